@@ -27,7 +27,9 @@ function(velmora_tests)
     file(WRITE ${support} "")
   endif()
   add_library(velmora_testsupport STATIC ${support})
-  target_link_libraries(velmora_testsupport PUBLIC velmora_game velmora_platform GTest::gtest GTest::gmock)
+  # Whole archives: components and start-up hooks register themselves from static initialisers.
+  target_link_libraries(velmora_testsupport PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,velmora_game>"
+    "$<LINK_LIBRARY:WHOLE_ARCHIVE,velmora_platform>" GTest::gtest GTest::gmock)
   target_include_directories(velmora_testsupport PUBLIC ${PROJECT_SOURCE_DIR})
 
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*Test.cpp)
