@@ -169,7 +169,9 @@ def jobs():
             out.append((sprite_res(layer, n, "B1"), outline_svg(d["shapes"], d["cuts"], d["lines"], d["inks"])))
             if d["comp"]:
                 out.append((sprite_res("YJT", n, "S1"), fill_svg(d["comp"], flat=True, light="#ffffff")))
-    out.append((PATCH_RES, fill_svg(it.lh_patch()["shapes"])))
+    # The crown's lower edge lies on the fringe: keep it light so no shading seam shows there.
+    out.append((PATCH_RES, fill_svg(it.lh_patch()["shapes"], lit=[[(300, 118), (600, 118), (600, 260), (300, 260)]],
+                                                 edge=False)))
     for name, svg in icons.all_icons():
         out.append((f"Velmora/Icons/Orvane/{name}", svg))
     return out

@@ -42,7 +42,9 @@ def _svg(body, size):
             f'viewBox="0 0 {size} {size}">{body}</svg>')
 
 
-def fill_svg(shapes, cuts=(), size=SIZE, blur=9.0, lift=(-10, -12), base=BASE, light=LIGHT, flat=False):
+def fill_svg(shapes, cuts=(), size=SIZE, blur=9.0, lift=(-10, -12), base=BASE, light=LIGHT, flat=False,
+             lit=(), edge=True):
+    """lit: extra areas kept light, for an edge that another piece covers (no shading seam there)."""
     union = _paths(shapes)
     cut_mask = ""
     mask_attr = ""
@@ -50,10 +52,10 @@ def fill_svg(shapes, cuts=(), size=SIZE, blur=9.0, lift=(-10, -12), base=BASE, l
         cut_mask = (f'<mask id="cut" maskUnits="userSpaceOnUse" x="0" y="0" width="{size}" height="{size}">'
                     f'<rect width="{size}" height="{size}" fill="white"/>{_paths(cuts, BLACK)}</mask>')
         mask_attr = ' mask="url(#cut)"'
-    lit = f'fill="{light}"'
-    under = f'fill="{base}" stroke="{base}" stroke-width="3" stroke-linejoin="round"'
+    lit_attr = f'fill="{light}"'
+    under = f'fill="{base}" stroke="{base}" stroke-width="3" stroke-linejoin="round"' if edge else f'fill="{base}"'
     if flat:
-        body = f'<g{mask_attr}>{_paths(shapes, lit)}</g>'
+        body = f'<g{mask_attr}>{_paths(shapes, lit_attr)}</g>'
         return _svg(f"<defs>{cut_mask}</defs>{body}", size)
     dx, dy = lift
     defs = (f'<defs>{cut_mask}<clipPath id="u">{union}</clipPath>'
@@ -62,7 +64,7 @@ def fill_svg(shapes, cuts=(), size=SIZE, blur=9.0, lift=(-10, -12), base=BASE, l
     body = (f'<g{mask_attr}>'
             f'{_paths(shapes, under)}'
             f'<g clip-path="url(#u)"><g filter="url(#b)"><g transform="translate({dx},{dy})">'
-            f'{_paths(shapes, lit)}</g></g></g></g>')
+            f'{_paths(list(shapes) + list(lit), lit_attr)}</g></g></g></g>')
     return _svg(defs + body, size)
 
 
