@@ -282,6 +282,26 @@ TEST(LayerPatchContent, BangsPatchIsOnTheLayerCanvas) {
     EXPECT_EQ(CheckPicture("Velmora/Items/LH/lhS2", 888), "");
 }
 
+TEST(LayerPictureContent, EveryShippedPictureIsUsed) {
+    std::set<std::string> used = {"Velmora/Items/LH/lhS2"};
+    for (const char* name : {"BodyPanel", "Orvane"}) {
+        const Json catalog = ReadJson(std::string("Velmora/Catalogs/") + name);
+        ASSERT_TRUE(catalog.is_object()) << name;
+        for (const auto& item : Field(catalog, "items")) {
+            for (const auto& key : {"sprite", "outlineSprite", "companionSprite"})
+                used.insert(item.value(key, ""));
+            for (const auto& key : {"extraFillSprites", "extraOutlineSprites"})
+                for (const auto& s : Strings(item, key))
+                    used.insert(s);
+        }
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(Resources / "Velmora" / "Items")) {
+        if (entry.path().extension() != ".png") continue;
+        std::string res = fs::relative(entry.path(), Resources).replace_extension().generic_string();
+        EXPECT_TRUE(used.count(res)) << res << " is shipped but no catalog uses it";
+    }
+}
+
 TEST(SoundContent, EveryNamedClipIsAnOggVorbisFile) {
     for (const char* name : {"select", "Popup", "Error", "Error2", "undo", "Lofi1"}) {
         const auto b = ReadBytes(Resources / "Audio" / (std::string(name) + ".ogg"), 64);
