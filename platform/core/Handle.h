@@ -9,7 +9,7 @@ namespace Velmora::Platform {
 // id from one table (slot index + generation); the id is never handed out again, so a handle to
 // something destroyed reads as none.
 class Tracked {
-public:
+  public:
     Tracked();
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
@@ -18,12 +18,12 @@ public:
 
     static Tracked* Resolve(std::uint64_t id);
 
-private:
+  private:
     std::uint64_t id_;
 };
 
 template <class T> class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(const T* p) : id_(p ? static_cast<const Tracked*>(p)->Id() : 0) {}
@@ -47,7 +47,7 @@ public:
     void Reset() { id_ = 0; }
     friend bool operator==(const Handle& a, const Handle& b) { return a.id_ == b.id_; }
 
-private:
+  private:
     std::uint64_t id_ = 0;
 };
 

@@ -1,0 +1,82 @@
+#include "platform/core/Fields.h"
+
+#include <algorithm>
+
+namespace Velmora::Platform {
+
+std::vector<std::string> FieldReader::UnknownKeys(std::initializer_list<std::string_view> also) const {
+    std::vector<std::string> out;
+    if (!in_.is_object()) return out;
+    for (auto it = in_.begin(); it != in_.end(); ++it) {
+        const std::string& k = it.key();
+        bool known = std::find(visited_.begin(), visited_.end(), k) != visited_.end() ||
+                     std::find(also.begin(), also.end(), std::string_view(k)) != also.end();
+        if (!known) out.push_back(k);
+    }
+    return out;
+}
+
+bool FieldReader::ReadInteger(const Json& j, std::int64_t& out, double min, double max,
+                              const std::string& place) {
+    double d;
+    if (j.is_number_integer()) {
+        std::int64_t i = j.get<std::int64_t>();
+        if (double(i) < min || double(i) > max) {
+            Fail(place, "integer out of range");
+            return false;
+        }
+        out = i;
+        return true;
+    }
+    if (j.is_number_float()) {
+        d = j.get<float>();
+        if (!std::isfinite(d) || d != std::floor(d) || d < min || d > max) {
+            Fail(place, "expected an integer");
+            return false;
+        }
+        out = static_cast<std::int64_t>(d);
+        return true;
+    }
+    Fail(place, "expected an integer");
+    return false;
+}
+
+bool FieldReader::ReadFloat(const Json& j, float& out, const std::string& place) {
+    if (!j.is_number()) {
+        Fail(place, "expected a number");
+        return false;
+    }
+    float f = j.is_number_float()      ? j.get<float>()
+              : j.is_number_unsigned() ? static_cast<float>(j.get<std::uint64_t>())
+                                       : static_cast<float>(j.get<std::int64_t>());
+    if (!std::isfinite(f)) {
+        Fail(place, "not a finite number");
+        return false;
+    }
+    out = f;
+    return true;
+}
+
+void FieldReader::ReadFloats(const Json& j, const std::string& place, std::initializer_list<const char*> keys,
+                             std::initializer_list<float*> fields, std::size_t minArray) {
+    auto field = fields.begin();
+    if (j.is_object()) {
+        for (const char* k : keys) {
+            auto it = j.find(k);
+            if (it != j.end()) {
+                float f;
+                if (ReadFloat(*it, f, place + "." + k)) **field = f;
+            }
+            ++field;
+        }
+    } else if (j.is_array() && j.size() >= minArray && j.size() <= fields.size()) {
+        for (std::size_t i = 0; i < j.size(); ++i, ++field) {
+            float f;
+            if (ReadFloat(j[i], f, place + "[" + std::to_string(i) + "]")) **field = f;
+        }
+    } else {
+        Fail(place, "expected an object with " + std::string(*keys.begin()) + "...");
+    }
+}
+
+} // namespace Velmora::Platform

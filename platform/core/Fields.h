@@ -1,0 +1,275 @@
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace Velmora::Platform {
+
+class Object;
+class Component;
+
+// The JSON value type of scenes and records: objects keep insertion order (records write their
+// keys in field order) and numbers are single-precision floats, so every float field reads back
+// bit-exact.
+using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
+                                  std::uint64_t, float>;
+
+// The one field-description mechanism. A record or component lists its fields in declaration
+// order:
+//     template <class V> void VisitFields(V& v) { v("layerName", layerName); v("r", r); }
+// FieldWriter and FieldReader are the two visitors; scenes, clones and JSON records all use them.
+
+class FieldWriter;
+class FieldReader;
+template <class T>
+concept FieldRecord = requires(T& t, FieldWriter& w, FieldReader& r) {
+    t.VisitFields(w);
+    t.VisitFields(r);
+};
+
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T> struct IsHandle : std::false_type {};
+template <class T> struct IsHandle<Handle<T>> : std::true_type {};
+
+// How object and component references are written (scene clones write ids).
+class RefWriter {
+  public:
+    virtual ~RefWriter() = default;
+    virtual Json WriteRef(const Tracked* target) = 0;
+};
+
+// How they are read: resolution is deferred until every object exists.
+class RefResolver {
+  public:
+    virtual ~RefResolver() = default;
+    // assign(object, error) binds the field; it returns false (with error set) when the object
+    // does not fit the field.
+    virtual void Defer(const Json& ref, std::string place,
+                       std::function<bool(Object*, std::string&)> assign) = 0;
+};
+
+class FieldWriter {
+  public:
+    explicit FieldWriter(Json& out, RefWriter* refs = nullptr) : out_(out), refs_(refs) {
+        if (!out_.is_object()) out_ = Json::object();
+    }
+
+    template <class T> void operator()(std::string_view key, const T& value) {
+        Json j;
+        if (Write(j, value)) out_[std::string(key)] = std::move(j);
+    }
+
+    template <class T> bool Write(Json& j, const T& v) {
+        if constexpr (std::is_same_v<T, bool>) {
+            j = v;
+        } else if constexpr (std::is_enum_v<T>) {
+            j = static_cast<std::int64_t>(v);
+        } else if constexpr (std::is_integral_v<T>) {
+            if constexpr (std::is_signed_v<T>)
+                j = static_cast<std::int64_t>(v);
+            else
+                j = static_cast<std::uint64_t>(v);
+        } else if constexpr (std::is_floating_point_v<T>) {
+            if (!std::isfinite(v)) return false; // never written: the reader keeps its default
+            j = static_cast<float>(v);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            j = v;
+        } else if constexpr (std::is_same_v<T, Vector2>) {
+            if (!std::isfinite(v.x) || !std::isfinite(v.y)) return false;
+            j = Json{{"x", v.x}, {"y", v.y}};
+        } else if constexpr (std::is_same_v<T, Color>) {
+            if (!std::isfinite(v.r) || !std::isfinite(v.g) || !std::isfinite(v.b) || !std::isfinite(v.a))
+                return false;
+            j = Json{{"r", v.r}, {"g", v.g}, {"b", v.b}, {"a", v.a}};
+        } else if constexpr (std::is_same_v<T, Rect>) {
+            j = Json{{"x", v.x}, {"y", v.y}, {"width", v.width}, {"height", v.height}};
+        } else if constexpr (IsVector<T>::value) {
+            j = Json::array();
+            for (const auto& e : v) {
+                Json je;
+                if (Write(je, e)) j.push_back(std::move(je));
+            }
+        } else if constexpr (IsHandle<T>::value) {
+            using U = std::remove_cvref_t<decltype(*v.Get())>;
+            const Tracked* t = v.Get();
+            if (!t) {
+                j = nullptr;
+            } else if constexpr (std::is_base_of_v<Asset, U>) {
+                const Asset* a = v.Get();
+                if (refs_)
+                    j = refs_->WriteRef(a);
+                else if (!a->ResourcePath().empty())
+                    j = a->ResourcePath();
+                else
+                    return false;
+            } else {
+                if (!refs_) return false;
+                j = refs_->WriteRef(t);
+            }
+        } else {
+            static_assert(FieldRecord<T>, "field type has no JSON form");
+            FieldWriter w(j, refs_);
+            const_cast<T&>(v).VisitFields(w);
+        }
+        return true;
+    }
+
+  private:
+    Json& out_;
+    RefWriter* refs_;
+};
+
+class FieldReader {
+  public:
+    // Problems are appended to errors as "place: what"; the field keeps its value.
+    FieldReader(const Json& in, std::vector<std::string>& errors, std::string place = {},
+                RefResolver* refs = nullptr)
+        : in_(in), errors_(errors), place_(std::move(place)), refs_(refs) {}
+
+    template <class T> void operator()(std::string_view key, T& value) {
+        visited_.push_back(std::string(key));
+        if (!in_.is_object()) return;
+        auto it = in_.find(std::string(key));
+        if (it == in_.end()) return;
+        Read(*it, value, Place(key));
+    }
+
+    // Keys of the object that no field took (scene files treat them as mistakes).
+    std::vector<std::string> UnknownKeys(std::initializer_list<std::string_view> also = {}) const;
+
+    template <class T> void Read(const Json& j, T& v, const std::string& place) {
+        if constexpr (std::is_same_v<T, bool>) {
+            if (j.is_boolean())
+                v = j.template get<bool>();
+            else if (j.is_number_integer() &&
+                     (j.template get<std::int64_t>() == 0 || j.template get<std::int64_t>() == 1))
+                v = j.template get<std::int64_t>() == 1;
+            else
+                Fail(place, "expected true or false");
+        } else if constexpr (std::is_enum_v<T>) {
+            std::int64_t i;
+            if (ReadInteger(j, i, INT32_MIN, INT32_MAX, place)) v = static_cast<T>(i);
+        } else if constexpr (std::is_integral_v<T>) {
+            std::int64_t i;
+            if (ReadInteger(j, i, static_cast<double>(std::numeric_limits<T>::min()),
+                            static_cast<double>(std::numeric_limits<T>::max()), place))
+                v = static_cast<T>(i);
+        } else if constexpr (std::is_floating_point_v<T>) {
+            float f;
+            if (ReadFloat(j, f, place)) v = f;
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            if (j.is_string())
+                v = j.template get<std::string>();
+            else
+                Fail(place, "expected a string");
+        } else if constexpr (std::is_same_v<T, Vector2>) {
+            ReadFloats(j, place, {"x", "y"}, {&v.x, &v.y}, 2);
+        } else if constexpr (std::is_same_v<T, Color>) {
+            ReadFloats(j, place, {"r", "g", "b", "a"}, {&v.r, &v.g, &v.b, &v.a}, 3);
+        } else if constexpr (std::is_same_v<T, Rect>) {
+            ReadFloats(j, place, {"x", "y", "width", "height"}, {&v.x, &v.y, &v.width, &v.height}, 4);
+        } else if constexpr (IsVector<T>::value) {
+            if (!j.is_array()) {
+                Fail(place, "expected a list");
+                return;
+            }
+            T out;
+            out.reserve(j.size());
+            for (std::size_t i = 0; i < j.size(); ++i) {
+                out.emplace_back();
+                Read(j[i], out.back(), place + "[" + std::to_string(i) + "]");
+            }
+            v = std::move(out);
+        } else if constexpr (IsHandle<T>::value) {
+            ReadHandle(j, v, place);
+        } else {
+            static_assert(FieldRecord<T>, "field type has no JSON form");
+            if (!j.is_object()) {
+                Fail(place, "expected an object");
+                return;
+            }
+            FieldReader r(j, errors_, place, refs_);
+            v.VisitFields(r);
+        }
+    }
+
+  private:
+    std::string Place(std::string_view key) const {
+        return place_.empty() ? std::string(key) : place_ + "." + std::string(key);
+    }
+    void Fail(const std::string& place, std::string_view what) {
+        errors_.push_back(place + ": " + std::string(what));
+    }
+    bool ReadInteger(const Json& j, std::int64_t& out, double min, double max, const std::string& place);
+    bool ReadFloat(const Json& j, float& out, const std::string& place);
+    void ReadFloats(const Json& j, const std::string& place, std::initializer_list<const char*> keys,
+                    std::initializer_list<float*> fields, std::size_t minArray);
+
+    template <class U> void ReadHandle(const Json& j, Handle<U>& h, const std::string& place) {
+        if (j.is_null()) {
+            h = Handle<U>();
+            return;
+        }
+        if constexpr (std::is_base_of_v<Asset, U>) {
+            if (j.is_number_unsigned()) { // a clone's id
+                h = Handle<U>(dynamic_cast<U*>(Tracked::Resolve(j.template get<std::uint64_t>())));
+                return;
+            }
+            if (!j.is_string()) {
+                Fail(place, "expected a resource path");
+                return;
+            }
+            std::string path = j.template get<std::string>();
+            Asset* a = AssetLoaders::Load(std::type_index(typeid(U)), path);
+            U* typed = dynamic_cast<U*>(a);
+            if (!typed) {
+                Fail(place, "missing resource \"" + path + "\"");
+                return;
+            }
+            h = Handle<U>(typed);
+        } else {
+            if (!refs_) {
+                Fail(place, "object references are not allowed here");
+                return;
+            }
+            Handle<U>* target = &h;
+            refs_->Defer(j, place, [target](Object* o, std::string& err) -> bool {
+                if constexpr (std::is_same_v<U, Object>) {
+                    *target = Handle<Object>(o);
+                    return true;
+                } else {
+                    U* c = o ? o->template GetComponent<U>() : nullptr;
+                    if (o && !c) {
+                        err = "object \"" + o->Name() + "\" has no " + typeid(U).name();
+                        return false;
+                    }
+                    *target = Handle<U>(c);
+                    return true;
+                }
+            });
+        }
+    }
+
+    const Json& in_;
+    std::vector<std::string>& errors_;
+    std::string place_;
+    RefResolver* refs_;
+    std::vector<std::string> visited_;
+};
+
+} // namespace Velmora::Platform

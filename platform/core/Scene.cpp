@@ -1,0 +1,402 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/core/ComponentRegistry.h"
+
+namespace Velmora::Platform {
+
+namespace {
+Scene*& CurrentScene() {
+    static Scene* s = nullptr;
+    return s;
+}
+std::vector<std::pair<FramePhase, std::function<void(Scene&)>>>& PhaseHooks() {
+    static std::vector<std::pair<FramePhase, std::function<void(Scene&)>>> h;
+    return h;
+}
+SteadyClock& DefaultClock() {
+    static SteadyClock c;
+    return c;
+}
+} // namespace
+
+double SteadyClock::NowSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+Scene::Scene() {
+    CurrentScene() = this;
+}
+
+Scene::~Scene() {
+    Shutdown();
+    if (CurrentScene() == this) CurrentScene() = nullptr;
+}
+
+Scene* Scene::Current() {
+    return CurrentScene();
+}
+
+Object* Scene::CreateObject(std::string name, Object* parent) {
+    std::unique_ptr<Object> o(new Object(this, std::move(name)));
+    Object* raw = o.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(o));
+    } else {
+        roots_.push_back(std::move(o));
+    }
+    return raw;
+}
+
+Object* Scene::CreateTemplate(std::string name) {
+    std::unique_ptr<Object> o(new Object(this, std::move(name)));
+    o->templateRoot_ = true;
+    Object* raw = o.get();
+    templates_.push_back(std::move(o));
+    return raw;
+}
+
+void Scene::AttachRoot(std::unique_ptr<Object> o) {
+    if (o->templateRoot_)
+        templates_.push_back(std::move(o));
+    else
+        roots_.push_back(std::move(o));
+}
+
+std::unique_ptr<Object> Scene::Detach(Object* o) {
+    auto& list = o->parent_ ? o->parent_->children_ : (o->templateRoot_ ? templates_ : roots_);
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == o) {
+            auto owned = std::move(*it);
+            list.erase(it);
+            o->parent_ = nullptr;
+            return owned;
+        }
+    return nullptr;
+}
+
+// Deactivation and activation reach only the objects whose own flags let the change through.
+void Scene::OnActiveChanged(Object* o, bool nowActive) {
+    if (suspended_ > 0) return;
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (nowActive)
+            CreateAndEnable(c);
+        else
+            Disable(c);
+        if (o->ActiveInHierarchy() != nowActive) return; // a step flipped it back
+    }
+    auto kids = o->Children();
+    for (Object* k : kids) {
+        Handle<Object> alive(k);
+        if (alive && k->parent_ == o && k->activeSelf_) OnActiveChanged(k, nowActive);
+    }
+}
+
+void Scene::AddedComponent(Component* c) {
+    if (suspended_ > 0) return;
+    if (c->object_->ActiveInHierarchy()) CreateAndEnable(c);
+}
+
+void Scene::CreateAndEnable(Component* c) {
+    Handle<Component> h(c);
+    if (c->destroyPending_) return;
+    if (!c->created_) {
+        c->created_ = true;
+        Guard("creation", c->object_, c, [&] { c->OnCreate(); });
+        if (!h) return;
+    }
+    if (c->enabled_ && !c->enableNotified_ && c->object_->ActiveInHierarchy()) {
+        c->enableNotified_ = true;
+        Guard("enable", c->object_, c, [&] { c->OnEnable(); });
+    }
+}
+
+void Scene::Disable(Component* c) {
+    if (c->enableNotified_) {
+        c->enableNotified_ = false;
+        Guard("disable", c->object_, c, [&] { c->OnDisable(); });
+    }
+    routines_.StopAllOwnedBy(c->Id());
+}
+
+void Scene::Destroy(Object* object) {
+    if (!object || object->destroyPending_) return;
+    object->destroyPending_ = true;
+    pendingDestroy_.push_back(object->Id());
+}
+
+void Scene::Destroy(Component* component) {
+    if (!component || component->destroyPending_) return;
+    component->destroyPending_ = true;
+    pendingDestroy_.push_back(component->Id());
+}
+
+void Scene::DestroyImmediate(Object* object) {
+    if (object) DestroyObjectNow(object);
+}
+
+void Scene::DestroyImmediate(Component* component) {
+    if (component) DestroyComponentNow(component);
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+    Handle<Component> h(c);
+    Object* o = c->object_;
+    if (c->enableNotified_) {
+        c->enableNotified_ = false;
+        Guard("disable", o, c, [&] { c->OnDisable(); });
+    }
+    routines_.StopAllOwnedBy(c->Id());
+    if (h && c->created_) {
+        c->created_ = false;
+        Guard("destruction", o, c, [&] { c->OnDestroy(); });
+    }
+    if (!h) return;
+    auto& list = o->components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == c) {
+            auto owned = std::move(*it);
+            list.erase(it);
+            break;
+        }
+}
+
+void Scene::DestroyObjectNow(Object* o) {
+    Handle<Object> h(o);
+    o->destroyPending_ = true;
+    // Steps first, for the whole subtree, while everything is still in place.
+    std::vector<Handle<Component>> comps;
+    o->Walk([&](Object& x) {
+        for (auto& c : x.components_)
+            comps.emplace_back(c.get());
+    });
+    for (auto& hc : comps) {
+        Component* c = hc.Get();
+        if (!c) continue;
+        if (c->enableNotified_) {
+            c->enableNotified_ = false;
+            Guard("disable", c->object_, c, [&] { c->OnDisable(); });
+        }
+        routines_.StopAllOwnedBy(c->Id());
+    }
+    for (auto& hc : comps) {
+        Component* c = hc.Get();
+        if (c && c->created_) {
+            c->created_ = false;
+            Guard("destruction", c->object_, c, [&] { c->OnDestroy(); });
+        }
+    }
+    if (!h) return;
+    auto owned = Detach(o);
+}
+
+Object* Scene::Find(std::string_view name, Inactive inactive, NameMatch match) const {
+    for (auto& r : roots_) {
+        if (inactive == Inactive::Skip && !r->activeSelf_) continue;
+        if (NamesEqual(r->name_, name, match)) return r.get();
+        if (Object* f = r->FindDescendant(name, inactive, match)) return f;
+    }
+    return nullptr;
+}
+
+Object* Scene::FindPath(std::string_view path) const {
+    auto slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (auto& r : roots_)
+        if (r->name_ == head)
+            return slash == std::string_view::npos ? r.get() : r->FindPath(path.substr(slash + 1));
+    return nullptr;
+}
+
+Object* Scene::FindTemplate(std::string_view name) const {
+    for (auto& t : templates_)
+        if (t->name_ == name) return t.get();
+    return nullptr;
+}
+
+std::vector<Handle<Component>> Scene::ActiveComponents() const {
+    std::vector<Handle<Component>> out;
+    for (auto& r : roots_)
+        r->Walk(
+            [&](Object& o) {
+                for (auto& c : o.components_)
+                    if (c->enabled_) out.emplace_back(c.get());
+            },
+            Inactive::Skip);
+    return out;
+}
+
+void Scene::SetClock(Clock* clock) {
+    clock_ = clock;
+    lastClock_ = -1;
+}
+
+void Scene::RunFrame() {
+    Clock& c = clock_ ? *clock_ : DefaultClock();
+    double now = c.NowSeconds();
+    float dt = lastClock_ < 0 ? 0.0f : float(now - lastClock_);
+    lastClock_ = now;
+    Step(dt);
+}
+
+void Scene::Step(float dt) {
+    if (shutDown_) return;
+    inFrame_ = true;
+    delta_ = dt < 0 ? 0 : dt;
+    realTime_ += delta_;
+    ++frame_;
+    routines_.BeginFrame(frame_, realTime_);
+
+    DeliverMessages();
+    RunPhaseHooks(FramePhase::Input);
+
+    // Start steps; components that appear during a start step get theirs in the same pass.
+    for (int pass = 0; pass < 16; ++pass) {
+        bool any = false;
+        for (auto& h : ActiveComponents()) {
+            Component* c = h.Get();
+            if (!c || c->started_ || !c->IsActiveAndEnabled() || c->destroyPending_) continue;
+            c->started_ = true;
+            any = true;
+            Guard("start", c->object_, c, [&] { c->OnStart(); });
+        }
+        if (!any) break;
+    }
+
+    for (auto& h : ActiveComponents()) {
+        Component* c = h.Get();
+        if (c && c->started_ && c->IsActiveAndEnabled())
+            Guard("update", c->object_, c, [&] { c->OnUpdate(); });
+    }
+    routines_.ResumeFrameWaits();
+    for (auto& h : ActiveComponents()) {
+        Component* c = h.Get();
+        if (c && c->started_ && c->IsActiveAndEnabled())
+            Guard("late update", c->object_, c, [&] { c->OnLateUpdate(); });
+    }
+    RunPhaseHooks(FramePhase::Layout);
+    RunPhaseHooks(FramePhase::Render);
+    routines_.ResumeEndOfFrame();
+
+    // Deferred destructions; destructions requested meanwhile are applied too.
+    for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
+        Tracked* t = Tracked::Resolve(pendingDestroy_[i]);
+        if (auto* o = dynamic_cast<Object*>(t))
+            DestroyObjectNow(o);
+        else if (auto* c = dynamic_cast<Component*>(t))
+            DestroyComponentNow(c);
+    }
+    pendingDestroy_.clear();
+    RunPhaseHooks(FramePhase::AfterFrame);
+    inFrame_ = false;
+}
+
+void Scene::PostMessage(std::string objectName, std::string operation, std::string argument) {
+    std::lock_guard<std::mutex> lock(messageMutex_);
+    messages_.push_back({std::move(objectName), std::move(operation), std::move(argument)});
+}
+
+void Scene::PostFocus(bool hasFocus) {
+    std::lock_guard<std::mutex> lock(messageMutex_);
+    Message m;
+    m.isFocus = true;
+    m.focus = hasFocus;
+    messages_.push_back(std::move(m));
+}
+
+void Scene::DeliverMessages() {
+    std::vector<Message> batch;
+    {
+        std::lock_guard<std::mutex> lock(messageMutex_);
+        batch.swap(messages_);
+    }
+    for (auto& m : batch) {
+        if (m.isFocus) {
+            if (m.focus == hasFocus_) continue;
+            hasFocus_ = m.focus;
+            for (auto& h : ActiveComponents()) {
+                Component* c = h.Get();
+                if (c && c->IsActiveAndEnabled())
+                    Guard("focus change", c->object_, c, [&] { c->OnFocusChanged(m.focus); });
+            }
+            Guard("focus change", nullptr, nullptr, [&] { FocusChanged.Invoke(m.focus); });
+            continue;
+        }
+        Object* target = Find(m.object);
+        Component* answer = nullptr;
+        if (target)
+            for (auto& c : target->components_)
+                if (c->Answers(m.operation)) {
+                    answer = c.get();
+                    break;
+                }
+        if (!answer) {
+            Log::Warning("[Scene] message " + m.operation + " dropped: no active object \"" + m.object +
+                         "\" answers it");
+            continue;
+        }
+        for (auto& [op, fn] : answer->messages_)
+            if (op == m.operation) {
+                auto handler = fn;
+                Guard("message " + m.operation, target, answer, [&] { handler(m.argument); });
+                break;
+            }
+    }
+}
+
+void Scene::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    Guard("shutdown", nullptr, nullptr, [&] { ShuttingDown.Invoke(); });
+    while (!roots_.empty())
+        DestroyObjectNow(roots_.back().get());
+    while (!templates_.empty()) {
+        ++suspended_;
+        templates_.pop_back();
+        --suspended_;
+    }
+}
+
+void Scene::AddPhaseHook(FramePhase phase, std::function<void(Scene&)> hook) {
+    PhaseHooks().emplace_back(phase, std::move(hook));
+}
+
+void Scene::RunPhaseHooks(FramePhase phase) {
+    for (auto& entry : PhaseHooks())
+        if (entry.first == phase) Guard("engine phase", nullptr, nullptr, [&] { entry.second(*this); });
+}
+
+void Scene::GuardLog(std::string_view what, const Object* context, const Component* component,
+                     const char* message) {
+    std::string text = "[Engine] " + std::string(what);
+    if (component) text += " of " + component->TypeName();
+    text += " failed: ";
+    text += message;
+    Log::Error(text, context);
+}
+
+float Time::UnscaledDeltaTime() {
+    return Scene::Current() ? Scene::Current()->UnscaledDeltaTime() : 0.0f;
+}
+float Time::DeltaTime() {
+    return Scene::Current() ? Scene::Current()->UnscaledDeltaTime() * TimeScale() : 0.0f;
+}
+double Time::RealTime() {
+    return Scene::Current() ? Scene::Current()->RealTime() : 0.0;
+}
+std::uint64_t Time::FrameCount() {
+    return Scene::Current() ? Scene::Current()->FrameCount() : 0;
+}
+float Time::TimeScale() {
+    return Scene::Current() ? Scene::Current()->TimeScale() : 1.0f;
+}
+void Time::SetTimeScale(float s) {
+    if (Scene::Current()) Scene::Current()->SetTimeScale(s);
+}
+
+} // namespace Velmora::Platform

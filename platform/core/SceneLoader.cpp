@@ -1,0 +1,331 @@
+// Scene files, after-load hooks and clones.
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Scene.h"
+
+namespace Velmora::Platform {
+
+namespace {
+
+std::vector<std::pair<std::string, std::function<void(Scene&)>>>& AfterLoadHooks() {
+    static std::vector<std::pair<std::string, std::function<void(Scene&)>>> h;
+    return h;
+}
+
+// The rect transform's fields, in the order scene files list them.
+struct RectFields {
+    RectTransform& r;
+    Vector2 offsetMin{}, offsetMax{};
+    bool hasOffsets = false;
+    template <class V> void VisitFields(V& v) {
+        v("anchorMin", r.anchorMin);
+        v("anchorMax", r.anchorMax);
+        v("pivot", r.pivot);
+        v("anchoredPosition", r.anchoredPosition);
+        v("sizeDelta", r.sizeDelta);
+        v("scale", r.localScale);
+        v("rotation", r.localRotation);
+    }
+};
+
+void CopyRect(const RectTransform& from, RectTransform& to) {
+    to.anchorMin = from.anchorMin;
+    to.anchorMax = from.anchorMax;
+    to.pivot = from.pivot;
+    to.anchoredPosition = from.anchoredPosition;
+    to.sizeDelta = from.sizeDelta;
+    to.localScale = from.localScale;
+    to.localRotation = from.localRotation;
+}
+
+std::string LineColumn(std::string_view text, std::size_t byte) {
+    std::size_t line = 1, col = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(col);
+}
+
+} // namespace
+
+class SceneLoader final : public RefResolver {
+  public:
+    SceneLoader(Scene& scene, std::string source) : scene_(scene), source_(std::move(source)) {}
+
+    void Defer(const Json& ref, std::string place,
+               std::function<bool(Object*, std::string&)> assign) override {
+        pending_.push_back({ref, std::move(place), std::move(assign)});
+    }
+
+    SceneLoadResult Load(std::string_view text, const SceneLoadOptions& options) {
+        Json doc;
+        try {
+            doc = Json::parse(text.begin(), text.end());
+        } catch (const Json::parse_error& e) {
+            return Fail(LineColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": not valid JSON (" + e.what() +
+                        ")");
+        } catch (const Json::exception& e) {
+            return Fail(std::string("not valid JSON (") + e.what() + ")");
+        }
+        if (!doc.is_object()) return Fail("the scene must be a JSON object");
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key() != "objects" && it.key() != "templates")
+                errors_.push_back(it.key() + ": unknown key");
+
+        ++scene_.suspended_;
+        for (const char* section : {"objects", "templates"}) {
+            auto it = doc.find(section);
+            if (it == doc.end()) continue;
+            if (!it->is_array()) {
+                errors_.push_back(std::string(section) + ": expected a list of objects");
+                continue;
+            }
+            bool templates = std::string_view(section) == "templates";
+            for (std::size_t i = 0; i < it->size(); ++i)
+                Build((*it)[i], nullptr, templates, std::string(section) + "[" + std::to_string(i) + "]");
+        }
+        ResolveReferences();
+        if (!errors_.empty()) {
+            for (Object* o : built_)
+                scene_.DestroyObjectNow(o);
+            --scene_.suspended_;
+            std::string first = errors_.front();
+            if (errors_.size() > 1) first += " (and " + std::to_string(errors_.size() - 1) + " more)";
+            return Fail(first);
+        }
+        if (options.runAfterLoadHooks)
+            for (auto& entry : AfterLoadHooks())
+                Scene::Guard("after-load hook " + entry.first, nullptr, nullptr,
+                             [&] { entry.second(scene_); });
+        --scene_.suspended_;
+        scene_.ActivateAll();
+        return {};
+    }
+
+  private:
+    struct Pending {
+        Json ref;
+        std::string place;
+        std::function<bool(Object*, std::string&)> assign;
+    };
+
+    SceneLoadResult Fail(const std::string& what) { return {false, source_ + ": " + what}; }
+
+    void Build(const Json& j, Object* parent, bool templateRoot, const std::string& place) {
+        if (!j.is_object()) {
+            errors_.push_back(place + ": expected an object");
+            return;
+        }
+        auto name = j.find("name");
+        if (name == j.end() || !name->is_string()) {
+            errors_.push_back(place + ".name: every object needs a name");
+            return;
+        }
+        Object* o = templateRoot ? scene_.CreateTemplate(name->get<std::string>())
+                                 : scene_.CreateObject(name->get<std::string>(), parent);
+        if (!parent) built_.push_back(o);
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& k = it.key();
+            const Json& v = it.value();
+            if (k == "name") continue;
+            if (k == "active") {
+                if (v.is_boolean())
+                    o->activeSelf_ = v.get<bool>();
+                else
+                    errors_.push_back(place + ".active: expected true or false");
+            } else if (k == "rect") {
+                RectFields rf{o->Rect()};
+                FieldReader r(v, errors_, place + ".rect");
+                if (!v.is_object()) errors_.push_back(place + ".rect: expected an object");
+                rf.VisitFields(r);
+                for (auto& u : r.UnknownKeys())
+                    errors_.push_back(place + ".rect." + u + ": unknown key");
+            } else if (k == "components") {
+                if (!v.is_array()) {
+                    errors_.push_back(place + ".components: expected a list");
+                    continue;
+                }
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    AddComponent(*o, v[i], place + ".components[" + std::to_string(i) + "]");
+            } else if (k == "children") {
+                if (!v.is_array()) {
+                    errors_.push_back(place + ".children: expected a list");
+                    continue;
+                }
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    Build(v[i], o, false, place + ".children[" + std::to_string(i) + "]");
+            } else {
+                errors_.push_back(place + "." + k + ": unknown key");
+            }
+        }
+    }
+
+    void AddComponent(Object& o, const Json& j, const std::string& place) {
+        if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+            errors_.push_back(place + ": a component needs a \"type\"");
+            return;
+        }
+        std::string typeName = j["type"].get<std::string>();
+        const ComponentType* type = ComponentRegistry::Find(typeName);
+        if (!type) {
+            errors_.push_back(place + ": unknown component type \"" + typeName + "\"");
+            return;
+        }
+        Component* c = o.AddComponent(type->make());
+        std::string where = place + " (" + typeName + ")";
+        if (auto e = j.find("enabled"); e != j.end()) {
+            if (e->is_boolean())
+                c->enabled_ = e->get<bool>();
+            else
+                errors_.push_back(where + ".enabled: expected true or false");
+        }
+        FieldReader r(j, errors_, where, this);
+        type->read(*c, r);
+        for (auto& u : r.UnknownKeys({"type", "enabled"}))
+            errors_.push_back(where + "." + u + ": unknown field");
+    }
+
+    Object* ResolvePath(const std::string& path) const {
+        if (Object* o = scene_.FindPath(path)) return o;
+        auto slash = path.find('/');
+        if (Object* t = scene_.FindTemplate(path.substr(0, slash)))
+            return slash == std::string::npos ? t : t->FindPath(path.substr(slash + 1));
+        return nullptr;
+    }
+
+    void ResolveReferences() {
+        for (auto& p : pending_) {
+            if (!p.ref.is_string()) {
+                errors_.push_back(p.place + ": expected an object path");
+                continue;
+            }
+            std::string path = p.ref.get<std::string>();
+            Object* o = ResolvePath(path);
+            if (!o) {
+                errors_.push_back(p.place + ": no object at \"" + path + "\"");
+                continue;
+            }
+            std::string err;
+            if (!p.assign(o, err)) errors_.push_back(p.place + ": " + err);
+        }
+        pending_.clear();
+    }
+
+    Scene& scene_;
+    std::string source_;
+    std::vector<std::string> errors_;
+    std::vector<Pending> pending_;
+    std::vector<Object*> built_;
+};
+
+void Scene::AddAfterLoadHook(std::string name, std::function<void(Scene&)> hook) {
+    AfterLoadHooks().emplace_back(std::move(name), std::move(hook));
+}
+
+SceneLoadResult Scene::LoadText(std::string_view text, std::string_view sourceName,
+                                SceneLoadOptions options) {
+    SceneLoader loader(*this, std::string(sourceName));
+    return loader.Load(text, options);
+}
+
+SceneLoadResult Scene::LoadFile(const std::string& path, SceneLoadOptions options) {
+    std::ifstream in(path, std::ios::binary);
+    std::string name =
+        path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    if (!in) return {false, name + ": cannot read the scene file"};
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return LoadText(ss.str(), name, options);
+}
+
+void Scene::ActivateAll() {
+    std::vector<Handle<Object>> roots;
+    for (auto& r : roots_)
+        roots.emplace_back(r.get());
+    for (auto& h : roots)
+        if (Object* r = h.Get(); r && r->activeSelf_) OnActiveChanged(r, true);
+}
+
+namespace {
+
+class IdRefWriter final : public RefWriter {
+  public:
+    Json WriteRef(const Tracked* t) override { return Json(static_cast<std::uint64_t>(t->Id())); }
+};
+
+class CloneResolver final : public RefResolver {
+  public:
+    explicit CloneResolver(const std::unordered_map<std::uint64_t, Tracked*>& map) : map_(map) {}
+    void Defer(const Json& ref, std::string, std::function<bool(Object*, std::string&)> assign) override {
+        if (!ref.is_number_unsigned()) return;
+        auto id = ref.get<std::uint64_t>();
+        auto it = map_.find(id);
+        Tracked* t = it != map_.end() ? it->second : Tracked::Resolve(id);
+        Object* o = dynamic_cast<Object*>(t);
+        if (!o)
+            if (auto* c = dynamic_cast<Component*>(t)) o = &c->GetObject();
+        std::string err;
+        assign(o, err);
+    }
+
+  private:
+    const std::unordered_map<std::uint64_t, Tracked*>& map_;
+};
+
+} // namespace
+
+Object* Scene::Instantiate(const Object& source, Object* parent) {
+    ++suspended_;
+    std::unordered_map<std::uint64_t, Tracked*> map;
+    std::vector<std::pair<Component*, Component*>> comps;
+    std::function<Object*(const Object&, Object*)> copyTree = [&](const Object& src, Object* into) {
+        Object* o = CreateObject(src.name_, into);
+        o->activeSelf_ = src.activeSelf_;
+        CopyRect(src.rect_, o->rect_);
+        map[src.Id()] = o;
+        for (auto& c : src.components_) {
+            const Component& comp = *c;
+            const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(comp)));
+            if (!type) {
+                Log::Warning("[Scene] clone skips a component of unregistered type " + c->TypeName(), &src);
+                continue;
+            }
+            Component* copy = o->AddComponent(type->make());
+            copy->enabled_ = c->enabled_;
+            map[c->Id()] = copy;
+            comps.emplace_back(c.get(), copy);
+        }
+        for (auto& k : src.children_)
+            copyTree(*k, o);
+        return o;
+    };
+    Object* root = copyTree(source, parent);
+    IdRefWriter writer;
+    CloneResolver resolver(map);
+    std::vector<std::string> errors;
+    for (auto& [src, dst] : comps) {
+        const Component& comp = *src;
+        const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(comp)));
+        Json fields;
+        FieldWriter w(fields, &writer);
+        type->write(*src, w);
+        FieldReader r(fields, errors, {}, &resolver);
+        type->read(*dst, r);
+    }
+    for (auto& e : errors)
+        Log::Warning("[Scene] clone: " + e, &source);
+    --suspended_;
+    if (root->ActiveInHierarchy()) OnActiveChanged(root, true);
+    return root;
+}
+
+} // namespace Velmora::Platform

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+#include "platform/core/Fields.h"
+
+using namespace Velmora::Platform;
+
+namespace {
+struct Entry {
+    std::string layerName;
+    float r = 1;
+    int hasEnd = 0;
+    template <class V> void VisitFields(V& v) {
+        v("layerName", layerName);
+        v("r", r);
+        v("hasEnd", hasEnd);
+    }
+};
+struct Outer {
+    std::string id;
+    std::vector<Entry> entries;
+    Color tint{1, 1, 1, 1};
+    bool flag = false;
+    template <class V> void VisitFields(V& v) {
+        v("id", id);
+        v("entries", entries);
+        v("tint", tint);
+        v("flag", flag);
+    }
+};
+} // namespace
+
+TEST(FieldsTest, KeysInFieldOrderAndFloatsReadBackExactly) {
+    Outer o;
+    o.id = "a";
+    const float values[] = {0.1f, 1.0f / 3.0f, 3.4028235e38f, 1.17549435e-38f, 1e-45f, -0.0f, 0.30000001f};
+    for (float f : values)
+        o.entries.push_back({"L", f, 1});
+    Json j;
+    FieldWriter w(j);
+    o.VisitFields(w);
+    std::string text = j.dump();
+    EXPECT_EQ(text.rfind("{\"id\":\"a\",\"entries\":[{\"layerName\":\"L\",\"r\":", 0), 0u) << text;
+    Outer back;
+    std::vector<std::string> errors;
+    Json parsed = Json::parse(text);
+    FieldReader r(parsed, errors);
+    back.VisitFields(r);
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(back.entries.size(), std::size(values));
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(std::memcmp(&back.entries[i].r, &values[i], sizeof(float)), 0) << values[i];
+}
+
+TEST(FieldsTest, MissingWrongAndNonFiniteKeepDefaults) {
+    Entry e;
+    e.r = std::numeric_limits<float>::infinity();
+    Json j;
+    FieldWriter w(j);
+    e.VisitFields(w);
+    EXPECT_FALSE(j.contains("r")); // never written
+
+    // A number too large for a float is refused by the parser itself.
+    EXPECT_THROW((void)Json::parse(R"({"r": 1e50})"), Json::exception);
+    const char* inputs[] = {R"({"r": "x"})", R"({"hasEnd": 1.5})", R"({})", R"({"zzz": 3})"};
+    for (const char* in : inputs) {
+        Entry d;
+        std::vector<std::string> errors;
+        Json p = Json::parse(in);
+        FieldReader r(p, errors);
+        d.VisitFields(r);
+        EXPECT_EQ(d.r, 1.0f) << in;
+        EXPECT_EQ(d.hasEnd, 0) << in;
+    }
+}

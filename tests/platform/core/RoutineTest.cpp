@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Scene.h"
+
+using namespace Velmora::Platform;
+
+namespace {
+
+struct Guard {
+    int* counter;
+    ~Guard() { ++*counter; }
+};
+
+struct Runner : Component {
+    std::vector<std::string> trace;
+    int cleanups = 0;
+
+    Routine Frames(int n) {
+        Guard g{&cleanups};
+        for (int i = 0; i < n; ++i) {
+            trace.push_back("frame" + std::to_string(i));
+            co_await NextFrame{};
+        }
+        trace.push_back("done");
+    }
+    Routine Seconds(float s) {
+        trace.push_back("wait");
+        co_await WaitSeconds(s);
+        trace.push_back("woke");
+    }
+    Routine AtEnd() {
+        co_await EndOfFrame{};
+        trace.push_back("eof");
+    }
+    Routine Thrower(bool immediately) {
+        if (!immediately) co_await NextFrame{};
+        throw std::runtime_error("inner failed");
+    }
+    Routine Outer(bool immediately) {
+        Guard g{&cleanups};
+        try {
+            co_await Thrower(immediately);
+        } catch (const std::exception& e) {
+            trace.push_back(std::string("caught ") + e.what());
+        }
+        trace.push_back("outer done");
+    }
+    Routine WaitFor(RoutineHandle other) {
+        co_await other;
+        trace.push_back("other finished");
+    }
+    Routine NestedForever() {
+        Guard g{&cleanups};
+        co_await Frames(1000);
+    }
+    void OnLateUpdate() override { trace.push_back("late"); }
+};
+
+class RoutineTest : public ::testing::Test {
+  protected:
+    Scene scene;
+    Object* obj = scene.CreateObject("R");
+    Runner* r = obj->AddComponent<Runner>();
+};
+
+} // namespace
+
+TEST_F(RoutineTest, StartRunsToFirstWaitThenOneStepPerFrame) {
+    auto h = r->StartRoutine(r->Frames(2));
+    EXPECT_EQ(r->trace, std::vector<std::string>{"frame0"});
+    EXPECT_TRUE(h.IsRunning());
+    scene.Step(1 / 60.f);
+    EXPECT_EQ(r->trace, (std::vector<std::string>{"frame0", "frame1", "late"}));
+    scene.Step(1 / 60.f);
+    EXPECT_EQ(r->trace.back(), "late");
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_EQ(r->cleanups, 1);
+}
+
+TEST_F(RoutineTest, RealTimeAndEndOfFrameWaits) {
+    r->StartRoutine(r->Seconds(0.5f));
+    r->StartRoutine(r->AtEnd());
+    for (int i = 0; i < 29; ++i)
+        scene.Step(1 / 60.f);
+    EXPECT_EQ(std::count(r->trace.begin(), r->trace.end(), "woke"), 0);
+    // end of frame: after the late step of the same frame
+    EXPECT_EQ(r->trace[1], "late");
+    EXPECT_EQ(r->trace[2], "eof");
+    scene.Step(1 / 60.f);
+    scene.Step(1 / 60.f);
+    EXPECT_EQ(std::count(r->trace.begin(), r->trace.end(), "woke"), 1);
+}
+
+TEST_F(RoutineTest, StopByHandleAndByDeactivationRunCleanup) {
+    auto h = r->StartRoutine(r->Frames(100));
+    r->StopRoutine(h);
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_EQ(r->cleanups, 1);
+    r->StartRoutine(r->NestedForever());
+    obj->SetActive(false);
+    EXPECT_EQ(scene.Routines().Count(), 0u);
+    EXPECT_EQ(r->cleanups, 3); // the outer routine and the nested one it waited for
+    obj->SetActive(true);
+    LogCapture log;
+    Object* inactive = scene.CreateObject("Off");
+    inactive->SetActive(false);
+    auto* off = inactive->AddComponent<Runner>();
+    EXPECT_FALSE(off->StartRoutine(off->Frames(1)).IsRunning());
+    EXPECT_TRUE(log.Contains("routine not started"));
+}
+
+TEST_F(RoutineTest, DestroyStopsRoutines) {
+    r->StartRoutine(r->Frames(100));
+    scene.Destroy(obj);
+    scene.Step(1 / 60.f);
+    EXPECT_EQ(scene.Routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, NestedExceptionsAreRethrownInTheWaiter) {
+    for (bool immediately : {true, false}) {
+        r->trace.clear();
+        LogCapture log;
+        r->StartRoutine(r->Outer(immediately));
+        scene.Step(1 / 60.f);
+        scene.Step(1 / 60.f);
+        EXPECT_NE(std::find(r->trace.begin(), r->trace.end(), "caught inner failed"), r->trace.end())
+            << immediately;
+        EXPECT_NE(std::find(r->trace.begin(), r->trace.end(), "outer done"), r->trace.end());
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    }
+}
+
+TEST_F(RoutineTest, UncaughtRoutineExceptionIsLogged) {
+    LogCapture log;
+    r->StartRoutine(r->Thrower(false));
+    scene.Step(1 / 60.f);
+    EXPECT_TRUE(log.Contains("inner failed"));
+    EXPECT_EQ(scene.Routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, WaitingForAnotherRoutineByHandle) {
+    auto other = r->StartRoutine(r->Frames(2));
+    r->StartRoutine(r->WaitFor(other));
+    scene.Step(1 / 60.f);
+    EXPECT_EQ(std::count(r->trace.begin(), r->trace.end(), "other finished"), 0);
+    scene.Step(1 / 60.f);
+    EXPECT_EQ(std::count(r->trace.begin(), r->trace.end(), "other finished"), 1);
+    // a finished routine: no wait at all
+    r->StartRoutine(r->WaitFor(other));
+    EXPECT_EQ(std::count(r->trace.begin(), r->trace.end(), "other finished"), 2);
+}

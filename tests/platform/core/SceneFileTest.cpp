@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Scene.h"
+
+using namespace Velmora::Platform;
+
+namespace {
+
+std::vector<std::string> g_order;
+
+struct Holder : Component {
+    float speed = 1;
+    std::string label;
+    Handle<Object> other;
+    Handle<Holder> peer;
+    template <class V> void VisitFields(V& v) {
+        v("speed", speed);
+        v("label", label);
+        v("other", other);
+        v("peer", peer);
+    }
+    void OnCreate() override { g_order.push_back("create " + GetObject().Name()); }
+};
+
+} // namespace
+
+VELMORA_COMPONENT(Holder, "TestHolder")
+
+TEST(SceneFileTest, BuildsObjectsFieldsAndReferencesThenRunsHooksBeforeCreation) {
+    g_order.clear();
+    static bool hookAdded = false;
+    if (!hookAdded) {
+        hookAdded = true;
+        Scene::AddAfterLoadHook("test", [](Scene& s) {
+            if (s.Find("Canvas", Inactive::Include)) g_order.push_back("hook");
+        });
+    }
+    Scene scene;
+    auto result = scene.LoadText(R"({
+      "objects": [
+        {"name": "Canvas", "rect": {"sizeDelta": {"x": 1080, "y": 1920}},
+         "children": [
+           {"name": "A", "components": [{"type": "TestHolder", "speed": 2.5, "label": "选择",
+                                          "other": "Canvas/B", "peer": "Canvas/B"}]},
+           {"name": "B", "active": false, "components": [{"type": "TestHolder"}]}
+         ]}
+      ],
+      "templates": [{"name": "Plot", "components": [{"type": "TestHolder", "other": "Canvas"}]}]
+    })",
+                                 "Fixture.json");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(g_order, (std::vector<std::string>{"hook", "create A"}));
+    Object* a = scene.FindPath("Canvas/A");
+    auto* h = a->GetComponent<Holder>();
+    EXPECT_EQ(h->speed, 2.5f);
+    EXPECT_EQ(h->label, "选择");
+    EXPECT_EQ(h->other.Get(), scene.FindPath("Canvas/B"));
+    EXPECT_EQ(h->peer.Get(), scene.FindPath("Canvas/B")->GetComponent<Holder>());
+    EXPECT_EQ(scene.Find("Canvas")->Rect().sizeDelta, (Vector2{1080, 1920}));
+    EXPECT_NE(scene.FindTemplate("Plot"), nullptr);
+}
+
+TEST(SceneFileTest, MalformedFilesGiveAClearErrorAndLeaveNothingBehind) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{\"objects\": [", "Bad.json: 1:"},
+        {"[1]", "Bad.json: the scene must be a JSON object"},
+        {R"({"objects": [{"active": true}]})", "Bad.json: objects[0].name: every object needs a name"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "Bad.json: objects[0].components[0]: unknown component type \"Nope\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "TestHolder", "speed": "fast"}]}]})",
+         "Bad.json: objects[0].components[0] (TestHolder).speed: expected a number"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "TestHolder", "other": "Missing/X"}]}]})",
+         "Bad.json: objects[0].components[0] (TestHolder).other: no object at \"Missing/X\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "TestHolder", "sped": 1}]}]})",
+         "Bad.json: objects[0].components[0] (TestHolder).sped: unknown field"},
+        {R"({"objects": [{"name": "A", "children": {}}]})", "Bad.json: objects[0].children: expected a list"},
+        {R"({"objects": [{"name": "A", "rect": {"pivot": [1]}}]})",
+         "Bad.json: objects[0].rect.pivot: expected"},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        auto r = scene.LoadText(c.text, "Bad.json");
+        EXPECT_FALSE(r.ok) << c.text;
+        EXPECT_EQ(r.error.rfind(c.expected, 0), 0u) << r.error;
+        EXPECT_TRUE(scene.Roots().empty()) << c.text;
+    }
+    Scene scene;
+    auto r = scene.LoadFile("/nonexistent/Main.json");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Main.json: cannot read the scene file");
+}

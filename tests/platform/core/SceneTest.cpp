@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Scene.h"
+
+using namespace Velmora::Platform;
+
+namespace {
+
+std::vector<std::string> g_steps;
+
+struct Recorder : Component {
+    std::string tag = "r";
+    bool throwOnUpdate = false;
+    template <class V> void VisitFields(V& v) { v("tag", tag); }
+    void OnCreate() override { g_steps.push_back(tag + ":create"); }
+    void OnEnable() override { g_steps.push_back(tag + ":enable"); }
+    void OnStart() override { g_steps.push_back(tag + ":start"); }
+    void OnUpdate() override {
+        g_steps.push_back(tag + ":update");
+        if (throwOnUpdate) throw std::runtime_error("boom");
+    }
+    void OnLateUpdate() override { g_steps.push_back(tag + ":late"); }
+    void OnDisable() override { g_steps.push_back(tag + ":disable"); }
+    void OnDestroy() override { g_steps.push_back(tag + ":destroy"); }
+    void OnFocusChanged(bool f) override { g_steps.push_back(tag + (f ? ":focus" : ":blur")); }
+};
+
+// A component holding references, to check clone remapping.
+struct Linker : Component {
+    Handle<Object> target;
+    Handle<Recorder> recorder;
+    std::vector<Handle<Object>> list;
+    int number = 0;
+    template <class V> void VisitFields(V& v) {
+        v("target", target);
+        v("recorder", recorder);
+        v("list", list);
+        v("number", number);
+    }
+};
+
+} // namespace
+
+VELMORA_COMPONENT(Recorder, "TestRecorder")
+VELMORA_COMPONENT(Linker, "TestLinker")
+
+class SceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override { g_steps.clear(); }
+    Scene scene;
+};
+
+TEST_F(SceneTest, LifecycleOrderOnActiveObject) {
+    Object* o = scene.CreateObject("A");
+    auto* r = o->AddComponent<Recorder>();
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"r:create", "r:enable"}));
+    scene.Step(1 / 60.f);
+    scene.Step(1 / 60.f);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"r:create", "r:enable", "r:start", "r:update", "r:late",
+                                                 "r:update", "r:late"}));
+    g_steps.clear();
+    Handle<Recorder> h(r);
+    scene.Destroy(o);
+    scene.Destroy(o); // harmless twice
+    EXPECT_TRUE(h);   // deferred to the end of the frame
+    scene.Step(1 / 60.f);
+    EXPECT_FALSE(h);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"r:update", "r:late", "r:disable", "r:destroy"}));
+}
+
+TEST_F(SceneTest, CreationWaitsForFirstActivation) {
+    Object* parent = scene.CreateObject("P");
+    parent->SetActive(false);
+    Object* child = scene.CreateObject("C", parent);
+    auto* r = child->AddComponent<Recorder>();
+    r->tag = "c";
+    EXPECT_TRUE(g_steps.empty());
+    EXPECT_FALSE(r->IsCreated());
+    scene.Step(0.1f);
+    EXPECT_TRUE(g_steps.empty()); // inactive: no steps at all
+    parent->SetActive(true);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"c:create", "c:enable"}));
+    g_steps.clear();
+    parent->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"c:disable", "c:enable"})); // created once
+    g_steps.clear();
+    r->SetEnabled(false);
+    scene.Step(0.1f);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"c:disable"})); // disabled: no start, no update
+}
+
+TEST_F(SceneTest, ExceptionsInStepsAreLoggedAndTheFrameGoesOn) {
+    LogCapture log;
+    auto* a = scene.CreateObject("A")->AddComponent<Recorder>();
+    a->tag = "a";
+    a->throwOnUpdate = true;
+    auto* b = scene.CreateObject("B")->AddComponent<Recorder>();
+    b->tag = "b";
+    scene.Step(0.1f);
+    EXPECT_NE(std::find(g_steps.begin(), g_steps.end(), "b:update"), g_steps.end());
+    EXPECT_TRUE(log.Contains("[Engine] update of TestRecorder failed: boom"));
+}
+
+TEST_F(SceneTest, Lookups) {
+    Object* root = scene.CreateObject("Canvas");
+    Object* panel = scene.CreateObject("Panel", root);
+    Object* hidden = scene.CreateObject("Hidden", panel);
+    hidden->SetActive(false);
+    Object* deep = scene.CreateObject("Deep", hidden);
+    deep->AddComponent<Recorder>();
+    Object* tmpl = scene.CreateTemplate("Plot");
+    scene.CreateObject("Deep", tmpl);
+
+    struct Case {
+        const char* name;
+        Inactive inactive;
+        NameMatch match;
+        Object* expected;
+    };
+    const Case cases[] = {
+        {"Panel", Inactive::Skip, NameMatch::Exact, panel},
+        {"panel", Inactive::Skip, NameMatch::Exact, nullptr},
+        {"pANEL", Inactive::Skip, NameMatch::IgnoreAsciiCase, panel},
+        {"Deep", Inactive::Skip, NameMatch::Exact, nullptr},
+        {"Deep", Inactive::Include, NameMatch::Exact, deep}, // the template's "Deep" stays invisible
+        {"Plot", Inactive::Include, NameMatch::Exact, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scene.Find(c.name, c.inactive, c.match), c.expected) << c.name;
+
+    EXPECT_EQ(root->FindChild("Hidden"), nullptr); // direct children only
+    EXPECT_EQ(panel->FindChild("Hidden"), hidden);
+    EXPECT_EQ(root->FindDescendant("Deep", Inactive::Skip), nullptr);
+    EXPECT_EQ(root->FindDescendant("Deep", Inactive::Include), deep);
+    EXPECT_EQ(scene.FindPath("Canvas/Panel/Hidden/Deep"), deep);
+    EXPECT_EQ(scene.FindComponent<Recorder>(), nullptr);
+    EXPECT_EQ(scene.FindComponents<Recorder>(Inactive::Include).size(), 1u);
+    EXPECT_EQ(scene.FindTemplate("Plot"), tmpl);
+}
+
+TEST_F(SceneTest, SiblingOrderAndReparentKeepsLocalPlacement) {
+    Object* root = scene.CreateObject("R");
+    Object* a = scene.CreateObject("A", root);
+    Object* b = scene.CreateObject("B", root);
+    Object* c = scene.CreateObject("C", root);
+    c->SetAsFirstSibling();
+    EXPECT_EQ(root->Children(), (std::vector<Object*>{c, a, b}));
+    a->SetAsLastSibling();
+    EXPECT_EQ(root->Children(), (std::vector<Object*>{c, b, a}));
+    EXPECT_EQ(a->SiblingIndex(), 2);
+    a->Rect().anchoredPosition = {5, 6};
+    a->SetParent(b);
+    EXPECT_EQ(a->Parent(), b);
+    EXPECT_EQ(a->Rect().anchoredPosition, (Vector2{5, 6}));
+    b->SetParent(a); // under its own descendant: refused
+    EXPECT_EQ(b->Parent(), root);
+}
+
+TEST_F(SceneTest, MessagesArriveNextFrameAndMissingTargetsAreDropped) {
+    LogCapture log;
+    Object* o = scene.CreateObject("Picker");
+    auto* r = o->AddComponent<Recorder>();
+    std::vector<std::string> got;
+    r->AnswerMessage("OnPicked", [&](const std::string& s) { got.push_back(s); });
+    scene.PostMessage("Picker", "OnPicked", "/tmp/a.png");
+    scene.PostMessage("Nobody", "OnPicked", "x");
+    EXPECT_TRUE(got.empty());
+    scene.Step(0.1f);
+    EXPECT_EQ(got, std::vector<std::string>{"/tmp/a.png"});
+    EXPECT_TRUE(log.Contains("dropped"));
+    o->SetActive(false);
+    scene.PostMessage("Picker", "OnPicked", "y");
+    scene.Step(0.1f);
+    EXPECT_EQ(got.size(), 1u); // inactive target: dropped
+}
+
+TEST_F(SceneTest, FocusChangesReachComponentsAndListeners) {
+    scene.CreateObject("A")->AddComponent<Recorder>();
+    bool heard = true;
+    scene.FocusChanged.Add([&](bool f) { heard = f; });
+    g_steps.clear();
+    scene.PostFocus(false);
+    scene.Step(0.1f);
+    EXPECT_EQ(g_steps.front(), "r:blur");
+    EXPECT_FALSE(heard);
+    EXPECT_FALSE(scene.HasFocus());
+}
+
+TEST_F(SceneTest, CloneRemapsReferencesInsideTheSubtree) {
+    Object* outside = scene.CreateObject("Outside");
+    Object* src = scene.CreateObject("Src");
+    Object* kid = scene.CreateObject("Kid", src);
+    auto* rec = kid->AddComponent<Recorder>();
+    rec->tag = "kid";
+    auto* link = src->AddComponent<Linker>();
+    link->target = kid;
+    link->recorder = rec;
+    link->list = {Handle<Object>(outside), Handle<Object>(src)};
+    link->number = 7;
+    kid->Rect().sizeDelta = {30, 40};
+
+    Object* copy = scene.Instantiate(*src);
+    ASSERT_NE(copy, src);
+    Object* copyKid = copy->FindChild("Kid");
+    ASSERT_NE(copyKid, nullptr);
+    auto* copyLink = copy->GetComponent<Linker>();
+    ASSERT_NE(copyLink, nullptr);
+    EXPECT_EQ(copyLink->target.Get(), copyKid);
+    EXPECT_EQ(copyLink->recorder.Get(), copyKid->GetComponent<Recorder>());
+    EXPECT_EQ(copyLink->list[0].Get(), outside); // outside the subtree: unchanged
+    EXPECT_EQ(copyLink->list[1].Get(), copy);
+    EXPECT_EQ(copyLink->number, 7);
+    EXPECT_EQ(copyKid->GetComponent<Recorder>()->tag, "kid");
+    EXPECT_EQ(copyKid->Rect().sizeDelta, (Vector2{30, 40}));
+}
+
+TEST_F(SceneTest, TemplatesGetNoStepsUntilCloned) {
+    Object* t = scene.CreateTemplate("Plot");
+    t->AddComponent<Recorder>()->tag = "t";
+    scene.Step(0.1f);
+    EXPECT_TRUE(g_steps.empty());
+    EXPECT_FALSE(t->ActiveInHierarchy());
+    Object* copy = scene.Instantiate(*t);
+    EXPECT_TRUE(copy->ActiveInHierarchy());
+    EXPECT_FALSE(copy->IsTemplate());
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"t:create", "t:enable"}));
+}
+
+TEST(RectTransformTest, AnchorsPivotAndPoints) {
+    Scene scene;
+    Object* root = scene.CreateObject("Root");
+    root->Rect().sizeDelta = {1000, 2000};
+    root->Rect().pivot = {0, 0};
+    Object* a = scene.CreateObject("A", root);
+    a->Rect().anchorMin = {0, 0};
+    a->Rect().anchorMax = {1, 1};
+    a->Rect().SetOffsetMin({10, 20});
+    a->Rect().SetOffsetMax({-10, -20});
+    EXPECT_EQ(a->Rect().Size(), (Vector2{980, 1960}));
+    EXPECT_EQ(a->Rect().WorldPosition(), (Vector2{500, 1000}));
+    Object* b = scene.CreateObject("B", a);
+    b->Rect().anchorMin = b->Rect().anchorMax = {1, 1};
+    b->Rect().pivot = {1, 1};
+    b->Rect().sizeDelta = {100, 50};
+    Vector2 corners[4];
+    b->Rect().WorldCorners(corners);
+    EXPECT_EQ(corners[2], (Vector2{990, 1980}));
+    EXPECT_EQ(corners[0], (Vector2{890, 1930}));
+    b->Rect().localScale = {2, 2};
+    Vector2 w = b->Rect().LocalToWorld({-10, -10});
+    EXPECT_EQ(w, (Vector2{970, 1960}));
+    Vector2 back = b->Rect().WorldToLocal(w);
+    EXPECT_NEAR(back.x, -10, 1e-4);
+    EXPECT_NEAR(back.y, -10, 1e-4);
+    b->Rect().localRotation = 90;
+    Vector2 r = b->Rect().LocalToWorld({10, 0});
+    EXPECT_NEAR(r.x, 990, 1e-3);
+    EXPECT_NEAR(r.y, 2000, 1e-3);
+}
+
+TEST(EventTest, DispatchesOnACopy) {
+    Event<int> e;
+    std::vector<int> got;
+    EventHandlerId second = 0;
+    e.Add([&](int v) {
+        got.push_back(v);
+        e.Remove(second); // removing during dispatch does not affect this dispatch
+        e.Add([&](int w) { got.push_back(100 + w); });
+    });
+    second = e.Add([&](int v) { got.push_back(10 + v); });
+    e.Invoke(1);
+    EXPECT_EQ(got, (std::vector<int>{1, 11}));
+    got.clear();
+    e.Invoke(2);
+    EXPECT_EQ(got, (std::vector<int>{2, 102}));
+    e.RemoveAll();
+    e.Invoke(3);
+    EXPECT_EQ(got.size(), 2u);
+}
