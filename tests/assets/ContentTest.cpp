@@ -59,6 +59,13 @@ std::vector<std::string> Strings(const Json& j, const char* key) {
     return out;
 }
 
+// A sprite field: its resource path, "" for none (null). Anything else is reported as a bad path.
+std::string SpritePath(const Json& j, const char* key) {
+    const Json& v = Field(j, key);
+    if (v.is_null()) return "";
+    return v.is_string() ? v.get<std::string>() : std::string("<not a resource path>");
+}
+
 Json ReadJson(const std::string& resource) {
     std::ifstream in(Resources / (resource + ".json"), std::ios::binary);
     if (!in) return Json();
@@ -134,9 +141,9 @@ TEST_P(CatalogContent, RecordsKeepTheirFieldOrder) {
 TEST_P(CatalogContent, EveryPictureExistsOnTheLayerCanvas) {
     for (const auto& item : catalog["items"]) {
         const std::string id = item.value("itemId", "");
-        ASSERT_FALSE(item.value("sprite", "").empty()) << id << " has no fill picture";
-        std::vector<std::string> pictures = {item.value("sprite", ""), item.value("outlineSprite", ""),
-                                             item.value("companionSprite", "")};
+        ASSERT_FALSE(SpritePath(item, "sprite").empty()) << id << " has no fill picture";
+        std::vector<std::string> pictures = {SpritePath(item, "sprite"), SpritePath(item, "outlineSprite"),
+                                             SpritePath(item, "companionSprite")};
         for (const auto& key : {"extraFillSprites", "extraOutlineSprites"})
             for (const auto& s : Strings(item, key))
                 pictures.push_back(s);
@@ -160,7 +167,7 @@ TEST_P(CatalogContent, LayerCodesAreKnownAndIdsCarryTheirLayer) {
         if (!companion.empty()) {
             EXPECT_TRUE(KnownLayers.count(companion)) << id;
         }
-        EXPECT_EQ(companion.empty(), item.value("companionSprite", "").empty()) << id;
+        EXPECT_EQ(companion.empty(), SpritePath(item, "companionSprite").empty()) << id;
         const Json& c = Field(item, "presetColor");
         for (const auto& ch : {"r", "g", "b", "a"}) {
             ASSERT_TRUE(Field(c, ch).is_number()) << id;
@@ -289,7 +296,7 @@ TEST(LayerPictureContent, EveryShippedPictureIsUsed) {
         ASSERT_TRUE(catalog.is_object()) << name;
         for (const auto& item : Field(catalog, "items")) {
             for (const auto& key : {"sprite", "outlineSprite", "companionSprite"})
-                used.insert(item.value(key, ""));
+                used.insert(SpritePath(item, key));
             for (const auto& key : {"extraFillSprites", "extraOutlineSprites"})
                 for (const auto& s : Strings(item, key))
                     used.insert(s);

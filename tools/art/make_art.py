@@ -211,7 +211,7 @@ def catalog(template):
                 "extraFillSprites": [],
                 "extraOutlineSprites": [],
                 "tintCompanionLayer": "YJT" if layer == "YJ" else "",
-                "companionSprite": sprite_res("YJT", art, "S1") if layer == "YJ" else "",
+                "companionSprite": sprite_res("YJT", art, "S1") if layer == "YJ" else None,
                 "presetColor": preset(template, layer, n),
                 "tintable": True,
             }
