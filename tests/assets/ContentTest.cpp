@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/image/Png.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -306,6 +308,35 @@ TEST(LayerPictureContent, EveryShippedPictureIsUsed) {
         if (entry.path().extension() != ".png") continue;
         std::string res = fs::relative(entry.path(), Resources).replace_extension().generic_string();
         EXPECT_TRUE(used.count(res)) << res << " is shipped but no catalog uses it";
+    }
+}
+
+// Tints multiply into the fill pictures, so fills must be light and nearly grey; outlines stay dark.
+TEST(LayerPictureContent, FillsAreLightAndNeutralOutlinesDark) {
+    for (const auto& entry : fs::recursive_directory_iterator(Resources / "Velmora" / "Items")) {
+        if (entry.path().extension() != ".png") continue;
+        const std::string name = entry.path().stem().string();
+        const bool outline = name.size() > 3 && name.compare(name.size() - 3, 3, "_B1") == 0;
+        const auto bytes = ReadBytes(entry.path(), static_cast<std::size_t>(fs::file_size(entry.path())));
+        std::string error;
+        const auto image = Velmora::Platform::Png::Decode(bytes, &error);
+        ASSERT_TRUE(image) << name << ": " << error;
+        double luma = 0, chroma = 0, weight = 0;
+        for (const auto& p : image->pixels) {
+            if (p.a < 128) continue;
+            luma += 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+            chroma += std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b});
+            weight += 1;
+        }
+        ASSERT_GT(weight, 0) << name << " is empty";
+        luma /= weight * 255;
+        chroma /= weight * 255;
+        if (outline) {
+            EXPECT_LT(luma, 0.3) << name;
+        } else {
+            EXPECT_GT(luma, 0.8) << name;
+            EXPECT_LT(chroma, 0.06) << name;
+        }
     }
 }
 
