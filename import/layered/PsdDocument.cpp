@@ -7,6 +7,9 @@
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/io/Text.h"
 
@@ -103,9 +106,11 @@ class FileSource final : public PsdSource {
 // buffer refilled on demand. Moving past the end is allowed; reading there fails.
 class PsdByteReader {
   public:
-    static constexpr std::size_t WindowSize = 256 * 1024;
+    static constexpr std::size_t WindowSize = 128 * 1024;
 
-    explicit PsdByteReader(PsdSource& source) : source_(source), size_(source.Size()) {
+    // buffer: where file windows go; it may be shared by readers that never live at once.
+    PsdByteReader(PsdSource& source, PsdReadBuffer& buffer)
+        : source_(source), buffer_(buffer), size_(source.Size()) {
         if (const std::uint8_t* direct = source.Direct()) {
             window_ = direct;
             windowLength_ = std::size_t(size_);
@@ -116,6 +121,8 @@ class PsdByteReader {
     std::int64_t Remaining() const { return std::max<std::int64_t>(0, size_ - position_); }
     void Seek(std::int64_t position) { position_ = std::clamp<std::int64_t>(position, 0, MaxPosition); }
     void Skip(std::int64_t count) { position_ = AddClamped(position_, count); }
+    // Refills read no further than this unless more is asked for: a channel reads only its data.
+    void ReadAheadUntil(std::int64_t end) { readAheadEnd_ = end; }
 
     // Makes min(n, Remaining()) bytes readable at Data() and returns that count.
     std::size_t Ensure(std::size_t n) {
@@ -123,14 +130,16 @@ class PsdByteReader {
         if (position_ >= windowStart_ &&
             position_ - windowStart_ + std::int64_t(want) <= std::int64_t(windowLength_))
             return want;
-        if (buffer_.size() < std::max(want, WindowSize)) buffer_.resize(std::max(want, WindowSize));
-        std::size_t fill = std::size_t(std::min<std::int64_t>(std::int64_t(buffer_.size()), Remaining()));
+        const std::int64_t ahead =
+            std::max<std::int64_t>(std::int64_t(want), std::min(readAheadEnd_ - position_, Remaining()));
+        const std::size_t fill = std::size_t(std::min<std::int64_t>(std::max(want, WindowSize), ahead));
+        if (buffer_.size() < fill) buffer_.Grow(fill);
         windowLength_ = source_.ReadAt(position_, buffer_.data(), fill);
         windowStart_ = position_;
         window_ = buffer_.data();
-        if (windowLength_ < want) { // the file shrank under us
+        if (windowLength_ < fill) { // the file shrank under us
             size_ = position_ + std::int64_t(windowLength_);
-            want = windowLength_;
+            want = std::min(want, windowLength_);
         }
         return want;
     }
@@ -154,16 +163,17 @@ class PsdByteReader {
 
   private:
     PsdSource& source_;
+    PsdReadBuffer& buffer_;
     std::int64_t size_;
     std::int64_t position_ = 0;
+    std::int64_t readAheadEnd_ = MaxPosition;
     const std::uint8_t* window_ = nullptr;
     std::int64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
-    std::vector<std::uint8_t> buffer_;
 };
 
 PsdDocument::PsdDocument(std::unique_ptr<PsdSource> source)
-    : stream_(std::move(source)), reader_(std::make_unique<PsdByteReader>(*stream_)) {}
+    : stream_(std::move(source)), reader_(std::make_unique<PsdByteReader>(*stream_, readerBuffer_)) {}
 
 PsdDocument::~PsdDocument() {
     Dispose();
@@ -172,6 +182,9 @@ PsdDocument::~PsdDocument() {
 void PsdDocument::Dispose() {
     reader_.reset();
     stream_.reset();
+    readerBuffer_ = {};
+    for (auto& buffer : channelBuffers_)
+        buffer = {};
 }
 
 std::unique_ptr<PsdDocument> PsdDocument::Open(const std::string& path) {
@@ -323,6 +336,10 @@ namespace {
 
 enum class Compression { Empty, Raw, Rle };
 
+// Runs are at most 128 bytes; row buffers carry this much slack so that every run is written
+// with one fixed-size copy, whatever its length.
+constexpr std::size_t MaxRun = 128;
+
 // One colour or transparency channel being decoded row by row.
 struct ChannelPlan {
     Compression compression = Compression::Empty;
@@ -331,13 +348,13 @@ struct ChannelPlan {
     std::vector<std::uint8_t> row;
 };
 
-// A row with PackBits runs; see the layout notes in ReadRgba.
+// One PackBits row into plan.row; bytes the row leaves unwritten are 0.
 const std::uint8_t* DecodeRleRow(ChannelPlan& plan, int y, std::size_t width) {
     PsdByteReader& in = *plan.cursor;
     const std::size_t count = plan.rowCounts[std::size_t(y)];
     const std::int64_t rowStart = in.Position();
     // A row reads at most one header and 128 literals past its end.
-    const std::size_t available = in.Ensure(count + 129);
+    const std::size_t available = in.Ensure(count + MaxRun + 1);
     const std::uint8_t* p = in.Data();
     std::uint8_t* out = plan.row.data();
     std::size_t at = 0, x = 0;
@@ -347,14 +364,16 @@ const std::uint8_t* DecodeRleRow(ChannelPlan& plan, int y, std::size_t width) {
         if (header == -128) continue;
         if (header < 0) {
             if (at >= available) EndOfData();
-            std::size_t n = std::min<std::size_t>(std::size_t(1 - header), width - x);
-            std::memset(out + x, p[at++], n);
-            x += n;
+            std::memset(out + x, p[at++], MaxRun);
+            x = std::min(x + std::size_t(1 - header), width);
         } else {
             std::size_t n = std::size_t(header) + 1;
             std::size_t fit = std::min(n, width - x);
             if (available - at < fit) EndOfData();
-            std::memcpy(out + x, p + at, fit);
+            if (available - at >= MaxRun)
+                std::memcpy(out + x, p + at, MaxRun);
+            else
+                std::memcpy(out + x, p + at, fit);
             x += fit;
             at += n; // literals that do not fit are skipped, not read
         }
@@ -363,6 +382,33 @@ const std::uint8_t* DecodeRleRow(ChannelPlan& plan, int y, std::size_t width) {
     // A row that overran its count is not moved back; a short one moves on to its end.
     in.Seek(rowStart + std::int64_t(std::max(at, count)));
     return out;
+}
+
+void InterleaveRow(const std::uint8_t* __restrict r, const std::uint8_t* __restrict g,
+                   const std::uint8_t* __restrict b, const std::uint8_t* __restrict a,
+                   std::uint8_t* __restrict out, std::size_t width) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= width; x += 16) {
+        __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
+        __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x));
+        __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        __m128i rgLo = _mm_unpacklo_epi8(vr, vg), rgHi = _mm_unpackhi_epi8(vr, vg);
+        __m128i baLo = _mm_unpacklo_epi8(vb, va), baHi = _mm_unpackhi_epi8(vb, va);
+        __m128i* o = reinterpret_cast<__m128i*>(out + 4 * x);
+        _mm_storeu_si128(o, _mm_unpacklo_epi16(rgLo, baLo));
+        _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(rgLo, baLo));
+        _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(rgHi, baHi));
+        _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(rgHi, baHi));
+    }
+#endif
+    for (; x < width; ++x) {
+        out[4 * x] = r[x];
+        out[4 * x + 1] = g[x];
+        out[4 * x + 2] = b[x];
+        out[4 * x + 3] = a[x];
+    }
 }
 
 } // namespace
@@ -386,59 +432,55 @@ std::optional<std::vector<std::uint8_t>> PsdDocument::ReadRgba(const PsdLayerInf
         for (const PsdChannelRef& channel : layer.Channels) {
             if (channel.Id < -1 || channel.Id > 2) continue;
             const int slot = channel.Id == -1 ? 3 : channel.Id;
-            ChannelPlan plan;
-            if (channel.DataLength >= 2) { // shorter records carry no compression code and no data
-                plan.cursor = std::make_unique<PsdByteReader>(*stream_);
-                plan.cursor->Seek(channel.DataOffset);
-                int code = plan.cursor->U16();
-                if (code == 0) {
-                    if (plan.cursor->Remaining() < pixels) EndOfData();
-                    plan.compression = Compression::Raw;
-                } else if (code == 1) {
-                    if (plan.cursor->Remaining() < std::int64_t(h) * 2) EndOfData();
-                    plan.compression = Compression::Rle;
-                } else {
-                    Fail(PsdErrorKind::NotSupported,
-                         "这个 PSD 的图层用了压缩方式 " + Text::FormatInt(code) + "，当前只读未压缩和 RLE。");
-                }
-            }
-            plans[slot] = std::move(plan);
+            plans[slot] = ChannelPlan();
             present[slot] = true;
+            if (channel.DataLength < 2) continue; // no compression code, no data: reads as zeros
+            ChannelPlan& plan = plans[slot];
+            plan.cursor = std::make_unique<PsdByteReader>(*stream_, channelBuffers_[slot]);
+            plan.cursor->Seek(channel.DataOffset);
+            plan.cursor->ReadAheadUntil(
+                AddClamped(channel.DataOffset, std::int64_t(channel.DataLength) + 2 * MaxRun));
+            int code = plan.cursor->U16();
+            if (code == 0) {
+                if (plan.cursor->Remaining() < pixels) EndOfData();
+                plan.compression = Compression::Raw;
+            } else if (code == 1) {
+                if (plan.cursor->Remaining() < std::int64_t(h) * 2) EndOfData();
+                plan.compression = Compression::Rle;
+            } else {
+                Fail(PsdErrorKind::NotSupported,
+                     "这个 PSD 的图层用了压缩方式 " + Text::FormatInt(code) + "，当前只读未压缩和 RLE。");
+            }
         }
 
-        std::vector<std::uint8_t> rgba(std::size_t(pixels) * 4);
-        std::vector<std::uint8_t> zeros(width, 0), opaque(width, 255);
+        // Rows are built in a small buffer and appended, so the large one is written only once.
+        std::vector<std::uint8_t> rgba;
+        rgba.reserve(std::size_t(pixels) * 4);
+        std::vector<std::uint8_t> zeros(width, 0), opaque(width, 255), rowOut(width * 4);
         for (ChannelPlan& plan : plans) {
             if (plan.compression != Compression::Rle) continue;
             plan.rowCounts.resize(std::size_t(h));
             const std::uint8_t* counts = plan.cursor->Need(std::size_t(h) * 2);
-            for (int y = 0; y < h; ++y)
-                plan.rowCounts[std::size_t(y)] = std::uint16_t(counts[2 * y] << 8 | counts[2 * y + 1]);
-            plan.row.resize(width);
+            for (std::size_t y = 0; y < std::size_t(h); ++y)
+                plan.rowCounts[y] = std::uint16_t(counts[2 * y] << 8 | counts[2 * y + 1]);
+            plan.row.resize(width + MaxRun);
         }
 
         const std::uint8_t* rows[4];
         for (int y = 0; y < h; ++y) {
             for (int s = 0; s < 4; ++s) {
                 ChannelPlan& plan = plans[s];
-                if (!present[s]) {
+                if (!present[s])
                     rows[s] = s == 3 ? opaque.data() : zeros.data();
-                } else if (plan.compression == Compression::Raw) {
+                else if (plan.compression == Compression::Raw)
                     rows[s] = plan.cursor->Need(width);
-                } else if (plan.compression == Compression::Rle) {
+                else if (plan.compression == Compression::Rle)
                     rows[s] = DecodeRleRow(plan, y, width);
-                } else {
+                else
                     rows[s] = zeros.data();
-                }
             }
-            std::uint8_t* out = rgba.data() + std::size_t(y) * width * 4;
-            const std::uint8_t *r = rows[0], *g = rows[1], *b = rows[2], *a = rows[3];
-            for (std::size_t x = 0; x < width; ++x) {
-                out[4 * x] = r[x];
-                out[4 * x + 1] = g[x];
-                out[4 * x + 2] = b[x];
-                out[4 * x + 3] = a[x];
-            }
+            InterleaveRow(rows[0], rows[1], rows[2], rows[3], rowOut.data(), width);
+            rgba.insert(rgba.end(), rowOut.begin(), rowOut.end());
         }
         return rgba;
     } catch (const std::bad_alloc&) {

@@ -58,6 +58,21 @@ struct PsdLayerInfo {
 class PsdSource;
 class PsdByteReader;
 
+// A growable byte buffer that is never zero-filled: file reads overwrite it.
+class PsdReadBuffer {
+  public:
+    std::size_t size() const { return size_; }
+    std::uint8_t* data() { return bytes_.get(); }
+    void Grow(std::size_t n) {
+        bytes_.reset(new std::uint8_t[n]);
+        size_ = n;
+    }
+
+  private:
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t size_ = 0;
+};
+
 // A layered picture: the structure is read at open, pixels one layer at a time on request.
 class PsdDocument {
   public:
@@ -97,6 +112,9 @@ class PsdDocument {
     std::uint32_t ReadU32();
     void SkipBlock32();
 
+    // Read windows, kept across pixel reads so that small layers cost no fresh allocations.
+    PsdReadBuffer readerBuffer_;
+    PsdReadBuffer channelBuffers_[4];
     std::unique_ptr<PsdSource> stream_;
     std::unique_ptr<PsdByteReader> reader_;
     int width_ = 0;
