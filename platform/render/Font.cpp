@@ -42,14 +42,13 @@ struct Font::Impl {
     }
 };
 
-Font::~Font() {
-    Texture::Destroy(atlas_);
-}
+Font::~Font() = default;
 
 Font* Font::Default() {
-    static std::unique_ptr<Font> font;
+    // Lives for the whole run (never destroyed: its atlas belongs to the texture table).
+    static Font* font = nullptr;
     static bool tried = false;
-    if (tried) return font.get();
+    if (tried) return font;
     tried = true;
     std::filesystem::path file = Resources::Root() / "Fonts" / "wqy-microhei.ttc";
     auto f = std::unique_ptr<Font>(new Font());
@@ -75,8 +74,8 @@ Font* Font::Default() {
     for (Color32& p : f->atlas_->MutablePixels())
         p = {255, 255, 255, 0};
     f->atlas_->Apply();
-    font = std::move(f);
-    return font.get();
+    font = f.release();
+    return font;
 }
 
 std::vector<Font::ShapedGlyph> Font::Shape(const std::u32string& text, std::size_t begin, std::size_t end) {
