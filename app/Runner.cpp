@@ -10,11 +10,11 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Scene.h"
 #include "platform/host/Host.h"
-#include "platform/image/Png.h"
 #include "platform/io/Files.h"
 #include "platform/io/Folders.h"
 #include "platform/io/Settings.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/Screenshot.h"
 #include "platform/ui/Canvas.h"
 
 namespace Velmora::App {
@@ -27,13 +27,8 @@ constexpr float FrameTime = 1.0f / 60.0f;
 
 std::string WriteScreenshot(Scene& scene, int width, int height, const std::string& file) {
     if (!RenderDevice::Available()) return "no GL device: " + RenderDevice::FailureReason();
-    Handle<Texture> shot = RenderDevice::RenderScreen(scene, width, height, Color::Black());
-    if (!shot) return "the screen could not be drawn";
-    auto png = Png::Encode(*shot);
-    Texture::Destroy(shot);
-    if (!png || png->empty()) return "the picture could not be encoded";
-    FileResult written = Files::WriteBytes(file, *png);
-    return written ? std::string() : written.error;
+    std::string error;
+    return Screenshot::SavePng(scene, file, width, height, &error) ? std::string() : error;
 }
 
 // The game goes away as on a phone: focus lost (pending saves are written at the next frame),
