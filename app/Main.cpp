@@ -11,33 +11,33 @@ using Velmora::App::AppOptions;
 namespace {
 
 void Usage(std::FILE* to) {
-    std::fputs(
-        "usage: velmora [options]\n"
-        "  --headless          run without a window (drawing through EGL)\n"
-        "  --scene FILE        the scene file (default: assets/Scenes/Main.json)\n"
-        "  --frames N          run N frames, then shut down (headless default: 60)\n"
-        "  --width W           window width in pixels (default 540)\n"
-        "  --height H          window height in pixels (default 960)\n"
-        "  --script FILE       drive the run from a line script (below); the clock advances\n"
-        "                      exactly 1/60 s a frame\n"
-        "  --screenshot FILE   write the last frame as a PNG picture\n"
-        "  --data-dir DIR      the private data folder\n"
-        "  --cache-dir DIR     the cache folder (picked files are copied here)\n"
-        "  --gallery-dir DIR   the gallery folder (exported pictures are saved here)\n"
-        "Exit status: 0 done, 1 a failure, 2 bad arguments, a bad script or scene file.\n"
-        "\n"
-        "Script lines (blank lines and lines starting with # are skipped; points are in screen\n"
-        "units, 1080 x 1920 with the origin at the bottom-left):\n"
-        "  tap PATH | tap X Y                 press and release on a scene object or a point\n"
-        "  hold PATH SECONDS | hold X Y SECONDS\n"
-        "  drag X1 Y1 X2 Y2 SECONDS\n"
-        "  wait SECONDS | wait N frames\n"
-        "  pick FILE | pick cancel | pick error REASON     answer the next file pick\n"
-        "  save NAME | save cancel | save error REASON     answer the next gallery save\n"
-        "  screenshot FILE.png\n"
-        "  focus lost | focus gained\n"
-        "  quit\n",
-        to);
+    std::fputs("usage: velmora [options]\n"
+               "  --headless          run without a window (drawing through EGL; silent unless\n"
+               "                      SDL_AUDIODRIVER names a sound output, e.g. disk)\n"
+               "  --scene FILE        the scene file (default: assets/Scenes/Main.json)\n"
+               "  --frames N          run N frames, then shut down (headless default: 60)\n"
+               "  --width W           window width in pixels (default 540)\n"
+               "  --height H          window height in pixels (default 960)\n"
+               "  --script FILE       drive the run from a line script (below); the clock advances\n"
+               "                      exactly 1/60 s a frame\n"
+               "  --screenshot FILE   write the last frame as a PNG picture\n"
+               "  --data-dir DIR      the private data folder\n"
+               "  --cache-dir DIR     the cache folder (picked files are copied here)\n"
+               "  --gallery-dir DIR   the gallery folder (exported pictures are saved here)\n"
+               "Exit status: 0 done, 1 a failure, 2 bad arguments, a bad script or scene file.\n"
+               "\n"
+               "Script lines (blank lines and lines starting with # are skipped; points are in screen\n"
+               "units, 1080 x 1920 with the origin at the bottom-left):\n"
+               "  tap PATH | tap X Y                 press and release on a scene object or a point\n"
+               "  hold PATH SECONDS | hold X Y SECONDS\n"
+               "  drag X1 Y1 X2 Y2 SECONDS\n"
+               "  wait SECONDS | wait N frames\n"
+               "  pick FILE | pick cancel | pick error REASON     answer the next file pick\n"
+               "  save NAME | save cancel | save error REASON     answer the next gallery save\n"
+               "  screenshot FILE.png\n"
+               "  focus lost | focus gained\n"
+               "  quit\n",
+               to);
 }
 
 template <class T> bool Number(std::string_view text, T& out, T min) {

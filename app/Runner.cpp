@@ -35,7 +35,8 @@ std::string WriteScreenshot(Scene& scene, int width, int height, const std::stri
 // choosers closed and host work finished, then the scene shuts down and the settings are saved.
 void OrderlyShutdown(Scene& scene, bool fixedClock) {
     scene.PostFocus(false);
-    for (int i = 0; i < 2; ++i) fixedClock ? scene.Step(FrameTime) : scene.RunFrame();
+    for (int i = 0; i < 2; ++i)
+        fixedClock ? scene.Step(FrameTime) : scene.RunFrame();
     Host::Shutdown();
     scene.Shutdown();
     Settings::Save();
@@ -89,7 +90,11 @@ int RunGame(const AppOptions& o) {
                      why.c_str());
         return 1;
     }
-    AudioDevice::Open();
+    // Headless runs (tests, scripts) stay silent unless SDL_AUDIODRIVER names an output.
+    if (!o.headless || std::getenv("SDL_AUDIODRIVER"))
+        AudioDevice::Open();
+    else
+        Log::Info("[Velmora] headless: no sound (set SDL_AUDIODRIVER to choose an output)");
 
     SceneLoadResult loaded = scene.LoadFile(scenePath);
     if (!loaded.ok) {

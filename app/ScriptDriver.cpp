@@ -23,9 +23,11 @@ std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
         std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+            ++i;
         if (i > start) words.push_back(line.substr(start, i - start));
     }
     return words;
@@ -35,12 +37,16 @@ std::vector<std::string_view> Words(std::string_view line) {
 std::string Rest(std::string_view line, std::size_t skip) {
     std::size_t i = 0;
     for (std::size_t w = 0; w < skip; ++w) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+            ++i;
     }
     std::string_view rest = line.substr(i);
-    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+        rest.remove_prefix(1);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t'))
+        rest.remove_suffix(1);
     return std::string(rest);
 }
 
@@ -102,7 +108,8 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int number, 
             c.kind = Kind::HoldPath;
             std::string all = Rest(line, 1);
             c.text = all.substr(0, all.size() - w.back().size());
-            while (!c.text.empty() && (c.text.back() == ' ' || c.text.back() == '\t')) c.text.pop_back();
+            while (!c.text.empty() && (c.text.back() == ' ' || c.text.back() == '\t'))
+                c.text.pop_back();
         }
     } else if (cmd == "drag") {
         if (w.size() != 6) return fail("drag needs X1 Y1 X2 Y2 SECONDS");
@@ -131,7 +138,8 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int number, 
         }
     } else if (cmd == "pick" || cmd == "save") {
         bool pick = cmd == "pick";
-        if (w.size() < 2) return fail(std::string(cmd) + " needs " + (pick ? "a file" : "a name") + ", cancel or error");
+        if (w.size() < 2)
+            return fail(std::string(cmd) + " needs " + (pick ? "a file" : "a name") + ", cancel or error");
         if (w[1] == "cancel" && w.size() == 2) {
             c.kind = pick ? Kind::PickCancel : Kind::SaveCancel;
         } else if (w[1] == "error") {
@@ -190,8 +198,8 @@ PointerSink PointerSink::Ui() {
             [](const Object& o) { return PointerInput::ScreenPosition(o); }};
 }
 
-ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, std::string sourceName, ScreenshotFn screenshot,
-                           PointerSink pointer)
+ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, std::string sourceName,
+                           ScreenshotFn screenshot, PointerSink pointer)
     : commands_(std::move(commands)), source_(std::move(sourceName)), screenshot_(std::move(screenshot)),
       pointer_(std::move(pointer)) {}
 
@@ -203,7 +211,8 @@ bool ScriptDriver::Fail(const ScriptCommand& c, const std::string& what, int sta
 
 void ScriptDriver::Press(Vector2 at, long heldFrames) {
     frames_.push_back([this, at](Scene& s) { pointer_.down(s, at); });
-    for (long i = 1; i < heldFrames; ++i) frames_.push_back([](Scene&) {});
+    for (long i = 1; i < heldFrames; ++i)
+        frames_.push_back([](Scene&) {});
     frames_.push_back([this, at](Scene& s) { pointer_.up(s, at); });
 }
 
@@ -247,7 +256,8 @@ bool ScriptDriver::Start(const ScriptCommand& c, Scene& scene) {
     case Kind::WaitSeconds:
     case Kind::WaitFrames: {
         long n = c.kind == Kind::WaitFrames ? c.frames : FramesFor(c.seconds);
-        for (long i = 0; i < n; ++i) frames_.push_back([](Scene&) {});
+        for (long i = 0; i < n; ++i)
+            frames_.push_back([](Scene&) {});
         break;
     }
     case Kind::Pick:
