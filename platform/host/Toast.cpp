@@ -3,6 +3,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/host/Host.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace Velmora::Platform {
 
@@ -43,7 +46,31 @@ void Toast::Show(const std::string& text, bool longDuration) {
     if (!scene) return;
     if (Object* old = scene->Find("Toast", Inactive::Include))
         if (old->GetComponent<ToastView>()) scene->DestroyImmediate(old);
+    // Its own screen canvas, made last, so it draws over the game: a dark pill near the bottom.
     Object* toast = scene->CreateObject("Toast");
+    toast->AddComponent<Canvas>();
+    Object* pill = scene->CreateObject("Background", toast);
+    RectTransform& box = pill->Rect();
+    box.anchorMin = box.anchorMax = {0.5f, 0};
+    box.pivot = {0.5f, 0};
+    box.anchoredPosition = {0, 220};
+    box.sizeDelta = {900, 150};
+    auto* back = pill->AddComponent<Image>();
+    back->color = {0.1f, 0.1f, 0.1f, 0.8f};
+    back->raycastTarget = false;
+    Object* labelObject = scene->CreateObject("Text", pill);
+    RectTransform& area = labelObject->Rect();
+    area.anchorMin = {0, 0};
+    area.anchorMax = {1, 1};
+    area.sizeDelta = {-60, -20};
+    auto* label = labelObject->AddComponent<Text>();
+    label->text = text;
+    label->fontSize = 44;
+    label->autoSize = true;
+    label->minSize = 24;
+    label->maxSize = 44;
+    label->alignment = TextAlignment::Center;
+    label->color = Color::White();
     auto* view = toast->AddComponent<ToastView>();
     view->text = text;
     view->seconds = longDuration ? LongSeconds : ShortSeconds;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/Toast.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "tests/platform/host/HostTestSupport.h"
+#include "tests/support/RenderTestSupport.h"
 
 using namespace Velmora::Platform;
 
@@ -111,4 +115,26 @@ TEST(Host, ToastIsLoggedAndShownForAboutTwoSeconds) {
     for (int i = 0; i < 20; ++i)
         f.scene.Step(1.0f / 60.0f);
     EXPECT_EQ(f.scene.Find("Toast"), nullptr);
+}
+
+TEST(Host, ToastDrawsOverTheGameNearTheBottom) {
+    VELMORA_REQUIRE_GPU();
+    HostFixture f;
+    Object* canvas = f.scene.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    Object* back = f.scene.CreateObject("Back", canvas);
+    back->Rect().anchorMin = {0, 0};
+    back->Rect().anchorMax = {1, 1};
+    back->Rect().sizeDelta = {0, 0};
+    back->AddComponent<Image>()->color = {1, 1, 1, 1};
+    Toast::Show("已保存");
+    f.scene.Step(1.0f / 60.0f);
+    Handle<Texture> shot = RenderDevice::RenderScreen(f.scene, 540, 960, Color::Black());
+    ASSERT_TRUE(shot);
+    auto pixels = shot->ReadPixels().value();
+    auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * 540 + x)]; };
+    EXPECT_EQ(at(270, 900).r, 255); // the game, untouched above the toast
+    EXPECT_LT(at(60, 150).r, 80);   // the toast's dark pill, left of its text
+    EXPECT_EQ(at(270, 40).r, 255);  // below the toast
+    Texture::Destroy(shot);
 }
