@@ -153,7 +153,7 @@ TEST_F(PointerInputTest, DragPastThresholdSuppressesTheClick) {
         // Once the list takes the drag, the item is released at once and never clicked.
         {40,
          {"item:enter", "item:down", "list:potential", "list:begin", "item:up", "list:drag", "list:drag",
-          "list:drag", "list:drag", "list:end", "item:exit"}},
+          "list:drag", "list:drag", "list:drag", "list:end", "item:exit"}},
     };
     for (auto& c : cases) {
         g_events.clear();

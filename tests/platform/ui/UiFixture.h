@@ -41,12 +41,20 @@ struct UiScene {
         PointerInput::Up(scene, id, p);
         Frame();
     }
-    // Press, move in steps to the end point (a frame each), release.
+    // Press; when going further than the drag threshold, move exactly that far first (where a
+    // drag begins); then move in steps to the end point, a frame each; release.
     void Drag(Vector2 from, Vector2 to, int steps = 4, int id = 0) {
         PointerInput::Down(scene, id, from);
         Frame();
+        Vector2 start = from;
+        float length = (to - from).Length();
+        if (length > PointerInput::DragThreshold) {
+            start = from + (to - from) * (PointerInput::DragThreshold / length);
+            PointerInput::Move(scene, id, start);
+            Frame();
+        }
         for (int i = 1; i <= steps; ++i) {
-            PointerInput::Move(scene, id, Vector2::Lerp(from, to, float(i) / steps));
+            PointerInput::Move(scene, id, Vector2::Lerp(start, to, float(i) / steps));
             Frame();
         }
         PointerInput::Up(scene, id, to);
