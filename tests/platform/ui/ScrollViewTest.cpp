@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollView.h"
@@ -110,4 +111,69 @@ TEST_F(ScrollViewTest, InertiaGlidesOnAfterReleaseAndStops) {
     PointerInput::Down(ui.scene, 0, {300, 300});
     ui.Frame();
     EXPECT_EQ(scroll->Velocity().y, 0);
+}
+
+namespace {
+// A plain hit area for scene files.
+struct TestBox : Graphic {
+    void PopulateMesh(UIMesh&) override {}
+};
+} // namespace
+
+VELMORA_COMPONENT(TestBox, "TestBox")
+
+TEST(ScrollViewSceneTest, SceneFileBuildsAScrollingGridOfButtons) {
+    Scene scene;
+    auto result = scene.LoadText(R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Scroll",
+         "rect": {"anchorMin": {"x": 0, "y": 0}, "anchorMax": {"x": 0, "y": 0}, "pivot": {"x": 0, "y": 0},
+                  "anchoredPosition": {"x": 100, "y": 100}, "sizeDelta": {"x": 340, "y": 300}},
+         "components": [{"type": "TestBox"},
+                        {"type": "ScrollView", "content": "Canvas/Scroll/Content", "inertia": false,
+                         "verticalScrollbar": "Canvas/Bar"}],
+         "children": [
+           {"name": "Content",
+            "rect": {"anchorMin": {"x": 0, "y": 1}, "anchorMax": {"x": 1, "y": 1}, "pivot": {"x": 0, "y": 1},
+                     "sizeDelta": {"x": 0, "y": 0}},
+            "components": [{"type": "GridLayoutGroup", "cellSize": {"x": 100, "y": 100},
+                            "spacing": {"x": 20, "y": 20}, "childAlignment": 1},
+                           {"type": "ContentSizeFitter", "verticalFit": 2}],
+            "children": [
+              {"name": "Plot_a", "components": [{"type": "TestBox"}, {"type": "Button", "transition": 0}]},
+              {"name": "Plot_b", "components": [{"type": "TestBox"}, {"type": "Button",
+                                                 "colors": {"pressedColor": {"r": 1, "g": 0, "b": 0}}}]},
+              {"name": "Plot_c", "components": [{"type": "TestBox"}, {"type": "Button"}]},
+              {"name": "Plot_d", "components": [{"type": "TestBox"}, {"type": "Button"}]},
+              {"name": "Plot_e", "components": [{"type": "TestBox"}, {"type": "Button"}]},
+              {"name": "Plot_f", "components": [{"type": "TestBox"}, {"type": "Button"}]},
+              {"name": "Plot_g", "components": [{"type": "TestBox"}, {"type": "Button"}]}
+            ]}
+         ]},
+        {"name": "Bar", "components": [{"type": "TestBox"},
+                                       {"type": "ScrollBar", "direction": 2, "handleRect": "Canvas/Bar/Handle"}],
+         "children": [{"name": "Handle", "components": [{"type": "TestBox"}]}]}
+      ]}]})",
+                                 "Grid.json");
+    ASSERT_TRUE(result.ok) << result.error;
+    scene.Step(1 / 60.f);
+    Object* content = scene.FindPath("Canvas/Scroll/Content");
+    EXPECT_EQ(content->Rect().Size(), (Vector2{340, 340})); // 3 rows of 3 columns
+    auto* bar = scene.FindPath("Canvas/Bar")->GetComponent<ScrollBar>();
+    EXPECT_FLOAT_EQ(bar->Size(), 300.f / 340.f);
+    EXPECT_FLOAT_EQ(bar->Value(), 1);
+
+    int clicked = 0;
+    Object* g = scene.FindPath("Canvas/Scroll/Content/Plot_g");
+    g->GetComponent<Button>()->Clicked.Add([&] { ++clicked; });
+    auto at = PointerInput::ScreenPosition(*g);
+    ASSERT_TRUE(at);
+    EXPECT_FLOAT_EQ(at->x, 100 + 50);       // first column
+    EXPECT_FLOAT_EQ(at->y, 400 - 240 - 50); // third row, partly below the viewport's bottom (100)
+    PointerInput::Down(scene, 0, *at);
+    PointerInput::Up(scene, 0, *at);
+    scene.Step(1 / 60.f);
+    EXPECT_EQ(clicked, 1);
+    EXPECT_EQ(scene.FindPath("Canvas/Scroll/Content/Plot_b")->GetComponent<Button>()->colors.pressedColor,
+              (Color{1, 0, 0, 1}));
 }
