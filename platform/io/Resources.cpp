@@ -11,7 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/image/Png.h"
+#include "platform/io/Files.h"
 
 namespace Velmora::Platform {
 
@@ -140,17 +142,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
 std::optional<std::vector<std::string>> Resources::LoadLines(std::string_view path) {
     std::optional<std::string> text = LoadText(path);
     if (!text) return std::nullopt;
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    const std::string& s = *text;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\r' && s[i] != '\n') continue;
-        lines.emplace_back(s, start, i - start);
-        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < s.size()) lines.emplace_back(s, start);
-    return lines;
+    return Files::SplitLines(*text);
 }
 
 std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view path) {
@@ -192,8 +184,14 @@ Handle<Texture> Resources::LoadTexture(std::string_view path) {
     std::optional<std::string> data = ReadWhole(*file);
     if (!data) return {};
     auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(data->data()), data->size());
-    Handle<Texture> t = Png::DecodeTexture(bytes, LastComponent(path));
-    if (t) cache.textures[std::string(path)] = t;
+    std::string error;
+    Handle<Texture> t = Png::DecodeTexture(bytes, LastComponent(path), &error);
+    if (!t) {
+        Log::Warning("[Resources] cannot decode \"" + std::string(path) + "\": " + error);
+        return {};
+    }
+    t->SetResourcePath(std::string(path));
+    cache.textures[std::string(path)] = t;
     return t;
 }
 
@@ -207,8 +205,12 @@ Handle<Sprite> Resources::LoadSprite(std::string_view path) {
     float ppu;
     fs::path settings = Folder() / fs::path(path);
     settings += ".sprite.json";
-    if (!ReadSpriteSettings(settings, *t, rect, pivot, ppu)) return {};
+    if (!ReadSpriteSettings(settings, *t, rect, pivot, ppu)) {
+        Log::Warning("[Resources] bad sprite settings " + settings.string());
+        return {};
+    }
     Handle<Sprite> s = Sprite::Create(t, rect, pivot, ppu, LastComponent(path));
+    s->SetResourcePath(std::string(path));
     cache.sprites[std::string(path)] = s;
     return s;
 }
