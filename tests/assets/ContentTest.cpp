@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/image/Png.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -57,6 +59,13 @@ std::vector<std::string> Strings(const Json& j, const char* key) {
     for (const auto& s : list)
         out.push_back(s.is_string() ? s.get<std::string>() : std::string("<not a string>"));
     return out;
+}
+
+// A sprite field: its resource path, "" for none (null). Anything else is reported as a bad path.
+std::string SpritePath(const Json& j, const char* key) {
+    const Json& v = Field(j, key);
+    if (v.is_null()) return "";
+    return v.is_string() ? v.get<std::string>() : std::string("<not a resource path>");
 }
 
 Json ReadJson(const std::string& resource) {
@@ -134,9 +143,9 @@ TEST_P(CatalogContent, RecordsKeepTheirFieldOrder) {
 TEST_P(CatalogContent, EveryPictureExistsOnTheLayerCanvas) {
     for (const auto& item : catalog["items"]) {
         const std::string id = item.value("itemId", "");
-        ASSERT_FALSE(item.value("sprite", "").empty()) << id << " has no fill picture";
-        std::vector<std::string> pictures = {item.value("sprite", ""), item.value("outlineSprite", ""),
-                                             item.value("companionSprite", "")};
+        ASSERT_FALSE(SpritePath(item, "sprite").empty()) << id << " has no fill picture";
+        std::vector<std::string> pictures = {SpritePath(item, "sprite"), SpritePath(item, "outlineSprite"),
+                                             SpritePath(item, "companionSprite")};
         for (const auto& key : {"extraFillSprites", "extraOutlineSprites"})
             for (const auto& s : Strings(item, key))
                 pictures.push_back(s);
@@ -160,7 +169,7 @@ TEST_P(CatalogContent, LayerCodesAreKnownAndIdsCarryTheirLayer) {
         if (!companion.empty()) {
             EXPECT_TRUE(KnownLayers.count(companion)) << id;
         }
-        EXPECT_EQ(companion.empty(), item.value("companionSprite", "").empty()) << id;
+        EXPECT_EQ(companion.empty(), SpritePath(item, "companionSprite").empty()) << id;
         const Json& c = Field(item, "presetColor");
         for (const auto& ch : {"r", "g", "b", "a"}) {
             ASSERT_TRUE(Field(c, ch).is_number()) << id;
@@ -280,6 +289,55 @@ TEST(TagIconContent, OrvaneIconSetHasEightIconsInOrder) {
 
 TEST(LayerPatchContent, BangsPatchIsOnTheLayerCanvas) {
     EXPECT_EQ(CheckPicture("Velmora/Items/LH/lhS2", 888), "");
+}
+
+TEST(LayerPictureContent, EveryShippedPictureIsUsed) {
+    std::set<std::string> used = {"Velmora/Items/LH/lhS2"};
+    for (const char* name : {"BodyPanel", "Orvane"}) {
+        const Json catalog = ReadJson(std::string("Velmora/Catalogs/") + name);
+        ASSERT_TRUE(catalog.is_object()) << name;
+        for (const auto& item : Field(catalog, "items")) {
+            for (const auto& key : {"sprite", "outlineSprite", "companionSprite"})
+                used.insert(SpritePath(item, key));
+            for (const auto& key : {"extraFillSprites", "extraOutlineSprites"})
+                for (const auto& s : Strings(item, key))
+                    used.insert(s);
+        }
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(Resources / "Velmora" / "Items")) {
+        if (entry.path().extension() != ".png") continue;
+        std::string res = fs::relative(entry.path(), Resources).replace_extension().generic_string();
+        EXPECT_TRUE(used.count(res)) << res << " is shipped but no catalog uses it";
+    }
+}
+
+// Tints multiply into the fill pictures, so fills must be light and nearly grey; outlines stay dark.
+TEST(LayerPictureContent, FillsAreLightAndNeutralOutlinesDark) {
+    for (const auto& entry : fs::recursive_directory_iterator(Resources / "Velmora" / "Items")) {
+        if (entry.path().extension() != ".png") continue;
+        const std::string name = entry.path().stem().string();
+        const bool outline = name.size() > 3 && name.compare(name.size() - 3, 3, "_B1") == 0;
+        const auto bytes = ReadBytes(entry.path(), static_cast<std::size_t>(fs::file_size(entry.path())));
+        std::string error;
+        const auto image = Velmora::Platform::Png::Decode(bytes, &error);
+        ASSERT_TRUE(image) << name << ": " << error;
+        double luma = 0, chroma = 0, weight = 0;
+        for (const auto& p : image->pixels) {
+            if (p.a < 128) continue;
+            luma += 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+            chroma += std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b});
+            weight += 1;
+        }
+        ASSERT_GT(weight, 0) << name << " is empty";
+        luma /= weight * 255;
+        chroma /= weight * 255;
+        if (outline) {
+            EXPECT_LT(luma, 0.3) << name;
+        } else {
+            EXPECT_GT(luma, 0.8) << name;
+            EXPECT_LT(chroma, 0.06) << name;
+        }
+    }
 }
 
 TEST(SoundContent, EveryNamedClipIsAnOggVorbisFile) {

@@ -209,15 +209,14 @@ BRAID_B = {1: [(556, 240), (572, 290), (584, 340), (592, 390), (597, 440), (600,
            2: [(556, 240), (572, 290), (584, 340), (592, 390), (597, 440)],
            3: [(556, 240), (572, 290), (584, 340), (592, 390), (597, 440), (600, 490), (602, 540), (603, 590),
                (603, 640), (602, 690)]}
-BRAID_END = BRAID_B[1][-1]
+# The ornaments sit where the short braids end, which the long ones pass through too.
+BRAID_END = BRAID_B[2][-1]
 
 
 def back_braids(style):
     pts = BRAID_B[style]
     beads = chain(densify(pts), 22, 14)
     lines = [curve([(x - 10, y - 5), (x, y + 4), (x + 10, y - 5)], 2) for x, y in pts[1:]]
-    if style == 3:
-        return item(beads, lines=lines)
     return item(beads + [mirror(p) for p in beads], lines=lines + [mline(ln) for ln in lines])
 
 

@@ -114,31 +114,30 @@ BODYPANEL_TAGS = [
     ("未分类", "", ["QJ"]),
 ]
 
+# Only "Hair" opens a sub column: the wardrobe has one shared sub column for every parent but
+# "其它饰品", so Orvane's hair tags carry the same names as BodyPanel's and share its buttons; the
+# other first-level tags are leaves. "人模" and "兽耳" have no button here but answer the lookups of
+# "纹身" and "角".
 ORVANE_TAGS = [
     ("Hair", "", []),
-    ("Bangs", "Hair", ["LH"]),
-    ("BackHair", "Hair", ["HF"]),
-    ("SideHair", "Hair", ["CF", "BF"]),
-    ("Tails", "Hair", ["SF"]),
-    ("Braids", "Hair", ["BZ", "HFBZ"]),
-    ("Ahoge", "Hair", ["DM"]),
-    ("Top", "", []),
-    ("Shirt", "Top", ["YF"]),
-    ("Coat", "Top", ["WT"]),
-    ("Pant", "", []),
-    ("Pants", "Pant", ["KZ"]),
-    ("Socks", "Pant", ["WZ"]),
-    ("Dec", "", []),
-    ("兽耳", "Dec", ["SE", "J"]),
-    ("Face", "Dec", ["YJ", "MS", "Z"]),
-    ("Earring", "Dec", ["ED"]),
-    ("Necklace", "Dec", ["DS"]),
-    ("Waist", "Dec", ["YS"]),
+    ("刘海", "Hair", ["LH"]),
+    ("后发", "Hair", ["HF"]),
+    ("侧发", "Hair", ["CF"]),
+    ("鬓发", "Hair", ["BF"]),
+    ("束发", "Hair", ["SF"]),
+    ("辫子", "Hair", ["BZ"]),
+    ("后发辫", "Hair", ["HFBZ"]),
+    ("呆毛", "Hair", ["DM"]),
+    ("发饰", "Hair", ["GG", "HFBZZS"]),
+    ("Top", "", ["YF", "WT"]),
+    ("Pant", "", ["KZ", "WZ"]),
+    ("Dec", "", ["YJ", "MS", "Z", "ED", "DS", "YS"]),
     ("Back", "", ["BS", "WB"]),
-    ("Hat", "", ["TSQ", "TSH", "GG", "HFBZZS"]),
+    ("Hat", "", ["TSQ", "TSH", "SE", "J"]),
     ("Hand", "", ["CJ"]),
     ("Shoes", "", ["XZ"]),
     ("人模", "", ["RM", "WS"]),
+    ("兽耳", "", ["SE", "J"]),
     ("未分类", "", ["QJ"]),
 ]
 
@@ -212,7 +211,7 @@ def catalog(template):
                 "extraFillSprites": [],
                 "extraOutlineSprites": [],
                 "tintCompanionLayer": "YJT" if layer == "YJ" else "",
-                "companionSprite": sprite_res("YJT", art, "S1") if layer == "YJ" else "",
+                "companionSprite": sprite_res("YJT", art, "S1") if layer == "YJ" else None,
                 "presetColor": preset(template, layer, n),
                 "tintable": True,
             }
