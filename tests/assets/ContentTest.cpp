@@ -311,8 +311,9 @@ TEST(LayerPictureContent, EveryShippedPictureIsUsed) {
     }
 }
 
-// Tints multiply into the fill pictures, so fills must be light and nearly grey; outlines stay dark.
-TEST(LayerPictureContent, FillsAreLightAndNeutralOutlinesDark) {
+// Tints multiply into the fill pictures, so fills must be light and nearly grey; outlines stay dark;
+// nothing may be cut off at the canvas edge.
+TEST(LayerPictureContent, FillsAreLightAndNeutralOutlinesDarkNothingCutOff) {
     for (const auto& entry : fs::recursive_directory_iterator(Resources / "Velmora" / "Items")) {
         if (entry.path().extension() != ".png") continue;
         const std::string name = entry.path().stem().string();
@@ -321,6 +322,14 @@ TEST(LayerPictureContent, FillsAreLightAndNeutralOutlinesDark) {
         std::string error;
         const auto image = Velmora::Platform::Png::Decode(bytes, &error);
         ASSERT_TRUE(image) << name << ": " << error;
+        // A piece touching the canvas edge was cut off.
+        int edge = 0;
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+                if ((x == 0 || y == 0 || x == image->width - 1 || y == image->height - 1) &&
+                    image->pixels[static_cast<std::size_t>(y) * image->width + x].a > 0)
+                    ++edge;
+        EXPECT_EQ(edge, 0) << name << " reaches the canvas edge";
         double luma = 0, chroma = 0, weight = 0;
         for (const auto& p : image->pixels) {
             if (p.a < 128) continue;
