@@ -142,8 +142,9 @@ int RunGame(const AppOptions& o) {
         }
     }
     OrderlyShutdown(scene, fixedClock);
-    window.Close();
-    if (o.headless) RenderDevice::Shutdown();
+    // The GL device, the window and SDL stay up until the process ends: tearing them down would
+    // unload Mesa's driver and SDL's D-Bus link, which leave their own start-up allocations behind.
+    window.Hide();
     return status;
 }
 
