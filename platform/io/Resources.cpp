@@ -13,6 +13,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/image/Png.h"
+#include "platform/io/RecordAssets.h"
 #include "platform/io/Text.h"
 
 namespace Velmora::Platform {
@@ -219,6 +220,7 @@ Handle<Sprite> Resources::LoadSprite(std::string_view path) {
 }
 
 void Resources::ClearCache() {
+    RecordAssets::Clear();
     Cache& cache = TheCache();
     for (auto& [path, s] : cache.sprites)
         Sprite::Destroy(s);
