@@ -1,0 +1,254 @@
+#include "platform/image/Png.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace Velmora::Platform {
+
+namespace {
+
+PngLimits& TheLimits() {
+    static PngLimits limits;
+    return limits;
+}
+
+// libpng reports errors by longjmp. Everything between setjmp and the callbacks below holds only
+// trivially destructible state, so the jump never skips a C++ destructor; the buffers live in the
+// caller's frame and are reached through these plain structs.
+struct ErrorSink {
+    char message[256];
+};
+
+void Fail(png_structp png, png_const_charp message) {
+    auto* sink = static_cast<ErrorSink*>(png_get_error_ptr(png));
+    std::snprintf(sink->message, sizeof sink->message, "%s", message ? message : "PNG error");
+    png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+struct ReadJob {
+    ErrorSink sink;
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t pos;
+    PngLimits limits;
+    std::vector<Color32>* pixels;
+    std::vector<png_bytep>* rows;
+    int width;
+    int height;
+};
+
+void ReadBytes(png_structp png, png_bytep out, png_size_t count) {
+    auto* job = static_cast<ReadJob*>(png_get_io_ptr(png));
+    if (count > job->size - job->pos) png_error(png, "PNG data is truncated");
+    std::memcpy(out, job->data + job->pos, count);
+    job->pos += count;
+}
+
+// Returns true on success; job->sink.message holds the reason otherwise.
+bool RunDecode(ReadJob* job) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job->sink, Fail, IgnoreWarning);
+    if (!png) {
+        std::snprintf(job->sink.message, sizeof job->sink.message, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        std::snprintf(job->sink.message, sizeof job->sink.message, "out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, job, ReadBytes);
+    // Our own cap below gives the clear message; libpng's would stop at a million per side.
+    png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+    png_read_info(png, info);
+
+    png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (w > static_cast<png_uint_32>(job->limits.maxSide) ||
+        h > static_cast<png_uint_32>(job->limits.maxSide) ||
+        static_cast<std::uint64_t>(w) * h > job->limits.maxPixels) {
+        std::snprintf(job->sink.message, sizeof job->sink.message,
+                      "PNG is %u x %u pixels, over the limit of %d per side and %llu pixels", w, h,
+                      job->limits.maxSide, static_cast<unsigned long long>(job->limits.maxPixels));
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+
+    int depth = png_get_bit_depth(png, info);
+    int type = png_get_color_type(png, info);
+    if (depth == 16) png_set_strip_16(png);
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER); // no effect where alpha exists already
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(w) * 4)
+        png_error(png, "unexpected PNG layout");
+
+    job->width = static_cast<int>(w);
+    job->height = static_cast<int>(h);
+    bool allocated = true;
+    try {
+        job->pixels->assign(static_cast<std::size_t>(w) * h, Color32{});
+        job->rows->resize(h);
+    } catch (const std::bad_alloc&) {
+        allocated = false;
+    }
+    if (!allocated) png_error(png, "out of memory for the PNG pixels");
+    // PNG rows run top down; textures count from the bottom, so row i lands at h - 1 - i.
+    auto* base = reinterpret_cast<png_bytep>(job->pixels->data());
+    for (png_uint_32 i = 0; i < h; ++i)
+        (*job->rows)[i] = base + static_cast<std::size_t>(h - 1 - i) * w * 4;
+    png_read_image(png, job->rows->data());
+    // The trailing chunks carry nothing we use; a file cut after its pixels still decodes.
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+struct WriteJob {
+    ErrorSink sink;
+    std::vector<std::uint8_t>* out;
+    const Color32* pixels;
+    std::vector<png_bytep>* rows;
+    png_uint_32 width;
+    png_uint_32 height;
+    PngEffort effort;
+};
+
+void WriteBytes(png_structp png, png_bytep data, png_size_t count) {
+    auto* job = static_cast<WriteJob*>(png_get_io_ptr(png));
+    bool ok = true;
+    try {
+        job->out->insert(job->out->end(), data, data + count);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    if (!ok) png_error(png, "out of memory for the PNG bytes");
+}
+
+void FlushNothing(png_structp) {}
+
+bool RunEncode(WriteJob* job) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job->sink, Fail, IgnoreWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, job, WriteBytes, FlushNothing);
+    png_set_IHDR(png, info, job->width, job->height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (job->effort == PngEffort::Fast) {
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    } else {
+        png_set_compression_level(png, Z_DEFAULT_COMPRESSION);
+    }
+    png_write_info(png, info);
+    auto* base = reinterpret_cast<png_bytep>(const_cast<Color32*>(job->pixels));
+    for (png_uint_32 i = 0; i < job->height; ++i)
+        (*job->rows)[i] = base + static_cast<std::size_t>(job->height - 1 - i) * job->width * 4;
+    png_write_image(png, job->rows->data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+void SetError(std::string* error, const char* message) {
+    if (error) *error = message;
+}
+
+} // namespace
+
+void Png::SetLimits(PngLimits limits) {
+    TheLimits() = limits;
+}
+PngLimits Png::Limits() {
+    return TheLimits();
+}
+
+std::optional<PngImage> Png::Decode(std::span<const std::uint8_t> bytes, std::string* error) {
+    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), signature, 8) != 0) {
+        SetError(error, "not a PNG file");
+        return std::nullopt;
+    }
+    PngImage image;
+    std::vector<png_bytep> rows;
+    ReadJob job{};
+    job.data = bytes.data();
+    job.size = bytes.size();
+    job.limits = TheLimits();
+    job.pixels = &image.pixels;
+    job.rows = &rows;
+    if (!RunDecode(&job)) {
+        SetError(error, job.sink.message);
+        return std::nullopt;
+    }
+    image.width = job.width;
+    image.height = job.height;
+    return image;
+}
+
+bool Png::DecodeInto(Texture& texture, std::span<const std::uint8_t> bytes, std::string* error) {
+    std::optional<PngImage> image = Decode(bytes, error);
+    if (!image) return false;
+    texture.Reinitialize(image->width, image->height);
+    texture.SetPixels(image->pixels);
+    texture.Apply();
+    return true;
+}
+
+Handle<Texture> Png::DecodeTexture(std::span<const std::uint8_t> bytes, std::string name,
+                                   std::string* error) {
+    std::optional<PngImage> image = Decode(bytes, error);
+    if (!image) return {};
+    Handle<Texture> t = Texture::Create(image->width, image->height, std::move(name));
+    t->SetPixels(image->pixels);
+    t->Apply();
+    return t;
+}
+
+std::vector<std::uint8_t> Png::Encode(std::span<const Color32> pixels, int width, int height,
+                                      PngEffort effort) {
+    if (width < 1 || height < 1 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return {};
+    std::vector<std::uint8_t> out;
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    out.reserve(pixels.size() + 1024);
+    WriteJob job{};
+    job.out = &out;
+    job.pixels = pixels.data();
+    job.rows = &rows;
+    job.width = static_cast<png_uint_32>(width);
+    job.height = static_cast<png_uint_32>(height);
+    job.effort = effort;
+    if (!RunEncode(&job)) return {};
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> Png::Encode(const Texture& texture, PngEffort effort) {
+    if (!texture.IsReadable()) return std::nullopt;
+    std::vector<std::uint8_t> out = Encode(texture.Pixels(), texture.Width(), texture.Height(), effort);
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+} // namespace Velmora::Platform

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/image/Texture.h"
+
+namespace Velmora::Platform {
+
+// How hard the encoder works. Fast trades some size for speed on large pictures (screenshots,
+// exports); Default is libpng's usual adaptive filtering at zlib level 6.
+enum class PngEffort { Fast, Default };
+
+// Decoding refuses larger pictures before allocating anything for them.
+struct PngLimits {
+    int maxSide = 8192;
+    std::uint64_t maxPixels = 64'000'000;
+};
+
+// A decoded picture, RGBA8, rows from the bottom like textures.
+struct PngImage {
+    int width = 0;
+    int height = 0;
+    std::vector<Color32> pixels;
+};
+
+// PNG coding through libpng. Every colour type, bit depth and interlacing decodes to RGBA8;
+// 16-bit channels keep their high byte and gamma chunks are ignored, so pixels come out as
+// stored. Bad, truncated or oversized data is an error with a message, never a crash.
+class Png {
+  public:
+    static void SetLimits(PngLimits limits);
+    static PngLimits Limits();
+
+    static std::optional<PngImage> Decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    // Resizes `texture` to the picture and fills it (readable, marked for upload). On failure the
+    // texture is left as it was.
+    static bool DecodeInto(Texture& texture, std::span<const std::uint8_t> bytes,
+                           std::string* error = nullptr);
+    // A new texture sized by the picture; none on failure.
+    static Handle<Texture> DecodeTexture(std::span<const std::uint8_t> bytes, std::string name = {},
+                                         std::string* error = nullptr);
+
+    // `pixels` bottom row first, width * height of them. Empty on failure.
+    static std::vector<std::uint8_t> Encode(std::span<const Color32> pixels, int width, int height,
+                                            PngEffort effort = PngEffort::Default);
+    // None when the texture is unreadable (callers needing its GPU copy read it back first).
+    static std::optional<std::vector<std::uint8_t>> Encode(const Texture& texture,
+                                                           PngEffort effort = PngEffort::Default);
+};
+
+} // namespace Velmora::Platform

@@ -1,0 +1,57 @@
+#include "platform/image/Sprite.h"
+
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+
+namespace Velmora::Platform {
+
+struct SpriteTable {
+    std::unordered_map<std::uint64_t, std::unique_ptr<Sprite>> live;
+    static SpriteTable& Get() {
+        static SpriteTable t;
+        return t;
+    }
+    static Sprite* Make(Handle<Texture> t, Rect r, Vector2 p, float ppu) { return new Sprite(t, r, p, ppu); }
+};
+
+Sprite::Sprite(Handle<Texture> texture, Rect rect, Vector2 pivot, float pixelsPerUnit)
+    : texture_(texture), rect_(rect), pivot_(pivot),
+      pixelsPerUnit_(std::isfinite(pixelsPerUnit) && pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f) {}
+
+Handle<Sprite> Sprite::Create(Handle<Texture> texture, Rect rect, Vector2 pivot, float pixelsPerUnit,
+                              std::string name) {
+    if (!texture) return {};
+    std::unique_ptr<Sprite> s(SpriteTable::Make(texture, rect, pivot, pixelsPerUnit));
+    s->SetName(std::move(name));
+    Handle<Sprite> h(s.get());
+    SpriteTable::Get().live.emplace(s->Id(), std::move(s));
+    return h;
+}
+
+Handle<Sprite> Sprite::CreateFull(Handle<Texture> texture, std::string name) {
+    if (!texture) return {};
+    Rect r{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+    return Create(texture, r, {0.5f, 0.5f}, 100.0f, std::move(name));
+}
+
+void Sprite::Destroy(Handle<Sprite> sprite) {
+    auto& table = SpriteTable::Get();
+    auto it = table.live.find(sprite.Id());
+    if (it == table.live.end()) return;
+    std::unique_ptr<Sprite> dead = std::move(it->second);
+    table.live.erase(it);
+}
+
+std::size_t Sprite::LiveCount() {
+    return SpriteTable::Get().live.size();
+}
+
+Rect Sprite::UvRect() const {
+    Texture* t = texture_.Get();
+    if (!t) return {};
+    float w = static_cast<float>(t->Width()), h = static_cast<float>(t->Height());
+    return {rect_.x / w, rect_.y / h, rect_.width / w, rect_.height / h};
+}
+
+} // namespace Velmora::Platform

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Math.h"
+#include "platform/image/Texture.h"
+
+namespace Velmora::Platform {
+
+// A rectangle of a texture drawn as one picture. Owned by a table inside this type like textures;
+// destroying a sprite leaves its texture alone. Id() is the sprite's stable id: never reused, so
+// maps keyed by sprite stay sound after the sprite is gone.
+class Sprite final : public Asset {
+  public:
+    // `rect` is in texture pixels (x, y the bottom-left corner), `pivot` normalised within the
+    // rectangle ((0.5, 0.5) is its centre).
+    static Handle<Sprite> Create(Handle<Texture> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
+                                 float pixelsPerUnit = 100.0f, std::string name = {});
+    // A sprite over the whole texture, pivot at the centre, 100 pixels per unit.
+    static Handle<Sprite> CreateFull(Handle<Texture> texture, std::string name = {});
+    static void Destroy(Handle<Sprite> sprite);
+    static std::size_t LiveCount();
+
+    Handle<Texture> GetTexture() const { return texture_; }
+    Rect TextureRect() const { return rect_; }
+    Vector2 Pivot() const { return pivot_; }
+    // The pivot in pixels from the rectangle's bottom-left corner.
+    Vector2 PivotPixels() const { return {pivot_.x * rect_.width, pivot_.y * rect_.height}; }
+    float PixelsPerUnit() const { return pixelsPerUnit_; }
+    // Size in world units.
+    Vector2 UnitSize() const { return rect_.Size() / pixelsPerUnit_; }
+    // The rectangle in texture coordinates (0..1, v up); zero when the texture is gone.
+    Rect UvRect() const;
+
+  private:
+    Sprite(Handle<Texture> texture, Rect rect, Vector2 pivot, float pixelsPerUnit);
+    friend struct SpriteTable;
+
+    Handle<Texture> texture_;
+    Rect rect_;
+    Vector2 pivot_;
+    float pixelsPerUnit_;
+};
+
+} // namespace Velmora::Platform

@@ -1,0 +1,226 @@
+#include "platform/io/Resources.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <system_error>
+#include <typeindex>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/image/Png.h"
+
+namespace Velmora::Platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path DefaultRoot() {
+    if (const char* env = std::getenv("VELMORA_ASSETS"); env && *env) return env;
+    return fs::path(VELMORA_SOURCE_DIR) / "assets";
+}
+
+fs::path& TheRoot() {
+    static fs::path root = DefaultRoot();
+    return root;
+}
+
+struct Cache {
+    std::map<std::string, Handle<Texture>, std::less<>> textures;
+    std::map<std::string, Handle<Sprite>, std::less<>> sprites;
+};
+
+Cache& TheCache() {
+    static Cache c;
+    return c;
+}
+
+// A resource path stays inside the resources folder: relative, no "..", no NUL.
+bool IsSafeResourcePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<std::string> ReadWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+}
+
+std::string LastComponent(std::string_view path) {
+    std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+bool ReadFloat(const nlohmann::json& obj, const char* key, float& out) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return true;
+    if (!it->is_number()) return false;
+    float v = it->get<float>();
+    if (!std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+// Reads the optional sprite settings beside a picture. False when the file exists but is bad.
+bool ReadSpriteSettings(const fs::path& file, const Texture& texture, Rect& rect, Vector2& pivot,
+                        float& ppu) {
+    rect = {0, 0, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
+    pivot = {0.5f, 0.5f};
+    ppu = 100.0f;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return true;
+    std::optional<std::string> text = ReadWhole(file);
+    if (!text) return false;
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return false;
+    if (auto r = j.find("rect"); r != j.end()) {
+        if (!r->is_object() || !ReadFloat(*r, "x", rect.x) || !ReadFloat(*r, "y", rect.y) ||
+            !ReadFloat(*r, "width", rect.width) || !ReadFloat(*r, "height", rect.height))
+            return false;
+    }
+    if (auto p = j.find("pivot"); p != j.end()) {
+        if (!p->is_object() || !ReadFloat(*p, "x", pivot.x) || !ReadFloat(*p, "y", pivot.y)) return false;
+    }
+    if (!ReadFloat(j, "pixelsPerUnit", ppu) || !(ppu > 0)) return false;
+    return rect.x >= 0 && rect.y >= 0 && rect.width > 0 && rect.height > 0 &&
+           rect.x + rect.width <= static_cast<float>(texture.Width()) &&
+           rect.y + rect.height <= static_cast<float>(texture.Height());
+}
+
+const bool registered = [] {
+    AssetLoaders::Register(typeid(Texture),
+                           [](std::string_view p) -> Asset* { return Resources::LoadTexture(p).Get(); });
+    AssetLoaders::Register(typeid(Sprite),
+                           [](std::string_view p) -> Asset* { return Resources::LoadSprite(p).Get(); });
+    return true;
+}();
+
+} // namespace
+
+void Resources::SetRoot(fs::path root) {
+    TheRoot() = std::move(root);
+}
+const fs::path& Resources::Root() {
+    return TheRoot();
+}
+
+std::optional<fs::path> Resources::Resolve(std::string_view path,
+                                           std::initializer_list<std::string_view> extensions) {
+    if (!IsSafeResourcePath(path)) return std::nullopt;
+    fs::path base = Folder() / fs::path(path);
+    for (std::string_view ext : extensions) {
+        fs::path file = base;
+        file += ext;
+        std::error_code ec;
+        if (fs::is_regular_file(file, ec)) return file;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+    std::optional<fs::path> file = Resolve(path, {".txt", ".json"});
+    if (!file) return std::nullopt;
+    return ReadWhole(*file);
+}
+
+std::optional<std::vector<std::string>> Resources::LoadLines(std::string_view path) {
+    std::optional<std::string> text = LoadText(path);
+    if (!text) return std::nullopt;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    const std::string& s = *text;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\r' && s[i] != '\n') continue;
+        lines.emplace_back(s, start, i - start);
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < s.size()) lines.emplace_back(s, start);
+    return lines;
+}
+
+std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view path) {
+    std::optional<fs::path> file = Resolve(path, {".bytes", ".png", ".txt", ".json"});
+    if (!file) return std::nullopt;
+    std::optional<std::string> data = ReadWhole(*file);
+    if (!data) return std::nullopt;
+    return std::vector<std::uint8_t>(data->begin(), data->end());
+}
+
+std::vector<std::string> Resources::ListText(std::string_view folder) {
+    std::vector<std::string> names;
+    std::string prefix(folder);
+    while (!prefix.empty() && prefix.back() == '/')
+        prefix.pop_back();
+    if (!prefix.empty() && !IsSafeResourcePath(prefix)) return names;
+    std::error_code ec;
+    fs::directory_iterator it(Folder() / prefix, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc)) continue;
+        std::string file = it->path().filename().string();
+        std::string ext = it->path().extension().string();
+        if (ext != ".txt" && ext != ".json") continue;
+        if (file.size() > 12 && file.ends_with(".sprite.json")) continue;
+        std::string stem = file.substr(0, file.size() - ext.size());
+        names.push_back(prefix.empty() ? stem : prefix + "/" + stem);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+Handle<Texture> Resources::LoadTexture(std::string_view path) {
+    Cache& cache = TheCache();
+    if (auto it = cache.textures.find(path); it != cache.textures.end() && it->second) return it->second;
+    std::optional<fs::path> file = Resolve(path, {".png"});
+    if (!file) return {};
+    std::optional<std::string> data = ReadWhole(*file);
+    if (!data) return {};
+    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(data->data()), data->size());
+    Handle<Texture> t = Png::DecodeTexture(bytes, LastComponent(path));
+    if (t) cache.textures[std::string(path)] = t;
+    return t;
+}
+
+Handle<Sprite> Resources::LoadSprite(std::string_view path) {
+    Cache& cache = TheCache();
+    if (auto it = cache.sprites.find(path); it != cache.sprites.end() && it->second) return it->second;
+    Handle<Texture> t = LoadTexture(path);
+    if (!t) return {};
+    Rect rect;
+    Vector2 pivot;
+    float ppu;
+    fs::path settings = Folder() / fs::path(path);
+    settings += ".sprite.json";
+    if (!ReadSpriteSettings(settings, *t, rect, pivot, ppu)) return {};
+    Handle<Sprite> s = Sprite::Create(t, rect, pivot, ppu, LastComponent(path));
+    cache.sprites[std::string(path)] = s;
+    return s;
+}
+
+void Resources::ClearCache() {
+    Cache& cache = TheCache();
+    for (auto& [path, s] : cache.sprites)
+        Sprite::Destroy(s);
+    for (auto& [path, t] : cache.textures)
+        Texture::Destroy(t);
+    cache.sprites.clear();
+    cache.textures.clear();
+}
+
+} // namespace Velmora::Platform

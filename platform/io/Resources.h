@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/image/Sprite.h"
+#include "platform/image/Texture.h"
+
+namespace Velmora::Platform {
+
+// Shipped assets, loaded by path without extension from <assets>/Resources ("Velmora/UI-Lift",
+// "Audio/select"). The extension gives the kind: .png picture or sprite (an optional
+// <name>.sprite.json beside it gives rect, pivot and pixelsPerUnit), .json record asset text,
+// .txt text, .bytes binary, .ogg/.wav audio, .shader shader; audio and shaders are resolved to
+// files here and loaded by their own modules. A miss returns none. Paths that climb out of the
+// folder ("..", absolute) are misses.
+class Resources {
+  public:
+    // The assets folder: SetRoot, else $VELMORA_ASSETS, else the source tree's assets/.
+    static void SetRoot(std::filesystem::path root);
+    static const std::filesystem::path& Root();
+    static std::filesystem::path Folder() { return Root() / "Resources"; }
+
+    // The first file of `path` + one of `extensions` (each with its dot), tried in order.
+    static std::optional<std::filesystem::path> Resolve(std::string_view path,
+                                                        std::initializer_list<std::string_view> extensions);
+
+    // Text assets: .txt, else .json.
+    static std::optional<std::string> LoadText(std::string_view path);
+    // A text asset split at CR, LF and CR LF; the lines are not trimmed.
+    static std::optional<std::vector<std::string>> LoadLines(std::string_view path);
+    // Binary assets: .bytes, else the raw bytes of a .png, .txt or .json.
+    static std::optional<std::vector<std::uint8_t>> LoadBytes(std::string_view path);
+    // Paths (folder + "/" + name, no extension) of the text assets directly in `folder`, sorted
+    // by name; empty for a missing folder.
+    static std::vector<std::string> ListText(std::string_view folder);
+
+    // Pictures, cached by path for the run; the cache owns them.
+    static Handle<Texture> LoadTexture(std::string_view path);
+    static Handle<Sprite> LoadSprite(std::string_view path);
+    // Forgets the cache and destroys the cached pictures (tests, root changes).
+    static void ClearCache();
+};
+
+} // namespace Velmora::Platform

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/image/Png.h"
+
+using namespace Velmora::Platform;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Put32(Bytes& b, std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8)
+        b.push_back(static_cast<std::uint8_t>(v >> s));
+}
+
+void Chunk(Bytes& png, const char* type, const Bytes& data) {
+    Put32(png, static_cast<std::uint32_t>(data.size()));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    Put32(png, static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
+// A PNG written by hand, so every colour type and bit depth can be tested. `scanlines` are the
+// filtered rows (a filter byte then the row), top row first.
+Bytes MakePng(std::uint32_t w, std::uint32_t h, int depth, int colorType, const Bytes& scanlines,
+              const std::vector<std::pair<const char*, Bytes>>& extra = {}) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Bytes ihdr;
+    Put32(ihdr, w);
+    Put32(ihdr, h);
+    ihdr.insert(ihdr.end(),
+                {static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(colorType), 0, 0, 0});
+    Chunk(png, "IHDR", ihdr);
+    for (auto& [type, data] : extra)
+        Chunk(png, type, data);
+    uLongf size = compressBound(static_cast<uLong>(scanlines.size()));
+    Bytes z(size);
+    compress(z.data(), &size, scanlines.data(), static_cast<uLong>(scanlines.size()));
+    z.resize(size);
+    Chunk(png, "IDAT", z);
+    Chunk(png, "IEND", {});
+    return png;
+}
+
+Bytes Decodable() {
+    return MakePng(1, 2, 8, 6, {0, 10, 20, 30, 40, 0, 50, 60, 70, 80});
+}
+
+} // namespace
+
+TEST(Png, RoundTripKeepsRowOrderAndEveryByte) {
+    // Bottom row red, top row blue, as the texture counts rows.
+    Handle<Texture> t = Texture::Create(3, 2, "rows");
+    for (int x = 0; x < 3; ++x) {
+        t->SetPixel(x, 0, {255, 0, 0, static_cast<std::uint8_t>(x * 100)});
+        t->SetPixel(x, 1, {0, 0, 255, 255});
+    }
+    for (PngEffort effort : {PngEffort::Fast, PngEffort::Default}) {
+        std::optional<Bytes> png = Png::Encode(*t, effort);
+        ASSERT_TRUE(png);
+        std::optional<PngImage> image = Png::Decode(*png);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, 3);
+        EXPECT_EQ(image->height, 2);
+        EXPECT_TRUE(std::equal(image->pixels.begin(), image->pixels.end(), t->Pixels().begin()));
+        // The file itself stores the top row first: its first row is blue.
+        Handle<Texture> back = Png::DecodeTexture(*png);
+        EXPECT_EQ(back->GetPixel(1, 1), (Color32{0, 0, 255, 255}));
+        Texture::Destroy(back);
+    }
+    Texture::Destroy(t);
+}
+
+TEST(Png, FileRowsRunTopDown) {
+    // A 1 x 2 RGBA file: first stored row (the top) is (10, 20, 30, 40).
+    std::optional<PngImage> image = Png::Decode(Decodable());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixels[1], (Color32{10, 20, 30, 40}));
+    EXPECT_EQ(image->pixels[0], (Color32{50, 60, 70, 80}));
+}
+
+TEST(Png, EveryColourTypeDecodesToRgba8) {
+    struct Case {
+        const char* name;
+        int depth, type;
+        Bytes rows;
+        std::vector<std::pair<const char*, Bytes>> extra;
+        Color32 expected;
+    };
+    const std::vector<Case> cases = {
+        {"gray 8", 8, 0, {0, 77}, {}, {77, 77, 77, 255}},
+        {"gray 1", 1, 0, {0, 0x80}, {}, {255, 255, 255, 255}},
+        {"gray 4", 4, 0, {0, 0x50}, {}, {85, 85, 85, 255}},
+        {"gray 16 keeps the high byte", 16, 0, {0, 0x12, 0xff}, {}, {0x12, 0x12, 0x12, 255}},
+        {"gray with tRNS", 8, 0, {0, 9}, {{"tRNS", {0, 9}}}, {9, 9, 9, 0}},
+        {"gray alpha", 8, 4, {0, 200, 100}, {}, {200, 200, 200, 100}},
+        {"rgb", 8, 2, {0, 1, 2, 3}, {}, {1, 2, 3, 255}},
+        {"rgb 16", 16, 2, {0, 1, 0, 2, 0, 3, 0}, {}, {1, 2, 3, 255}},
+        {"rgba 16", 16, 6, {0, 1, 9, 2, 9, 3, 9, 4, 9}, {}, {1, 2, 3, 4}},
+        {"palette", 8, 3, {0, 1}, {{"PLTE", {0, 0, 0, 7, 8, 9}}}, {7, 8, 9, 255}},
+        {"palette with alpha",
+         2,
+         3,
+         {0, 0x40},
+         {{"PLTE", {0, 0, 0, 7, 8, 9}}, {"tRNS", {255, 33}}},
+         {7, 8, 9, 33}},
+        {"gamma chunk ignored",
+         8,
+         2,
+         {0, 100, 100, 100},
+         {{"gAMA", {0, 0, 0x27, 0x10}}},
+         {100, 100, 100, 255}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        std::optional<PngImage> image = Png::Decode(MakePng(1, 1, c.depth, c.type, c.rows, c.extra), &error);
+        ASSERT_TRUE(image) << c.name << ": " << error;
+        ASSERT_EQ(image->pixels.size(), 1u) << c.name;
+        EXPECT_EQ(image->pixels[0], c.expected) << c.name;
+    }
+}
+
+TEST(Png, OversizedPicturesAreRefusedBeforeDecoding) {
+    // Headers alone: no pixel data is needed to be refused.
+    for (auto [w, h] : {std::pair{8193u, 1u}, {1u, 8193u}, {100000u, 100000u}, {0x7fffffffu, 0x7fffffffu}}) {
+        std::string error;
+        EXPECT_FALSE(Png::Decode(MakePng(w, h, 8, 6, {}), &error)) << w << "x" << h;
+        EXPECT_NE(error.find("limit"), std::string::npos) << error;
+    }
+    PngLimits old = Png::Limits();
+    Png::SetLimits({4, 6});
+    std::string error;
+    EXPECT_FALSE(Png::Decode(MakePng(3, 3, 8, 0, Bytes(12, 0)), &error));
+    EXPECT_NE(error.find("limit"), std::string::npos);
+    EXPECT_TRUE(Png::Decode(MakePng(2, 3, 8, 0, Bytes(9, 0))));
+    Png::SetLimits(old);
+}
+
+TEST(Png, DamagedDataIsAnErrorNotACrash) {
+    Bytes good = Decodable();
+    for (std::size_t cut = 0; cut < good.size() - 12; ++cut) { // every cut before the IEND chunk
+        Bytes part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+        std::string error;
+        EXPECT_FALSE(Png::Decode(part, &error)) << "cut at " << cut;
+        EXPECT_FALSE(error.empty());
+    }
+    Bytes flipped = good;
+    flipped[40] ^= 0xff; // inside the compressed pixels: CRC or zlib failure
+    EXPECT_FALSE(Png::Decode(flipped));
+    EXPECT_FALSE(Png::Decode(Bytes{}));
+    EXPECT_FALSE(Png::Decode(MakePng(4, 4, 8, 6, Bytes(3, 0)))); // too few pixels
+
+    // A failed decode leaves the texture as it was.
+    Handle<Texture> t = Texture::Create(2, 2);
+    t->SetPixel(0, 0, {1, 2, 3, 4});
+    EXPECT_FALSE(Png::DecodeInto(*t, Bytes(good.begin(), good.begin() + 30)));
+    EXPECT_EQ(t->Width(), 2);
+    EXPECT_EQ(t->GetPixel(0, 0), (Color32{1, 2, 3, 4}));
+    EXPECT_TRUE(Png::DecodeInto(*t, good));
+    EXPECT_EQ(t->Width(), 1);
+    EXPECT_EQ(t->Height(), 2);
+    Texture::Destroy(t);
+}
+
+TEST(Png, UnreadableTexturesAndBadSizesDoNotEncode) {
+    Handle<Texture> t = Texture::Create(2, 2);
+    t->MakeUnreadable();
+    EXPECT_FALSE(Png::Encode(*t));
+    Texture::Destroy(t);
+    EXPECT_TRUE(Png::Encode(std::vector<Color32>(3), 2, 2).empty());
+    EXPECT_TRUE(Png::Encode({}, 0, 0).empty());
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/image/Png.h"
+#include "platform/io/Resources.h"
+#include "tests/platform/io/TempFolder.h"
+
+using namespace Velmora::Platform;
+
+namespace {
+
+std::string PngText(int w, int h) {
+    std::vector<Color32> px(static_cast<std::size_t>(w * h), {10, 20, 30, 255});
+    std::vector<std::uint8_t> png = Png::Encode(px, w, h);
+    return std::string(png.begin(), png.end());
+}
+
+class ResourcesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        old_ = Resources::Root();
+        Resources::SetRoot(assets_.Path());
+    }
+    void TearDown() override {
+        Resources::ClearCache();
+        Resources::SetRoot(old_);
+    }
+    std::filesystem::path Put(std::string_view rel, std::string_view content) {
+        return assets_.Write("Resources/" + std::string(rel), content);
+    }
+
+    TempFolder assets_;
+    std::filesystem::path old_;
+};
+
+} // namespace
+
+TEST_F(ResourcesTest, KindsResolveByExtensionAndMissesAreNone) {
+    Put("Velmora/Map.txt", "text");
+    Put("Velmora/Record.json", "{}");
+    Put("Velmora/Blob.bytes", std::string("\0\1", 2));
+    Put("Audio/select.ogg", "ogg");
+    Put("Velmora/UI-Lift.shader", "glsl");
+
+    EXPECT_EQ(Resources::LoadText("Velmora/Map"), "text");
+    EXPECT_EQ(Resources::LoadText("Velmora/Record"), "{}");
+    EXPECT_EQ(Resources::LoadBytes("Velmora/Blob"), (std::vector<std::uint8_t>{0, 1}));
+    EXPECT_EQ(Resources::Resolve("Audio/select", {".wav", ".ogg"}), assets_ / "Resources/Audio/select.ogg");
+    EXPECT_TRUE(Resources::Resolve("Velmora/UI-Lift", {".shader"}));
+
+    for (const char* miss : {"Velmora/Nope", "Velmora/Map.txt", "Velmora", "", "../Resources/Velmora/Map",
+                             "Velmora/../Velmora/Map", "/etc/passwd"})
+        EXPECT_FALSE(Resources::LoadText(miss)) << miss;
+    EXPECT_FALSE(Resources::LoadText("Audio/select")); // audio is no text
+}
+
+TEST_F(ResourcesTest, LinesSplitAtCrAndLf) {
+    Put("t.txt", "a\r\nb\rc\n\nd");
+    EXPECT_EQ(Resources::LoadLines("t"), (std::vector<std::string>{"a", "b", "c", "", "d"}));
+    Put("e.txt", "");
+    EXPECT_EQ(Resources::LoadLines("e"), std::vector<std::string>{});
+    EXPECT_FALSE(Resources::LoadLines("none"));
+}
+
+TEST_F(ResourcesTest, ListsTextResourcesOfAFolderSortedByName) {
+    for (const char* f : {"Templates/b.txt", "Templates/A.json", "Templates/a.txt", "Templates/c.png",
+                          "Templates/c.sprite.json", "Templates/sub/d.txt"})
+        Put(f, "x");
+    EXPECT_EQ(Resources::ListText("Templates"),
+              (std::vector<std::string>{"Templates/A", "Templates/a", "Templates/b"}));
+    EXPECT_EQ(Resources::ListText("Templates/"), Resources::ListText("Templates"));
+    EXPECT_TRUE(Resources::ListText("Missing").empty());
+    EXPECT_TRUE(Resources::ListText("../Resources/Templates").empty());
+}
+
+TEST_F(ResourcesTest, PicturesAndSpritesLoadOnceByPath) {
+    Put("Velmora/Dot.png", PngText(4, 2));
+    Put("Velmora/Part.png", PngText(8, 8));
+    Put("Velmora/Part.sprite.json", R"({"rect": {"x": 2, "y": 0, "width": 4, "height": 6},
+                                        "pivot": {"x": 0, "y": 1}, "pixelsPerUnit": 50})");
+    Handle<Texture> t = Resources::LoadTexture("Velmora/Dot");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->Name(), "Dot");
+    EXPECT_EQ(t->Width(), 4);
+    EXPECT_EQ(t->GetPixel(0, 0), (Color32{10, 20, 30, 255}));
+    EXPECT_EQ(Resources::LoadTexture("Velmora/Dot"), t);
+
+    Handle<Sprite> dot = Resources::LoadSprite("Velmora/Dot");
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(dot->GetTexture(), t);
+    EXPECT_EQ(dot->TextureRect(), (Rect{0, 0, 4, 2}));
+    EXPECT_EQ(dot->Pivot(), (Vector2{0.5f, 0.5f}));
+    EXPECT_EQ(Resources::LoadSprite("Velmora/Dot"), dot);
+
+    Handle<Sprite> part = Resources::LoadSprite("Velmora/Part");
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->TextureRect(), (Rect{2, 0, 4, 6}));
+    EXPECT_EQ(part->Pivot(), (Vector2{0, 1}));
+    EXPECT_EQ(part->PixelsPerUnit(), 50);
+
+    // Scene files reach the same cache through the asset loaders.
+    EXPECT_EQ(AssetLoaders::Load(typeid(Sprite), "Velmora/Part"), part.Get());
+    EXPECT_EQ(AssetLoaders::Load(typeid(Texture), "Velmora/Dot"), t.Get());
+    EXPECT_EQ(AssetLoaders::Load(typeid(Texture), "Velmora/Missing"), nullptr);
+
+    // A destroyed cached picture loads again.
+    Texture::Destroy(t);
+    Handle<Texture> again = Resources::LoadTexture("Velmora/Dot");
+    EXPECT_TRUE(again);
+    EXPECT_NE(again, t);
+}
+
+TEST_F(ResourcesTest, BadPicturesAndSpriteSettingsAreMisses) {
+    Put("bad.png", "not a png");
+    EXPECT_FALSE(Resources::LoadTexture("bad"));
+    EXPECT_FALSE(Resources::LoadSprite("bad"));
+    const char* settings[] = {
+        "{",
+        "[]",
+        R"({"rect": 3})",
+        R"({"pixelsPerUnit": 0})",
+        R"({"pixelsPerUnit": "x"})",
+        R"({"rect": {"x": 0, "y": 0, "width": 5, "height": 1}})", // wider than the picture
+        R"({"rect": {"x": -1, "y": 0, "width": 1, "height": 1}})",
+    };
+    int i = 0;
+    for (const char* s : settings) {
+        std::string name = "p" + std::to_string(i++);
+        Put(name + ".png", PngText(4, 4));
+        Put(name + ".sprite.json", s);
+        EXPECT_FALSE(Resources::LoadSprite(name)) << s;
+        EXPECT_TRUE(Resources::LoadTexture(name)) << s;
+    }
+}
