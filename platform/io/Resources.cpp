@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/image/Png.h"
+#include "platform/io/Files.h"
 
 namespace Velmora::Platform {
 
@@ -140,17 +141,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
 std::optional<std::vector<std::string>> Resources::LoadLines(std::string_view path) {
     std::optional<std::string> text = LoadText(path);
     if (!text) return std::nullopt;
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    const std::string& s = *text;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\r' && s[i] != '\n') continue;
-        lines.emplace_back(s, start, i - start);
-        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < s.size()) lines.emplace_back(s, start);
-    return lines;
+    return Files::SplitLines(*text);
 }
 
 std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view path) {

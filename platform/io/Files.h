@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Velmora::Platform {
+
+// The outcome of a file operation: success, or the reason for a failure (callers log it).
+struct FileResult {
+    std::string error;
+    bool Ok() const { return error.empty(); }
+    explicit operator bool() const { return Ok(); }
+    static FileResult Fail(std::string message) { return {message.empty() ? "failed" : std::move(message)}; }
+};
+
+// Whole-file reads and writes, folders and guarded deletion. Every write is atomic: the bytes go
+// to a temporary file in the same folder (".<name>.tmp-XXXXXX", never mistaken for a picture),
+// are flushed and synced, then renamed over the target, so a crash leaves the old file or the new
+// one, never a mix. Writes do not create missing folders. Nothing here throws.
+class Files {
+  public:
+    using Path = std::filesystem::path;
+
+    static std::optional<std::vector<std::uint8_t>> ReadBytes(const Path& file, std::string* error = nullptr);
+    // UTF-8 text; a leading byte-order mark is dropped.
+    static std::optional<std::string> ReadText(const Path& file, std::string* error = nullptr);
+    // ReadText split at CR, LF and CR LF; a final line break adds no empty line.
+    static std::optional<std::vector<std::string>> ReadLines(const Path& file, std::string* error = nullptr);
+
+    static FileResult WriteBytes(const Path& file, std::span<const std::uint8_t> bytes);
+    static FileResult WriteText(const Path& file, std::string_view text);
+    // Each line followed by "\n".
+    static FileResult WriteLines(const Path& file, std::span<const std::string> lines);
+    // Copies a file's bytes to `to` (atomically, replacing it).
+    static FileResult Copy(const Path& from, const Path& to);
+
+    static bool Exists(const Path& p);
+    static bool IsFile(const Path& p);
+    static bool IsFolder(const Path& p);
+    // With any missing parents; an existing folder is success.
+    static FileResult CreateFolder(const Path& folder);
+    // Names of the files (or folders) directly in `folder`, sorted by byte order; empty when the
+    // folder is missing.
+    static std::vector<std::string> ListFiles(const Path& folder);
+    static std::vector<std::string> ListFolders(const Path& folder);
+    // A missing file is success.
+    static FileResult DeleteFile(const Path& file);
+    // Deletes a folder with everything in it; a missing folder is success. Refused unless the
+    // folder, with ".." and symbolic links resolved, lies strictly inside the data or the cache
+    // folder.
+    static FileResult DeleteFolder(const Path& folder);
+
+    // Whether a name read from a file may be joined to a folder: not empty, no "/" or "\", no NUL,
+    // not "." or "..".
+    static bool IsBareFileName(std::string_view name);
+    // Splits text at CR, LF and CR LF; a final line break adds no empty line.
+    static std::vector<std::string> SplitLines(std::string_view text);
+
+    // Test hook: when set, the next atomic writes stop after the temporary file is complete, as if
+    // the program died before the rename, and report failure.
+    static void SimulateCrashBeforeRename(bool on);
+};
+
+} // namespace Velmora::Platform

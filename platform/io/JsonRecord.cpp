@@ -1,0 +1,129 @@
+#include "platform/io/JsonRecord.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace Velmora::Platform {
+
+namespace {
+
+// The lexer of this type reads every number without overflow for any float input; the value
+// that lands in the tree is converted from the number's own text, never through a wider type.
+using WideJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
+                                      std::uint64_t, long double>;
+
+float ParseFloat(long double wide, const std::string& token) {
+    std::string text = token;
+    for (char& c : text) // the lexer writes the locale's decimal point
+        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E')) c = '.';
+    float f = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), f);
+    (void)end;
+    if (ec == std::errc::result_out_of_range) {
+        bool huge = std::fabs(wide) > 1.0L;
+        f = huge ? std::numeric_limits<float>::infinity() : 0.0f;
+        if (std::signbit(wide)) f = -f;
+    } else if (ec != std::errc()) {
+        f = static_cast<float>(wide);
+    }
+    return f;
+}
+
+// Builds the float tree from parse events; only the innermost open container ever grows, so the
+// pointers kept to the open ones stay valid.
+class TreeBuilder {
+  public:
+    using number_integer_t = WideJson::number_integer_t;
+    using number_unsigned_t = WideJson::number_unsigned_t;
+    using number_float_t = WideJson::number_float_t;
+    using string_t = WideJson::string_t;
+    using binary_t = WideJson::binary_t;
+
+    explicit TreeBuilder(Json& root) : root_(root) {}
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool v) { return Put(v); }
+    bool number_integer(number_integer_t v) { return Put(v); }
+    bool number_unsigned(number_unsigned_t v) { return Put(v); }
+    bool number_float(number_float_t v, const string_t& s) { return Put(ParseFloat(v, s)); }
+    bool string(string_t& v) { return Put(std::move(v)); }
+    bool binary(binary_t&) { return Put(nullptr); }
+    bool start_object(std::size_t) { return Open(Json::object()); }
+    bool key(string_t& k) {
+        slot_ = &(*open_.back())[k];
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        error_ = e.what();
+        return false;
+    }
+
+    const std::string& Error() const { return error_; }
+
+  private:
+    Json* Slot() {
+        if (open_.empty()) return &root_;
+        Json& top = *open_.back();
+        if (top.is_array()) {
+            top.push_back(nullptr);
+            return &top.back();
+        }
+        return slot_;
+    }
+    bool Put(Json v) {
+        *Slot() = std::move(v);
+        return true;
+    }
+    bool Open(Json empty) {
+        Json* s = Slot();
+        *s = std::move(empty);
+        open_.push_back(s);
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    std::vector<Json*> open_;
+    Json* slot_ = nullptr;
+    std::string error_;
+};
+
+} // namespace
+
+bool JsonRecord::ParseObject(std::string_view text, Json& out, std::string& error) {
+    error.clear();
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
+    Json doc;
+    TreeBuilder builder(doc);
+    bool ok = false;
+    try {
+        ok = WideJson::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const std::exception& e) { // allocation failure; parse errors come back as events
+        error = e.what();
+        return false;
+    }
+    if (!ok) {
+        error = builder.Error().empty() ? "unparsable JSON" : builder.Error();
+        return false;
+    }
+    if (doc.is_null()) return false;
+    if (!doc.is_object()) {
+        error = "JSON must be an object";
+        return false;
+    }
+    out = std::move(doc);
+    return true;
+}
+
+std::string JsonRecord::Dump(const Json& j, Style style) {
+    return j.dump(style == Style::Indented ? 4 : -1, ' ', false, nlohmann::detail::error_handler_t::replace);
+}
+
+} // namespace Velmora::Platform

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/io/Files.h"
+#include "platform/io/Folders.h"
+#include "tests/platform/io/TempFolder.h"
+
+using namespace Velmora::Platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Folders::SetData(tmp_ / "data");
+        Folders::SetCache(tmp_ / "cache");
+        fs::create_directories(tmp_ / "data");
+        fs::create_directories(tmp_ / "cache");
+    }
+    void TearDown() override {
+        Files::SimulateCrashBeforeRename(false);
+        Folders::Reset();
+    }
+    TempFolder tmp_;
+};
+
+} // namespace
+
+TEST_F(FilesTest, WholeFilesRoundTripAsBytesTextAndLines) {
+    fs::path f = tmp_ / "data/a.bin";
+    std::vector<std::uint8_t> bytes = {0, 1, 2, 255};
+    ASSERT_TRUE(Files::WriteBytes(f, bytes));
+    EXPECT_EQ(Files::ReadBytes(f), bytes);
+
+    std::vector<std::string> lines = {"一", "", "two"};
+    ASSERT_TRUE(Files::WriteLines(f, lines));
+    EXPECT_EQ(Files::ReadText(f), "一\n\ntwo\n");
+    EXPECT_EQ(Files::ReadLines(f), lines);
+
+    tmp_.Write("data/bom.txt", "\xEF\xBB\xBFid1\r\nid2\rid3");
+    EXPECT_EQ(Files::ReadLines(tmp_ / "data/bom.txt"), (std::vector<std::string>{"id1", "id2", "id3"}));
+
+    ASSERT_TRUE(Files::Copy(f, tmp_ / "cache/copy.txt"));
+    EXPECT_EQ(Files::ReadText(tmp_ / "cache/copy.txt"), "一\n\ntwo\n");
+    EXPECT_EQ(Files::ListFiles(tmp_ / "data"),
+              (std::vector<std::string>{"a.bin", "bom.txt"})); // no temporaries
+}
+
+TEST_F(FilesTest, FailuresAreReportedNotThrown) {
+    std::string error;
+    EXPECT_FALSE(Files::ReadBytes(tmp_ / "data/missing", &error));
+    EXPECT_NE(error.find("missing"), std::string::npos);
+    EXPECT_FALSE(Files::ReadText(tmp_ / "data", &error)); // a folder
+    FileResult r = Files::WriteText(tmp_ / "data/no/such/folder/x.txt", "x");
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_FALSE(Files::WriteText(tmp_ / "data", "x")); // a folder is not replaced
+    EXPECT_FALSE(Files::Copy(tmp_ / "data/missing", tmp_ / "data/x"));
+    EXPECT_FALSE(Files::Exists(tmp_ / "data/x"));
+    EXPECT_TRUE(Files::DeleteFile(tmp_ / "data/missing")); // already gone
+    tmp_.Write("data/file", "x");
+    EXPECT_FALSE(Files::CreateFolder(tmp_ / "data/file"));
+}
+
+TEST_F(FilesTest, AnInterruptedWriteLeavesTheOldFileWhole) {
+    fs::path f = tmp_ / "data/settings.json";
+    ASSERT_TRUE(Files::WriteText(f, "old contents"));
+    Files::SimulateCrashBeforeRename(true);
+    EXPECT_FALSE(Files::WriteText(f, "new"));
+    Files::SimulateCrashBeforeRename(false);
+    EXPECT_EQ(Files::ReadText(f), "old contents");
+
+    // The orphaned temporary file sits beside it under a name no picture sweep or listing of
+    // pictures takes for its own.
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(tmp_ / "data"))
+        names.push_back(e.path().filename().string());
+    ASSERT_EQ(names.size(), 2u);
+    for (const std::string& n : names) {
+        if (n == "settings.json") continue;
+        EXPECT_EQ(n.rfind(".settings.json.tmp-", 0), 0u) << n;
+        EXPECT_FALSE(n.ends_with(".png"));
+    }
+    ASSERT_TRUE(Files::WriteText(f, "new"));
+    EXPECT_EQ(Files::ReadText(f), "new");
+
+    // A picture named like a temporary one still cannot collide: the temporary never ends in .png.
+    Files::SimulateCrashBeforeRename(true);
+    Files::WriteText(tmp_ / "data/p1.png", "x");
+    Files::SimulateCrashBeforeRename(false);
+    for (auto& e : fs::directory_iterator(tmp_ / "data"))
+        EXPECT_FALSE(e.path().extension() == ".png");
+}
+
+TEST_F(FilesTest, FoldersAreCreatedListedSortedAndDeleted) {
+    ASSERT_TRUE(Files::CreateFolder(tmp_ / "data/VelmoraMaletas/b"));
+    ASSERT_TRUE(Files::CreateFolder(tmp_ / "data/VelmoraMaletas/b")); // again
+    Files::CreateFolder(tmp_ / "data/VelmoraMaletas/A");
+    Files::CreateFolder(tmp_ / "data/VelmoraMaletas/a");
+    tmp_.Write("data/VelmoraMaletas/index.json", "{}");
+    tmp_.Write("data/VelmoraMaletas/b/deep/preview.png", "x");
+    EXPECT_EQ(Files::ListFolders(tmp_ / "data/VelmoraMaletas"), (std::vector<std::string>{"A", "a", "b"}));
+    EXPECT_EQ(Files::ListFiles(tmp_ / "data/VelmoraMaletas"), std::vector<std::string>{"index.json"});
+    EXPECT_TRUE(Files::ListFiles(tmp_ / "data/none").empty());
+
+    EXPECT_TRUE(Files::DeleteFolder(tmp_ / "data/VelmoraMaletas/b"));
+    EXPECT_FALSE(Files::Exists(tmp_ / "data/VelmoraMaletas/b"));
+    EXPECT_TRUE(Files::DeleteFolder(tmp_ / "data/VelmoraMaletas/none"));
+    tmp_.Write("cache/velmora-import/a.png", "x");
+    EXPECT_TRUE(Files::DeleteFolder(tmp_ / "cache/velmora-import"));
+}
+
+TEST_F(FilesTest, DeletionOutsideTheDataAndCacheFoldersIsRefused) {
+    tmp_.Write("outside/keep.txt", "precious");
+    tmp_.Write("data/inside/x.txt", "x");
+    fs::create_directory_symlink(tmp_ / "outside", tmp_ / "data/link");
+    const fs::path refused[] = {
+        tmp_ / "outside",
+        tmp_ / "data/../outside",
+        tmp_ / "data/inside/../../outside",
+        tmp_ / "data/link", // resolves outside
+        tmp_ / "data",      // the folders themselves
+        tmp_ / "cache/",
+        tmp_ / "data/..",
+        tmp_.Path(),
+        "/",
+        "",
+    };
+    for (const fs::path& p : refused) {
+        FileResult r = Files::DeleteFolder(p);
+        EXPECT_FALSE(r) << p;
+    }
+    EXPECT_EQ(Files::ReadText(tmp_ / "outside/keep.txt"), "precious");
+    EXPECT_TRUE(Files::Exists(tmp_ / "data/inside/x.txt"));
+
+    // A link inside pointing inside is resolved and its target deleted.
+    fs::create_directory_symlink(tmp_ / "data/inside", tmp_ / "cache/alias");
+    EXPECT_FALSE(Files::DeleteFolder(tmp_ / "cache/alias/../../outside"));
+    EXPECT_TRUE(Files::DeleteFolder(tmp_ / "data/inside/."));
+    EXPECT_FALSE(Files::Exists(tmp_ / "data/inside"));
+}
+
+TEST(FileNames, OnlyBareNamesPass) {
+    for (const char* ok : {"p0.png", "manifest.json", "a..b", ".hidden", "名字.png"})
+        EXPECT_TRUE(Files::IsBareFileName(ok)) << ok;
+    for (std::string_view bad : {std::string_view(""), std::string_view("."), std::string_view(".."),
+                                 std::string_view("../x"), std::string_view("a/b"), std::string_view("/etc"),
+                                 std::string_view("a\\b"), std::string_view("a\0b", 3)})
+        EXPECT_FALSE(Files::IsBareFileName(bad)) << bad;
+}
+
+namespace {
+// Puts environment variables back at the end of a test.
+struct EnvGuard {
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    explicit EnvGuard(std::initializer_list<const char*> names) {
+        for (const char* n : names) {
+            const char* v = std::getenv(n);
+            saved.emplace_back(n, v ? std::optional<std::string>(v) : std::nullopt);
+        }
+    }
+    ~EnvGuard() {
+        for (auto& [n, v] : saved)
+            v ? setenv(n.c_str(), v->c_str(), 1) : unsetenv(n.c_str());
+        Folders::Reset();
+    }
+};
+} // namespace
+
+TEST(Folders, DefaultsFollowXdgAndOverridesWin) {
+    EnvGuard env{"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_PICTURES_DIR", "HOME"};
+    setenv("XDG_DATA_HOME", "/xdg/data", 1);
+    setenv("XDG_CACHE_HOME", "relative/ignored", 1);
+    unsetenv("XDG_PICTURES_DIR");
+    setenv("HOME", "/home/player", 1);
+    Folders::Reset();
+    EXPECT_EQ(Folders::Data(), "/xdg/data/velmora");
+    EXPECT_EQ(Folders::Cache(), "/home/player/.cache/velmora");
+    EXPECT_EQ(Folders::Gallery(), "/home/player/Pictures/Velmora");
+    setenv("XDG_PICTURES_DIR", "/pics", 1);
+    Folders::Reset();
+    EXPECT_EQ(Folders::Gallery(), "/pics/Velmora");
+    Folders::SetGallery("/elsewhere");
+    EXPECT_EQ(Folders::Gallery(), "/elsewhere");
+    Folders::Reset();
+}

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/io/JsonRecord.h"
+
+using namespace Velmora::Platform;
+
+namespace {
+
+struct Slot {
+    std::string layerName;
+    std::string itemId;
+    template <class V> void VisitFields(V& v) {
+        v("layerName", layerName);
+        v("itemId", itemId);
+    }
+};
+
+struct Entry {
+    std::string layerName;
+    float r = 1;
+    float lift = 0;
+    int hasEnd = 0;
+    bool tintable = true;
+    template <class V> void VisitFields(V& v) {
+        v("layerName", layerName);
+        v("r", r);
+        v("lift", lift);
+        v("hasEnd", hasEnd);
+        v("tintable", tintable);
+    }
+};
+
+struct Snapshot {
+    std::string characterId;
+    std::vector<Slot> slots;
+    std::vector<Entry> layerColors;
+    Slot sprite; // nested record: always written, even when empty
+    template <class V> void VisitFields(V& v) {
+        v("characterId", characterId);
+        v("slots", slots);
+        v("layerColors", layerColors);
+        v("sprite", sprite);
+    }
+};
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+TEST(JsonRecord, KeysFollowFieldOrderInBothStyles) {
+    Snapshot s;
+    s.characterId = "Default";
+    s.slots = {{"RM", "body1"}};
+    s.layerColors = {{"YJ", 0.5f, 0.25f, 1, false}};
+    EXPECT_EQ(JsonRecord::Write(s),
+              R"({"characterId":"Default","slots":[{"layerName":"RM","itemId":"body1"}],)"
+              R"("layerColors":[{"layerName":"YJ","r":0.5,"lift":0.25,"hasEnd":1,"tintable":false}],)"
+              R"("sprite":{"layerName":"","itemId":""}})");
+    std::string pretty = JsonRecord::Write(s, JsonRecord::Style::Indented);
+    EXPECT_NE(pretty.find("{\n    \"characterId\": \"Default\",\n    \"slots\": [\n"), std::string::npos)
+        << pretty;
+    JsonRead<Snapshot> back = JsonRecord::Read<Snapshot>(pretty);
+    ASSERT_TRUE(back.value);
+    EXPECT_EQ(JsonRecord::Write(*back.value), JsonRecord::Write(s));
+}
+
+TEST(JsonRecord, FloatsReadBackBitExact) {
+    const float values[] = {0.1f,   1.0f / 3.0f, 0.7f,        3.4028235e38f, -1.17549435e-38f,
+                            1e-45f, -0.0f,       16777217.0f, 123456.789f,   2.0f / 255.0f};
+    Snapshot s;
+    for (float f : values)
+        s.layerColors.push_back({"L", f, f, 0, true});
+    JsonRead<Snapshot> back = JsonRecord::Read<Snapshot>(JsonRecord::Write(s));
+    ASSERT_TRUE(back.value);
+    ASSERT_EQ(back.value->layerColors.size(), std::size(values));
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        EXPECT_TRUE(SameBits(back.value->layerColors[i].r, values[i])) << values[i];
+    // Text written by others reads with correct rounding too.
+    JsonRead<Entry> e = JsonRecord::Read<Entry>(R"({"r": 0.10000000149011612, "lift": 1e-3})");
+    EXPECT_TRUE(SameBits(e.value->r, 0.1f));
+    EXPECT_TRUE(SameBits(e.value->lift, 0.001f));
+}
+
+TEST(JsonRecord, MissingWrongAndUnknownKeysKeepDefaults) {
+    struct Case {
+        const char* text;
+        float r;
+        int hasEnd;
+        bool tintable;
+        std::size_t problems;
+    };
+    const Case cases[] = {
+        {R"({})", 1, 0, true, 0},
+        {R"({"zzz": [1, 2], "hasEnd": 1})", 1, 1, true, 0},
+        {R"({"r": "red", "hasEnd": 1.5, "tintable": "yes"})", 1, 0, true, 3},
+        {R"({"r": 1e50, "lift": 0.5})", 1, 0, true, 1}, // too large for a float
+        {R"({"r": -1e39})", 1, 0, true, 1},
+        {R"({"r": 1e-50})", 0, 0, true, 0},                    // underflows to zero, finite
+        {R"({"r": 2, "hasEnd": 99999999999})", 2, 0, true, 1}, // integer out of range
+        {R"({"r": null, "layerName": 5})", 1, 0, true, 2},
+        {R"({"r": 7, "r": 8})", 8, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        JsonRead<Entry> e = JsonRecord::Read<Entry>(c.text);
+        ASSERT_TRUE(e.value) << c.text << ": " << e.error;
+        EXPECT_EQ(e.value->r, c.r) << c.text;
+        EXPECT_EQ(e.value->hasEnd, c.hasEnd) << c.text;
+        EXPECT_EQ(e.value->tintable, c.tintable) << c.text;
+        EXPECT_EQ(e.problems.size(), c.problems) << c.text;
+    }
+    JsonRead<Entry> huge = JsonRecord::Read<Entry>(R"({"r": 1e50, "lift": 0.5})");
+    EXPECT_EQ(huge.value->lift, 0.5f); // the rest of the document still reads
+}
+
+TEST(JsonRecord, NonFiniteNumbersAreNeverWritten) {
+    Entry e;
+    e.r = std::numeric_limits<float>::quiet_NaN();
+    e.lift = -std::numeric_limits<float>::infinity();
+    std::string text = JsonRecord::Write(e);
+    EXPECT_EQ(text, R"({"layerName":"","hasEnd":0,"tintable":true})");
+    JsonRead<Entry> back = JsonRecord::Read<Entry>(text);
+    EXPECT_EQ(back.value->r, 1.0f);
+    EXPECT_EQ(back.value->lift, 0.0f);
+}
+
+TEST(JsonRecord, BadDocumentsAreErrorsAndEmptyOnesAreNone) {
+    for (const char* bad :
+         {"{", R"({"r": })", "[1, 2]", "5", R"("text")", "{}{", R"({"r": 1e99999})", "\xff"}) {
+        JsonRead<Entry> e = JsonRecord::Read<Entry>(bad);
+        EXPECT_FALSE(e.value) << bad;
+        EXPECT_FALSE(e.error.empty()) << bad;
+    }
+    for (const char* empty : {"", "  \r\n", "null"}) {
+        JsonRead<Entry> e = JsonRecord::Read<Entry>(empty);
+        EXPECT_FALSE(e.value) << empty;
+        EXPECT_TRUE(e.error.empty()) << empty;
+    }
+    Entry kept;
+    kept.r = 5;
+    std::string error;
+    EXPECT_FALSE(JsonRecord::Overwrite("{oops", kept, error));
+    EXPECT_EQ(kept.r, 5);
+    EXPECT_TRUE(JsonRecord::Overwrite(R"({"lift": 0.5})", kept, error));
+    EXPECT_EQ(kept.r, 5); // Overwrite keeps what the text does not set
+    EXPECT_EQ(kept.lift, 0.5f);
+}
+
+TEST(JsonRecord, TextThatIsNotUtf8IsWrittenWithReplacements) {
+    Slot s{"RM", std::string("a\xff") + "b"};
+    std::string text = JsonRecord::Write(s);
+    JsonRead<Slot> back = JsonRecord::Read<Slot>(text);
+    ASSERT_TRUE(back.value) << back.error;
+    EXPECT_EQ(back.value->itemId, "a\xEF\xBF\xBD"
+                                  "b");
+    JsonRead<Slot> cjk = JsonRecord::Read<Slot>(R"({"itemId": "衣\u670d"})");
+    EXPECT_EQ(cjk.value->itemId, "衣服");
+}
