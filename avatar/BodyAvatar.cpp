@@ -103,7 +103,8 @@ bool BodyAvatar::TryGetLayerRootRect(std::string_view layerName, Platform::RectT
     return true;
 }
 
-int BodyAvatar::CollectActivePartRects(std::string_view layerName, std::vector<Handle<Object>>* buffer) const {
+int BodyAvatar::CollectActivePartRects(std::string_view layerName,
+                                       std::vector<Handle<Object>>* buffer) const {
     if (!buffer) return 0;
     buffer->clear();
     const LayerSlot* slot = slots.Find(layerName);
@@ -112,8 +113,10 @@ int BodyAvatar::CollectActivePartRects(std::string_view layerName, std::vector<H
         Image* i = h.Get();
         if (i && i->Enabled() && i->sprite.Get()) buffer->push_back(i->GetObject().GetHandle());
     };
-    for (const auto& h : slot->Fills) add(h);
-    for (const auto& h : slot->Outlines) add(h);
+    for (const auto& h : slot->Fills)
+        add(h);
+    for (const auto& h : slot->Outlines)
+        add(h);
     if (slot->Fills.empty()) add(slot->Legacy);
     return static_cast<int>(buffer->size());
 }
@@ -121,7 +124,8 @@ int BodyAvatar::CollectActivePartRects(std::string_view layerName, std::vector<H
 int BodyAvatar::CollectWornFrontLayers(std::vector<std::string>* into) const {
     if (!into) return 0;
     into->clear();
-    for (const auto& [code, record] : wearByLayer) into->push_back(code);
+    for (const auto& [code, record] : wearByLayer)
+        into->push_back(code);
     return static_cast<int>(into->size());
 }
 
@@ -131,8 +135,10 @@ void BodyAvatar::ResetLayerPartScales(std::string_view layerName) {
     auto reset = [](const Handle<Image>& h) {
         if (Image* i = h.Get()) i->GetObject().Rect().localScale = {1, 1};
     };
-    for (const auto& h : slot->Fills) reset(h);
-    for (const auto& h : slot->Outlines) reset(h);
+    for (const auto& h : slot->Fills)
+        reset(h);
+    for (const auto& h : slot->Outlines)
+        reset(h);
     reset(slot->Legacy);
 }
 
@@ -174,7 +180,8 @@ void BodyAvatar::CloneBehind(const std::string& layerName, LayerSlot* front) {
         return;
     }
     // A copy taken mid-pop would otherwise keep the pop's scale for good.
-    for (Object* child : clone->Children()) child->Rect().localScale = {1, 1};
+    for (Object* child : clone->Children())
+        child->Rect().localScale = {1, 1};
     backSlots.Set(layerName, std::move(*slot));
 }
 
@@ -189,8 +196,10 @@ void BodyAvatar::DestroyBack(std::string_view layerName) {
 
 void BodyAvatar::DestroyAllBacks() {
     std::vector<std::string> codes;
-    for (const auto& [code, slot] : backSlots) codes.push_back(code);
-    for (const auto& code : codes) DestroyBack(code);
+    for (const auto& [code, slot] : backSlots)
+        codes.push_back(code);
+    for (const auto& code : codes)
+        DestroyBack(code);
 }
 
 bool BodyAvatar::CanSwap(std::string_view layerName) const {
@@ -286,13 +295,14 @@ bool BodyAvatar::ToggleEquip(const ClothingItem* item) {
 bool BodyAvatar::IsWearing(const ClothingItem* item) const {
     if (!item || item->layerName.empty()) return false;
     if (const auto* order = wearOrder.Find(item->layerName))
-        return std::any_of(order->begin(), order->end(), [&](const EquippedSlot& r) { return r.itemId == item->itemId; });
+        return std::any_of(order->begin(), order->end(),
+                           [&](const EquippedSlot& r) { return r.itemId == item->itemId; });
     const EquippedSlot* front = wearByLayer.Find(item->layerName);
     return front && front->itemId == item->itemId;
 }
 
-void BodyAvatar::PaintSlot(LayerSlot& slot, const ClothingItem& item, const std::vector<Handle<Sprite>>& fills,
-                           Color equipColor, float equipLift) {
+void BodyAvatar::PaintSlot(LayerSlot& slot, const ClothingItem& item,
+                           const std::vector<Handle<Sprite>>& fills, Color equipColor, float equipLift) {
     std::vector<Handle<Sprite>> outlines = item.CollectOutlineSprites();
     slot.ResetTintCache();
     slot.EnsureParts(static_cast<int>(outlines.size()), static_cast<int>(fills.size()));
@@ -308,8 +318,8 @@ void BodyAvatar::DropOldest(const std::string& layerName, std::vector<EquippedSl
     DestroyBack(layerName);
 }
 
-void BodyAvatar::PushAccessory(const ClothingItem& item, LayerSlot& slot, const std::vector<Handle<Sprite>>& fills,
-                               Color equipColor, float equipLift) {
+void BodyAvatar::PushAccessory(const ClothingItem& item, LayerSlot& slot,
+                               const std::vector<Handle<Sprite>>& fills, Color equipColor, float equipLift) {
     const std::string& layer = item.layerName;
     std::vector<EquippedSlot>* order = wearOrder.Find(layer);
     if (!order) order = &wearOrder.Set(layer, {});
@@ -362,7 +372,8 @@ void BodyAvatar::RemoveOne(const ClothingItem* item) {
         UnequipLayer(layer);
         return;
     }
-    auto it = std::find_if(order->begin(), order->end(), [&](const EquippedSlot& r) { return r.itemId == item->itemId; });
+    auto it = std::find_if(order->begin(), order->end(),
+                           [&](const EquippedSlot& r) { return r.itemId == item->itemId; });
     if (it == order->end()) return;
     bool wasFront = it + 1 == order->end();
     order->erase(it);
@@ -425,7 +436,8 @@ void BodyAvatar::ClearClothes() {
 }
 
 void BodyAvatar::StripAllClothes() {
-    for (auto& [code, slot] : slots) slot.Clear();
+    for (auto& [code, slot] : slots)
+        slot.Clear();
     while (LayerSlot* overflow = slots.Find("QJ")) {
         Object* o = overflow->Root.Get();
         slots.Remove("QJ");

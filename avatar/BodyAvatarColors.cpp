@@ -53,7 +53,8 @@ void BodyAvatar::SetLayerColor(std::string_view layerName, Color color, float li
     LayerSlot* slot = slots.Find(layerName);
     if (!slot) return;
     slot->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
-    if (LayerSlot* back = backSlots.Find(layerName)) back->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
+    if (LayerSlot* back = backSlots.Find(layerName))
+        back->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
     for (const auto& [code, owner] : companionOwner)
         if (owner == layerName)
             if (LayerSlot* c = slots.Find(code)) c->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
@@ -83,7 +84,8 @@ void BodyAvatar::SetWornPieceColor(std::string_view layerName, int pieceIndex, C
     if (front)
         for (const auto& [code, owner] : companionOwner)
             if (owner == layerName)
-                if (LayerSlot* c = slots.Find(code)) c->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
+                if (LayerSlot* c = slots.Find(code))
+                    c->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
     RememberChosenColor((*order)[static_cast<std::size_t>(pieceIndex)].itemId, color, 0);
     NoteOutfitIfNeeded();
 }
@@ -137,7 +139,8 @@ void BodyAvatar::RefreshCurveOnWornExcept(const std::vector<std::string>* skipLa
     if (!TintStyle::Curve() && !TintStyle::TwoColor()) return;
     for (const auto& [code, record] : wearByLayer) {
         if (code.empty()) continue;
-        if (skipLayers && std::find(skipLayers->begin(), skipLayers->end(), code) != skipLayers->end()) continue;
+        if (skipLayers && std::find(skipLayers->begin(), skipLayers->end(), code) != skipLayers->end())
+            continue;
         LayerSlot* slot = slots.Find(code);
         Image* primary = slot ? slot->PrimaryFill() : nullptr;
         if (!primary) continue;
@@ -152,8 +155,10 @@ void BodyAvatar::RefreshTintStyle() {
         if (!primary) return;
         slot.SetFillColor(primary->color, SpriteBrighten::Get(primary), std::nullopt, std::nullopt, false);
     };
-    for (auto& [code, slot] : slots) refresh(code, slot);
-    for (auto& [code, slot] : backSlots) refresh(code, slot);
+    for (auto& [code, slot] : slots)
+        refresh(code, slot);
+    for (auto& [code, slot] : backSlots)
+        refresh(code, slot);
 }
 
 } // namespace Velmora::Avatar

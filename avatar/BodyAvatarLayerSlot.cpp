@@ -101,12 +101,16 @@ std::optional<BodyAvatar::LayerSlot> BodyAvatar::LayerSlot::Build(Object* root) 
     slot.Root = root->GetHandle();
     slot.Legacy = Handle<Image>(own);
     slot.PreferLegacy = !hasParts && own;
-    for (const Part& p : outlines) slot.Outlines.emplace_back(p.image);
-    for (const Part& p : fills) slot.Fills.emplace_back(p.image);
+    for (const Part& p : outlines)
+        slot.Outlines.emplace_back(p.image);
+    for (const Part& p : fills)
+        slot.Fills.emplace_back(p.image);
     if (own && hasParts) own->SetEnabled(false);
     HideIfNoSprite(own);
-    for (auto& h : slot.Outlines) HideIfNoSprite(h.Get());
-    for (auto& h : slot.Fills) HideIfNoSprite(h.Get());
+    for (auto& h : slot.Outlines)
+        HideIfNoSprite(h.Get());
+    for (auto& h : slot.Fills)
+        HideIfNoSprite(h.Get());
     return slot;
 }
 
@@ -258,7 +262,8 @@ void BodyAvatar::LayerSlot::CopyImage(Image* dst, const Image* src) {
     dst->SetVerticesDirty();
 }
 
-void BodyAvatar::LayerSlot::CopyImages(const std::vector<Handle<Image>>& dst, const std::vector<Handle<Image>>& src) {
+void BodyAvatar::LayerSlot::CopyImages(const std::vector<Handle<Image>>& dst,
+                                       const std::vector<Handle<Image>>& src) {
     for (std::size_t i = 0; i < dst.size(); ++i) {
         if (i < src.size())
             CopyImage(dst[i].Get(), src[i].Get());
@@ -292,8 +297,10 @@ void BodyAvatar::LayerSlot::ResetTintCache() {
 
 void BodyAvatar::LayerSlot::Clear() {
     ResetTintCache();
-    for (auto& h : Outlines) ClearImage(h.Get());
-    for (auto& h : Fills) ClearImage(h.Get());
+    for (auto& h : Outlines)
+        ClearImage(h.Get());
+    for (auto& h : Fills)
+        ClearImage(h.Get());
     if (Fills.empty()) ClearImage(Legacy.Get());
 }
 
@@ -350,12 +357,12 @@ void BodyAvatar::LayerSlot::SetFillColor(Color color, float lift, std::optional<
 
     float dr = color.r - lastFillColor.r, dg = color.g - lastFillColor.g, db = color.b - lastFillColor.b,
           da = color.a - lastFillColor.a;
-    bool sameGradient = kind != 0 ? (lastGradKind == kind && std::fabs(lastGradEnd.r - end.r) < 0.004f &&
-                                     std::fabs(lastGradEnd.g - end.g) < 0.004f &&
-                                     std::fabs(lastGradEnd.b - end.b) < 0.004f)
-                                  : lastGradKind == 0;
-    if (dr * dr + dg * dg + db * db + da * da < 1e-10f && LiftNear(lift, lastFillLift) && mode == lastFillMode &&
-        sameGradient && stamp == lastStamp)
+    bool sameGradient =
+        kind != 0 ? (lastGradKind == kind && std::fabs(lastGradEnd.r - end.r) < 0.004f &&
+                     std::fabs(lastGradEnd.g - end.g) < 0.004f && std::fabs(lastGradEnd.b - end.b) < 0.004f)
+                  : lastGradKind == 0;
+    if (dr * dr + dg * dg + db * db + da * da < 1e-10f && LiftNear(lift, lastFillLift) &&
+        mode == lastFillMode && sameGradient && stamp == lastStamp)
         return;
 
     lastFillColor = color;

@@ -33,7 +33,8 @@ void BodyAvatarWearPop::OnEquipped(BodyAvatar* /*body*/, const ClothingItem* ite
     BodyAvatar* body = avatar.Get();
     if (!item || !popMotion.Get() || !body) return;
     PopLayerParts(body, item->layerName);
-    if (item->HasCompanion() && !item->tintCompanionLayer.empty()) PopLayerParts(body, item->tintCompanionLayer);
+    if (item->HasCompanion() && !item->tintCompanionLayer.empty())
+        PopLayerParts(body, item->tintCompanionLayer);
 }
 
 void BodyAvatarWearPop::PopLayerParts(BodyAvatar* body, std::string_view layerName) {

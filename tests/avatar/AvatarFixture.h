@@ -40,7 +40,8 @@ class AvatarFixture : public ::testing::Test {
         avatarObject_->Rect().sizeDelta = {0, 0};
     }
     void TearDown() override {
-        for (auto& s : sprites_) Sprite::Destroy(s);
+        for (auto& s : sprites_)
+            Sprite::Destroy(s);
         Texture::Destroy(texture_);
         Velmora::Import::ImportedSave::loaded = false;
         Velmora::Import::ImportedSave::outfitDirty = false;
@@ -56,7 +57,8 @@ class AvatarFixture : public ::testing::Test {
         Object* layer = scene_.CreateObject(code, avatarObject_);
         layer->Rect().sizeDelta = {0, 0};
         if (ownImage) layer->AddComponent<Image>();
-        for (const char* p : parts) scene_.CreateObject(p, layer)->AddComponent<Image>();
+        for (const char* p : parts)
+            scene_.CreateObject(p, layer)->AddComponent<Image>();
         return layer;
     }
     // The usual doll: body, eyes with their companion, bangs, top, an accessory layer.
@@ -82,9 +84,11 @@ class AvatarFixture : public ::testing::Test {
         i.layerName = layer;
         i.itemId = id;
         if (fills > 0) i.sprite = NewSprite();
-        for (int k = 1; k < fills; ++k) i.extraFillSprites.push_back(NewSprite());
+        for (int k = 1; k < fills; ++k)
+            i.extraFillSprites.push_back(NewSprite());
         if (outlines > 0) i.outlineSprite = NewSprite();
-        for (int k = 1; k < outlines; ++k) i.extraOutlineSprites.push_back(NewSprite());
+        for (int k = 1; k < outlines; ++k)
+            i.extraOutlineSprites.push_back(NewSprite());
         return i;
     }
 

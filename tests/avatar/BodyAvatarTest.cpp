@@ -17,9 +17,10 @@ TEST(BodyAvatarParts, NamesAndIndexes) {
         bool outline, fill;
         int index;
     } cases[] = {
-        {"B", true, false, 1},   {"b2", true, false, 2},   {"S", false, true, 1},    {"S0", false, true, 1},
-        {"S1", false, true, 1},  {"s10", false, true, 10}, {"S1a", false, false, 1}, {"Fill", false, false, 1},
-        {"BS", false, false, 1}, {"B-3", false, false, 1},
+        {"B", true, false, 1},    {"b2", true, false, 2},    {"S", false, true, 1},
+        {"S0", false, true, 1},   {"S1", false, true, 1},    {"s10", false, true, 10},
+        {"S1a", false, false, 1}, {"Fill", false, false, 1}, {"BS", false, false, 1},
+        {"B-3", false, false, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(std::regex_match(c.name, BodyAvatar::OutlineName()), c.outline) << c.name;
@@ -32,19 +33,20 @@ class BodyAvatarLayers : public AvatarFixture {};
 
 TEST_F(BodyAvatarLayers, TableFromChildren) {
     Layer("LH", {"S1"});
-    Layer("LH", {"S1", "B1"});         // duplicate: the first wins
-    Layer("WB_back", {"S1"});          // a back slot is never a layer
-    Layer("YF", {"S2", "s1", "B"});    // parts by index
+    Layer("LH", {"S1", "B1"});                   // duplicate: the first wins
+    Layer("WB_back", {"S1"});                    // a back slot is never a layer
+    Layer("YF", {"S2", "s1", "B"});              // parts by index
     scene_.CreateObject("Empty", avatarObject_); // no image anywhere
     Object* plain = scene_.CreateObject("Plain", avatarObject_);
     scene_.CreateObject("Child", plain)->AddComponent<Image>(); // an image child that is no part
-    Layer("DS", {}, true);             // legacy image only
-    Layer("XZ", {"S1"}, true);         // own image and parts
+    Layer("DS", {}, true);                                      // legacy image only
+    Layer("XZ", {"S1"}, true);                                  // own image and parts
     LogCapture log;
     MakeAvatar();
     EXPECT_TRUE(log.Has(LogLevel::Warning, "[BodyAvatar] 重复图层名 'LH'"));
     std::vector<std::string> codes;
-    for (const auto& [code, slot] : avatar_->slots) codes.push_back(code);
+    for (const auto& [code, slot] : avatar_->slots)
+        codes.push_back(code);
     EXPECT_EQ(codes, (std::vector<std::string>{"LH", "YF", "DS", "XZ"}));
     EXPECT_EQ(avatar_->slots.Find("LH")->Outlines.size(), 0u);
 
