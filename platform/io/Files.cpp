@@ -242,6 +242,13 @@ bool Files::IsBareFileName(std::string_view name) {
     return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
+std::string Files::ReplaceInvalidFileNameChars(std::string_view name, char with) {
+    std::string out(name);
+    for (char& c : out)
+        if (c == '/' || c == '\0') c = with;
+    return out;
+}
+
 std::vector<std::string> Files::SplitLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -57,6 +57,9 @@ class Files {
     // Whether a name read from a file may be joined to a folder: not empty, no "/" or "\", no NUL,
     // not "." or "..".
     static bool IsBareFileName(std::string_view name);
+    // `name` with every character the file system forbids in a name ("/" and NUL) replaced by
+    // `with`.
+    static std::string ReplaceInvalidFileNameChars(std::string_view name, char with = '_');
     // Splits text at CR, LF and CR LF; a final line break adds no empty line.
     static std::vector<std::string> SplitLines(std::string_view text);
 

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/image/Png.h"
 #include "platform/io/Files.h"
 
@@ -183,8 +184,14 @@ Handle<Texture> Resources::LoadTexture(std::string_view path) {
     std::optional<std::string> data = ReadWhole(*file);
     if (!data) return {};
     auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(data->data()), data->size());
-    Handle<Texture> t = Png::DecodeTexture(bytes, LastComponent(path));
-    if (t) cache.textures[std::string(path)] = t;
+    std::string error;
+    Handle<Texture> t = Png::DecodeTexture(bytes, LastComponent(path), &error);
+    if (!t) {
+        Log::Warning("[Resources] cannot decode \"" + std::string(path) + "\": " + error);
+        return {};
+    }
+    t->SetResourcePath(std::string(path));
+    cache.textures[std::string(path)] = t;
     return t;
 }
 
@@ -198,8 +205,12 @@ Handle<Sprite> Resources::LoadSprite(std::string_view path) {
     float ppu;
     fs::path settings = Folder() / fs::path(path);
     settings += ".sprite.json";
-    if (!ReadSpriteSettings(settings, *t, rect, pivot, ppu)) return {};
+    if (!ReadSpriteSettings(settings, *t, rect, pivot, ppu)) {
+        Log::Warning("[Resources] bad sprite settings " + settings.string());
+        return {};
+    }
     Handle<Sprite> s = Sprite::Create(t, rect, pivot, ppu, LastComponent(path));
+    s->SetResourcePath(std::string(path));
     cache.sprites[std::string(path)] = s;
     return s;
 }

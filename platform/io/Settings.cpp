@@ -1,7 +1,6 @@
 #include "platform/io/Settings.h"
 
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <optional>
 #include <variant>
@@ -9,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/io/DateTime.h"
 #include "platform/io/Folders.h"
 
 namespace Velmora::Platform {
@@ -29,18 +29,9 @@ Store& TheStore() {
     return s;
 }
 
-std::string Stamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d_%H%M%S", &local);
-    return buf;
-}
-
 // Renames a damaged file to a name no earlier damaged copy holds.
 bool SetAside(const std::filesystem::path& file, std::string& kept) {
-    std::string base = file.string() + ".damaged-" + Stamp();
+    std::string base = file.string() + ".damaged-" + DateTime::LocalStampNow();
     for (int n = 0; n < 1000; ++n) {
         std::string candidate = n == 0 ? base : base + "-" + std::to_string(n);
         if (Files::Exists(candidate)) continue;

@@ -1,7 +1,10 @@
 #include "platform/render/Camera.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/ui/Canvas.h"
 
 VELMORA_COMPONENT(Velmora::Platform::Camera, "Camera")
 
@@ -13,6 +16,7 @@ float Camera::Aspect() const {
 }
 
 bool Camera::Render() {
+    Canvas::ForceUpdateCanvases(GetScene());
     return SceneRenderer::RenderCamera(GetScene(), *this);
 }
 

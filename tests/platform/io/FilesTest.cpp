@@ -172,6 +172,12 @@ struct EnvGuard {
 };
 } // namespace
 
+TEST(FileNames, InvalidCharactersAreReplaced) {
+    EXPECT_EQ(Files::ReplaceInvalidFileNameChars("a/b"), "a_b");
+    EXPECT_EQ(Files::ReplaceInvalidFileNameChars(std::string_view("//\0", 3)), "___");
+    EXPECT_EQ(Files::ReplaceInvalidFileNameChars("衣服 v1.2"), "衣服 v1.2");
+}
+
 TEST(Folders, DefaultsFollowXdgAndOverridesWin) {
     EnvGuard env{"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_PICTURES_DIR", "HOME"};
     setenv("XDG_DATA_HOME", "/xdg/data", 1);

@@ -4,6 +4,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/image/Png.h"
 #include "platform/io/Resources.h"
 #include "tests/platform/io/TempFolder.h"
@@ -84,6 +85,7 @@ TEST_F(ResourcesTest, PicturesAndSpritesLoadOnceByPath) {
     Handle<Texture> t = Resources::LoadTexture("Velmora/Dot");
     ASSERT_TRUE(t);
     EXPECT_EQ(t->Name(), "Dot");
+    EXPECT_EQ(t->ResourcePath(), "Velmora/Dot");
     EXPECT_EQ(t->Width(), 4);
     EXPECT_EQ(t->GetPixel(0, 0), (Color32{10, 20, 30, 255}));
     EXPECT_EQ(Resources::LoadTexture("Velmora/Dot"), t);
@@ -100,6 +102,7 @@ TEST_F(ResourcesTest, PicturesAndSpritesLoadOnceByPath) {
     EXPECT_EQ(part->TextureRect(), (Rect{2, 0, 4, 6}));
     EXPECT_EQ(part->Pivot(), (Vector2{0, 1}));
     EXPECT_EQ(part->PixelsPerUnit(), 50);
+    EXPECT_EQ(part->ResourcePath(), "Velmora/Part");
 
     // Scene files reach the same cache through the asset loaders.
     EXPECT_EQ(AssetLoaders::Load(typeid(Sprite), "Velmora/Part"), part.Get());
@@ -115,7 +118,9 @@ TEST_F(ResourcesTest, PicturesAndSpritesLoadOnceByPath) {
 
 TEST_F(ResourcesTest, BadPicturesAndSpriteSettingsAreMisses) {
     Put("bad.png", "not a png");
+    LogCapture log;
     EXPECT_FALSE(Resources::LoadTexture("bad"));
+    EXPECT_TRUE(log.Contains("[Resources] cannot decode \"bad\": not a PNG file"));
     EXPECT_FALSE(Resources::LoadSprite("bad"));
     const char* settings[] = {
         "{",
@@ -132,6 +137,7 @@ TEST_F(ResourcesTest, BadPicturesAndSpriteSettingsAreMisses) {
         Put(name + ".png", PngText(4, 4));
         Put(name + ".sprite.json", s);
         EXPECT_FALSE(Resources::LoadSprite(name)) << s;
+        EXPECT_TRUE(log.Contains("bad sprite settings")) << s;
         EXPECT_TRUE(Resources::LoadTexture(name)) << s;
     }
 }

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# compare-ag-psd.sh [FILE...]: times our reader (psd_bench) and the npm package ag-psd (readPsd
+# with image data, no composite, no thumbnail) on the same files and prints both throughputs.
+# Without files it uses the in-scope files of ../shared/corpus/psd plus one large generated file.
+# ag-psd goes into a temporary folder; it is never a dependency of the game.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bench=${VELMORA_BUILD_DIR:-$root/build}/bench/psd_bench
+runs=${RUNS:-7}
+[ -x "$bench" ] || { echo "build psd_bench first (cmake --build build --target psd_bench)" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && npm init -y >/dev/null && npm install --silent --no-audit --no-fund ag-psd >/dev/null)
+
+files=("$@")
+if [ ${#files[@]} -eq 0 ]; then
+  corpus=${VELMORA_CORPUS:-$root/../shared/corpus}/psd
+  if [ -f "$corpus/INDEX.tsv" ]; then
+    while IFS= read -r f; do files+=("$corpus/$f"); done < <(awk -F'\t' \
+      'NR > 1 && $5 == 1 && $7 == 8 && $8 == "rgb" && $15 == "n" { print $1 "/" $2 }' "$corpus/INDEX.tsv")
+  fi
+  # One large file: 2400 x 2400, eight RLE layers of soft shapes over noise.
+  (cd "$work" && node - <<'EOF'
+const { writePsdBuffer } = require('ag-psd');
+const fs = require('fs');
+const w = 2400, h = 2400, layers = [];
+let seed = 1;
+const rand = () => (seed = (seed * 1103515245 + 12345) & 0x7fffffff) / 0x7fffffff;
+for (let k = 0; k < 8; k++) {
+  const data = new Uint8ClampedArray(w * h * 4);
+  const cx = rand() * w, cy = rand() * h, r = 300 + rand() * 600;
+  for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) {
+    const i = (y * w + x) * 4, d = Math.hypot(x - cx, y - cy);
+    if (d > r) continue;
+    data[i] = (x * (k + 1)) & 255; data[i + 1] = (y >> 2) & 255; data[i + 2] = k * 30;
+    data[i + 3] = d > r - 40 ? Math.floor(rand() * 255) : 255;
+  }
+  layers.push({ name: `图层 ${k + 1}`, top: 0, left: 0, imageData: { width: w, height: h, data } });
+}
+const psd = { width: w, height: h, children: layers };
+fs.writeFileSync('large.psd', writePsdBuffer(psd, { generateThumbnail: false }));
+EOF
+  )
+  files+=("$work/large.psd")
+fi
+
+cat > "$work/time-ag-psd.js" <<'EOF'
+const { readPsd, initializeCanvas } = require('ag-psd');
+const fs = require('fs');
+// Without a canvas package ag-psd needs to be told how to make image data; no canvas is used.
+initializeCanvas(() => { throw new Error('no canvas'); },
+                 (w, h) => ({ width: w, height: h, data: new Uint8ClampedArray(w * h * 4), colorSpace: 'srgb' }));
+const runs = Number(process.env.RUNS || 7);
+let total = 0, bytes = 0, ok = [], decoded = 0;
+// Counts the decoded RGBA bytes once per file, so that both readers are seen doing the same work.
+const check = (psd) => {
+  const walk = (layers) => { for (const l of layers || []) { walk(l.children); if (l.imageData) decoded += l.imageData.data.length; } };
+  walk(psd.children);
+};
+for (const file of process.argv.slice(2)) {
+  const times = [];
+  try {
+    for (let r = 0; r <= runs; r++) {
+      const start = process.hrtime.bigint();
+      const psd = readPsd(fs.readFileSync(file), { useImageData: true, skipCompositeImageData: true, skipThumbnail: true });
+      if (r === 0) check(psd);
+      if (r > 0) times.push(Number(process.hrtime.bigint() - start) / 1e9); // run 0 warms up
+    }
+  } catch (e) {
+    console.error(`ag-psd refused ${file}: ${e.message}`);
+    continue;
+  }
+  times.sort((a, b) => a - b);
+  total += times[times.length >> 1];
+  bytes += fs.statSync(file).size;
+  ok.push(file);
+}
+fs.writeFileSync(process.env.OK_LIST, ok.join('\n') + '\n');
+const mib = 1024 * 1024;
+console.log(`ag-psd: ${ok.length} files, ${(bytes / mib).toFixed(1)} MiB, decoded ${(decoded / mib).toFixed(1)} MiB, ` +
+            `sum of medians ${(total * 1000).toFixed(1)} ms, ` +
+            `throughput ${(bytes / mib / total).toFixed(1)} MiB/s of file`);
+EOF
+
+echo "== ag-psd"
+ag=$(cd "$work" && OK_LIST="$work/ok.txt" RUNS=$runs node time-ag-psd.js "${files[@]}" 2> "$work/ag-errors.txt")
+echo "$ag"
+[ -s "$work/ag-errors.txt" ] && sed 's/^/  /' "$work/ag-errors.txt" | head -20
+mapfile -t same < "$work/ok.txt"
+
+echo "== psd_bench (the same files)"
+ours=$("$bench" --runs "$runs" "${same[@]}" | tail -3)
+echo "$ours"
+
+ag_rate=$(echo "$ag" | sed -n 's/.*throughput \([0-9.]*\) MiB\/s.*/\1/p')
+our_rate=$(echo "$ours" | sed -n 's/^throughput: \([0-9.]*\) MiB\/s of file.*/\1/p')
+echo "== ratio: ours $our_rate MiB/s / ag-psd $ag_rate MiB/s = $(awk -v a="$our_rate" -v b="$ag_rate" 'BEGIN { printf "%.1fx", a / b }')"

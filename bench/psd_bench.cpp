@@ -1,0 +1,123 @@
+// psd_bench [--runs N] FILE...: opens each file, decodes every layer to RGBA, and prints the
+// layers, decoded bytes, a pixel checksum and the median time per file, then the totals and the
+// peak memory against the budget (largest file + twice the largest layer's RGBA).
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "import/layered/PsdDocument.h"
+
+using namespace Velmora::Import;
+
+namespace {
+
+struct Pass {
+    std::size_t layers = 0;
+    std::uint64_t decodedBytes = 0;
+    std::uint64_t largestLayerBytes = 0;
+    std::uint64_t checksum = 0;
+};
+
+std::uint64_t Mix(std::uint64_t h, const std::vector<std::uint8_t>& bytes) {
+    // Words summed with a rotation per layer: cheap, and order-sensitive enough to spot a wrong pixel.
+    std::uint64_t sum = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes.data() + i, 8);
+        sum += w * 0x9E3779B97F4A7C15ULL + (sum >> 29);
+    }
+    for (; i < bytes.size(); ++i)
+        sum = sum * 31 + bytes[i];
+    return (h ^ sum) * 0x100000001B3ULL;
+}
+
+Pass DecodeAll(const std::string& path, bool withChecksum) {
+    Pass pass;
+    auto doc = PsdDocument::Open(path);
+    pass.layers = doc->Layers().size();
+    for (const PsdLayerInfo& layer : doc->Layers()) {
+        auto rgba = doc->ReadRgba(layer);
+        if (!rgba) continue;
+        pass.decodedBytes += rgba->size();
+        pass.largestLayerBytes = std::max<std::uint64_t>(pass.largestLayerBytes, rgba->size());
+        if (withChecksum) pass.checksum = Mix(pass.checksum, *rgba);
+    }
+    return pass;
+}
+
+double PeakMemoryMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = 7;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            files.push_back(argv[i]);
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "usage: psd_bench [--runs N] FILE...\n");
+        return 2;
+    }
+
+    const double baseline = PeakMemoryMiB();
+    double totalSeconds = 0;
+    std::uint64_t totalFileBytes = 0, totalDecoded = 0, largestFile = 0, largestLayer = 0;
+    int failed = 0;
+    std::printf("%-60s %7s %12s %18s %10s\n", "file", "layers", "decoded", "checksum", "median ms");
+    for (const std::string& path : files) {
+        std::uint64_t fileBytes = std::filesystem::file_size(path);
+        Pass first;
+        std::vector<double> times;
+        try {
+            first = DecodeAll(path, true);
+            for (int r = 0; r < runs; ++r) {
+                auto start = std::chrono::steady_clock::now();
+                DecodeAll(path, false);
+                times.push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            }
+        } catch (const PsdError& e) {
+            std::printf("%-60s refused: %s\n", path.c_str(), e.what());
+            ++failed;
+            continue;
+        }
+        std::sort(times.begin(), times.end());
+        double median = times[times.size() / 2];
+        std::printf("%-60s %7zu %12llu %018llx %10.3f\n", path.c_str(), first.layers,
+                    (unsigned long long)first.decodedBytes, (unsigned long long)first.checksum,
+                    median * 1000);
+        totalSeconds += median;
+        totalFileBytes += fileBytes;
+        totalDecoded += first.decodedBytes;
+        largestFile = std::max(largestFile, fileBytes);
+        largestLayer = std::max(largestLayer, first.largestLayerBytes);
+    }
+    const double mib = 1024.0 * 1024.0;
+    std::printf("\nfiles %zu (refused %d), file bytes %.1f MiB, decoded %.1f MiB, sum of medians %.1f ms\n",
+                files.size(), failed, totalFileBytes / mib, totalDecoded / mib, totalSeconds * 1000);
+    if (totalSeconds > 0)
+        std::printf("throughput: %.1f MiB/s of file, %.1f MiB/s of RGBA\n",
+                    totalFileBytes / mib / totalSeconds, totalDecoded / mib / totalSeconds);
+    const double peak = PeakMemoryMiB();
+    std::printf("peak memory %.1f MiB, %.1f MiB above the %.1f MiB before the first file; budget %.1f MiB = "
+                "largest file %.1f + 2 x largest layer RGBA %.1f\n",
+                peak, peak - baseline, baseline, (largestFile + 2 * largestLayer) / mib, largestFile / mib,
+                largestLayer / mib);
+    return failed == int(files.size()) ? 1 : 0;
+}

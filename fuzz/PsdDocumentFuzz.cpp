@@ -1,0 +1,36 @@
+// PSD files: any bytes must open or fail with a reader error, and every layer must decode or
+// fail the same way, never crash.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "import/layered/PsdDocument.h"
+#include "platform/io/Text.h"
+
+using namespace Velmora::Import;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::unique_ptr<PsdDocument> doc;
+    try {
+        doc = PsdDocument::OpenBytes(std::vector<std::uint8_t>(data, data + size));
+    } catch (const PsdError&) {
+        return 0;
+    }
+    for (const PsdLayerInfo& layer : doc->Layers()) {
+        if (!Velmora::Platform::Text::IsValidUtf8(layer.Name)) __builtin_trap();
+        // Huge layers are legal up to the reader's cap but make each run slow; the cap itself
+        // is covered by the tests.
+        if (std::int64_t(layer.Width()) * layer.Height() > (1 << 22)) continue;
+        try {
+            auto rgba = doc->ReadRgba(layer);
+            if (!rgba) continue;
+            if (rgba->size() != std::size_t(layer.Width()) * std::size_t(layer.Height()) * 4)
+                __builtin_trap();
+            std::optional<std::vector<std::uint8_t>> cropped;
+            int x, y, w, h;
+            PsdPixels::Crop(*rgba, layer.Width(), layer.Height(), cropped, x, y, w, h);
+        } catch (const PsdError&) {
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,137 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Velmora::Import {
+
+enum class PsdErrorKind {
+    InvalidData,  // not a kind of file the game reads
+    EndOfData,    // a read ran past the end of the file
+    Overflow,     // a number that cannot be represented (layer count -32768)
+    NotSupported, // a layer channel compression the reader does not decode
+    TooLarge,     // a layer or a name beyond the reader's limits
+    OutOfMemory,
+    FileAccess,
+};
+
+// Every failure of the reader; what() is the player-facing Chinese message.
+class PsdError : public std::runtime_error {
+  public:
+    PsdError(PsdErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    PsdErrorKind Kind() const { return kind_; }
+
+  private:
+    PsdErrorKind kind_;
+};
+
+struct PsdChannelRef {
+    std::int16_t Id = 0;          // 0 red, 1 green, 2 blue, -1 transparency, -2/-3 masks, 3+ extra
+    std::int64_t DataOffset = 0;  // where the channel's compression code begins
+    std::uint32_t DataLength = 0; // compression code included
+};
+
+struct PsdLayerInfo {
+    std::string Name;
+    std::int32_t Top = 0, Left = 0, Bottom = 0, Right = 0;
+    int Section = 0;
+    bool IsGroup = false;
+    bool IsGroupEnd = false;
+    std::vector<PsdChannelRef> Channels;
+
+    int Width() const { return Extent(Left, Right); }
+    int Height() const { return Extent(Top, Bottom); }
+    bool HasPixels() const { return Width() >= 1 && Height() >= 1 && !IsGroup && !IsGroupEnd; }
+
+  private:
+    // 64-bit, so that a hostile rectangle cannot overflow.
+    static int Extent(std::int32_t from, std::int32_t to) {
+        std::int64_t d = std::int64_t(to) - from;
+        return d <= 0 ? 0 : (d > INT32_MAX ? INT32_MAX : int(d));
+    }
+};
+
+class PsdSource;
+class PsdByteReader;
+
+// A growable byte buffer that is never zero-filled: file reads overwrite it.
+class PsdReadBuffer {
+  public:
+    std::size_t size() const { return size_; }
+    std::uint8_t* data() { return bytes_.get(); }
+    void Grow(std::size_t n) {
+        bytes_.reset(new std::uint8_t[n]);
+        size_ = n;
+    }
+
+  private:
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t size_ = 0;
+};
+
+// A layered picture: the structure is read at open, pixels one layer at a time on request.
+class PsdDocument {
+  public:
+    // Limits of what one layer may ask us to allocate.
+    static constexpr int MaxLayerSide = 30000;
+    static constexpr std::int64_t MaxLayerPixels = 64'000'000;
+    // Groups opened inside groups; deeper files are refused.
+    static constexpr int MaxGroupDepth = 64;
+
+    // Throw PsdError; the document is disposed before a failure leaves.
+    static std::unique_ptr<PsdDocument> Open(const std::string& path);
+    static std::unique_ptr<PsdDocument> OpenBytes(std::vector<std::uint8_t> bytes);
+
+    PsdDocument(const PsdDocument&) = delete;
+    PsdDocument& operator=(const PsdDocument&) = delete;
+    virtual ~PsdDocument();
+    virtual void Dispose();
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int Depth() const { return depth_; }
+    const std::vector<PsdLayerInfo>& Layers() const { return layers_; }
+
+    // Width x Height x 4 bytes, rows top to bottom, R G B A; none for a layer without area.
+    // Throws PsdError on a bad or cut channel and on an unsupported compression.
+    std::optional<std::vector<std::uint8_t>> ReadRgba(const PsdLayerInfo& layer);
+
+  private:
+    explicit PsdDocument(std::unique_ptr<PsdSource> source);
+    static std::unique_ptr<PsdDocument> OpenSource(std::unique_ptr<PsdSource> source);
+
+    void ReadStructure();
+    PsdLayerInfo ReadLayerRecord();
+    std::string ReadPascalName();
+    std::string ReadFourCC();
+    std::uint16_t ReadU16();
+    std::uint32_t ReadU32();
+    void SkipBlock32();
+
+    // Read windows, kept across pixel reads so that small layers cost no fresh allocations.
+    PsdReadBuffer readerBuffer_;
+    PsdReadBuffer channelBuffers_[4];
+    std::unique_ptr<PsdSource> stream_;
+    std::unique_ptr<PsdByteReader> reader_;
+    int width_ = 0;
+    int height_ = 0;
+    int depth_ = 0;
+    std::vector<PsdLayerInfo> layers_;
+};
+
+// Pixel operations on RGBA buffers (rows top to bottom). A buffer shorter than width x height x 4
+// counts as no buffer.
+class PsdPixels {
+  public:
+    static bool ContentBounds(std::span<const std::uint8_t> rgba, int width, int height, int& x, int& y,
+                              int& right, int& bottom);
+    static bool Crop(std::span<const std::uint8_t> rgba, int width, int height,
+                     std::optional<std::vector<std::uint8_t>>& cropped, int& x, int& y, int& cropWidth,
+                     int& cropHeight);
+};
+
+} // namespace Velmora::Import

@@ -1,0 +1,76 @@
+#include "import/layered/TemplateLayerMap.h"
+
+#include "platform/core/Log.h"
+#include "platform/io/Text.h"
+
+#if __has_include("platform/io/Resources.h")
+#include "platform/io/Resources.h"
+#define VELMORA_HAS_RESOURCES 1
+#endif
+
+namespace Velmora::Import {
+
+namespace Text = Velmora::Platform::Text;
+
+std::optional<TemplateLayerMap::Map> TemplateLayerMap::cache;
+
+namespace {
+
+std::optional<std::string> LoadMapText() {
+#ifdef VELMORA_HAS_RESOURCES
+    return Velmora::Platform::Resources::LoadText(TemplateLayerMap::ResourcePath);
+#else
+    return std::nullopt;
+#endif
+}
+
+} // namespace
+
+const TemplateLayerMap::Map& TemplateLayerMap::Load() {
+    if (cache) return *cache;
+    cache.emplace(); // first, so that a missing map is reported once and stays empty
+    std::optional<std::string> text = LoadMapText();
+    if (!text) {
+        Platform::Log::Error("[Import] 找不到模板图层表 " + std::string(ResourcePath));
+        return *cache;
+    }
+    *cache = Parse(*text);
+    return *cache;
+}
+
+void TemplateLayerMap::ResetCache() {
+    cache.reset();
+}
+
+TemplateLayerMap::Map TemplateLayerMap::Parse(std::string_view text) {
+    Map map;
+    for (std::string_view raw : Text::SplitAny(text, "\r\n", true)) {
+        std::string_view line = Text::StripBom(Text::Trim(raw));
+        if (line.empty() || line.front() == '#') continue;
+        auto fields = Text::Split(line, ' ');
+        if (fields.size() < 4) continue;
+        auto number = Text::ParseInt32(fields[0]);
+        auto item = Text::ParseInt32(fields[2]);
+        if (!number || !item) continue;
+        map[*number] = TemplatePart{*number, std::string(fields[1]), *item, std::string(fields[3])};
+    }
+    return map;
+}
+
+bool TemplateLayerMap::TryParseLayerNumber(std::string_view name, int& number) {
+    number = 0;
+    std::string_view s = Text::Trim(name);
+    constexpr std::string_view word = "图层";
+    if (s.substr(0, word.size()) != word) return false;
+    s = Text::TrimStart(s.substr(word.size()));
+    // Only ASCII digits parse; other decimal digits give no number either.
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    auto parsed = Text::ParseInt32(s);
+    if (!parsed) return false;
+    number = *parsed;
+    return true;
+}
+
+} // namespace Velmora::Import

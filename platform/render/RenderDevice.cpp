@@ -1,0 +1,557 @@
+#include "platform/render/RenderDevice.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/GlDevice.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/ui/Canvas.h"
+
+namespace Velmora::Platform {
+
+namespace {
+
+const char* BlitVertex = R"(#version 300 es
+in vec2 a_position;
+out vec2 v_uv;
+void main() {
+    v_uv = a_position * 0.5 + 0.5;
+    gl_Position = vec4(a_position, 0.0, 1.0);
+}
+)";
+const char* BlitFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D _MainTex;
+in vec2 v_uv;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, v_uv); }
+)";
+
+struct DeviceState {
+    std::unique_ptr<GlDevice> device;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    std::string failure;
+    bool failureLogged = false;
+    RenderStats stats;
+};
+
+DeviceState& State() {
+    static DeviceState s;
+    return s;
+}
+
+struct ScreenOutput : SceneExtension {
+    bool on = false;
+    int width = 0, height = 0;
+    Rect viewport;
+    Color border = Color::Black();
+};
+
+const bool registered = [] {
+    Scene::AddPhaseHook(FramePhase::Render, [](Scene& scene) {
+        if (!RenderDevice::Available()) return;
+        SceneRenderer::RenderCameras(scene);
+        auto& out = scene.Extension<ScreenOutput>();
+        if (!out.on || !RenderDevice::Available()) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, out.width, out.height);
+        glClearColor(out.border.r, out.border.g, out.border.b, out.border.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SceneRenderer::RenderScreenCanvases(scene, 0, out.viewport);
+    });
+    return true;
+}();
+
+GLuint Compile(GLenum type, const char* source, std::string& log) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048] = {};
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log = buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string& log) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, log);
+    if (!vs) return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, log);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glBindAttribLocation(p, 0, "a_position");
+    glBindAttribLocation(p, 1, "a_color");
+    glBindAttribLocation(p, 2, "a_uv0");
+    glBindAttribLocation(p, 3, "a_uv1");
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048] = {};
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        log = buf;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+std::unordered_map<std::uint64_t, std::unique_ptr<GlProgram>>& Programs() {
+    static std::unordered_map<std::uint64_t, std::unique_ptr<GlProgram>> p;
+    return p;
+}
+
+bool StartDevice() {
+    auto& st = State();
+    auto dev = std::make_unique<GlDevice>();
+    if (!dev->Init()) {
+        st.failure = "could not make the GL objects";
+        return false;
+    }
+    st.device = std::move(dev);
+    Texture::SetDestroyHook([](Texture& t) {
+        if (GlDevice* d = GlDevice::Get()) d->OnTextureDestroyed(t);
+    });
+    Texture::SetUploadHook([](Texture& t) {
+        if (GlDevice* d = GlDevice::Get()) d->EnsureTexture(t);
+    });
+    Texture::SetReadbackHook([](const Texture& t, std::vector<Color32>& out) {
+        GlDevice* d = GlDevice::Get();
+        return d && d->ReadTexture(t, out);
+    });
+    return true;
+}
+
+bool InitFailed(std::string cause) {
+    auto& st = State();
+    st.failure = std::move(cause);
+    Log::Warning("[Render] 无法创建图形设备：" + st.failure + "；不绘制画面。");
+    return false;
+}
+
+} // namespace
+
+GLint GlProgram::Uniform(const std::string& name) {
+    auto it = uniforms.find(name);
+    if (it != uniforms.end()) return it->second;
+    GLint loc = glGetUniformLocation(id, name.c_str());
+    uniforms.emplace(name, loc);
+    return loc;
+}
+
+GlDevice* GlDevice::Get() {
+    auto& st = State();
+    return st.device && st.device->ready ? st.device.get() : nullptr;
+}
+
+bool GlDevice::Init() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glEnableVertexAttribArray(3);
+    auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, x)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, r)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, u0)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, u1)));
+    glBindVertexArray(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    std::string log;
+    blitProgram = Link(BlitVertex, BlitFragment, log);
+    if (!blitProgram) return false;
+    blitTexLocation = glGetUniformLocation(blitProgram, "_MainTex");
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    ready = glGetError() == GL_NO_ERROR;
+    return ready;
+}
+
+void GlDevice::Release() {
+    for (auto& [id, p] : Programs())
+        if (p) glDeleteProgram(p->id);
+    Programs().clear();
+    for (auto& [tex, fbo] : framebuffers)
+        glDeleteFramebuffers(1, &fbo);
+    framebuffers.clear();
+    for (auto& [id, info] : textures)
+        glDeleteTextures(1, &id);
+    textures.clear();
+    glDeleteTextures(1, &whiteTexture);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+    glDeleteVertexArrays(1, &vao);
+    if (blitProgram) glDeleteProgram(blitProgram);
+    ready = false;
+}
+
+void GlDevice::Fail(const std::string& cause) {
+    auto& st = State();
+    if (!st.failureLogged) {
+        st.failureLogged = true;
+        Log::Error("[Render] 图形错误：" + cause + "；此后不再绘制。");
+    }
+    st.failure = cause;
+    ready = false;
+}
+
+bool GlDevice::Check(std::string_view what) {
+    GLenum e = glGetError();
+    if (e == GL_NO_ERROR) return true;
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04X", e);
+    Fail("GL error " + std::string(code) + " in " + std::string(what));
+    return false;
+}
+
+GLuint GlDevice::EnsureTexture(Texture& t) {
+    GLuint id = t.gpu.id;
+    bool fresh = false;
+    if (id == 0 || !textures.contains(id)) {
+        glGenTextures(1, &id);
+        t.gpu.id = id;
+        textures[id] = {};
+        fresh = true;
+    }
+    TexInfo& info = textures[id];
+    glBindTexture(GL_TEXTURE_2D, id);
+    bool sizeChanged = info.width != t.Width() || info.height != t.Height();
+    if (t.IsReadable() && (t.gpu.dirty || fresh || sizeChanged)) {
+        const void* data = t.Pixels().data();
+        if (sizeChanged || fresh)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         data);
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.Width(), t.Height(), GL_RGBA, GL_UNSIGNED_BYTE, data);
+        info.width = t.Width();
+        info.height = t.Height();
+        t.gpu.dirty = false;
+    } else if (sizeChanged) {
+        // An unreadable texture without GPU pixels yet (a render target): storage only.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        info.width = t.Width();
+        info.height = t.Height();
+        t.gpu.dirty = false;
+    }
+    if (!info.paramsSet || info.filter != t.Filter() || info.wrap != t.Wrap()) {
+        GLint f = t.Filter() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+        GLint w = t.Wrap() == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+        info.filter = t.Filter();
+        info.wrap = t.Wrap();
+        info.paramsSet = true;
+    }
+    return id;
+}
+
+void GlDevice::BindTexture(Texture* t, int unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    if (!t) {
+        glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    } else {
+        EnsureTexture(*t);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+GlProgram* GlDevice::Program(Shader& shader) {
+    auto& programs = Programs();
+    auto it = programs.find(shader.Id());
+    if (it != programs.end()) return it->second.get();
+    std::string log;
+    GLuint id = Link(shader.VertexSource().c_str(), shader.FragmentSource().c_str(), log);
+    if (!id) {
+        // Graphics with this shader are skipped; the rest still draws.
+        Log::Error("[Render] 着色器 " + shader.Name() + " 编译失败：" + log);
+        shader.gpu.failed = true;
+        programs.emplace(shader.Id(), nullptr);
+        return nullptr;
+    }
+    auto p = std::make_unique<GlProgram>();
+    p->id = id;
+    p->viewScaleOffset = glGetUniformLocation(id, "_ViewScaleOffset");
+    shader.gpu.program = id;
+    GlProgram* raw = p.get();
+    programs.emplace(shader.Id(), std::move(p));
+    return raw;
+}
+
+GLuint GlDevice::Framebuffer(RenderTexture& target) {
+    Texture* color = target.ColorTexture().Get();
+    if (!color) return 0;
+    GLuint tex = EnsureTexture(*color);
+    auto it = framebuffers.find(tex);
+    if (it != framebuffers.end()) return it->second;
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &fbo);
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04X", status);
+        Fail(std::string("render target incomplete, status ") + code);
+        return 0;
+    }
+    framebuffers[tex] = fbo;
+    target.framebuffer = fbo;
+    return fbo;
+}
+
+void GlDevice::UploadVertices(const std::vector<GpuVertex>& vertices,
+                              const std::vector<std::uint32_t>& indices) {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    std::size_t vbytes = vertices.size() * sizeof(GpuVertex);
+    std::size_t ibytes = indices.size() * sizeof(std::uint32_t);
+    // Orphan and regrow geometrically, so a steady frame reallocates nothing.
+    if (vbytes > vboCapacity) vboCapacity = std::max(vbytes, vboCapacity * 2);
+    if (ibytes > iboCapacity) iboCapacity = std::max(ibytes, iboCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices.data());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
+}
+
+void GlDevice::OnTextureDestroyed(Texture& t) {
+    GLuint id = t.gpu.id;
+    premultiplied.erase(t.Id());
+    if (id == 0) return;
+    if (auto it = framebuffers.find(id); it != framebuffers.end()) {
+        glDeleteFramebuffers(1, &it->second);
+        framebuffers.erase(it);
+    }
+    if (textures.erase(id)) glDeleteTextures(1, &id);
+    t.gpu.id = 0;
+}
+
+bool GlDevice::ReadFramebuffer(GLuint fbo, int width, int height, std::vector<Color32>& out) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // GL rows start at the bottom, like the CPU pixel API.
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return Check("reading pixels");
+}
+
+bool GlDevice::ReadTexture(const Texture& t, std::vector<Color32>& out) {
+    GLuint id = t.gpu.id;
+    if (id == 0 || !textures.contains(id)) return false;
+    GLuint fbo = 0;
+    bool temporary = false;
+    if (auto it = framebuffers.find(id); it != framebuffers.end()) {
+        fbo = it->second;
+    } else {
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
+        temporary = true;
+    }
+    bool ok = ReadFramebuffer(fbo, t.Width(), t.Height(), out);
+    if (temporary) glDeleteFramebuffers(1, &fbo);
+    if (ok && premultiplied.contains(t.Id()) && premultiplied[t.Id()]) Unpremultiply(out);
+    return ok;
+}
+
+void GlDevice::DrawFullscreen(Texture& texture) {
+    static const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glUseProgram(blitProgram);
+    BindTexture(&texture, 0);
+    glUniform1i(blitTexLocation, 0);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray(0);
+}
+
+void Unpremultiply(std::vector<Color32>& pixels) {
+    for (auto& p : pixels) {
+        if (p.a == 0 || p.a == 255) continue;
+        auto un = [&](std::uint8_t c) {
+            int v = (c * 255 + p.a / 2) / p.a;
+            return static_cast<std::uint8_t>(std::min(v, 255));
+        };
+        p.r = un(p.r);
+        p.g = un(p.g);
+        p.b = un(p.b);
+    }
+}
+
+bool RenderDevice::InitHeadless() {
+    auto& st = State();
+    if (Available()) return true;
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) return InitFailed("EGL has no eglGetPlatformDisplayEXT");
+    EGLDisplay dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (dpy == EGL_NO_DISPLAY) return InitFailed("no surfaceless EGL display");
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(dpy, &major, &minor)) return InitFailed("eglInitialize failed");
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+        eglTerminate(dpy);
+        return InitFailed("EGL has no OpenGL ES");
+    }
+    const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    EGLContext ctx = eglCreateContext(dpy, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
+    if (ctx == EGL_NO_CONTEXT) {
+        eglTerminate(dpy);
+        return InitFailed("no OpenGL ES 3.0 context");
+    }
+    if (!eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx)) {
+        eglDestroyContext(dpy, ctx);
+        eglTerminate(dpy);
+        return InitFailed("eglMakeCurrent failed");
+    }
+    st.display = dpy;
+    st.context = ctx;
+    if (!StartDevice()) {
+        Shutdown();
+        return InitFailed(st.failure);
+    }
+    st.failure.clear();
+    return true;
+}
+
+bool RenderDevice::InitWithCurrentContext() {
+    auto& st = State();
+    if (Available()) return true;
+    const GLubyte* version = glGetString(GL_VERSION);
+    if (!version) return InitFailed("no current GL context");
+    if (!StartDevice()) return InitFailed(st.failure);
+    st.failure.clear();
+    return true;
+}
+
+void RenderDevice::Shutdown() {
+    auto& st = State();
+    if (st.device) {
+        if (st.device->ready) st.device->Release();
+        st.device.reset();
+    }
+    Texture::SetDestroyHook({});
+    Texture::SetUploadHook({});
+    Texture::SetReadbackHook({});
+    if (st.display != EGL_NO_DISPLAY) {
+        eglMakeCurrent(st.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (st.context != EGL_NO_CONTEXT) eglDestroyContext(st.display, st.context);
+        eglTerminate(st.display);
+    }
+    st.display = EGL_NO_DISPLAY;
+    st.context = EGL_NO_CONTEXT;
+}
+
+bool RenderDevice::Available() {
+    return GlDevice::Get() != nullptr;
+}
+
+const std::string& RenderDevice::FailureReason() {
+    return State().failure;
+}
+
+void RenderDevice::SetScreenOutput(Scene& scene, int fbWidth, int fbHeight, Rect viewport, Color border) {
+    auto& out = scene.Extension<ScreenOutput>();
+    out.on = true;
+    out.width = std::max(fbWidth, 1);
+    out.height = std::max(fbHeight, 1);
+    out.viewport = viewport;
+    out.border = border;
+    Canvas::SetScreenSize(scene, static_cast<int>(viewport.width), static_cast<int>(viewport.height));
+}
+
+void RenderDevice::ClearScreenOutput(Scene& scene) {
+    scene.Extension<ScreenOutput>().on = false;
+}
+
+bool RenderDevice::DrawToScreen(Scene& scene, Rect viewport) {
+    if (!Available()) return false;
+    return SceneRenderer::RenderScreenCanvases(scene, 0, viewport);
+}
+
+Handle<Texture> RenderDevice::RenderScreen(Scene& scene, int width, int height, Color clear) {
+    GlDevice* d = GlDevice::Get();
+    if (!d) return {};
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    Vector2 oldScreen = Canvas::ScreenSize(scene);
+    Canvas::SetScreenSize(scene, width, height);
+    Canvas::ForceUpdateCanvases(scene);
+    Handle<RenderTexture> target = RenderTexture::GetTemporary(width, height);
+    Handle<Texture> result;
+    GLuint fbo = d->Framebuffer(*target);
+    if (fbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, width, height);
+        // Premultiplied inside the target; read back as straight alpha.
+        glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (SceneRenderer::RenderScreenCanvases(scene, fbo, Rect{0, 0, float(width), float(height)})) {
+            std::vector<Color32> pixels;
+            if (d->ReadFramebuffer(fbo, width, height, pixels)) {
+                Unpremultiply(pixels);
+                result = Texture::Create(width, height, "Screenshot");
+                result->SetPixels(pixels);
+                result->Apply();
+            }
+        }
+    }
+    RenderTexture::ReleaseTemporary(target);
+    Canvas::SetScreenSize(scene, static_cast<int>(oldScreen.x), static_cast<int>(oldScreen.y));
+    Canvas::ForceUpdateCanvases(scene);
+    return result;
+}
+
+RenderStats RenderDevice::LastStats() {
+    return State().stats;
+}
+
+void SetRenderStats(const RenderStats& stats);
+void SetRenderStats(const RenderStats& stats) {
+    State().stats = stats;
+}
+
+} // namespace Velmora::Platform

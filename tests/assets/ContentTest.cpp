@@ -1,0 +1,354 @@
+// Consistency of the shipped content: catalogs, default outfits, icon set, pictures and sounds.
+// These catch a broken edit of the generated assets (a renamed picture, a typo in a layer code, a
+// default outfit naming an item that is gone).
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/image/Png.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+const fs::path Resources = fs::path(VELMORA_SOURCE_DIR) / "assets" / "Resources";
+
+// Every layer code the game's rules name.
+const std::set<std::string> KnownLayers = {
+    "RM", "QJ", "LH", "YJ", "YJT", "J",  "SE",   "WS", "BS", "TSQ", "TSH", "DS", "MS", "YS", "ED", "WB",
+    "CJ", "GG", "DM", "BF", "CF",  "HF", "HFBZ", "SF", "BZ", "YF",  "KZ",  "XZ", "WZ", "WT", "Z",  "HFBZZS"};
+
+// Layers that must offer a real choice to the wardrobe and the random outfit.
+const std::vector<std::string> ChoiceLayers = {"YF", "KZ",  "XZ",  "WZ", "WT",                     // clothes
+                                               "DM", "BF",  "LH",  "CF", "HF", "HFBZ", "SF", "BZ", // hair
+                                               "BS", "TSQ", "TSH", "DS", "MS", "YS",   "ED", "WB",
+                                               "SE", "J",   "CJ",  "GG"}; // accessories
+
+const std::vector<std::string> ItemKeys = {"layerName",
+                                           "itemId",
+                                           "sprite",
+                                           "outlineSprite",
+                                           "extraFillSprites",
+                                           "extraOutlineSprites",
+                                           "tintCompanionLayer",
+                                           "companionSprite",
+                                           "presetColor",
+                                           "tintable"};
+
+// A member, or null when it is missing (const access to a missing key is not allowed).
+const Json& Field(const Json& j, const char* key) {
+    static const Json none;
+    const auto it = j.find(key);
+    return it == j.end() ? none : *it;
+}
+
+std::vector<std::string> Strings(const Json& j, const char* key) {
+    std::vector<std::string> out;
+    const Json& list = Field(j, key);
+    if (!list.is_array()) return out;
+    for (const auto& s : list)
+        out.push_back(s.is_string() ? s.get<std::string>() : std::string("<not a string>"));
+    return out;
+}
+
+// A sprite field: its resource path, "" for none (null). Anything else is reported as a bad path.
+std::string SpritePath(const Json& j, const char* key) {
+    const Json& v = Field(j, key);
+    if (v.is_null()) return "";
+    return v.is_string() ? v.get<std::string>() : std::string("<not a resource path>");
+}
+
+Json ReadJson(const std::string& resource) {
+    std::ifstream in(Resources / (resource + ".json"), std::ios::binary);
+    if (!in) return Json();
+    return Json::parse(in, nullptr, /*allow_exceptions=*/false);
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path, std::size_t count) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(count);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+std::uint32_t BigEndian(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) |
+           std::uint32_t(b[at + 3]);
+}
+
+// Empty when the resource is an 8-bit RGBA PNG of the given side, else what is wrong with it.
+std::string CheckPicture(const std::string& resource, std::uint32_t side) {
+    const fs::path path = Resources / (resource + ".png");
+    if (!fs::exists(path)) return resource + ": no such picture";
+    const auto b = ReadBytes(path, 26);
+    static const std::array<std::uint8_t, 8> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() < 26 || !std::equal(signature.begin(), signature.end(), b.begin()) ||
+        std::string(b.begin() + 12, b.begin() + 16) != "IHDR")
+        return resource + ": not a PNG";
+    if (BigEndian(b, 16) != side || BigEndian(b, 20) != side)
+        return resource + ": " + std::to_string(BigEndian(b, 16)) + " x " + std::to_string(BigEndian(b, 20));
+    if (b[24] != 8 || b[25] != 6) return resource + ": not 8-bit RGBA";
+    return "";
+}
+
+class CatalogContent : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        catalog = ReadJson(std::string("Velmora/Catalogs/") + GetParam());
+        ASSERT_TRUE(catalog.is_object()) << "catalog of " << GetParam() << " is missing or malformed";
+        ASSERT_TRUE(catalog["tags"].is_array());
+        ASSERT_TRUE(catalog["items"].is_array());
+        ASSERT_TRUE(catalog["filePrefixAliases"].is_array());
+    }
+
+    const Json* FindTag(const std::string& name) const {
+        for (const auto& t : catalog["tags"])
+            if (t.value("tagName", "") == name) return &t;
+        return nullptr;
+    }
+
+    Json catalog;
+};
+
+TEST_P(CatalogContent, RecordsKeepTheirFieldOrder) {
+    std::vector<std::string> top;
+    for (const auto& [key, value] : catalog.items())
+        top.push_back(key);
+    EXPECT_EQ(top, (std::vector<std::string>{"tags", "items", "filePrefixAliases"}));
+    for (const auto& item : catalog["items"]) {
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : item.items())
+            keys.push_back(key);
+        EXPECT_EQ(keys, ItemKeys) << item.dump();
+    }
+    for (const auto& tag : catalog["tags"]) {
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : tag.items())
+            keys.push_back(key);
+        EXPECT_EQ(keys, (std::vector<std::string>{"tagName", "parentTag", "layers"})) << tag.dump();
+    }
+}
+
+TEST_P(CatalogContent, EveryPictureExistsOnTheLayerCanvas) {
+    for (const auto& item : catalog["items"]) {
+        const std::string id = item.value("itemId", "");
+        ASSERT_FALSE(SpritePath(item, "sprite").empty()) << id << " has no fill picture";
+        std::vector<std::string> pictures = {SpritePath(item, "sprite"), SpritePath(item, "outlineSprite"),
+                                             SpritePath(item, "companionSprite")};
+        for (const auto& key : {"extraFillSprites", "extraOutlineSprites"})
+            for (const auto& s : Strings(item, key))
+                pictures.push_back(s);
+        for (const auto& p : pictures)
+            if (!p.empty()) {
+                EXPECT_EQ(CheckPicture(p, 888), "") << "item " << id;
+            }
+    }
+}
+
+TEST_P(CatalogContent, LayerCodesAreKnownAndIdsCarryTheirLayer) {
+    std::set<std::string> ids;
+    for (const auto& item : catalog["items"]) {
+        const std::string layer = item.value("layerName", "");
+        const std::string id = item.value("itemId", "");
+        EXPECT_TRUE(KnownLayers.count(layer)) << id << " on unknown layer '" << layer << "'";
+        EXPECT_TRUE(ids.insert(id).second) << "item id " << id << " used twice";
+        // The imported store recovers a stale layer from the text before the first "_".
+        EXPECT_EQ(id.substr(0, id.find('_')), layer) << id;
+        const std::string companion = item.value("tintCompanionLayer", "");
+        if (!companion.empty()) {
+            EXPECT_TRUE(KnownLayers.count(companion)) << id;
+        }
+        EXPECT_EQ(companion.empty(), SpritePath(item, "companionSprite").empty()) << id;
+        const Json& c = Field(item, "presetColor");
+        for (const auto& ch : {"r", "g", "b", "a"}) {
+            ASSERT_TRUE(Field(c, ch).is_number()) << id;
+            EXPECT_GE(Field(c, ch).get<double>(), 0.0) << id;
+            EXPECT_LE(Field(c, ch).get<double>(), 1.0) << id;
+        }
+    }
+    for (const auto& tag : catalog["tags"])
+        for (const auto& layer : Strings(tag, "layers"))
+            EXPECT_TRUE(KnownLayers.count(layer))
+                << "tag " << tag.value("tagName", "") << " lists '" << layer << "'";
+}
+
+TEST_P(CatalogContent, ChoiceLayersOfferAtLeastThreeItems) {
+    for (const auto& layer : ChoiceLayers) {
+        int count = 0;
+        for (const auto& item : catalog["items"])
+            count += item.value("layerName", "") == layer;
+        EXPECT_GE(count, 3) << "layer " << layer;
+    }
+}
+
+TEST_P(CatalogContent, EyesCarryTheirCompanionAndBodyTagsCarryTheirLayers) {
+    for (const auto& item : catalog["items"])
+        if (item.value("layerName", "") == "YJ") {
+            EXPECT_EQ(item.value("tintCompanionLayer", ""), "YJT");
+        }
+
+    // "角" and "纹身" are looked up through these two tags.
+    const struct {
+        const char* tag;
+        const char* layer;
+    } required[] = {{"兽耳", "J"}, {"人模", "WS"}, {"人模", "RM"}};
+    for (const auto& r : required) {
+        const Json* tag = FindTag(r.tag);
+        ASSERT_NE(tag, nullptr) << r.tag;
+        const auto layers = Strings(*tag, "layers");
+        EXPECT_NE(std::find(layers.begin(), layers.end(), r.layer), layers.end())
+            << r.tag << " lacks " << r.layer;
+    }
+}
+
+TEST_P(CatalogContent, TagTreeHasTwoLevelsAndEveryLayerOfAnItemIsShown) {
+    std::set<std::string> names, shown;
+    for (const auto& tag : catalog["tags"]) {
+        const std::string name = tag.value("tagName", "");
+        EXPECT_FALSE(name.empty());
+        EXPECT_TRUE(names.insert(name).second) << "tag " << name << " defined twice";
+        for (const auto& l : Strings(tag, "layers"))
+            shown.insert(l);
+    }
+    int children = 0;
+    for (const auto& tag : catalog["tags"]) {
+        const std::string parent = tag.value("parentTag", "");
+        if (parent.empty()) continue;
+        ++children;
+        const Json* p = FindTag(parent);
+        ASSERT_NE(p, nullptr) << tag.value("tagName", "") << " names a missing parent " << parent;
+        EXPECT_EQ(p->value("parentTag", ""), "") << parent << " is not a first-level tag";
+    }
+    EXPECT_GT(children, 0);
+    for (const auto& item : catalog["items"])
+        EXPECT_TRUE(shown.count(item.value("layerName", "")))
+            << item.value("itemId", "") << " is under no tag";
+}
+
+TEST_P(CatalogContent, AliasesStartWithTheDefaultsAndMapToLayers) {
+    const auto& aliases = catalog["filePrefixAliases"];
+    const std::vector<std::pair<std::string, std::string>> defaults = {
+        {"Pant", "Pants"}, {"HatBack", "BackHat"}, {"BackHair", "HairBack"}};
+    ASSERT_GT(aliases.size(), defaults.size());
+    for (std::size_t i = 0; i < aliases.size(); ++i) {
+        const std::string prefix = aliases[i].value("filePrefix", "");
+        const std::string layer = aliases[i].value("layerName", "");
+        if (i < defaults.size()) {
+            EXPECT_EQ(prefix, defaults[i].first);
+            EXPECT_EQ(layer, defaults[i].second);
+        } else {
+            EXPECT_FALSE(prefix.empty());
+            EXPECT_TRUE(KnownLayers.count(layer)) << prefix << " -> " << layer;
+        }
+    }
+}
+
+TEST_P(CatalogContent, DefaultOutfitNamesItemsOfThisCatalog) {
+    const Json defaults = ReadJson(std::string("Velmora/Catalogs/") + GetParam() + "Defaults");
+    ASSERT_TRUE(defaults.is_object());
+    EXPECT_EQ(defaults.value("templateId", ""), GetParam());
+    ASSERT_TRUE(Field(defaults, "defaultOutfitItemIds").is_array());
+    const auto ids = Strings(defaults, "defaultOutfitItemIds");
+    ASSERT_FALSE(ids.empty());
+    std::set<std::string> layers;
+    for (const auto& id : ids) {
+        const Json* found = nullptr;
+        for (const auto& item : catalog["items"])
+            if (item.value("itemId", "") == id) found = &item;
+        ASSERT_NE(found, nullptr) << "default item " << id << " is not in the catalog";
+        EXPECT_TRUE(layers.insert(found->value("layerName", "")).second)
+            << "two defaults on one layer: " << id;
+    }
+    EXPECT_TRUE(layers.count("RM")) << "the default outfit should show the body";
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, CatalogContent, ::testing::Values("BodyPanel", "Orvane"));
+
+TEST(TagIconContent, OrvaneIconSetHasEightIconsInOrder) {
+    const Json set = ReadJson("Velmora/OrvaneTagIcons");
+    ASSERT_TRUE(set.is_object());
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : set.items()) {
+        keys.push_back(key);
+        ASSERT_TRUE(value.is_string()) << key;
+        EXPECT_EQ(CheckPicture(value.get<std::string>(), 128), "") << key;
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"hair", "top", "pant", "dec", "back", "hat", "hand", "shoes"}));
+}
+
+TEST(LayerPatchContent, BangsPatchIsOnTheLayerCanvas) {
+    EXPECT_EQ(CheckPicture("Velmora/Items/LH/lhS2", 888), "");
+}
+
+TEST(LayerPictureContent, EveryShippedPictureIsUsed) {
+    std::set<std::string> used = {"Velmora/Items/LH/lhS2"};
+    for (const char* name : {"BodyPanel", "Orvane"}) {
+        const Json catalog = ReadJson(std::string("Velmora/Catalogs/") + name);
+        ASSERT_TRUE(catalog.is_object()) << name;
+        for (const auto& item : Field(catalog, "items")) {
+            for (const auto& key : {"sprite", "outlineSprite", "companionSprite"})
+                used.insert(SpritePath(item, key));
+            for (const auto& key : {"extraFillSprites", "extraOutlineSprites"})
+                for (const auto& s : Strings(item, key))
+                    used.insert(s);
+        }
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(Resources / "Velmora" / "Items")) {
+        if (entry.path().extension() != ".png") continue;
+        std::string res = fs::relative(entry.path(), Resources).replace_extension().generic_string();
+        EXPECT_TRUE(used.count(res)) << res << " is shipped but no catalog uses it";
+    }
+}
+
+// Tints multiply into the fill pictures, so fills must be light and nearly grey; outlines stay dark.
+TEST(LayerPictureContent, FillsAreLightAndNeutralOutlinesDark) {
+    for (const auto& entry : fs::recursive_directory_iterator(Resources / "Velmora" / "Items")) {
+        if (entry.path().extension() != ".png") continue;
+        const std::string name = entry.path().stem().string();
+        const bool outline = name.size() > 3 && name.compare(name.size() - 3, 3, "_B1") == 0;
+        const auto bytes = ReadBytes(entry.path(), static_cast<std::size_t>(fs::file_size(entry.path())));
+        std::string error;
+        const auto image = Velmora::Platform::Png::Decode(bytes, &error);
+        ASSERT_TRUE(image) << name << ": " << error;
+        double luma = 0, chroma = 0, weight = 0;
+        for (const auto& p : image->pixels) {
+            if (p.a < 128) continue;
+            luma += 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+            chroma += std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b});
+            weight += 1;
+        }
+        ASSERT_GT(weight, 0) << name << " is empty";
+        luma /= weight * 255;
+        chroma /= weight * 255;
+        if (outline) {
+            EXPECT_LT(luma, 0.3) << name;
+        } else {
+            EXPECT_GT(luma, 0.8) << name;
+            EXPECT_LT(chroma, 0.06) << name;
+        }
+    }
+}
+
+TEST(SoundContent, EveryNamedClipIsAnOggVorbisFile) {
+    for (const char* name : {"select", "Popup", "Error", "Error2", "undo", "Lofi1"}) {
+        const auto b = ReadBytes(Resources / "Audio" / (std::string(name) + ".ogg"), 64);
+        ASSERT_GE(b.size(), 36u) << name;
+        EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "OggS") << name;
+        // The first packet of the first page is the Vorbis identification header.
+        EXPECT_EQ(b[28], 1) << name;
+        EXPECT_EQ(std::string(b.begin() + 29, b.begin() + 35), "vorbis") << name;
+    }
+}
+
+} // namespace

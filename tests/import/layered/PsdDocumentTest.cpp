@@ -1,0 +1,481 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "import/layered/PsdDocument.h"
+#include "platform/io/Text.h"
+#include "tests/support/PsdWriter.h"
+
+using namespace Velmora::Import;
+using Velmora::Testing::PsdWriter;
+namespace Text = Velmora::Platform::Text;
+
+namespace {
+
+std::unique_ptr<PsdDocument> OpenW(const PsdWriter& w) {
+    return PsdDocument::OpenBytes(w.Write());
+}
+
+// Runs f and checks it fails with kind and (when given) exactly message.
+void ExpectFailure(const std::function<void()>& f, PsdErrorKind kind, const std::string& message = {}) {
+    try {
+        f();
+        ADD_FAILURE() << "no failure";
+    } catch (const PsdError& e) {
+        EXPECT_EQ(e.Kind(), kind) << e.what();
+        if (!message.empty()) {
+            EXPECT_EQ(e.what(), message);
+        }
+    }
+}
+
+std::vector<std::uint8_t> Gradient(int w, int h) {
+    std::vector<std::uint8_t> rgba(std::size_t(w * h * 4));
+    for (int i = 0; i < w * h; ++i) {
+        rgba[i * 4] = std::uint8_t(i * 7);
+        rgba[i * 4 + 1] = std::uint8_t(i / 3); // runs, so RLE has repeats to encode
+        rgba[i * 4 + 2] = std::uint8_t(255 - i);
+        rgba[i * 4 + 3] = std::uint8_t(i % 5 == 0 ? 0 : 200);
+    }
+    return rgba;
+}
+
+PsdWriter::Channel RawChannel(std::int16_t id, std::vector<std::uint8_t> plane) {
+    PsdWriter::Channel c;
+    c.id = id;
+    c.compression = 0;
+    c.plane = std::move(plane);
+    return c;
+}
+
+PsdWriter::Channel Payload(std::int16_t id, int code, std::vector<std::uint8_t> payload) {
+    PsdWriter::Channel c;
+    c.id = id;
+    c.compression = code;
+    c.payload = std::move(payload);
+    return c;
+}
+
+PsdWriter::Layer Rect(const std::string& name, int left, int top, int w, int h) {
+    PsdWriter::Layer l;
+    l.name = name;
+    l.left = left;
+    l.top = top;
+    l.right = left + w;
+    l.bottom = top + h;
+    return l;
+}
+
+} // namespace
+
+TEST(PsdDocument, RefusesOtherKindsWithTheirMessages) {
+    struct Case {
+        std::function<void(PsdWriter&)> change;
+        std::string message;
+    } cases[] = {
+        {[](PsdWriter& w) { w.signature = "8BPT"; }, "不是 PSD 文件。"},
+        {[](PsdWriter& w) { w.signature = "GIF8"; }, "不是 PSD 文件。"},
+        {[](PsdWriter& w) { w.version = 2; }, "只支持普通 PSD，不支持 PSB。"},
+        {[](PsdWriter& w) { w.version = 0; }, "只支持普通 PSD，不支持 PSB。"},
+        {[](PsdWriter& w) { w.depth = 16; }, "只支持 8 位 RGB 的 PSD。"},
+        {[](PsdWriter& w) { w.depth = 1; }, "只支持 8 位 RGB 的 PSD。"},
+        {[](PsdWriter& w) { w.mode = 4; }, "只支持 8 位 RGB 的 PSD。"}, // CMYK
+        {[](PsdWriter& w) { w.mode = 1; }, "只支持 8 位 RGB 的 PSD。"}, // grayscale
+        {[](PsdWriter& w) { w.layers[0].blendSignature = "8BIX"; }, "图层混合模式标记不对。"},
+    };
+    for (const auto& c : cases) {
+        PsdWriter w;
+        w.layers.push_back(PsdWriter::Solid("a", 0, 0, 2, 2, 1, 2, 3, 4));
+        c.change(w);
+        ExpectFailure([&] { OpenW(w); }, PsdErrorKind::InvalidData, c.message);
+    }
+    ExpectFailure([] { PsdDocument::Open("/nonexistent/velmora.psd"); }, PsdErrorKind::FileAccess);
+}
+
+TEST(PsdDocument, LayerCounts) {
+    PsdWriter w;
+    w.width = 40;
+    w.height = 30;
+    for (const char* n : {"a", "b", "c"})
+        w.layers.push_back(PsdWriter::Solid(n, 0, 0, 2, 2, 1, 2, 3, 4));
+    auto doc = OpenW(w);
+    EXPECT_EQ(doc->Width(), 40);
+    EXPECT_EQ(doc->Height(), 30);
+    EXPECT_EQ(doc->Depth(), 8);
+    ASSERT_EQ(doc->Layers().size(), 3u);
+    EXPECT_EQ(doc->Layers()[2].Name, "c"); // file order, bottom first
+
+    w.negativeCount = true; // -3: the merged picture has transparency, still three records
+    EXPECT_EQ(OpenW(w)->Layers().size(), 3u);
+
+    w.negativeCount = false;
+    w.countOverride = -32768;
+    ExpectFailure([&] { OpenW(w); }, PsdErrorKind::Overflow);
+
+    PsdWriter empty;
+    empty.noLayerSection = true;
+    EXPECT_TRUE(OpenW(empty)->Layers().empty());
+    empty.noLayerSection = false; // layer info present, count 0
+    EXPECT_TRUE(OpenW(empty)->Layers().empty());
+}
+
+TEST(PsdDocument, DecodesRawRleAndMixedChannels) {
+    const int w = 13, h = 5;
+    std::vector<std::uint8_t> rgba = Gradient(w, h);
+    PsdWriter file;
+    file.layers.push_back(PsdWriter::Pixels("raw", 1, 2, w, h, rgba, 0));
+    file.layers.push_back(PsdWriter::Pixels("rle", -3, -4, w, h, rgba, 1));
+    PsdWriter::Layer mixed = PsdWriter::Pixels("mixed", 0, 0, w, h, rgba, 1);
+    mixed.channels[1].compression = 0; // red raw, the rest RLE
+    mixed.channels[3].compression = 0;
+    file.layers.push_back(mixed);
+    auto doc = OpenW(file);
+    for (const PsdLayerInfo& layer : doc->Layers()) {
+        EXPECT_TRUE(layer.HasPixels());
+        EXPECT_EQ(layer.Width(), w);
+        EXPECT_EQ(layer.Height(), h);
+        auto pixels = doc->ReadRgba(layer);
+        ASSERT_TRUE(pixels) << layer.Name;
+        EXPECT_EQ(*pixels, rgba) << layer.Name;
+        EXPECT_EQ(*doc->ReadRgba(layer), rgba) << "every call decodes anew";
+    }
+    EXPECT_EQ(doc->Layers()[1].Left, -3);
+    EXPECT_EQ(doc->Layers()[1].Top, -4);
+}
+
+TEST(PsdDocument, ChannelSelection) {
+    PsdWriter file;
+    PsdWriter::Layer noAlphaNoBlue = Rect("x", 0, 0, 2, 1);
+    noAlphaNoBlue.channels = {RawChannel(0, {10, 20}), RawChannel(1, {30, 40}), RawChannel(-2, {99, 99}),
+                              RawChannel(5, {98, 98})};
+    file.layers.push_back(noAlphaNoBlue);
+    PsdWriter::Layer later = Rect("y", 0, 0, 2, 1);
+    later.channels = {RawChannel(0, {1, 1}), RawChannel(0, {7, 8}), Payload(-2, 2, {0x78, 0x9C})};
+    file.layers.push_back(later);
+    PsdWriter::Layer noWord = Rect("z", 0, 0, 2, 1);
+    noWord.channels = {Payload(0, 0, {}), RawChannel(1, {5, 6}), RawChannel(-1, {255, 255})};
+    noWord.channels[0].lengthOverride = 0; // a record with no compression code and no data
+    file.layers.push_back(noWord);
+    PsdWriter::Layer oneByte = noWord; // one byte of a code: the next channel's bytes must not be taken
+    oneByte.channels[0].lengthOverride = 1;
+    file.layers.push_back(oneByte);
+    auto doc = OpenW(file);
+    using V = std::vector<std::uint8_t>;
+    EXPECT_EQ(*doc->ReadRgba(doc->Layers()[0]), (V{10, 30, 0, 255, 20, 40, 0, 255}));
+    EXPECT_EQ(*doc->ReadRgba(doc->Layers()[1]), (V{7, 0, 0, 255, 8, 0, 0, 255})); // zip mask not read
+    EXPECT_EQ(*doc->ReadRgba(doc->Layers()[2]), (V{0, 5, 0, 255, 0, 6, 0, 255}));
+    EXPECT_EQ(doc->Layers()[3].Channels[0].DataLength, 1u);
+    EXPECT_EQ(*doc->ReadRgba(doc->Layers()[3]), (V{0, 5, 0, 255, 0, 6, 0, 255}));
+}
+
+TEST(PsdDocument, UnsupportedCompressionFailsAtFirstPixelRead) {
+    for (int code : {2, 3, 7}) {
+        PsdWriter file;
+        PsdWriter::Layer l = PsdWriter::Solid("zip", 0, 0, 4, 4, 1, 2, 3, 4);
+        l.channels[2] = Payload(1, code, {0x78, 0x9C, 1, 2, 3});
+        file.layers.push_back(l);
+        file.layers.push_back(PsdWriter::Solid("fine", 0, 0, 4, 4, 1, 2, 3, 4));
+        auto doc = OpenW(file); // opening does not look at pixels
+        ExpectFailure([&] { doc->ReadRgba(doc->Layers()[0]); }, PsdErrorKind::NotSupported,
+                      "这个 PSD 的图层用了压缩方式 " + std::to_string(code) + "，当前只读未压缩和 RLE。");
+        EXPECT_TRUE(doc->ReadRgba(doc->Layers()[1]));
+    }
+}
+
+TEST(PsdDocument, RunLengthRowRules) {
+    // 4 x 3 layer, red channel in hand-made PackBits; counts 0 / 5 / 7.
+    std::vector<std::uint8_t> rle = {0, 0, 0, 5, 0, 7};
+    // row 1: -128 no-op, a repeat of 6 that only fits 4, one header left over that is not read
+    rle.insert(rle.end(), {0x80, 0xFB, 9, 0x00, 0x55});
+    // row 2: a literal of 3 then one of 2 that only half fits
+    rle.insert(rle.end(), {0x02, 1, 2, 3, 0x01});
+    rle.insert(rle.end(), {4, 5}); // the literal's bytes: 4 is used, 5 skipped
+    PsdWriter file;
+    PsdWriter::Layer l = Rect("rle", 0, 0, 4, 3);
+    l.channels = {Payload(0, 1, rle)};
+    file.layers.push_back(l);
+    auto doc = OpenW(file);
+    auto px = doc->ReadRgba(doc->Layers()[0]);
+    ASSERT_TRUE(px);
+    std::vector<std::uint8_t> red;
+    for (std::size_t i = 0; i < px->size(); i += 4)
+        red.push_back((*px)[i]);
+    EXPECT_EQ(red, (std::vector<std::uint8_t>{0, 0, 0, 0, 9, 9, 9, 9, 1, 2, 3, 4}));
+
+    // A row that overran its count is not moved back: row 1 starts where row 0 stopped.
+    std::vector<std::uint8_t> over = {0, 1, 0, 2, 0x01, 7, 8, 0xFF, 6};
+    l = Rect("over", 0, 0, 2, 2);
+    l.channels = {Payload(0, 1, over)};
+    PsdWriter f2;
+    f2.layers.push_back(l);
+    auto d2 = OpenW(f2);
+    auto p2 = d2->ReadRgba(d2->Layers()[0]);
+    EXPECT_EQ((*p2)[0], 7);
+    EXPECT_EQ((*p2)[4], 8);
+    EXPECT_EQ((*p2)[8], 6);
+    EXPECT_EQ((*p2)[12], 6);
+}
+
+TEST(PsdDocument, GroupMarkersAndTaggedBlocks) {
+    PsdWriter file;
+    for (std::uint32_t v : {0u, 1u, 2u, 3u, 4u}) {
+        PsdWriter::Layer l = PsdWriter::Solid("s" + std::to_string(v), 0, 0, 3, 3, 1, 2, 3, 255);
+        l.section = v;
+        file.layers.push_back(l);
+    }
+    PsdWriter::Layer lsdk = PsdWriter::GroupStart("dk", 2);
+    lsdk.sectionKey = "lsdk";
+    file.layers.push_back(lsdk);
+    PsdWriter::Layer shortBlock = PsdWriter::Solid("short", 0, 0, 1, 1, 0, 0, 0, 255);
+    shortBlock.extraBlocks = {'8', 'B', 'I', 'M', 'l', 's', 'c', 't', 0, 0, 0, 2, 0, 1}; // len 2 < 4
+    file.layers.push_back(shortBlock);
+    // An odd-length block gets one padding byte; the "luni" after it is still found.
+    PsdWriter::Layer odd = PsdWriter::Solid("odd", 0, 0, 1, 1, 0, 0, 0, 255);
+    odd.extraBlocks = {'8', 'B', 'I', 'M', 'x', 'x', 'x', 'x', 0, 0, 0, 1, 0xEE, 0};
+    auto luni = PsdWriter::Utf16BE("奇");
+    odd.extraBlocks.insert(odd.extraBlocks.end(),
+                           {'8', 'B', '6', '4', 'l', 'u', 'n', 'i', 0, 0, 0, 6, 0, 0, 0, 1});
+    odd.extraBlocks.insert(odd.extraBlocks.end(), luni.begin(), luni.end());
+    file.layers.push_back(odd);
+    // A block whose length runs past the extra data ends the blocks; a later marker is not seen.
+    PsdWriter::Layer past = PsdWriter::Solid("past", 0, 0, 1, 1, 0, 0, 0, 255);
+    past.extraBlocks = {'8', 'B', 'I', 'M', 'y', 'y', 'y', 'y', 0, 0, 1, 0};
+    file.layers.push_back(past);
+    PsdWriter::Layer badSig = PsdWriter::Solid("badsig", 0, 0, 1, 1, 0, 0, 0, 255);
+    badSig.extraBlocks = {'X', 'X', 'X', 'X', 'l', 's', 'c', 't', 0, 0, 0, 4, 0, 0, 0, 1};
+    file.layers.push_back(badSig);
+    file.layers.push_back(PsdWriter::Solid("after", 0, 0, 1, 1, 0, 0, 0, 255));
+
+    auto doc = OpenW(file);
+    const auto& L = doc->Layers();
+    ASSERT_EQ(L.size(), 11u);
+    struct Expect {
+        int section;
+        bool group, end, pixels;
+    } expect[] = {{0, false, false, true}, {1, true, false, false}, {2, true, false, false},
+                  {3, false, true, false}, {4, false, false, true}, {2, true, false, false}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(L[i].Section, expect[i].section) << i;
+        EXPECT_EQ(L[i].IsGroup, expect[i].group) << i;
+        EXPECT_EQ(L[i].IsGroupEnd, expect[i].end) << i;
+        EXPECT_EQ(L[i].HasPixels(), expect[i].pixels) << i;
+    }
+    EXPECT_EQ(L[5].Name, "dk");
+    EXPECT_EQ(L[6].Section, 0);
+    EXPECT_EQ(L[7].Name, "奇");
+    EXPECT_EQ(L[8].Name, "past");
+    EXPECT_EQ(L[9].Section, 0);
+    EXPECT_EQ(L[10].Name, "after"); // the next record is read from its own start
+    EXPECT_EQ(*doc->ReadRgba(L[10]), (std::vector<std::uint8_t>{0, 0, 0, 255}));
+}
+
+TEST(PsdDocument, UnicodeNames) {
+    struct Case {
+        std::string pascal;
+        std::optional<std::string> unicode;
+        std::string expected;
+    } cases[] = {
+        {"layer 1", "上衣 线稿 1", "上衣 线稿 1"},
+        {"?", "帽子 \xF0\x9F\x8E\xA9 \xF0\xA0\x80\x80",
+         "帽子 \xF0\x9F\x8E\xA9 \xF0\xA0\x80\x80"},                     // beyond U+FFFF
+        {"kept", std::string("\0\0", 2), "kept"},                       // only U+0000
+        {"x", std::string("名字\0\0", 8), "名字"},                      // trailing U+0000 dropped
+        {"图层 7", std::nullopt, "图层 7"},                             // UTF-8 Pascal name
+        {"\xE5\x9B\xBE\xFF", std::nullopt, "\xE5\x9B\xBE\xEF\xBF\xBD"}, // bad UTF-8 replaced
+        {"", std::nullopt, ""},
+    };
+    PsdWriter file;
+    for (const auto& c : cases) {
+        PsdWriter::Layer l = PsdWriter::Solid(c.pascal, 0, 0, 1, 1, 0, 0, 0, 255);
+        l.unicodeName = c.unicode;
+        file.layers.push_back(l);
+    }
+    PsdWriter::Layer lone = PsdWriter::Solid("lone", 0, 0, 1, 1, 0, 0, 0, 255);
+    lone.extraBlocks = {'8', 'B', 'I', 'M', 'l', 'u', 'n', 'i', 0, 0, 0, 8, 0, 0, 0, 2, 0xD8, 0x3D, 0, 0x41};
+    file.layers.push_back(lone);
+    PsdWriter::Layer shortUnits = PsdWriter::Solid("s", 0, 0, 1, 1, 0, 0, 0, 255);
+    shortUnits.unicodeName = "长名字";
+    shortUnits.unicodeUnits = 99; // more units than the block holds: only the block is read
+    file.layers.push_back(shortUnits);
+    auto doc = OpenW(file);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(doc->Layers()[i].Name, cases[i].expected) << i;
+    EXPECT_EQ(doc->Layers()[std::size(cases)].Name, "\xEF\xBF\xBD"
+                                                    "A");
+    EXPECT_EQ(doc->Layers()[std::size(cases) + 1].Name, "长名字");
+    for (const auto& l : doc->Layers())
+        EXPECT_TRUE(Text::IsValidUtf8(l.Name));
+}
+
+TEST(PsdDocument, LayersWithoutArea) {
+    PsdWriter file;
+    file.layers.push_back(Rect("flat", 5, 5, 0, 3));
+    PsdWriter::Layer inverted = Rect("inverted", 0, 0, 1, 1);
+    inverted.left = 10;
+    inverted.right = 4;
+    file.layers.push_back(inverted);
+    PsdWriter::Layer huge = Rect("huge", 0, 0, 1, 1);
+    huge.left = INT32_MIN;
+    huge.right = INT32_MAX; // the difference does not fit in 32 bits
+    huge.top = 0;
+    huge.bottom = 1;
+    file.layers.push_back(huge);
+    auto doc = OpenW(file);
+    EXPECT_FALSE(doc->ReadRgba(doc->Layers()[0]));
+    EXPECT_EQ(doc->Layers()[1].Width(), 0);
+    EXPECT_FALSE(doc->ReadRgba(doc->Layers()[1]));
+    EXPECT_EQ(doc->Layers()[2].Width(), INT32_MAX);
+    ExpectFailure([&] { doc->ReadRgba(doc->Layers()[2]); }, PsdErrorKind::TooLarge);
+}
+
+TEST(PsdDocument, HostileSizesAreRefusedBeforeAllocating) {
+    auto tooLarge = [](int w, int h) {
+        PsdWriter file;
+        PsdWriter::Layer l = Rect("big", 0, 0, w, h);
+        l.channels = {Payload(0, 1, {0, 0})};
+        file.layers.push_back(l);
+        auto doc = OpenW(file);
+        ExpectFailure([&] { doc->ReadRgba(doc->Layers()[0]); }, PsdErrorKind::TooLarge,
+                      "这个 PSD 有个图层太大（" + std::to_string(w) + "×" + std::to_string(h) +
+                          "），当前最多只读每边 30000、共 6400 万像素的图层。");
+    };
+    tooLarge(30001, 1);
+    tooLarge(1, 30001);
+    tooLarge(10000, 6401);
+
+    // Sizes within limits that the file cannot back: end of data, nothing allocated first.
+    PsdWriter file;
+    PsdWriter::Layer raw = Rect("raw", 0, 0, 8000, 8000);
+    raw.channels = {Payload(0, 0, {1, 2, 3})};
+    file.layers.push_back(raw);
+    PsdWriter::Layer rle = Rect("rle", 0, 0, 8000, 8000);
+    rle.channels = {Payload(0, 1, {0, 1})};
+    file.layers.push_back(rle);
+    auto doc = OpenW(file);
+    ExpectFailure([&] { doc->ReadRgba(doc->Layers()[0]); }, PsdErrorKind::EndOfData);
+    ExpectFailure([&] { doc->ReadRgba(doc->Layers()[1]); }, PsdErrorKind::EndOfData);
+
+    // A Unicode name longer than the rest of the file.
+    PsdWriter names;
+    PsdWriter::Layer l = PsdWriter::Solid("n", 0, 0, 1, 1, 0, 0, 0, 255);
+    l.extraBlocks = {'8', 'B', 'I', 'M', 'l', 'u', 'n', 'i', 0x7F, 0xFF, 0xFF, 0xFF, 0x3F, 0xFF, 0xFF, 0xFF};
+    names.layers.push_back(l);
+    std::vector<std::uint8_t> bytes = names.Write();
+    ExpectFailure([&] { PsdDocument::OpenBytes(bytes); }, PsdErrorKind::TooLarge,
+                  "PSD 里有个图层的 Unicode 名字比文件剩下的数据还长。");
+}
+
+TEST(PsdDocument, GroupNestingIsBounded) {
+    auto nested = [](int depth) {
+        PsdWriter file;
+        for (int i = 0; i < depth; ++i)
+            file.layers.push_back(PsdWriter::GroupEnd());
+        file.layers.push_back(PsdWriter::Solid("leaf", 0, 0, 1, 1, 0, 0, 0, 255));
+        for (int i = 0; i < depth; ++i)
+            file.layers.push_back(PsdWriter::GroupStart("g" + std::to_string(i)));
+        return file;
+    };
+    EXPECT_EQ(OpenW(nested(PsdDocument::MaxGroupDepth))->Layers().size(),
+              2u * PsdDocument::MaxGroupDepth + 1);
+    ExpectFailure([&] { OpenW(nested(PsdDocument::MaxGroupDepth + 1)); }, PsdErrorKind::TooLarge,
+                  "这个 PSD 的图层组套了超过 64 层，读不了。");
+    // Closing groups that were never opened does not count against the bound.
+    PsdWriter siblings;
+    for (int i = 0; i < 200; ++i) {
+        siblings.layers.push_back(PsdWriter::GroupStart("stray"));
+        siblings.layers.push_back(PsdWriter::GroupEnd());
+    }
+    EXPECT_EQ(OpenW(siblings)->Layers().size(), 400u);
+}
+
+TEST(PsdDocument, TruncationAnywhereFailsCleanly) {
+    PsdWriter file;
+    file.width = 6;
+    file.height = 4;
+    file.layers.push_back(PsdWriter::GroupEnd());
+    PsdWriter::Layer named = PsdWriter::Pixels("a", 0, 0, 6, 4, Gradient(6, 4), 1);
+    named.unicodeName = "上衣";
+    file.layers.push_back(named);
+    file.layers.push_back(PsdWriter::Pixels("b", 1, 1, 3, 2, Gradient(3, 2), 0));
+    file.layers.push_back(PsdWriter::GroupStart("组"));
+    const std::vector<std::uint8_t> whole = file.Write();
+    auto full = PsdDocument::OpenBytes(whole);
+    const std::int64_t firstData = full->Layers()[0].Channels[0].DataOffset;
+    const auto& last = full->Layers()[2].Channels.back();
+    const std::int64_t dataEnd = last.DataOffset + last.DataLength;
+
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+        std::vector<std::uint8_t> part(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
+        std::unique_ptr<PsdDocument> doc;
+        try {
+            doc = PsdDocument::OpenBytes(part);
+        } catch (const PsdError& e) {
+            // Cut inside the records; a cut "luni" counts as a name longer than what is left.
+            EXPECT_TRUE(e.Kind() == PsdErrorKind::EndOfData || e.Kind() == PsdErrorKind::TooLarge) << cut;
+            EXPECT_LT(std::int64_t(cut), firstData) << cut;
+            continue;
+        }
+        EXPECT_GE(std::int64_t(cut), firstData) << cut;
+        ASSERT_EQ(doc->Layers().size(), 4u) << cut;
+        bool failed = false;
+        for (const auto& layer : doc->Layers()) {
+            try {
+                doc->ReadRgba(layer);
+            } catch (const PsdError& e) {
+                EXPECT_EQ(e.Kind(), PsdErrorKind::EndOfData) << cut;
+                failed = true;
+            }
+        }
+        EXPECT_EQ(failed, std::int64_t(cut) < dataEnd) << cut;
+    }
+}
+
+TEST(PsdDocument, OpensFilesAndReadsLayersLargerThanOneWindow) {
+    const int w = 700, h = 500; // a raw channel spans more than the read buffer
+    std::vector<std::uint8_t> rgba = Gradient(w, h);
+    PsdWriter file;
+    file.width = w;
+    file.height = h;
+    file.layers.push_back(PsdWriter::Pixels("raw", 0, 0, w, h, rgba, 0));
+    file.layers.push_back(PsdWriter::Pixels("rle", 0, 0, w, h, rgba, 1));
+    std::string path = file.WriteTemp("window");
+    auto doc = PsdDocument::Open(path);
+    EXPECT_EQ(*doc->ReadRgba(doc->Layers()[1]), rgba);
+    EXPECT_EQ(*doc->ReadRgba(doc->Layers()[0]), rgba);
+    doc->Dispose();
+    doc->Dispose(); // safe twice
+    ExpectFailure([&] { doc->ReadRgba(doc->Layers()[0]); }, PsdErrorKind::FileAccess);
+    std::remove(path.c_str());
+}
+
+TEST(PsdPixels, ContentBoundsAndCrop) {
+    const int w = 10, h = 12;
+    std::vector<std::uint8_t> rgba(w * h * 4, 0);
+    int x, y, r, b;
+    EXPECT_FALSE(PsdPixels::ContentBounds(rgba, w, h, x, y, r, b));
+    EXPECT_EQ(x + y + r + b, 0);
+    auto at = [&](int px, int py) { return std::size_t((py * w + px) * 4); };
+    rgba[at(5, 7) + 3] = 1;
+    ASSERT_TRUE(PsdPixels::ContentBounds(rgba, w, h, x, y, r, b));
+    EXPECT_EQ(std::vector<int>({x, y, r, b}), std::vector<int>({5, 7, 6, 8}));
+    rgba[at(2, 9) + 3] = 255;
+    rgba[at(2, 9)] = 42;
+    rgba[at(8, 3) + 3] = 9;
+    std::optional<std::vector<std::uint8_t>> cropped;
+    int cw, ch;
+    ASSERT_TRUE(PsdPixels::Crop(rgba, w, h, cropped, x, y, cw, ch));
+    EXPECT_EQ(std::vector<int>({x, y, cw, ch}), std::vector<int>({2, 3, 7, 7}));
+    ASSERT_TRUE(cropped);
+    ASSERT_EQ(cropped->size(), std::size_t(7 * 7 * 4));
+    EXPECT_EQ((*cropped)[std::size_t((6 * 7 + 0) * 4)], 42); // (2, 9) lands at (0, 6)
+    EXPECT_EQ((*cropped)[std::size_t((0 * 7 + 6) * 4 + 3)], 9);
+
+    // No buffer, a size of zero, or a buffer too short for its size: false and zeros.
+    EXPECT_FALSE(PsdPixels::ContentBounds({}, w, h, x, y, r, b));
+    EXPECT_FALSE(PsdPixels::ContentBounds(rgba, 0, h, x, y, r, b));
+    EXPECT_FALSE(PsdPixels::ContentBounds(std::span(rgba).first(100), w, h, x, y, r, b));
+    std::vector<std::uint8_t> clear(16, 0);
+    EXPECT_FALSE(PsdPixels::Crop(clear, 2, 2, cropped, x, y, cw, ch));
+    EXPECT_FALSE(cropped);
+}

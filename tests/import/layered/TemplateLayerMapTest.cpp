@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "import/layered/PsdDocument.h"
+#include "import/layered/TemplateLayerMap.h"
+#include "platform/core/Log.h"
+#include "tests/support/PsdWriter.h"
+
+using namespace Velmora::Import;
+using Velmora::Testing::PsdWriter;
+
+namespace {
+std::string ShippedMapText() {
+    std::ifstream f(VELMORA_SOURCE_DIR "/assets/Resources/Velmora/BodyPanelTemplateMap.txt",
+                    std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+} // namespace
+
+TEST(TemplateLayerMap, ParsingRules) {
+    const std::string text = "\xEF\xBB\xBF"
+                             "1 RM 1 S1\r\n"
+                             "# 12 XX 9 S9\n"
+                             "\n"
+                             "12 LH 1 S1\r"
+                             "12 LH 2 B1\n"    // a repeated number: the later line wins
+                             "13  YF 1 S1\n"   // double space: field 3 is "YF", not a number
+                             "14  5 1 extra\n" // double space, but field 3 parses
+                             "15 WT 1\n"       // three fields
+                             "16 WT x S1\n"    // item index not a number
+                             "2147483648 WT 1 S1\n"
+                             "\t +17 YJT -1 C more fields\t\n"
+                             "\xE3\x80\x80"
+                             "18 YJ 1 B2\xE3\x80\x80\n"
+                             "19\t YJ 1 S1\n"; // "19\t" parses: white space around a number is allowed
+    auto map = TemplateLayerMap::Parse(text);
+    struct Want {
+        int number;
+        std::string layer;
+        int item;
+        std::string part;
+    } want[] = {{1, "RM", 1, "S1"},   {12, "LH", 2, "B1"}, {14, "", 5, "1"},
+                {17, "YJT", -1, "C"}, {18, "YJ", 1, "B2"}, {19, "YJ", 1, "S1"}};
+    ASSERT_EQ(map.size(), std::size(want));
+    for (const auto& w : want) {
+        ASSERT_TRUE(map.count(w.number)) << w.number;
+        const TemplatePart& p = map.at(w.number);
+        EXPECT_EQ(p.Number, w.number);
+        EXPECT_EQ(p.LayerName, w.layer) << w.number;
+        EXPECT_EQ(p.ItemIndex, w.item) << w.number;
+        EXPECT_EQ(p.Part, w.part) << w.number;
+    }
+    EXPECT_TRUE(TemplateLayerMap::Parse("").empty());
+    // Trimming comes before dropping the byte-order mark, so a space after it breaks the line.
+    EXPECT_TRUE(TemplateLayerMap::Parse("\xEF\xBB\xBF 3 RM 1 S1").empty());
+}
+
+TEST(TemplateLayerMap, NumberedLayerNames) {
+    struct Case {
+        const char* name;
+        bool ok;
+        int number;
+    } cases[] = {
+        {"图层 7", true, 7},
+        {"图层7", true, 7},
+        {"图层\xE3\x80\x80"
+         "7",
+         true, 7}, // ideographic space
+        {" 图层 \t 007 ", true, 7},
+        {"图层 2147483647", true, 2147483647},
+        {"图层 7 副本", false, 0},
+        {"Layer 7", false, 0},
+        {"图层", false, 0},
+        {"图层 ", false, 0},
+        {"图层 2147483648", false, 0},
+        {"图层 -7", false, 0},
+        {"图层 +7", false, 0},
+        {"图层 \xEF\xBC\x97", false, 0}, // full-width digit
+        {"图层 7a", false, 0},
+        {"x图层 7", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        int n = -1;
+        EXPECT_EQ(TemplateLayerMap::TryParseLayerNumber(c.name, n), c.ok) << c.name;
+        EXPECT_EQ(n, c.number) << c.name;
+    }
+}
+
+TEST(TemplateLayerMap, ShippedMapCoversTheTemplate) {
+    auto map = TemplateLayerMap::Parse(ShippedMapText());
+    ASSERT_GE(map.size(), std::size_t(TemplateLayerMap::SuccessMatchedLayers));
+    const std::set<std::string> codes = {"RM", "QJ",  "LH",  "YJ", "YJT", "J",      "SE",   "WS",
+                                         "BS", "TSQ", "TSH", "DS", "MS",  "YS",     "ED",   "WB",
+                                         "CJ", "GG",  "DM",  "BF", "CF",  "HF",     "HFBZ", "SF",
+                                         "BZ", "YF",  "KZ",  "XZ", "WZ",  "HFBZZS", "Z",    "WT"};
+    const std::regex part("C|[SB][0-9]+");
+    std::set<std::pair<std::string, int>> items;
+    int expected = 1;
+    for (const auto& [number, p] : map) {
+        EXPECT_EQ(number, expected++) << "numbers run from 1 without gaps";
+        EXPECT_TRUE(codes.count(p.LayerName)) << number << " " << p.LayerName;
+        EXPECT_TRUE(std::regex_match(p.Part, part)) << number << " " << p.Part;
+        EXPECT_GE(p.ItemIndex, 1);
+        if (p.LayerName == "YJT") {
+            EXPECT_EQ(p.Part, "C") << "the eyes' companion holds one picture";
+        } else {
+            items.insert({p.LayerName, p.ItemIndex});
+        }
+    }
+    for (const auto& [number, p] : map) {
+        if (p.LayerName == "YJT") {
+            EXPECT_TRUE(items.count({"YJ", p.ItemIndex})) << "companion without eyes";
+        }
+    }
+
+    // A file drawn on the template reaches the map route.
+    auto doc =
+        PsdDocument::OpenBytes(PsdWriter::NumberedTemplate(TemplateLayerMap::SuccessMatchedLayers).Write());
+    int known = 0;
+    for (const PsdLayerInfo& layer : doc->Layers()) {
+        int n;
+        if (TemplateLayerMap::TryParseLayerNumber(layer.Name, n) && map.count(n)) ++known;
+    }
+    EXPECT_EQ(known, TemplateLayerMap::SuccessMatchedLayers);
+}
+
+TEST(TemplateLayerMap, LoadsOnceAndKeepsTheResult) {
+    TemplateLayerMap::ResetCache();
+    Velmora::Platform::LogCapture log;
+    const TemplateLayerMap::Map& first = TemplateLayerMap::Load();
+    const TemplateLayerMap::Map& second = TemplateLayerMap::Load();
+    EXPECT_EQ(&first, &second);
+    const std::string missing = "[Import] 找不到模板图层表 Velmora/BodyPanelTemplateMap";
+    if (first.empty()) {
+        EXPECT_EQ(log.Count(Velmora::Platform::LogLevel::Error), 1u);
+        EXPECT_TRUE(log.Has(Velmora::Platform::LogLevel::Error, missing));
+    } else {
+        EXPECT_EQ(first, TemplateLayerMap::Parse(ShippedMapText()));
+        EXPECT_FALSE(log.Contains(missing));
+    }
+    TemplateLayerMap::ResetCache();
+}
