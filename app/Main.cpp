@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "platform/core/Scene.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/Screenshot.h"
 
 using namespace Velmora::Platform;
 
@@ -16,15 +18,18 @@ struct Options {
     std::string scene;
     long frames = -1;
     std::string dataDir;
+    std::string screenshot;
 };
 
 void Usage(std::FILE* to) {
-    std::fputs("usage: velmora [--headless] [--scene FILE] [--frames N] [--data-dir DIR]\n"
-               "  --headless      run without a window\n"
-               "  --scene FILE    the scene file (default: assets/Scenes/Main.json)\n"
-               "  --frames N      run N frames, then exit\n"
-               "  --data-dir DIR  the private data folder\n",
-               to);
+    std::fputs(
+        "usage: velmora [--headless] [--scene FILE] [--frames N] [--data-dir DIR] [--screenshot FILE]\n"
+        "  --headless      run without a window\n"
+        "  --scene FILE    the scene file (default: assets/Scenes/Main.json)\n"
+        "  --frames N      run N frames, then exit\n"
+        "  --data-dir DIR  the private data folder\n"
+        "  --screenshot FILE  after the frames, write the screen as a PNG\n",
+        to);
 }
 
 // Returns 0 when parsed, else the exit status.
@@ -44,6 +49,8 @@ int Parse(int argc, char** argv, Options& o) {
             o.headless = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return 2;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return 2;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return 2;
         } else if (a == "--frames") {
@@ -71,6 +78,8 @@ int main(int argc, char** argv) {
         const char* assets = std::getenv("VELMORA_ASSETS");
         opt.scene = std::string(assets ? assets : VELMORA_SOURCE_DIR "/assets") + "/Scenes/Main.json";
     }
+    // Headless runs still draw off-screen (captures, screenshots); without a device they draw nothing.
+    if (opt.headless || !opt.screenshot.empty()) RenderDevice::InitHeadless();
     Scene scene;
     SceneLoadResult loaded = scene.LoadFile(opt.scene);
     if (!loaded.ok) {
@@ -80,6 +89,15 @@ int main(int argc, char** argv) {
     long frames = opt.frames < 0 ? 60 : opt.frames;
     for (long i = 0; i < frames; ++i)
         scene.Step(1.0f / 60.0f);
+    int status = 0;
+    if (!opt.screenshot.empty()) {
+        std::string error;
+        if (!Screenshot::SavePng(scene, opt.screenshot, 1080, 1920, &error)) {
+            std::fprintf(stderr, "velmora: screenshot: %s\n", error.c_str());
+            status = 1;
+        }
+    }
     scene.Shutdown();
-    return 0;
+    RenderDevice::Shutdown();
+    return status;
 }
