@@ -13,7 +13,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/image/Png.h"
-#include "platform/io/Files.h"
+#include "platform/io/Text.h"
 
 namespace Velmora::Platform {
 
@@ -142,7 +142,10 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
 std::optional<std::vector<std::string>> Resources::LoadLines(std::string_view path) {
     std::optional<std::string> text = LoadText(path);
     if (!text) return std::nullopt;
-    return Files::SplitLines(*text);
+    std::vector<std::string> lines;
+    for (std::string_view line : Text::SplitLines(*text))
+        lines.emplace_back(line);
+    return lines;
 }
 
 std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view path) {
