@@ -116,8 +116,11 @@ TEST_F(BodyAvatarWearing, OverflowLayerComesAndGoes) {
     EXPECT_EQ(avatar_->slots.Find("QJ"), nullptr);
     EXPECT_TRUE(qj->IsDestroyPending());
     EXPECT_FALSE(qj->ActiveSelf());
-    for (Object* c : avatarObject_->Children())
-        if (c->Name().ends_with("_back")) EXPECT_TRUE(c->IsDestroyPending());
+    for (Object* c : avatarObject_->Children()) {
+        if (c->Name().ends_with("_back")) {
+            EXPECT_TRUE(c->IsDestroyPending());
+        }
+    }
     Color chosen;
     EXPECT_FALSE(avatar_->TryGetChosenColor("WB_1", chosen));
     EXPECT_FALSE(Part("WB/S1")->Enabled());

@@ -90,7 +90,9 @@ TEST_F(SpriteBrightenTest, MaterialProperties) {
         EXPECT_EQ(m->GetFloat("_Grad"), c.gradProp);
         EXPECT_EQ(m->GetFloat("_KeepValue"), c.keepProp);
         EXPECT_EQ(m->HasProperty("_GradEnd"), c.gradProp != 0);
-        if (c.gradProp != 0) EXPECT_EQ(m->GetColor("_GradEnd"), Color(0.2f, 0.4f, 0.6f, 0.5f));
+        if (c.gradProp != 0) {
+            EXPECT_EQ(m->GetColor("_GradEnd"), Color(0.2f, 0.4f, 0.6f, 0.5f));
+        }
     }
     EXPECT_EQ(SpriteBrighten::LiftStep(0.3f), 12);
     EXPECT_EQ(SpriteBrighten::LiftStep(0.5f), 20);
