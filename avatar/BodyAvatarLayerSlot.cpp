@@ -64,11 +64,11 @@ const std::regex& BodyAvatar::FillName() {
 int BodyAvatar::LayerSlot::ParseIndex(std::string_view name) {
     if (name.size() < 2) return 1;
     std::string_view digits = name.substr(1);
-    long value = 0;
+    long long value = 0;
     for (char c : digits) {
         if (c < '0' || c > '9') return 1;
         value = value * 10 + (c - '0');
-        if (value > 1000000) return 1000000; // far beyond any real part count
+        if (value > std::numeric_limits<int>::max()) return 1; // does not parse as an int
     }
     return value < 2 ? 1 : static_cast<int>(value);
 }

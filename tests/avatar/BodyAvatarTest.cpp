@@ -17,10 +17,10 @@ TEST(BodyAvatarParts, NamesAndIndexes) {
         bool outline, fill;
         int index;
     } cases[] = {
-        {"B", true, false, 1},    {"b2", true, false, 2},    {"S", false, true, 1},
-        {"S0", false, true, 1},   {"S1", false, true, 1},    {"s10", false, true, 10},
-        {"S1a", false, false, 1}, {"Fill", false, false, 1}, {"BS", false, false, 1},
-        {"B-3", false, false, 1},
+        {"B", true, false, 1},    {"b2", true, false, 2},          {"S", false, true, 1},
+        {"S0", false, true, 1},   {"S1", false, true, 1},          {"s10", false, true, 10},
+        {"S1a", false, false, 1}, {"Fill", false, false, 1},       {"BS", false, false, 1},
+        {"B-3", false, false, 1}, {"S2147483648", false, true, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(std::regex_match(c.name, BodyAvatar::OutlineName()), c.outline) << c.name;
