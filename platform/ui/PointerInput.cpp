@@ -196,39 +196,41 @@ void SetPosition(PointerState& st, Vector2 p) {
     st.hasPosition = true;
 }
 
-void ProcessDrag(int id, PointerState& st, Object* hit) {
-    Object* dragObject = st.dragObject.Get();
-    if (!st.pressed || !dragObject) return;
+void ProcessDrag(int id, PointerState& st, Handle<Object> hit) {
+    if (!st.pressed || !st.dragObject) return;
     if (!st.dragging) {
         if ((st.position - st.pressPosition).Length() < PointerInput::DragThreshold) return;
         st.dragging = true;
         st.eligibleForClick = false;
-        PointerEventData begin = MakeData(id, st, hit);
-        Deliver<DragHandler>(dragObject, [&](DragHandler& x) { x.OnBeginDrag(begin); });
+        PointerEventData begin = MakeData(id, st, hit.Get());
+        Deliver<DragHandler>(st.dragObject.Get(), [&](DragHandler& x) { x.OnBeginDrag(begin); });
         // The drag takes the pointer over: the pressed control is released now, without a click.
-        if (Object* press = st.pressObject.Get(); press && press != dragObject) {
-            Deliver<PointerUpHandler>(press, [&](PointerUpHandler& x) { x.OnPointerUp(begin); });
+        if (st.pressObject && !(st.pressObject == st.dragObject)) {
+            Handle<Object> press = st.pressObject;
             st.pressObject.Reset();
+            Deliver<PointerUpHandler>(press.Get(), [&](PointerUpHandler& x) { x.OnPointerUp(begin); });
         }
     }
     if (st.delta.x == 0 && st.delta.y == 0) return;
-    PointerEventData e = MakeData(id, st, hit);
+    PointerEventData e = MakeData(id, st, hit.Get());
     Deliver<DragHandler>(st.dragObject.Get(), [&](DragHandler& x) { x.OnDrag(e); });
 }
 
 void Release(Scene& scene, int id, PointerState& st, bool allowClick) {
-    Object* hit = Hit(scene, st.position);
-    PointerEventData e = MakeData(id, st, hit);
-    Object* click = st.clickObject.Get();
+    // Handlers may destroy objects at once: hold everything by handle between calls.
+    Handle<Object> hit(Hit(scene, st.position));
+    PointerEventData e = MakeData(id, st, hit.Get());
+    Handle<Object> click = st.clickObject;
     Deliver<PointerUpHandler>(st.pressObject.Get(), [&](PointerUpHandler& x) { x.OnPointerUp(e); });
-    if (allowClick && st.eligibleForClick && click && FindHandler<PointerClickHandler>(hit) == click)
-        Deliver<PointerClickHandler>(click, [&](PointerClickHandler& x) { x.OnPointerClick(e); });
+    if (allowClick && st.eligibleForClick && click &&
+        FindHandler<PointerClickHandler>(hit.Get()) == click.Get())
+        Deliver<PointerClickHandler>(click.Get(), [&](PointerClickHandler& x) { x.OnPointerClick(e); });
     if (st.dragging) Deliver<DragHandler>(st.dragObject.Get(), [&](DragHandler& x) { x.OnEndDrag(e); });
     st.pressed = st.dragging = st.eligibleForClick = false;
     st.pressObject.Reset();
     st.clickObject.Reset();
     st.dragObject.Reset();
-    if (IsMouse(id)) UpdateHover(id, st, hit);
+    if (IsMouse(id)) UpdateHover(id, st, hit.Get());
 }
 
 void Process(Scene& scene, InputState& state, const RawEvent& ev) {
@@ -242,31 +244,30 @@ void Process(Scene& scene, InputState& state, const RawEvent& ev) {
         if (st.pressed) return;
         SetPosition(st, ev.position);
         st.movedThisFrame = true;
-        Object* hit = Hit(scene, st.position);
+        Handle<Object> hit(Hit(scene, st.position));
         st.pressed = true;
         st.button = ev.button;
         st.pressPosition = st.position;
         st.dragging = false;
         st.eligibleForClick = true;
         st.delta = {};
-        UpdateHover(ev.id, st, hit);
-        PointerEventData e = MakeData(ev.id, st, hit);
-        Object* press = FindHandler<PointerDownHandler>(hit);
-        Object* click = FindHandler<PointerClickHandler>(hit);
-        st.clickObject = Handle<Object>(click);
-        st.pressObject = Handle<Object>(press ? press : click);
-        e.pressObject = st.pressObject;
-        Deliver<PointerDownHandler>(press, [&](PointerDownHandler& x) { x.OnPointerDown(e); });
-        Object* drag = FindHandler<DragHandler>(hit);
-        st.dragObject = Handle<Object>(drag);
-        Deliver<DragHandler>(drag, [&](DragHandler& x) { x.OnInitializePotentialDrag(e); });
+        UpdateHover(ev.id, st, hit.Get());
+        Handle<Object> press(FindHandler<PointerDownHandler>(hit.Get()));
+        Handle<Object> click(FindHandler<PointerClickHandler>(hit.Get()));
+        Handle<Object> drag(FindHandler<DragHandler>(hit.Get()));
+        st.clickObject = click;
+        st.pressObject = press ? press : click;
+        st.dragObject = drag;
+        PointerEventData e = MakeData(ev.id, st, hit.Get());
+        Deliver<PointerDownHandler>(press.Get(), [&](PointerDownHandler& x) { x.OnPointerDown(e); });
+        Deliver<DragHandler>(drag.Get(), [&](DragHandler& x) { x.OnInitializePotentialDrag(e); });
         return;
     }
     case RawKind::Move: {
         SetPosition(st, ev.position);
         st.movedThisFrame = true;
-        Object* hit = Hit(scene, st.position);
-        UpdateHover(ev.id, st, hit);
+        Handle<Object> hit(Hit(scene, st.position));
+        UpdateHover(ev.id, st, hit.Get());
         ProcessDrag(ev.id, st, hit);
         return;
     }
@@ -275,7 +276,7 @@ void Process(Scene& scene, InputState& state, const RawEvent& ev) {
         if (!st.pressed) return;
         if (ev.kind == RawKind::Up && (!st.hasPosition || !(ev.position == st.position))) {
             SetPosition(st, ev.position);
-            ProcessDrag(ev.id, st, Hit(scene, st.position));
+            ProcessDrag(ev.id, st, Handle<Object>(Hit(scene, st.position)));
         }
         st.delta = {};
         st.movedThisFrame = true;

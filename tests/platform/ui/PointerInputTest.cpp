@@ -275,3 +275,34 @@ TEST_F(PointerInputTest, ScreenPointsFollowTheCanvasScale) {
     EXPECT_NEAR(corner->y, size.y / 2, 1e-3);
     EXPECT_FALSE(PointerInput::ScreenPosition(*ui.scene.CreateObject("Loose")));
 }
+
+namespace {
+// Destroys another object at once from inside a pointer event.
+struct Destroyer : Component, PointerEnterHandler, PointerDownHandler, PointerUpHandler {
+    Handle<Object> victim;
+    std::string when;
+    void Kill(const char* now) {
+        if (when == now && victim) GetScene().DestroyImmediate(victim.Get());
+    }
+    void OnPointerEnter(const PointerEventData&) override { Kill("enter"); }
+    void OnPointerDown(const PointerEventData&) override { Kill("down"); }
+    void OnPointerUp(const PointerEventData&) override { Kill("up"); }
+};
+} // namespace
+
+TEST_F(PointerInputTest, HandlersMayDestroyObjectsAtOnce) {
+    for (const char* when : {"enter", "down", "up"}) {
+        Object* list = ui.Box("List", {0, 0, 600, 600});
+        list->AddComponent<DragRecorder>()->tag = "list";
+        Object* item = ui.Box("Item", {100, 100, 300, 300}, list);
+        Object* icon = ui.Box("Icon", {50, 50, 100, 100}, item);
+        Handle<Object> iconHandle = icon->GetHandle();
+        auto* d = item->AddComponent<Destroyer>();
+        d->victim = icon->GetHandle();
+        d->when = when;
+        ui.Drag({200, 200}, {200, 260});
+        ui.Tap({200, 200});
+        EXPECT_EQ(iconHandle.Get(), nullptr) << when;
+        ui.scene.DestroyImmediate(list);
+    }
+}

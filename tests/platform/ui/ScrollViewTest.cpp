@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollView.h"
@@ -113,15 +112,6 @@ TEST_F(ScrollViewTest, InertiaGlidesOnAfterReleaseAndStops) {
     EXPECT_EQ(scroll->Velocity().y, 0);
 }
 
-namespace {
-// A plain hit area for scene files.
-struct TestBox : Graphic {
-    void PopulateMesh(UIMesh&) override {}
-};
-} // namespace
-
-VELMORA_COMPONENT(TestBox, "TestBox")
-
 TEST(ScrollViewSceneTest, SceneFileBuildsAScrollingGridOfButtons) {
     Scene scene;
     auto result = scene.LoadText(R"({"objects": [
@@ -129,7 +119,7 @@ TEST(ScrollViewSceneTest, SceneFileBuildsAScrollingGridOfButtons) {
         {"name": "Scroll",
          "rect": {"anchorMin": {"x": 0, "y": 0}, "anchorMax": {"x": 0, "y": 0}, "pivot": {"x": 0, "y": 0},
                   "anchoredPosition": {"x": 100, "y": 100}, "sizeDelta": {"x": 340, "y": 300}},
-         "components": [{"type": "TestBox"},
+         "components": [{"type": "Image"},
                         {"type": "ScrollView", "content": "Canvas/Scroll/Content", "inertia": false,
                          "verticalScrollbar": "Canvas/Bar"}],
          "children": [
@@ -140,19 +130,19 @@ TEST(ScrollViewSceneTest, SceneFileBuildsAScrollingGridOfButtons) {
                             "spacing": {"x": 20, "y": 20}, "childAlignment": 1},
                            {"type": "ContentSizeFitter", "verticalFit": 2}],
             "children": [
-              {"name": "Plot_a", "components": [{"type": "TestBox"}, {"type": "Button", "transition": 0}]},
-              {"name": "Plot_b", "components": [{"type": "TestBox"}, {"type": "Button",
+              {"name": "Plot_a", "components": [{"type": "Image"}, {"type": "Button", "transition": 0}]},
+              {"name": "Plot_b", "components": [{"type": "Image"}, {"type": "Button",
                                                  "colors": {"pressedColor": {"r": 1, "g": 0, "b": 0}}}]},
-              {"name": "Plot_c", "components": [{"type": "TestBox"}, {"type": "Button"}]},
-              {"name": "Plot_d", "components": [{"type": "TestBox"}, {"type": "Button"}]},
-              {"name": "Plot_e", "components": [{"type": "TestBox"}, {"type": "Button"}]},
-              {"name": "Plot_f", "components": [{"type": "TestBox"}, {"type": "Button"}]},
-              {"name": "Plot_g", "components": [{"type": "TestBox"}, {"type": "Button"}]}
+              {"name": "Plot_c", "components": [{"type": "Image"}, {"type": "Button"}]},
+              {"name": "Plot_d", "components": [{"type": "Image"}, {"type": "Button"}]},
+              {"name": "Plot_e", "components": [{"type": "Image"}, {"type": "Button"}]},
+              {"name": "Plot_f", "components": [{"type": "Image"}, {"type": "Button"}]},
+              {"name": "Plot_g", "components": [{"type": "Image"}, {"type": "Button"}]}
             ]}
          ]},
-        {"name": "Bar", "components": [{"type": "TestBox"},
+        {"name": "Bar", "components": [{"type": "Image"},
                                        {"type": "ScrollBar", "direction": 2, "handleRect": "Canvas/Bar/Handle"}],
-         "children": [{"name": "Handle", "components": [{"type": "TestBox"}]}]}
+         "children": [{"name": "Handle", "components": [{"type": "Image"}]}]}
       ]}]})",
                                  "Grid.json");
     ASSERT_TRUE(result.ok) << result.error;
