@@ -69,6 +69,7 @@ class GlDevice {
     std::unordered_map<std::uint64_t, bool> premultiplied;
 
     struct TexInfo {
+        std::uint64_t owner = 0; // the texture's id: a GL name left from an earlier device is not reused
         int width = 0, height = 0;
         FilterMode filter = FilterMode::Bilinear;
         WrapMode wrap = WrapMode::Repeat;

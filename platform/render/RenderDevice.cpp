@@ -273,10 +273,12 @@ bool GlDevice::Check(std::string_view what) {
 GLuint GlDevice::EnsureTexture(Texture& t) {
     GLuint id = t.gpu.id;
     bool fresh = false;
-    if (id == 0 || !textures.contains(id)) {
+    auto known = textures.find(id);
+    if (id == 0 || known == textures.end() || known->second.owner != t.Id()) {
         glGenTextures(1, &id);
         t.gpu.id = id;
         textures[id] = {};
+        textures[id].owner = t.Id();
         fresh = true;
     }
     TexInfo& info = textures[id];
@@ -390,11 +392,14 @@ void GlDevice::OnTextureDestroyed(Texture& t) {
     GLuint id = t.gpu.id;
     premultiplied.erase(t.Id());
     if (id == 0) return;
+    auto known = textures.find(id);
+    if (known == textures.end() || known->second.owner != t.Id()) return; // a name of an earlier device
     if (auto it = framebuffers.find(id); it != framebuffers.end()) {
         glDeleteFramebuffers(1, &it->second);
         framebuffers.erase(it);
     }
-    if (textures.erase(id)) glDeleteTextures(1, &id);
+    textures.erase(known);
+    glDeleteTextures(1, &id);
     t.gpu.id = 0;
 }
 
@@ -409,7 +414,8 @@ bool GlDevice::ReadFramebuffer(GLuint fbo, int width, int height, std::vector<Co
 
 bool GlDevice::ReadTexture(const Texture& t, std::vector<Color32>& out) {
     GLuint id = t.gpu.id;
-    if (id == 0 || !textures.contains(id)) return false;
+    auto known = textures.find(id);
+    if (id == 0 || known == textures.end() || known->second.owner != t.Id()) return false;
     GLuint fbo = 0;
     bool temporary = false;
     if (auto it = framebuffers.find(id); it != framebuffers.end()) {
@@ -457,6 +463,7 @@ void Unpremultiply(std::vector<Color32>& pixels) {
 bool RenderDevice::InitHeadless() {
     auto& st = State();
     if (Available()) return true;
+    Shutdown(); // whatever is left of a device that failed
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) return InitFailed("EGL has no eglGetPlatformDisplayEXT");
@@ -486,6 +493,7 @@ bool RenderDevice::InitHeadless() {
         return InitFailed(st.failure);
     }
     st.failure.clear();
+    st.failureLogged = false;
     return true;
 }
 
@@ -494,15 +502,17 @@ bool RenderDevice::InitWithCurrentContext() {
     if (Available()) return true;
     const GLubyte* version = glGetString(GL_VERSION);
     if (!version) return InitFailed("no current GL context");
+    if (st.device) Shutdown();
     if (!StartDevice()) return InitFailed(st.failure);
     st.failure.clear();
+    st.failureLogged = false;
     return true;
 }
 
 void RenderDevice::Shutdown() {
     auto& st = State();
     if (st.device) {
-        if (st.device->ready) st.device->Release();
+        st.device->Release(); // also after a failure: its objects still belong to the context
         st.device.reset();
     }
     Texture::SetDestroyHook({});

@@ -11,6 +11,8 @@
 #include "platform/ui/RectMask.h"
 #include "tests/support/RenderTestSupport.h"
 
+#include <GLES3/gl3.h>
+
 using namespace Velmora::Platform;
 using namespace Velmora::Testing;
 
@@ -329,4 +331,37 @@ TEST(SceneRenderer, SkippingTransparentMarginsChangesNoPixel) {
     Sprite::Destroy(b);
     Texture::Destroy(tight);
     Texture::Destroy(whole);
+}
+
+TEST(SceneRenderer, GlFailureIsLoggedOnceAndTheGameGoesOn) {
+    VELMORA_REQUIRE_GPU();
+    Handle<Texture> survivor = MakeTexture(2, 2, [](int, int) { return Color32{10, 20, 30, 255}; });
+    Handle<Sprite> sprite = Sprite::CreateFull(survivor);
+    {
+        LogCapture log;
+        CanvasScene s(8, 8);
+        s.Add("I", {0, 0, 8, 8})->AddComponent<Image>()->sprite = sprite;
+        ASSERT_TRUE(s.Render()); // uploads the texture
+        glEnable(0x7FFF);        // a GL error the next draw finds
+        EXPECT_FALSE(RenderDevice::RenderScreen(s.scene, 8, 8));
+        EXPECT_FALSE(RenderDevice::Available());
+        EXPECT_FALSE(RenderDevice::RenderScreen(s.scene, 8, 8));
+        for (int i = 0; i < 3; ++i)
+            s.scene.Step(1 / 60.0f);
+        std::size_t errors = 0;
+        for (auto& e : log.Entries())
+            if (e.level == LogLevel::Error && e.text.starts_with("[Render]")) ++errors;
+        EXPECT_EQ(errors, 1u);
+        EXPECT_TRUE(log.Contains("0x0500")) << "the cause is named";
+    }
+    // A fresh device picks up where the old one stopped; textures upload again.
+    ASSERT_TRUE(RenderDevice::InitHeadless());
+    CanvasScene s(8, 8);
+    s.Add("I", {0, 0, 8, 8})->AddComponent<Image>()->sprite = sprite;
+    Handle<Texture> out = s.Render();
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->GetPixel(4, 4), (Color32{10, 20, 30, 255}));
+    Texture::Destroy(out);
+    Sprite::Destroy(sprite);
+    Texture::Destroy(survivor);
 }
