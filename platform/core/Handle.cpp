@@ -13,9 +13,10 @@ struct Table {
     std::vector<Slot> slots{Slot{}}; // slot 0 is never used, so id 0 is none
     std::vector<std::uint32_t> free;
 };
+// Never destroyed: assets held by other statics are freed at exit after this file's statics.
 Table& TheTable() {
-    static Table t;
-    return t;
+    static Table* t = new Table;
+    return *t;
 }
 } // namespace
 
