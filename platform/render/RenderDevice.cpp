@@ -116,6 +116,35 @@ GLuint Link(const char* vertex, const char* fragment, std::string& log) {
     return p;
 }
 
+// Layer pictures are mostly transparent; knowing where the ink is lets the renderer skip the rest.
+void FindContentBounds(const Texture& t, GlDevice::TexInfo& info) {
+    info.boundsKnown = false;
+    auto px = t.Pixels();
+    int w = t.Width(), h = t.Height();
+    if (px.size() != std::size_t(w) * std::size_t(h) || px.size() > (std::size_t(1) << 22)) return;
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        const Color32* row = px.data() + std::size_t(y) * std::size_t(w);
+        int first = 0;
+        while (first < w && row[first].a == 0)
+            ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while (row[last].a == 0)
+            --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (x0 >= x1) x0 = y0 = x1 = y1 = 0;
+    info.x0 = x0;
+    info.y0 = y0;
+    info.x1 = x1;
+    info.y1 = y1;
+    info.boundsKnown = true;
+}
+
 std::unordered_map<std::uint64_t, std::unique_ptr<GlProgram>>& Programs() {
     static std::unordered_map<std::uint64_t, std::unique_ptr<GlProgram>> p;
     return p;
@@ -244,10 +273,12 @@ bool GlDevice::Check(std::string_view what) {
 GLuint GlDevice::EnsureTexture(Texture& t) {
     GLuint id = t.gpu.id;
     bool fresh = false;
-    if (id == 0 || !textures.contains(id)) {
+    auto known = textures.find(id);
+    if (id == 0 || known == textures.end() || known->second.owner != t.Id()) {
         glGenTextures(1, &id);
         t.gpu.id = id;
         textures[id] = {};
+        textures[id].owner = t.Id();
         fresh = true;
     }
     TexInfo& info = textures[id];
@@ -263,12 +294,14 @@ GLuint GlDevice::EnsureTexture(Texture& t) {
         info.width = t.Width();
         info.height = t.Height();
         t.gpu.dirty = false;
+        FindContentBounds(t, info);
     } else if (sizeChanged) {
         // An unreadable texture without GPU pixels yet (a render target): storage only.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
         info.width = t.Width();
         info.height = t.Height();
+        info.boundsKnown = false;
         t.gpu.dirty = false;
     }
     if (!info.paramsSet || info.filter != t.Filter() || info.wrap != t.Wrap()) {
@@ -359,11 +392,14 @@ void GlDevice::OnTextureDestroyed(Texture& t) {
     GLuint id = t.gpu.id;
     premultiplied.erase(t.Id());
     if (id == 0) return;
+    auto known = textures.find(id);
+    if (known == textures.end() || known->second.owner != t.Id()) return; // a name of an earlier device
     if (auto it = framebuffers.find(id); it != framebuffers.end()) {
         glDeleteFramebuffers(1, &it->second);
         framebuffers.erase(it);
     }
-    if (textures.erase(id)) glDeleteTextures(1, &id);
+    textures.erase(known);
+    glDeleteTextures(1, &id);
     t.gpu.id = 0;
 }
 
@@ -378,7 +414,8 @@ bool GlDevice::ReadFramebuffer(GLuint fbo, int width, int height, std::vector<Co
 
 bool GlDevice::ReadTexture(const Texture& t, std::vector<Color32>& out) {
     GLuint id = t.gpu.id;
-    if (id == 0 || !textures.contains(id)) return false;
+    auto known = textures.find(id);
+    if (id == 0 || known == textures.end() || known->second.owner != t.Id()) return false;
     GLuint fbo = 0;
     bool temporary = false;
     if (auto it = framebuffers.find(id); it != framebuffers.end()) {
@@ -426,6 +463,7 @@ void Unpremultiply(std::vector<Color32>& pixels) {
 bool RenderDevice::InitHeadless() {
     auto& st = State();
     if (Available()) return true;
+    Shutdown(); // whatever is left of a device that failed
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) return InitFailed("EGL has no eglGetPlatformDisplayEXT");
@@ -455,6 +493,7 @@ bool RenderDevice::InitHeadless() {
         return InitFailed(st.failure);
     }
     st.failure.clear();
+    st.failureLogged = false;
     return true;
 }
 
@@ -463,15 +502,17 @@ bool RenderDevice::InitWithCurrentContext() {
     if (Available()) return true;
     const GLubyte* version = glGetString(GL_VERSION);
     if (!version) return InitFailed("no current GL context");
+    if (st.device) Shutdown();
     if (!StartDevice()) return InitFailed(st.failure);
     st.failure.clear();
+    st.failureLogged = false;
     return true;
 }
 
 void RenderDevice::Shutdown() {
     auto& st = State();
     if (st.device) {
-        if (st.device->ready) st.device->Release();
+        st.device->Release(); // also after a failure: its objects still belong to the context
         st.device.reset();
     }
     Texture::SetDestroyHook({});

@@ -116,3 +116,14 @@ TEST(Image, WithoutSpriteDrawsItsColour) {
     EXPECT_EQ(out->GetPixel(2, 10).a, 0);
     Texture::Destroy(out);
 }
+
+TEST(Image, DestroyedSpriteDrawsNothing) {
+    Fixture f;
+    EXPECT_EQ(f.image->Mesh().vertices.size(), 4u);
+    Texture::Destroy(f.tex);
+    EXPECT_TRUE(f.image->Mesh().vertices.empty()); // texture gone
+    Sprite::Destroy(f.sprite);
+    EXPECT_TRUE(f.image->Mesh().vertices.empty()); // sprite gone
+    f.image->sprite = {};
+    EXPECT_EQ(f.image->Mesh().vertices.size(), 4u); // no sprite at all: a plain rectangle
+}
