@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
@@ -168,6 +170,36 @@ TEST_F(LayoutGroupTest, GridPlacement) {
         for (std::size_t i = 0; i < 5; ++i) {
             EXPECT_EQ(got[i].Min(), c.corners[i]) << c.name << " cell " << i;
             EXPECT_EQ(got[i].Size(), (Vector2{100, 50})) << c.name;
+        }
+        ui.scene.DestroyImmediate(g);
+    }
+}
+
+TEST_F(LayoutGroupTest, GridSurvivesOddSettings) {
+    using G = GridLayoutGroup;
+    struct Case {
+        G::Constraint constraint;
+        int count;
+        Vector2 cell, spacing;
+    } cases[] = {
+        {G::Constraint::FixedColumnCount, INT32_MAX, {100, 100}, {0, 0}},
+        {G::Constraint::FixedRowCount, INT32_MAX, {100, 100}, {0, 0}},
+        {G::Constraint::FixedColumnCount, -5, {100, 100}, {0, 0}},
+        {G::Constraint::Flexible, 2, {0, 0}, {0, 0}},
+        {G::Constraint::Flexible, 2, {-50, 100}, {-60, 0}},
+        {static_cast<G::Constraint>(9), 2, {100, 100}, {0, 0}},
+    };
+    for (auto& c : cases) {
+        Object* g = Group({300, 300}, std::vector<Vector2>(4, Vector2{1, 1}));
+        auto* grid = g->AddComponent<GridLayoutGroup>();
+        grid->constraint = c.constraint;
+        grid->constraintCount = c.count;
+        grid->cellSize = c.cell;
+        grid->spacing = c.spacing;
+        grid->startCorner = static_cast<G::Corner>(-1);
+        LayoutRebuilder::ForceRebuild(*g);
+        for (auto& r : Placement(*g)) {
+            EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y)) << c.count;
         }
         ui.scene.DestroyImmediate(g);
     }
