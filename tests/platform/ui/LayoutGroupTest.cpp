@@ -241,6 +241,17 @@ TEST_F(LayoutGroupTest, LayoutFollowsItsInputsEachFrameAndLeavesHandMovesAlone) 
     ui.Frame();
     EXPECT_EQ(Placement(*g)[1].x, 55);
 
+    // An inactive group waits; it lays out once it is active again.
+    g->SetActive(false);
+    h->spacing = 0;
+    ui.Frame();
+    EXPECT_EQ(Placement(*g)[1].x, 55);
+    g->SetActive(true);
+    ui.Frame();
+    EXPECT_EQ(Placement(*g)[1].x, 50);
+    h->spacing = 5;
+    ui.Frame();
+
     // A disabled group leaves its children where they are.
     h->SetEnabled(false);
     g->Children()[0]->SetActive(true);
