@@ -155,8 +155,11 @@ bool RunEncode(WriteJob* job) {
     png_set_IHDR(png, info, job->width, job->height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (job->effort == PngEffort::Fast) {
+        // Measured on exported avatars and on smooth gradients: the "up" filter with run-length
+        // coding keeps files near the default's size at a fraction of its time.
         png_set_compression_level(png, 1);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_compression_strategy(png, Z_RLE);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     } else {
         png_set_compression_level(png, Z_DEFAULT_COMPRESSION);
     }

@@ -9,8 +9,9 @@
 
 namespace Velmora::Platform {
 
-// How hard the encoder works. Fast trades some size for speed on large pictures (screenshots,
-// exports); Default is libpng's usual adaptive filtering at zlib level 6.
+// How hard the encoder works. Fast (one filter, run-length zlib) is for large pictures such as
+// screenshots and captures: several times quicker for a little more size. Default is libpng's
+// adaptive filtering at zlib level 6.
 enum class PngEffort { Fast, Default };
 
 // Decoding refuses larger pictures before allocating anything for them.

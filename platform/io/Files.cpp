@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/io/Folders.h"
+#include "platform/io/Text.h"
 
 namespace Velmora::Platform {
 
@@ -118,7 +119,8 @@ bool StrictlyInside(const fs::path& inner, const fs::path& outer) {
 
 std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const Path& file, std::string* error) {
     Fd in;
-    in.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO or device given as a path cannot hang the game before the check.
+    in.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in.fd < 0) {
         SetError(error, Describe("cannot open", file, errno));
         return std::nullopt;
@@ -155,7 +157,10 @@ std::optional<std::string> Files::ReadText(const Path& file, std::string* error)
 std::optional<std::vector<std::string>> Files::ReadLines(const Path& file, std::string* error) {
     std::optional<std::string> text = ReadText(file, error);
     if (!text) return std::nullopt;
-    return SplitLines(*text);
+    std::vector<std::string> lines;
+    for (std::string_view line : Text::SplitLines(*text))
+        lines.emplace_back(line);
+    return lines;
 }
 
 FileResult Files::WriteBytes(const Path& file, std::span<const std::uint8_t> bytes) {
@@ -247,19 +252,6 @@ std::string Files::ReplaceInvalidFileNameChars(std::string_view name, char with)
     for (char& c : out)
         if (c == '/' || c == '\0') c = with;
     return out;
-}
-
-std::vector<std::string> Files::SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
-    return lines;
 }
 
 void Files::SimulateCrashBeforeRename(bool on) {

@@ -60,8 +60,6 @@ class Files {
     // `name` with every character the file system forbids in a name ("/" and NUL) replaced by
     // `with`.
     static std::string ReplaceInvalidFileNameChars(std::string_view name, char with = '_');
-    // Splits text at CR, LF and CR LF; a final line break adds no empty line.
-    static std::vector<std::string> SplitLines(std::string_view text);
 
     // Test hook: when set, the next atomic writes stop after the temporary file is complete, as if
     // the program died before the rename, and report failure.
