@@ -93,7 +93,7 @@ int main() {
     Handle<RenderTexture> target = RenderTexture::Create(1080, 1920);
     GlDevice* gl = GlDevice::Get();
     GLuint fbo = gl->Framebuffer(*target);
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     int drawCalls = 0, vertices = 0;
     for (int frame = 0; frame < 130; ++frame) {
         auto t0 = std::chrono::steady_clock::now();
@@ -102,16 +102,22 @@ int main() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         SceneRenderer::RenderScreenCanvases(scene, fbo, Rect{0, 0, 1080, 1920});
+        auto tc = std::chrono::steady_clock::now();
         glFinish();
         auto t1 = std::chrono::steady_clock::now();
-        if (frame >= 10) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        if (frame >= 10) {
+            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            cpu.push_back(std::chrono::duration<double, std::milli>(tc - t0).count());
+        }
         drawCalls = RenderDevice::LastStats().drawCalls;
         vertices = RenderDevice::LastStats().vertices;
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
     std::printf("render_bench: 1080x1920, 40 layers 888x888 + 100 images + 30 labels\n");
     std::printf("  median frame %.2f ms (min %.2f, max %.2f, %zu frames)\n", ms[ms.size() / 2], ms.front(),
                 ms.back(), ms.size());
+    std::printf("  median scene step + draw submission %.2f ms (the rest is the GPU)\n", cpu[cpu.size() / 2]);
     std::printf("  draw calls %d, vertices %d\n", drawCalls, vertices);
     scene.Shutdown();
     RenderDevice::Shutdown();

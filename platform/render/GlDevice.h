@@ -73,6 +73,9 @@ class GlDevice {
         FilterMode filter = FilterMode::Bilinear;
         WrapMode wrap = WrapMode::Repeat;
         bool paramsSet = false;
+        // Texels with any alpha, [x0, x1) x [y0, y1); the whole texture when unknown.
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool boundsKnown = false;
     };
     std::unordered_map<GLuint, TexInfo> textures;
     std::unordered_map<GLuint, GLuint> framebuffers; // texture id -> framebuffer

@@ -116,6 +116,35 @@ GLuint Link(const char* vertex, const char* fragment, std::string& log) {
     return p;
 }
 
+// Layer pictures are mostly transparent; knowing where the ink is lets the renderer skip the rest.
+void FindContentBounds(const Texture& t, GlDevice::TexInfo& info) {
+    info.boundsKnown = false;
+    auto px = t.Pixels();
+    int w = t.Width(), h = t.Height();
+    if (px.size() != std::size_t(w) * std::size_t(h) || px.size() > (std::size_t(1) << 22)) return;
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        const Color32* row = px.data() + std::size_t(y) * std::size_t(w);
+        int first = 0;
+        while (first < w && row[first].a == 0)
+            ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while (row[last].a == 0)
+            --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (x0 >= x1) x0 = y0 = x1 = y1 = 0;
+    info.x0 = x0;
+    info.y0 = y0;
+    info.x1 = x1;
+    info.y1 = y1;
+    info.boundsKnown = true;
+}
+
 std::unordered_map<std::uint64_t, std::unique_ptr<GlProgram>>& Programs() {
     static std::unordered_map<std::uint64_t, std::unique_ptr<GlProgram>> p;
     return p;
@@ -263,12 +292,14 @@ GLuint GlDevice::EnsureTexture(Texture& t) {
         info.width = t.Width();
         info.height = t.Height();
         t.gpu.dirty = false;
+        FindContentBounds(t, info);
     } else if (sizeChanged) {
         // An unreadable texture without GPU pixels yet (a render target): storage only.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
         info.width = t.Width();
         info.height = t.Height();
+        info.boundsKnown = false;
         t.gpu.dirty = false;
     }
     if (!info.paramsSet || info.filter != t.Filter() || info.wrap != t.Wrap()) {

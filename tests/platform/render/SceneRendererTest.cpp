@@ -294,3 +294,39 @@ TEST(SceneRenderer, Uv1ReachesShadersOnlyWhenTheRootCanvasCarriesIt) {
     Material::Destroy(m);
     Texture::Destroy(strip);
 }
+
+TEST(SceneRenderer, SkippingTransparentMarginsChangesNoPixel) {
+    VELMORA_REQUIRE_GPU();
+    // The same ink twice: once with empty margins (drawn cut down to the ink), once with a faint
+    // texel in each corner (drawn whole). Scaled and bilinear, so edge filtering is exercised.
+    auto ink = [](int x, int y) {
+        bool in = x >= 11 && x < 21 && y >= 13 && y < 19;
+        return in ? Color32{static_cast<std::uint8_t>(x * 12), 200, static_cast<std::uint8_t>(y * 10), 255}
+                  : Color32{0, 0, 0, 0};
+    };
+    Handle<Texture> tight = MakeTexture(32, 32, ink);
+    Handle<Texture> whole = MakeTexture(32, 32, [&](int x, int y) {
+        bool corner = (x == 0 || x == 31) && (y == 0 || y == 31);
+        return corner ? Color32{0, 0, 0, 1} : ink(x, y);
+    });
+    Handle<Sprite> a = Sprite::CreateFull(tight), b = Sprite::CreateFull(whole);
+    CanvasScene s(100, 100);
+    auto* image = s.Add("Layer", {3, 5, 91, 87})->AddComponent<Image>();
+    image->sprite = a;
+    image->color = {0.9f, 0.8f, 1, 0.9f};
+    Handle<Texture> cut = s.Render();
+    image->sprite = b;
+    Handle<Texture> full = s.Render();
+    ASSERT_TRUE(cut && full);
+    // Away from the faint corners, which filtering spreads a few pixels.
+    for (int y = 12; y < 86; ++y)
+        for (int x = 10; x < 88; ++x)
+            ASSERT_EQ(cut->GetPixel(x, y), full->GetPixel(x, y)) << x << "," << y;
+    image->sprite = {};
+    Texture::Destroy(cut);
+    Texture::Destroy(full);
+    Sprite::Destroy(a);
+    Sprite::Destroy(b);
+    Texture::Destroy(tight);
+    Texture::Destroy(whole);
+}
