@@ -198,4 +198,8 @@ TEST(FileChooser, WindowsFilterBecomesFilterList) {
     EXPECT_EQ(FileChooser::ParseWindowsFilter("PNG\0*.png\0PSD\0*.psd\0\0"s).size(), 2u);
     EXPECT_TRUE(FileChooser::ParseWindowsFilter("odd\0"s).empty());
     EXPECT_TRUE(FileChooser::ParseWindowsFilter("").empty());
+    // The desktop open-file dialog's request, as the chooser gets it.
+    EXPECT_EQ(FileChooser::Arguments("/usr/bin/zenity", "选择 PSD 或 PNG", filters),
+              (std::vector<std::string>{"/usr/bin/zenity", "--file-selection", "--title=选择 PSD 或 PNG",
+                                        "--file-filter=PSD 或 PNG | *.psd *.png"}));
 }
