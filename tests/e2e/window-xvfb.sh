@@ -37,4 +37,13 @@ cat "$out/log.txt"
 [ "$status" -eq 0 ] || { echo "FAIL: velmora exited with $status"; exit 1; }
 grep -q "clicked Canvas/Button" "$out/log.txt" || { echo "FAIL: the click did not reach the button"; exit 1; }
 [ -s "$out/screen.png" ] || { echo "FAIL: no picture of the display"; exit 1; }
+if [ ${#grab[@]} -eq 0 ] && command -v convert >/dev/null; then
+  # The window sits in the middle of the 1080 x 1920 display: the button at its centre, the
+  # scene's background below it, the bare display in the corner.
+  read -r button background bare < <(convert "$out/screen.png" \
+    -format '%[pixel:p{540,960}] %[pixel:p{540,1150}] %[pixel:p{20,20}]\n' info:)
+  if [ "$button" = "$background" ] || [ "$background" = "$bare" ]; then
+    echo "FAIL: the picture does not show the scene ($button $background $bare)"; exit 1
+  fi
+fi
 echo "ok: the click reached the scene; picture of the display in $out/screen.png"
