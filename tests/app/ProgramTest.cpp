@@ -61,8 +61,8 @@ struct HostProbe : Component {
     }
 };
 
-int Exec(const std::string& args) {
-    int status = std::system((std::string(VELMORA_EXE) + " " + args + " >/dev/null 2>&1").c_str());
+int Exec(const std::string& args, const std::string& env = "") {
+    int status = std::system((env + " " + VELMORA_EXE + " " + args + " >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -133,4 +133,11 @@ TEST(Program, ExitStatusForArgumentsAndScripts) {
     for (auto& c : cases)
         EXPECT_EQ(Exec(c.args), c.status) << c.args;
     EXPECT_TRUE(Files::Exists(t / "shot.png"));
+
+    // No sound output: the music plays into nothing and the run goes on.
+    fs::path music = t.Write("music.json", R"({"objects": [{"name": "Music", "components": [
+        {"type": "AudioSource", "clip": "Audio/Lofi1", "loop": true, "playOnAwake": true}]}]})");
+    EXPECT_EQ(Exec("--headless --frames 5 --scene " + music.string() + " --data-dir " + (t / "d").string(),
+                   "SDL_AUDIODRIVER=no-such-output"),
+              0);
 }
