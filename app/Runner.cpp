@@ -144,6 +144,7 @@ int RunGame(const AppOptions& o) {
         }
     }
     OrderlyShutdown(scene, fixedClock);
+    FileChooser::SetScripted(false);
     // The GL device, the window and SDL stay up until the process ends: tearing them down would
     // unload Mesa's driver and SDL's D-Bus link, which leave their own start-up allocations behind.
     window.Hide();
