@@ -27,9 +27,10 @@ struct State {
     std::vector<BackgroundJob> jobs;
 };
 
+// Never destroyed: a chooser thread still running when the process exits must not take it down.
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 // The UI thread runs between frames.
