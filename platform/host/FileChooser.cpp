@@ -29,9 +29,10 @@ struct State {
     std::deque<std::function<void(const ChooserAnswer&)>> waiting;
 };
 
+// Never destroyed, like the host's: chooser threads may outlive the exit.
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 std::string FindOnPath(std::string_view name) {
