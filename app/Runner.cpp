@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -25,6 +26,29 @@ using namespace Velmora::Platform;
 namespace {
 
 constexpr float FrameTime = 1.0f / 60.0f;
+
+// Headless runs end in order on Ctrl-C or a polite kill too (SDL does this for the window).
+volatile std::sig_atomic_t stopRequested = 0;
+extern "C" void RequestStop(int) {
+    stopRequested = 1;
+}
+
+struct StopSignals {
+    struct sigaction oldInt {
+    }, oldTerm{};
+    StopSignals() {
+        stopRequested = 0;
+        struct sigaction a {};
+        a.sa_handler = RequestStop;
+        sigemptyset(&a.sa_mask);
+        sigaction(SIGINT, &a, &oldInt);
+        sigaction(SIGTERM, &a, &oldTerm);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt, nullptr);
+        sigaction(SIGTERM, &oldTerm, nullptr);
+    }
+};
 
 std::string WriteScreenshot(Scene& scene, int width, int height, const std::string& file) {
     if (!RenderDevice::Available()) return "no GL device: " + RenderDevice::FailureReason();
@@ -121,10 +145,12 @@ int RunGame(const AppOptions& o) {
     FileChooser::SetScripted(driver != nullptr);
     int status = 0;
 
+    std::optional<StopSignals> signals;
+    if (o.headless) signals.emplace();
     bool fixedClock = driver || o.headless;
     long frames = o.frames >= 0 ? o.frames : (o.headless && !driver ? 60 : -1);
     for (long frame = 0; frames < 0 || frame < frames; ++frame) {
-        if (!o.headless && !window.PumpEvents(scene)) break;
+        if (o.headless ? stopRequested != 0 : !window.PumpEvents(scene)) break;
         if (driver) {
             auto s = driver->BeforeFrame(scene);
             if (s == ScriptDriver::Status::Finished) break;
@@ -137,6 +163,7 @@ int RunGame(const AppOptions& o) {
         fixedClock ? scene.Step(FrameTime) : scene.RunFrame();
         if (!o.headless) window.Present();
     }
+    signals.reset(); // a second Ctrl-C ends the process at once
     if (status == 0 && !o.screenshot.empty()) {
         if (std::string why = screenshot(o.screenshot); !why.empty()) {
             std::fprintf(stderr, "velmora: screenshot %s: %s\n", o.screenshot.c_str(), why.c_str());
