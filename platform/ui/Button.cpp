@@ -81,6 +81,8 @@ void Button::ApplyTint(bool instant) {
         instant = true;
     }
     Color target = TargetTint();
+    bool settled = fadeTime_ >= colors.fadeDuration;
+    if (!instant && settled && target == tintTo_) return;
     if (!(target == tintTo_)) {
         auto* effect = g ? g->GetObject().GetComponent<ColorTintEffect>() : nullptr;
         tintFrom_ = effect ? effect->Tint() : Color::White();

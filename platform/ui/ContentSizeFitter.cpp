@@ -3,10 +3,19 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
 #include "platform/ui/LayoutContributor.h"
+#include "platform/ui/LayoutRebuilder.h"
 
 namespace Velmora::Platform {
 
 using LayoutUtility::At;
+
+void ContentSizeFitter::OnEnable() {
+    LayoutRebuilder::Register(*this);
+}
+
+void ContentSizeFitter::OnDisable() {
+    LayoutRebuilder::Unregister(*this);
+}
 
 void ContentSizeFitter::SetLayout(int axis) {
     FitMode fit = axis == 0 ? horizontalFit : verticalFit;

@@ -21,6 +21,10 @@ class ContentSizeFitter : public Component {
 
     void SetLayout(int axis);
     void AppendSignature(std::vector<float>& out) const;
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace Velmora::Platform

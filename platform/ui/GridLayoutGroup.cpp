@@ -11,7 +11,7 @@ using LayoutUtility::At;
 
 namespace {
 int CeilDiv(int a, int b) {
-    return b <= 0 ? a : (a + b - 1) / b;
+    return b <= 0 ? a : a / b + (a % b != 0);
 }
 } // namespace
 

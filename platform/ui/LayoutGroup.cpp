@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/image/Sprite.h"
+#include "platform/ui/ComponentCast.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/Text.h"
 
 namespace Velmora::Platform {
@@ -13,15 +15,15 @@ using LayoutUtility::At;
 namespace {
 // Labels and images want their content's size; other contributors say so themselves.
 bool ContentSize(Component& c, int axis, LayoutSize& out) {
-    if (auto* contributor = dynamic_cast<LayoutContributor*>(&c)) {
+    if (auto* contributor = ComponentAs<LayoutContributor>(&c)) {
         out = contributor->GetLayoutSize(axis);
         return true;
     }
-    if (auto* text = dynamic_cast<Text*>(&c)) {
+    if (auto* text = ComponentAs<Text>(&c)) {
         out = {0, axis == 0 ? text->PreferredWidth() : text->PreferredHeight(), 0};
         return true;
     }
-    if (auto* image = dynamic_cast<Image*>(&c)) {
+    if (auto* image = ComponentAs<Image>(&c)) {
         Sprite* sprite = image->sprite.Get();
         out = {0, sprite ? At(sprite->TextureRect().Size(), axis) : 0, 0};
         return true;
@@ -47,6 +49,14 @@ LayoutSize LayoutUtility::SizeOf(const Object& object, int axis) {
     }
     out.preferred = std::max(out.preferred, out.min);
     return out;
+}
+
+void LayoutGroup::OnEnable() {
+    LayoutRebuilder::Register(*this);
+}
+
+void LayoutGroup::OnDisable() {
+    LayoutRebuilder::Unregister(*this);
 }
 
 std::vector<Object*> LayoutGroup::LayoutChildren() const {

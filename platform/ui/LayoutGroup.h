@@ -53,11 +53,15 @@ class LayoutGroup : public Component, public LayoutContributor {
     virtual void SetLayout(int axis) = 0;
     // The settings, appended for change detection.
     virtual void AppendSignature(std::vector<float>& out) const;
+    // Whether the children's content sizes (labels, sprites) matter, not just their rects.
+    virtual bool ReadsChildContent() const { return false; }
 
     // The children layout places: active, in sibling order.
     std::vector<Object*> LayoutChildren() const;
 
   protected:
+    void OnEnable() override;
+    void OnDisable() override;
     float AlignmentOnAxis(int axis) const;
     // Offset from the rect's start edge (left, or top) of content needing this much space.
     float StartOffset(int axis, float requiredWithoutPadding) const;

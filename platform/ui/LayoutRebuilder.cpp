@@ -9,6 +9,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ComponentCast.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollView.h"
@@ -18,6 +19,7 @@ namespace Velmora::Platform {
 namespace {
 
 struct LayoutState : SceneExtension {
+    std::vector<Handle<Component>> controllers;
     std::unordered_map<std::uint64_t, std::vector<float>> signatures; // by layout root id
 };
 
@@ -27,7 +29,7 @@ bool Usable(const Component& c) {
 
 bool HasGroup(const Object& o) {
     for (auto& c : o.Components())
-        if (dynamic_cast<LayoutGroup*>(c.get()) && Usable(*c)) return true;
+        if (ComponentAs<LayoutGroup>(c.get()) && Usable(*c)) return true;
     return false;
 }
 
@@ -38,19 +40,19 @@ void Calculate(Object& o, int axis) {
         if (child->ActiveSelf()) Calculate(*child, axis);
     }
     for (auto& c : o.Components())
-        if (auto* l = dynamic_cast<LayoutContributor*>(c.get()); l && Usable(*c)) l->CalculateLayout(axis);
+        if (auto* l = ComponentAs<LayoutContributor>(c.get()); l && Usable(*c)) l->CalculateLayout(axis);
 }
 
 void Control(Object& o, int axis) {
     bool any = false;
     // Fitters size their own rect before groups place children inside it.
     for (auto& c : o.Components())
-        if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get()); f && Usable(*c)) {
+        if (auto* f = ComponentAs<ContentSizeFitter>(c.get()); f && Usable(*c)) {
             f->SetLayout(axis);
             any = true;
         }
     for (auto& c : o.Components())
-        if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && Usable(*c)) {
+        if (auto* g = ComponentAs<LayoutGroup>(c.get()); g && Usable(*c)) {
             g->SetLayout(axis);
             any = true;
         }
@@ -75,39 +77,43 @@ void PushId(std::vector<float>& out, std::uint64_t id) {
     out.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(id >> 32)));
 }
 
-void AppendInputs(const Object& o, std::vector<float>& out) {
+// What layout reads below a root: rect settings, active flags, controller settings, and the
+// content sizes of children whose group sizes them (or of a fitted root).
+void AppendInputs(const Object& o, bool readContent, std::vector<float>& out) {
     PushId(out, o.Id());
     const RectTransform& r = o.Rect();
     out.insert(out.end(), {float(o.ActiveSelf()), r.anchorMin.x, r.anchorMin.y, r.anchorMax.x, r.anchorMax.y,
                            r.pivot.x, r.pivot.y, r.sizeDelta.x, r.sizeDelta.y});
     if (!o.ActiveSelf()) return;
-    bool group = false;
+    const LayoutGroup* group = nullptr;
     for (auto& c : o.Components()) {
         if (!Usable(*c)) continue;
-        if (auto* g = dynamic_cast<LayoutGroup*>(c.get())) {
+        if (auto* g = ComponentAs<LayoutGroup>(static_cast<const Component*>(c.get()))) {
             g->AppendSignature(out);
-            group = true;
-        } else if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get())) {
+            group = g;
+        } else if (auto* f = ComponentAs<ContentSizeFitter>(static_cast<const Component*>(c.get()))) {
             f->AppendSignature(out);
+            readContent = true;
         }
     }
     if (!group) {
-        // What the object's content wants (labels, images); a group's own totals are outputs.
-        for (int axis = 0; axis < 2; ++axis) {
-            LayoutSize s = LayoutUtility::SizeOf(o, axis);
-            out.insert(out.end(), {s.min, s.preferred, s.flexible});
-        }
+        if (readContent)
+            for (int axis = 0; axis < 2; ++axis) {
+                LayoutSize s = LayoutUtility::SizeOf(o, axis);
+                out.insert(out.end(), {s.min, s.preferred, s.flexible});
+            }
         return;
     }
+    bool childContent = group->ReadsChildContent();
     for (std::size_t i = 0; i < o.ChildCount(); ++i)
-        AppendInputs(*o.Child(i), out);
+        AppendInputs(*o.Child(i), childContent, out);
 }
 
 std::vector<float> Signature(const Object& root) {
     std::vector<float> out;
     Vector2 parent = root.Parent() ? root.Parent()->Rect().Size() : Vector2{};
     out.insert(out.end(), {parent.x, parent.y});
-    AppendInputs(root, out);
+    AppendInputs(root, false, out);
     return out;
 }
 
@@ -115,28 +121,31 @@ bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
-bool IsController(const Component& c) {
-    return (dynamic_cast<const LayoutGroup*>(&c) || dynamic_cast<const ContentSizeFitter*>(&c)) && Usable(c);
+int Depth(const Object& o) {
+    int d = 0;
+    for (const Object* p = o.Parent(); p; p = p->Parent())
+        ++d;
+    return d;
 }
 
-// Layout roots in tree order, so an outer layout runs before an inner root it may resize.
-std::vector<Object*> LayoutRoots(Scene& scene) {
-    std::vector<Object*> roots;
+// Layout roots, outer ones first, so an outer layout runs before an inner root it may resize.
+std::vector<Object*> LayoutRoots(LayoutState& state) {
+    std::vector<std::pair<int, Object*>> roots;
     std::unordered_set<std::uint64_t> seen;
-    for (auto& top : scene.Roots()) {
-        top->Walk(
-            [&](Object& o) {
-                bool controlled = std::any_of(o.Components().begin(), o.Components().end(),
-                                              [](auto& c) { return IsController(*c); });
-                if (!controlled) return;
-                Object* root = &o;
-                while (root->Parent() && HasGroup(*root->Parent()))
-                    root = root->Parent();
-                if (seen.insert(root->Id()).second) roots.push_back(root);
-            },
-            Inactive::Skip);
+    for (auto& h : state.controllers) {
+        Component* c = h.Get();
+        if (!c || !c->IsActiveAndEnabled() || c->IsDestroyPending()) continue;
+        Object* root = &c->GetObject();
+        while (root->Parent() && HasGroup(*root->Parent()))
+            root = root->Parent();
+        if (root->IsDestroyPending() || !seen.insert(root->Id()).second) continue;
+        roots.emplace_back(Depth(*root), root);
     }
-    return roots;
+    std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<Object*> out;
+    for (auto& r : roots)
+        out.push_back(r.second);
+    return out;
 }
 
 } // namespace
@@ -147,11 +156,10 @@ void LayoutRebuilder::ForceRebuild(Object& rect) {
 }
 
 void LayoutRebuilder::UpdateAll(Scene& scene) {
-    std::vector<Object*> roots = LayoutRoots(scene);
     auto& state = scene.Extension<LayoutState>();
+    std::vector<Object*> roots = LayoutRoots(state);
     std::unordered_map<std::uint64_t, std::vector<float>> next;
     for (Object* root : roots) {
-        if (root->IsDestroyPending()) continue;
         std::vector<float> sig = Signature(*root);
         auto it = state.signatures.find(root->Id());
         if (it == state.signatures.end() || !SameBits(it->second, sig)) {
@@ -161,6 +169,18 @@ void LayoutRebuilder::UpdateAll(Scene& scene) {
         next.emplace(root->Id(), std::move(sig));
     }
     state.signatures = std::move(next);
+}
+
+void LayoutRebuilder::Register(Component& controller) {
+    auto& list = controller.GetScene().Extension<LayoutState>().controllers;
+    Handle<Component> h(&controller);
+    if (std::find(list.begin(), list.end(), h) == list.end()) list.push_back(h);
+}
+
+void LayoutRebuilder::Unregister(Component& controller) {
+    auto& list = controller.GetScene().Extension<LayoutState>().controllers;
+    Handle<Component> h(&controller);
+    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& x) { return x == h || !x; }), list.end());
 }
 
 namespace {

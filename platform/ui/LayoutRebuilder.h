@@ -2,6 +2,7 @@
 
 namespace Velmora::Platform {
 
+class Component;
 class Object;
 class Scene;
 
@@ -15,6 +16,11 @@ class LayoutRebuilder {
     // Lays out every layout root whose inputs changed since its last layout (settings, rect
     // sizes, children, active flags, content sizes). The layout phase runs this each frame.
     static void UpdateAll(Scene& scene);
+
+    // Layout groups and size fitters sign in while active and enabled, so the per-frame check
+    // visits them and not the whole scene.
+    static void Register(Component& controller);
+    static void Unregister(Component& controller);
 };
 
 } // namespace Velmora::Platform

@@ -25,6 +25,7 @@ class LinearLayoutGroup : public LayoutGroup {
     void CalculateLayout(int axis) override;
     void SetLayout(int axis) override;
     void AppendSignature(std::vector<float>& out) const override;
+    bool ReadsChildContent() const override { return childControlWidth || childControlHeight; }
 
   protected:
     explicit LinearLayoutGroup(bool vertical) : vertical_(vertical) {}

@@ -23,6 +23,9 @@ struct PointerEventData {
 // Mixins for components that take pointer events. The event system delivers each event to every
 // enabled component of the kind on the hit object, else on its nearest ancestor that has one.
 // Calls are guarded: a throwing handler is logged and the others still run.
+// What can be hit: active, enabled graphics with raycastTarget, inside every mask above them,
+// under no canvas group with blocksRaycasts off. A group with interactable off still takes hits
+// (it blocks what lies below); the controls under it (buttons, scroll bars) ignore them.
 class PointerDownHandler {
   public:
     virtual ~PointerDownHandler() = default;

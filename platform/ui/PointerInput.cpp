@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ComponentCast.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerHandlers.h"
 #include "platform/ui/RectMask.h"
@@ -99,32 +100,50 @@ bool MaskContains(const RectMask& mask, Vector2 world) {
 
 // Pre-order walk; the last graphic hit is the one drawn on top. Canvas groups decide who may be
 // hit (a group ignoring its parents starts afresh); a mask the point misses hides its subtree.
-void HitWalk(Object& o, Vector2 world, bool groupsAllow, Object*& top) {
+// The point is carried down in each object's own space (the rect maths of RectTransform, one
+// level at a time) so a test costs one small matrix inverse per object.
+void HitWalk(Object& o, const Rect& parentRect, Vector2 inParent, Vector2 world, bool groupsAllow,
+             Object*& top) {
     if (!o.ActiveSelf()) return;
-    bool any = false, reset = false, blocks = true;
-    for (auto* g : o.GetComponents<CanvasGroup>()) {
-        if (!g->Enabled()) continue;
-        any = true;
-        blocks = blocks && g->blocksRaycasts;
-        reset = reset || g->ignoreParentGroups;
+    const RectTransform& t = o.Rect();
+    Vector2 span = t.anchorMax - t.anchorMin;
+    Vector2 size = parentRect.Size().Scale(span) + t.sizeDelta;
+    Rect rect{-t.pivot.x * size.x, -t.pivot.y * size.y, size.x, size.y};
+    Vector2 position =
+        parentRect.Min() + parentRect.Size().Scale(t.anchorMin + span.Scale(t.pivot)) + t.anchoredPosition;
+    Vector2 local = Matrix2D::TRS(position, t.localRotation, t.localScale).Inverse().Apply(inParent);
+
+    bool anyGroup = false, reset = false, blocks = true;
+    Graphic* candidate = nullptr;
+    for (auto& cp : o.Components()) {
+        Component* c = cp.get();
+        if (!c->Enabled()) continue;
+        if (auto* g = ComponentAs<CanvasGroup>(c)) {
+            anyGroup = true;
+            blocks = blocks && g->blocksRaycasts;
+            reset = reset || g->ignoreParentGroups;
+        } else if (auto* m = ComponentAs<RectMask>(c)) {
+            if (!MaskContains(*m, world)) return;
+        } else if (auto* g = ComponentAs<Graphic>(c); g && !candidate && g->raycastTarget) {
+            candidate = g;
+        }
     }
-    if (any) groupsAllow = reset ? blocks : groupsAllow && blocks;
-    for (auto* m : o.GetComponents<RectMask>())
-        if (m->Enabled() && !MaskContains(*m, world)) return;
-    if (groupsAllow)
-        for (auto* g : o.GetComponents<Graphic>())
-            if (g->Enabled() && g->raycastTarget && g->ContainsWorldPoint(world)) {
-                top = &o;
-                break;
-            }
+    if (anyGroup) groupsAllow = reset ? blocks : groupsAllow && blocks;
+    // Hit rects lie within the object's rect: test that cheaply first, then exactly.
+    constexpr float Slack = 0.01f;
+    if (candidate && groupsAllow && local.x >= rect.x - Slack && local.y >= rect.y - Slack &&
+        local.x <= rect.x + rect.width + Slack && local.y <= rect.y + rect.height + Slack &&
+        candidate->ContainsWorldPoint(world))
+        top = &o;
     for (std::size_t i = 0; i < o.ChildCount(); ++i)
-        HitWalk(*o.Child(i), world, groupsAllow, top);
+        HitWalk(*o.Child(i), rect, local, world, groupsAllow, top);
 }
 
 Object* Hit(Scene& scene, Vector2 screen) {
     for (Canvas* c : ScreenCanvasesTopFirst(scene)) {
         Object* top = nullptr;
-        HitWalk(c->GetObject(), ScreenToCanvasWorld(*c, screen), true, top);
+        Vector2 world = ScreenToCanvasWorld(*c, screen);
+        HitWalk(c->GetObject(), Rect{}, world, world, true, top);
         if (top) return top;
     }
     return nullptr;
@@ -134,7 +153,7 @@ template <class H> std::vector<Handle<Component>> HandlersOn(const Object& o) {
     std::vector<Handle<Component>> out;
     if (!o.ActiveInHierarchy()) return out;
     for (auto& c : o.Components())
-        if (dynamic_cast<H*>(c.get()) && c->IsActiveAndEnabled() && !c->IsDestroyPending())
+        if (ComponentAs<H>(c.get()) && c->IsActiveAndEnabled() && !c->IsDestroyPending())
             out.emplace_back(c.get());
     return out;
 }
@@ -151,7 +170,7 @@ template <class H, class F> void Deliver(Object* target, F&& call) {
     for (auto& h : HandlersOn<H>(*target)) {
         Component* c = h.Get();
         if (!c || !c->IsActiveAndEnabled()) continue;
-        Scene::Guard("pointer event", &c->GetObject(), c, [&] { call(*dynamic_cast<H*>(c)); });
+        Scene::Guard("pointer event", &c->GetObject(), c, [&] { call(*ComponentAs<H>(c)); });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
@@ -17,6 +18,11 @@ using LayoutUtility::At;
 namespace {
 // Velocity below this (units per second) stops the glide.
 constexpr float RestSpeed = 1;
+
+// The scroll views that are active and enabled, for the after-layout pass.
+struct ScrollState : SceneExtension {
+    std::vector<Handle<ScrollView>> live;
+};
 } // namespace
 
 Object* ScrollView::Viewport() const {
@@ -30,11 +36,18 @@ void ScrollView::OnCreate() {
 }
 
 void ScrollView::OnEnable() {
+    auto& live = GetScene().Extension<ScrollState>().live;
+    if (std::find(live.begin(), live.end(), HandleAs<ScrollView>()) == live.end())
+        live.push_back(HandleAs<ScrollView>());
     HookBars();
     if (Object* c = content.Get()) previousPosition_ = c->Rect().anchoredPosition;
 }
 
 void ScrollView::OnDisable() {
+    auto& live = GetScene().Extension<ScrollState>().live;
+    Handle<ScrollView> self = HandleAs<ScrollView>();
+    live.erase(std::remove_if(live.begin(), live.end(), [&](auto& h) { return h == self || !h; }),
+               live.end());
     UnhookBars();
     velocity_ = {};
     dragPointer_ = NoPointer;
@@ -166,8 +179,10 @@ void ScrollView::SyncBars() {
 }
 
 void ScrollView::UpdateAll(Scene& scene) {
-    for (ScrollView* s : scene.FindComponents<ScrollView>()) {
-        if (!s->IsActiveAndEnabled()) continue;
+    auto live = scene.Extension<ScrollState>().live; // a copy: the pass may enable or disable views
+    for (auto& h : live) {
+        ScrollView* s = h.Get();
+        if (!s || !s->IsActiveAndEnabled()) continue;
         Scene::Guard("scroll view", &s->GetObject(), s, [&] {
             s->HookBars();
             s->Clamp();

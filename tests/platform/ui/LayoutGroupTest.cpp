@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
@@ -173,6 +175,36 @@ TEST_F(LayoutGroupTest, GridPlacement) {
     }
 }
 
+TEST_F(LayoutGroupTest, GridSurvivesOddSettings) {
+    using G = GridLayoutGroup;
+    struct Case {
+        G::Constraint constraint;
+        int count;
+        Vector2 cell, spacing;
+    } cases[] = {
+        {G::Constraint::FixedColumnCount, INT32_MAX, {100, 100}, {0, 0}},
+        {G::Constraint::FixedRowCount, INT32_MAX, {100, 100}, {0, 0}},
+        {G::Constraint::FixedColumnCount, -5, {100, 100}, {0, 0}},
+        {G::Constraint::Flexible, 2, {0, 0}, {0, 0}},
+        {G::Constraint::Flexible, 2, {-50, 100}, {-60, 0}},
+        {static_cast<G::Constraint>(9), 2, {100, 100}, {0, 0}},
+    };
+    for (auto& c : cases) {
+        Object* g = Group({300, 300}, std::vector<Vector2>(4, Vector2{1, 1}));
+        auto* grid = g->AddComponent<GridLayoutGroup>();
+        grid->constraint = c.constraint;
+        grid->constraintCount = c.count;
+        grid->cellSize = c.cell;
+        grid->spacing = c.spacing;
+        grid->startCorner = static_cast<G::Corner>(-1);
+        LayoutRebuilder::ForceRebuild(*g);
+        for (auto& r : Placement(*g)) {
+            EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y)) << c.count;
+        }
+        ui.scene.DestroyImmediate(g);
+    }
+}
+
 TEST_F(LayoutGroupTest, GridWithFitterGrowsWithItsRows) {
     Object* g = Group({340, 10}, std::vector<Vector2>(7, Vector2{1, 1}));
     auto* grid = g->AddComponent<GridLayoutGroup>();
@@ -208,6 +240,17 @@ TEST_F(LayoutGroupTest, LayoutFollowsItsInputsEachFrameAndLeavesHandMovesAlone) 
     g->Children()[0]->SetActive(false); // an active flag
     ui.Frame();
     EXPECT_EQ(Placement(*g)[1].x, 55);
+
+    // An inactive group waits; it lays out once it is active again.
+    g->SetActive(false);
+    h->spacing = 0;
+    ui.Frame();
+    EXPECT_EQ(Placement(*g)[1].x, 55);
+    g->SetActive(true);
+    ui.Frame();
+    EXPECT_EQ(Placement(*g)[1].x, 50);
+    h->spacing = 5;
+    ui.Frame();
 
     // A disabled group leaves its children where they are.
     h->SetEnabled(false);
