@@ -9,6 +9,7 @@
 #include "app/Window.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Scene.h"
+#include "platform/host/FileChooser.h"
 #include "platform/host/Host.h"
 #include "platform/io/Files.h"
 #include "platform/io/Folders.h"
@@ -117,6 +118,7 @@ int RunGame(const AppOptions& o) {
     };
     std::unique_ptr<ScriptDriver> driver;
     if (script) driver = std::make_unique<ScriptDriver>(std::move(script->commands), o.script, screenshot);
+    FileChooser::SetScripted(driver != nullptr);
     int status = 0;
 
     bool fixedClock = driver || o.headless;
@@ -142,8 +144,9 @@ int RunGame(const AppOptions& o) {
         }
     }
     OrderlyShutdown(scene, fixedClock);
-    window.Close();
-    if (o.headless) RenderDevice::Shutdown();
+    // The GL device, the window and SDL stay up until the process ends: tearing them down would
+    // unload Mesa's driver and SDL's D-Bus link, which leave their own start-up allocations behind.
+    window.Hide();
     return status;
 }
 

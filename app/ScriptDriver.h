@@ -12,10 +12,13 @@
 //   drag X1 Y1 X2 Y2 SECONDS  press at the first point, move to the second over SECONDS, release
 //   wait SECONDS              let SECONDS of frames pass (60 a second)
 //   wait N frames             let N frames pass
-//   pick FILE                 the next file pick answers with FILE (copied like a chosen file)
+//   pick FILE                 the next file pick answers with FILE (copied like a chosen file);
+//                             no desktop chooser opens in a scripted run: a pick the game opens
+//                             with no answer given yet waits for the next pick line
 //   pick cancel               the next file pick is cancelled
 //   pick error REASON         the next file pick fails with REASON
-//   save NAME                 the next gallery save stores the picture under NAME
+//   save NAME                 the next gallery save stores the picture under NAME (give it
+//                             before the save happens; without one, the save uses its own name)
 //   save cancel               the next gallery save is cancelled
 //   save error REASON         the next gallery save fails with REASON
 //   screenshot FILE           writes what the screen shows now as a PNG picture

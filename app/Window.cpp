@@ -38,10 +38,6 @@ Vector2 WindowToReference(int width, int height, float x, float y) {
             (fromBottom - box.y) / box.height * PointerInput::ReferenceSize.y};
 }
 
-Window::~Window() {
-    Close();
-}
-
 std::string Window::Open(int width, int height, Scene& scene) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -83,6 +79,10 @@ void Window::Close() {
         window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+}
+
+void Window::Hide() {
+    if (window_) SDL_HideWindow(window_);
 }
 
 void Window::Resized(Scene& scene) {

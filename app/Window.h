@@ -25,13 +25,13 @@ Platform::Vector2 WindowToReference(int width, int height, float x, float y);
 class Window {
   public:
     Window() = default;
-    ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     // Opens the window and its context and starts the render device on it; "" or the reason.
     std::string Open(int width, int height, Platform::Scene& scene);
-    void Close();
+    // Takes the window off the screen; the window and its context live on until the process ends.
+    void Hide();
 
     // Handles the window system's events: pointer and focus changes go to the scene. Returns
     // false once the player closed the window.
@@ -43,6 +43,7 @@ class Window {
     int Height() const { return height_; }
 
   private:
+    void Close(); // after a failed Open
     void Resized(Platform::Scene& scene);
 
     SDL_Window* window_ = nullptr;

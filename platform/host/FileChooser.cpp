@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/host/Host.h"
+
 extern char** environ;
 
 namespace Velmora::Platform {
@@ -23,6 +25,8 @@ struct State {
     std::deque<ChooserAnswer> queued;
     std::set<pid_t> running;
     bool stopped = false;
+    bool scripted = false;
+    std::deque<std::function<void(const ChooserAnswer&)>> waiting;
 };
 
 State& S() {
@@ -123,8 +127,44 @@ ChooserAnswer Run(const std::vector<std::string>& argv) {
 } // namespace
 
 void FileChooser::QueueAnswer(ChooserAnswer answer) {
+    std::function<void(const ChooserAnswer&)> waiter;
+    {
+        std::lock_guard lock(S().mutex);
+        if (S().waiting.empty()) {
+            S().queued.push_back(std::move(answer));
+            return;
+        }
+        waiter = std::move(S().waiting.front());
+        S().waiting.pop_front();
+    }
+    Host::RunOnUiThread([waiter = std::move(waiter), answer = std::move(answer)] { waiter(answer); });
+}
+
+void FileChooser::SetScripted(bool scripted) {
     std::lock_guard lock(S().mutex);
-    S().queued.push_back(std::move(answer));
+    S().scripted = scripted;
+    if (!scripted) S().waiting.clear();
+}
+
+bool FileChooser::Scripted() {
+    std::lock_guard lock(S().mutex);
+    return S().scripted;
+}
+
+bool FileChooser::WaitForScriptAnswer(std::function<void(const ChooserAnswer&)> then) {
+    std::optional<ChooserAnswer> ready;
+    {
+        std::lock_guard lock(S().mutex);
+        if (!S().scripted) return false;
+        if (S().queued.empty()) {
+            S().waiting.push_back(std::move(then));
+            return true;
+        }
+        ready = std::move(S().queued.front());
+        S().queued.pop_front();
+    }
+    Host::RunOnUiThread([then = std::move(then), answer = std::move(*ready)] { then(answer); });
+    return true;
 }
 
 std::optional<ChooserAnswer> FileChooser::TakeQueuedAnswer() {
@@ -138,6 +178,7 @@ std::optional<ChooserAnswer> FileChooser::TakeQueuedAnswer() {
 void FileChooser::ClearQueuedAnswers() {
     std::lock_guard lock(S().mutex);
     S().queued.clear();
+    S().waiting.clear();
 }
 
 std::string FileChooser::FindProgram() {
@@ -165,6 +206,7 @@ std::vector<std::string> FileChooser::Arguments(const std::string& program, std:
 
 ChooserAnswer FileChooser::PickOne(std::string_view title, const std::vector<FileFilter>& filters) {
     if (auto queued = TakeQueuedAnswer()) return *queued;
+    if (Scripted()) return ChooserAnswer::Failed("脚本没有给出文件");
     std::string program = FindProgram();
     if (program.empty()) return ChooserAnswer::Failed("没有可用的文件选择器");
     return Run(Arguments(program, title, filters));

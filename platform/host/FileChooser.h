@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,10 +29,16 @@ struct ChooserAnswer {
 // filters reach it, never a file name or anything from the scene.
 class FileChooser {
   public:
-    // Answers a script gives ahead of time; each pick takes the oldest one instead of asking.
+    // Answers a script gives; each pick takes the oldest one instead of asking. An answer that
+    // comes while a scripted pick is waiting goes to that pick.
     static void QueueAnswer(ChooserAnswer answer);
     static std::optional<ChooserAnswer> TakeQueuedAnswer();
     static void ClearQueuedAnswers();
+    // Scripted runs never start a chooser: a pick with no answer queued waits for the next one.
+    static void SetScripted(bool scripted);
+    static bool Scripted();
+    // Hands the next answer to `then` (on the host's UI thread); false when not scripted.
+    static bool WaitForScriptAnswer(std::function<void(const ChooserAnswer&)> then);
 
     // The chooser program that would run (a full path), or empty when there is none.
     static std::string FindProgram();

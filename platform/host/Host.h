@@ -39,7 +39,16 @@ class Activity : public HostObject {
 
 // The simulated phone host. Its "UI thread" is the main thread between frames: work queued with
 // RunOnUiThread (from any thread) runs after the current frame, so a reply it sends reaches the
-// scene at the start of the next one.
+// scene at the start of the next one. A bridge call reads, for example:
+//
+//   auto activity = Host::CurrentActivity();
+//   if (!activity) { Host::SendMessage(object, method, "error:..."); return; }
+//   activity->RunOnUiThread([=] {
+//       try {
+//           Host::CallStatic("com.kemb.velmora.VelmoraPickActivity", "open",
+//                            {std::shared_ptr<HostObject>(activity), object, method, allowPng});
+//       } catch (const HostError& e) { /* the call failed: reply and log */ }
+//   });
 class Host {
   public:
     using StaticFn = std::function<HostValue(const HostArgs&)>;

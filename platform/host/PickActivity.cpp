@@ -93,11 +93,16 @@ void PickActivity::Open(std::string objectName, std::string methodName, bool all
     std::string title = allowPng ? "选择 PSD 或 PNG" : "选择 PSD";
     std::vector<FileFilter> filters{allowPng ? FileFilter{"PSD 或 PNG", {"*.psd", "*.png"}}
                                              : FileFilter{"PSD", {"*.psd"}}};
-    // A script's answer is handled at once, so scripted runs repeat frame for frame.
+    // A script's answer is handled at once (or when the script gives it), so scripted runs
+    // repeat frame for frame.
     if (auto queued = FileChooser::TakeQueuedAnswer()) {
         Answer(objectName, methodName, Reply(*queued));
         return;
     }
+    if (FileChooser::WaitForScriptAnswer([objectName, methodName](const ChooserAnswer& answer) {
+            Answer(objectName, methodName, Reply(answer));
+        }))
+        return;
     if (FileChooser::FindProgram().empty()) {
         Answer(objectName, methodName, "error:没有可用的文件选择器");
         return;

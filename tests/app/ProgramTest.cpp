@@ -23,6 +23,7 @@ struct Reply {
 };
 std::vector<Reply> g_replies;
 std::uint64_t g_pickCalledIn = 0;
+bool g_lostFocus = false, g_settingsOnDiskAfterFocusLoss = false;
 
 // Stands in for the game's import and export buttons: picks a file at its start, saves the
 // picked file to the gallery when the reply comes, and records every reply.
@@ -41,6 +42,11 @@ struct HostProbe : Component {
         AnswerMessage("OnAndroidImageSaved", [this](const std::string& text) {
             g_replies.push_back({"OnAndroidImageSaved", text, GetScene().FrameCount()});
         });
+    }
+    void OnFocusChanged(bool focus) override { g_lostFocus = g_lostFocus || !focus; }
+    void OnUpdate() override {
+        if (g_lostFocus && !g_settingsOnDiskAfterFocusLoss)
+            g_settingsOnDiskAfterFocusLoss = Files::Exists(Settings::FilePath());
     }
     void OnStart() override {
         g_pickCalledIn = GetScene().FrameCount();
@@ -69,8 +75,9 @@ TEST(Program, ScriptedHeadlessRunAnswersAPickAndASaveTheFrameAfter) {
     fs::path picked = t.Write("in/coat.psd", "psd-bytes");
     fs::path scene =
         t.Write("scene.json", R"({"objects": [{"name": "Probe", "components": [{"type": "HostProbe"}]}]})");
-    fs::path script =
-        t.Write("run.txt", "pick " + picked.string() + "\nsave mine.png\nwait 5 frames\nquit\n");
+    // The probe opens the pick in frame 1; the script answers it before frame 4.
+    fs::path script = t.Write("run.txt", "wait 3 frames\npick " + picked.string() +
+                                             "\nsave mine.png\nwait 5 frames\nquit\n");
     Velmora::App::AppOptions o;
     o.headless = true;
     o.scene = scene.string();
@@ -80,19 +87,22 @@ TEST(Program, ScriptedHeadlessRunAnswersAPickAndASaveTheFrameAfter) {
     o.galleryDir = (t / "gallery").string();
     fs::create_directories(t / "data");
     g_replies.clear();
+    g_lostFocus = g_settingsOnDiskAfterFocusLoss = false;
     LogCapture log;
     EXPECT_EQ(Velmora::App::RunGame(o), 0);
     Folders::Reset();
 
     ASSERT_EQ(g_replies.size(), 2u);
     EXPECT_EQ(g_replies[0].operation, "OnAndroidFilePicked");
-    EXPECT_EQ(g_replies[0].frame, g_pickCalledIn + 1);
+    EXPECT_EQ(g_pickCalledIn, 1u);
+    EXPECT_EQ(g_replies[0].frame, 5u);
     EXPECT_EQ(fs::path(g_replies[0].text).parent_path(), fs::absolute(t / "cache"));
     EXPECT_EQ(g_replies[1].text, "mine.png");
-    EXPECT_EQ(g_replies[1].frame, g_pickCalledIn + 2);
+    EXPECT_EQ(g_replies[1].frame, 6u);
     EXPECT_EQ(*Files::ReadText(t / "gallery/mine.png"), "psd-bytes");
     EXPECT_TRUE(log.Contains("dropped: no active object \"Nobody\""));
-    // Settings are saved at the orderly shutdown.
+    // Settings are saved when focus goes, and again at the orderly shutdown.
+    EXPECT_TRUE(g_settingsOnDiskAfterFocusLoss);
     EXPECT_NE(Files::ReadText(t / "data/settings.json").value_or("").find("Probe.Started"),
               std::string::npos);
 }

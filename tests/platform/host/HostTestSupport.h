@@ -39,6 +39,7 @@ struct HostFixture {
         Folders::SetGallery(temp / "gallery");
         Host::SetCurrentActivity(std::make_shared<Activity>());
         FileChooser::ClearQueuedAnswers();
+        FileChooser::SetScripted(false);
         FileChooser::Restart();
         SaveActivity::ClearQueuedAnswers();
         Object* pad = scene.CreateObject("Pad");

@@ -102,6 +102,27 @@ TEST(PickActivity, ScriptedAnswersAreRepliedTheFrameAfterAndFailuresLeaveNoCopy)
     EXPECT_FALSE(Files::Exists(fs::current_path() / "pwned"));
 }
 
+TEST(PickActivity, ScriptedPickWaitsForTheScriptsAnswerAndNeverStartsAChooser) {
+    HostFixture f;
+    fs::path picked = f.temp.Write("in/hat.psd", "x");
+    WriteFakeChooser(f.temp, "zenity", picked.string(), 0);
+    PathPrefix path((f.temp / "bin").string());
+    FileChooser::SetScripted(true);
+    CallOpen(true);
+    for (int i = 0; i < 5; ++i)
+        f.scene.Step(1.0f / 60.0f);
+    EXPECT_TRUE(f.receiver->replies.empty());
+    FileChooser::QueueAnswer(ChooserAnswer::Cancelled());
+    std::uint64_t answeredBefore = f.scene.FrameCount() + 1;
+    f.scene.Step(1.0f / 60.0f);
+    f.scene.Step(1.0f / 60.0f);
+    ASSERT_EQ(f.receiver->replies.size(), 1u);
+    EXPECT_EQ(f.receiver->replies[0].text, "");
+    EXPECT_EQ(f.receiver->replies[0].frame, answeredBefore + 1);
+    EXPECT_FALSE(Files::Exists(f.temp / "bin/zenity.args"));
+    FileChooser::SetScripted(false);
+}
+
 TEST(PickActivity, ZenityRunsWithFixedArgumentsWithoutHoldingUpFrames) {
     HostFixture f;
     fs::path picked = f.temp.Write("in/hat.png", "png-bytes");
@@ -177,4 +198,8 @@ TEST(FileChooser, WindowsFilterBecomesFilterList) {
     EXPECT_EQ(FileChooser::ParseWindowsFilter("PNG\0*.png\0PSD\0*.psd\0\0"s).size(), 2u);
     EXPECT_TRUE(FileChooser::ParseWindowsFilter("odd\0"s).empty());
     EXPECT_TRUE(FileChooser::ParseWindowsFilter("").empty());
+    // The desktop open-file dialog's request, as the chooser gets it.
+    EXPECT_EQ(FileChooser::Arguments("/usr/bin/zenity", "选择 PSD 或 PNG", filters),
+              (std::vector<std::string>{"/usr/bin/zenity", "--file-selection", "--title=选择 PSD 或 PNG",
+                                        "--file-filter=PSD 或 PNG | *.psd *.png"}));
 }
