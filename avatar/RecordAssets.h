@@ -19,7 +19,11 @@ template <class T> class RecordAssets {
     static Platform::Handle<T> Load(std::string_view path, std::string_view tag) {
         auto& table = Table();
         std::string key(path);
-        if (auto it = table.find(key); it != table.end()) return Platform::Handle<T>(it->second.get());
+        if (auto it = table.find(key); it != table.end()) {
+            // Pictures freed under it (a resource cache cleared) make it load afresh.
+            if (!it->second->HasDeadPictures()) return Platform::Handle<T>(it->second.get());
+            table.erase(it);
+        }
         auto text = Platform::Resources::LoadText(path);
         if (!text) {
             Platform::Log::Warning(std::string(tag) + " 找不到资源「" + key + "」。");
