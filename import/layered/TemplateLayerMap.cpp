@@ -1,12 +1,8 @@
 #include "import/layered/TemplateLayerMap.h"
 
 #include "platform/core/Log.h"
-#include "platform/io/Text.h"
-
-#if __has_include("platform/io/Resources.h")
 #include "platform/io/Resources.h"
-#define VELMORA_HAS_RESOURCES 1
-#endif
+#include "platform/io/Text.h"
 
 namespace Velmora::Import {
 
@@ -14,22 +10,10 @@ namespace Text = Velmora::Platform::Text;
 
 std::optional<TemplateLayerMap::Map> TemplateLayerMap::cache;
 
-namespace {
-
-std::optional<std::string> LoadMapText() {
-#ifdef VELMORA_HAS_RESOURCES
-    return Velmora::Platform::Resources::LoadText(TemplateLayerMap::ResourcePath);
-#else
-    return std::nullopt;
-#endif
-}
-
-} // namespace
-
 const TemplateLayerMap::Map& TemplateLayerMap::Load() {
     if (cache) return *cache;
     cache.emplace(); // first, so that a missing map is reported once and stays empty
-    std::optional<std::string> text = LoadMapText();
+    std::optional<std::string> text = Platform::Resources::LoadText(ResourcePath);
     if (!text) {
         Platform::Log::Error("[Import] 找不到模板图层表 " + std::string(ResourcePath));
         return *cache;

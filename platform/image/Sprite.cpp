@@ -8,9 +8,10 @@ namespace Velmora::Platform {
 
 struct SpriteTable {
     std::unordered_map<std::uint64_t, std::unique_ptr<Sprite>> live;
+    // Never destroyed: objects still alive at exit would otherwise outlive the handle table.
     static SpriteTable& Get() {
-        static SpriteTable t;
-        return t;
+        static SpriteTable* t = new SpriteTable;
+        return *t;
     }
     static Sprite* Make(Handle<Texture> t, Rect r, Vector2 p, float ppu) { return new Sprite(t, r, p, ppu); }
 };

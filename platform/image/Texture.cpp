@@ -13,9 +13,10 @@ struct TextureTable {
     std::function<void(Texture&)> onUpload;
     std::function<bool(const Texture&, std::vector<Color32>&)> onReadback;
 
+    // Never destroyed: objects still alive at exit would otherwise outlive the handle table.
     static TextureTable& Get() {
-        static TextureTable t;
-        return t;
+        static TextureTable* t = new TextureTable;
+        return *t;
     }
     static Texture* Make(int w, int h) { return new Texture(w, h); }
 };

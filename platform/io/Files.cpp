@@ -119,7 +119,8 @@ bool StrictlyInside(const fs::path& inner, const fs::path& outer) {
 
 std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const Path& file, std::string* error) {
     Fd in;
-    in.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO or device given as a path cannot hang the game before the check.
+    in.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in.fd < 0) {
         SetError(error, Describe("cannot open", file, errno));
         return std::nullopt;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <system_error>
 #include <typeindex>
@@ -13,6 +11,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/image/Png.h"
+#include "platform/io/Files.h"
+#include "platform/io/RecordAssets.h"
 #include "platform/io/Text.h"
 
 namespace Velmora::Platform {
@@ -55,11 +55,9 @@ bool IsSafeResourcePath(std::string_view path) {
 }
 
 std::optional<std::string> ReadWhole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return data;
+    std::optional<std::vector<std::uint8_t>> bytes = Files::ReadBytes(file);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 std::string LastComponent(std::string_view path) {
@@ -219,6 +217,7 @@ Handle<Sprite> Resources::LoadSprite(std::string_view path) {
 }
 
 void Resources::ClearCache() {
+    RecordAssets::Clear();
     Cache& cache = TheCache();
     for (auto& [path, s] : cache.sprites)
         Sprite::Destroy(s);

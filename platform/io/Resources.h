@@ -14,8 +14,8 @@ namespace Velmora::Platform {
 
 // Shipped assets, loaded by path without extension from <assets>/Resources ("Velmora/UI-Lift",
 // "Audio/select"). The extension gives the kind: .png picture or sprite (an optional
-// <name>.sprite.json beside it gives rect, pivot and pixelsPerUnit), .json record asset text,
-// .txt text, .bytes binary, .ogg/.wav audio, .shader shader; audio and shaders are resolved to
+// <name>.sprite.json beside it gives rect, pivot and pixelsPerUnit), .json record asset (see
+// RecordAssets), .txt text, .bytes binary, .ogg/.wav audio, .shader shader; audio and shaders are resolved to
 // files here and loaded by their own modules. A miss returns none. Paths that climb out of the
 // folder ("..", absolute) are misses.
 class Resources {
@@ -42,7 +42,7 @@ class Resources {
     // Pictures, cached by path for the run; the cache owns them.
     static Handle<Texture> LoadTexture(std::string_view path);
     static Handle<Sprite> LoadSprite(std::string_view path);
-    // Forgets the cache and destroys the cached pictures (tests, root changes).
+    // Forgets the cache and destroys the cached pictures and record assets (tests, root changes).
     static void ClearCache();
 };
 

@@ -129,6 +129,8 @@ bool StartDevice() {
         return false;
     }
     st.device = std::move(dev);
+    // The handle table must outlive the texture table the hooks make: statics die in reverse.
+    Tracked::Resolve(1);
     Texture::SetDestroyHook([](Texture& t) {
         if (GlDevice* d = GlDevice::Get()) d->OnTextureDestroyed(t);
     });

@@ -20,6 +20,7 @@ struct ShaderTable {
     bool scanned = false;
 
     static ShaderTable& Get() {
+        Tracked::Resolve(1); // the handle table first, so it outlives this one
         static ShaderTable t;
         return t;
     }

@@ -311,8 +311,9 @@ TEST(LayerPictureContent, EveryShippedPictureIsUsed) {
     }
 }
 
-// Tints multiply into the fill pictures, so fills must be light and nearly grey; outlines stay dark.
-TEST(LayerPictureContent, FillsAreLightAndNeutralOutlinesDark) {
+// Tints multiply into the fill pictures, so fills must be light and nearly grey; outlines stay dark;
+// nothing may be cut off at the canvas edge.
+TEST(LayerPictureContent, FillsAreLightAndNeutralOutlinesDarkNothingCutOff) {
     for (const auto& entry : fs::recursive_directory_iterator(Resources / "Velmora" / "Items")) {
         if (entry.path().extension() != ".png") continue;
         const std::string name = entry.path().stem().string();
@@ -321,6 +322,14 @@ TEST(LayerPictureContent, FillsAreLightAndNeutralOutlinesDark) {
         std::string error;
         const auto image = Velmora::Platform::Png::Decode(bytes, &error);
         ASSERT_TRUE(image) << name << ": " << error;
+        // A piece touching the canvas edge was cut off.
+        int edge = 0;
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+                if ((x == 0 || y == 0 || x == image->width - 1 || y == image->height - 1) &&
+                    image->pixels[static_cast<std::size_t>(y) * image->width + x].a > 0)
+                    ++edge;
+        EXPECT_EQ(edge, 0) << name << " reaches the canvas edge";
         double luma = 0, chroma = 0, weight = 0;
         for (const auto& p : image->pixels) {
             if (p.a < 128) continue;
@@ -340,14 +349,38 @@ TEST(LayerPictureContent, FillsAreLightAndNeutralOutlinesDark) {
     }
 }
 
-TEST(SoundContent, EveryNamedClipIsAnOggVorbisFile) {
-    for (const char* name : {"select", "Popup", "Error", "Error2", "undo", "Lofi1"}) {
-        const auto b = ReadBytes(Resources / "Audio" / (std::string(name) + ".ogg"), 64);
-        ASSERT_GE(b.size(), 36u) << name;
-        EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "OggS") << name;
-        // The first packet of the first page is the Vorbis identification header.
-        EXPECT_EQ(b[28], 1) << name;
-        EXPECT_EQ(std::string(b.begin() + 29, b.begin() + 35), "vorbis") << name;
+std::uint64_t LittleEndian(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | b[at + static_cast<std::size_t>(i)];
+    return v;
+}
+
+// Effects stay short; the music is a loop of a calm length.
+TEST(SoundContent, EveryNamedClipIsOggVorbisOfItsLength) {
+    const struct {
+        const char* name;
+        double minSeconds, maxSeconds;
+    } clips[] = {{"select", 0.03, 0.5}, {"Popup", 0.03, 0.5}, {"Error", 0.03, 0.5},
+                 {"Error2", 0.03, 0.5}, {"undo", 0.03, 0.5},  {"Lofi1", 20.0, 30.0}};
+    for (const auto& c : clips) {
+        const fs::path path = Resources / "Audio" / (std::string(c.name) + ".ogg");
+        ASSERT_TRUE(fs::exists(path)) << c.name;
+        const auto b = ReadBytes(path, static_cast<std::size_t>(fs::file_size(path)));
+        ASSERT_GE(b.size(), 44u) << c.name;
+        EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "OggS") << c.name;
+        // The first packet is the Vorbis identification header, which holds the sample rate.
+        ASSERT_EQ(b[28], 1) << c.name;
+        ASSERT_EQ(std::string(b.begin() + 29, b.begin() + 35), "vorbis") << c.name;
+        const auto rate = static_cast<double>(LittleEndian(b, 40, 4));
+        ASSERT_GT(rate, 0) << c.name;
+        // The last page's granule position is the number of samples.
+        std::size_t last = 0;
+        for (std::size_t i = 0; i + 14 <= b.size(); ++i)
+            if (b[i] == 'O' && b[i + 1] == 'g' && b[i + 2] == 'g' && b[i + 3] == 'S') last = i;
+        const double seconds = static_cast<double>(LittleEndian(b, last + 6, 8)) / rate;
+        EXPECT_GE(seconds, c.minSeconds) << c.name;
+        EXPECT_LE(seconds, c.maxSeconds) << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/PsdWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -133,7 +134,8 @@ std::vector<std::uint8_t> PsdWriter::Write() const {
             o.U32(std::uint32_t(l.bottom));
             o.U32(std::uint32_t(l.right));
             o.U16(std::uint32_t(l.channels.size()));
-            int w = std::max(0, l.right - l.left), h = std::max(0, l.bottom - l.top);
+            int w = int(std::clamp<std::int64_t>(std::int64_t(l.right) - l.left, 0, INT32_MAX));
+            int h = int(std::clamp<std::int64_t>(std::int64_t(l.bottom) - l.top, 0, INT32_MAX));
             for (const Channel& c : l.channels) {
                 data.push_back(ChannelData(c, w, h));
                 if (c.lengthOverride && *c.lengthOverride < data.back().size())

@@ -357,7 +357,7 @@ def head_front(style):
         petals = [circle(372 + 14 * math.cos(a * 1.2566), 128 + 14 * math.sin(a * 1.2566), 11) for a in range(5)]
         return item(petals + [circle(372, 128, 7)])
     brim = ell(C, 104, 150, 26)
-    cone = smooth([(372, 100), (430, 40), (470, -8), (520, 10), (500, 24), (488, 60), (516, 100)])
+    cone = smooth([(372, 100), (430, 46), (472, 8), (520, 18), (500, 30), (488, 62), (516, 100)])
     return item([brim, cone], lines=[curve([(376, 96), (C, 106), (514, 96)], 2.6)])
 
 
@@ -410,8 +410,8 @@ def animal_ears(style):
         e = smooth([(484, 104), (522, 44), (540, 122)])
         return item(both(e), lines=both_lines([(506, 96), (520, 66), (528, 102)], 2.2))
     if style == 2:
-        e = ell(490, 36, 17, 60, rot=0.22)
-        return item(both(e), lines=both_lines([(494, 72), (498, 20)], 2.2))
+        e = ell(486, 58, 16, 52, rot=0.22)
+        return item(both(e), lines=both_lines([(488, 88), (494, 40)], 2.2))
     return item(both(circle(512, 96, 26)), lines=both_lines([(502, 96), (512, 84), (522, 96)], 2.2))
 
 

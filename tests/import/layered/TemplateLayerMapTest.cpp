@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -8,6 +10,7 @@
 #include "import/layered/PsdDocument.h"
 #include "import/layered/TemplateLayerMap.h"
 #include "platform/core/Log.h"
+#include "platform/io/Resources.h"
 #include "tests/support/PsdWriter.h"
 
 using namespace Velmora::Import;
@@ -96,10 +99,14 @@ TEST(TemplateLayerMap, NumberedLayerNames) {
 TEST(TemplateLayerMap, ShippedMapCoversTheTemplate) {
     auto map = TemplateLayerMap::Parse(ShippedMapText());
     ASSERT_GE(map.size(), std::size_t(TemplateLayerMap::SuccessMatchedLayers));
-    const std::set<std::string> codes = {"RM", "QJ",  "LH",  "YJ", "YJT", "J",      "SE",   "WS",
-                                         "BS", "TSQ", "TSH", "DS", "MS",  "YS",     "ED",   "WB",
-                                         "CJ", "GG",  "DM",  "BF", "CF",  "HF",     "HFBZ", "SF",
-                                         "BZ", "YF",  "KZ",  "XZ", "WZ",  "HFBZZS", "Z",    "WT"};
+    // Every code is a layer of the template's catalog, or the eyes' companion layer.
+    std::set<std::string> codes = {"YJT"};
+    std::ifstream catalogFile(VELMORA_SOURCE_DIR "/assets/Resources/Velmora/Catalogs/BodyPanel.json");
+    ASSERT_TRUE(catalogFile);
+    const nlohmann::json catalog = nlohmann::json::parse(catalogFile);
+    for (const auto& tag : catalog.at("tags"))
+        for (const auto& layer : tag.at("layers"))
+            codes.insert(layer.get<std::string>());
     const std::regex part("C|[SB][0-9]+");
     std::set<std::pair<std::string, int>> items;
     int expected = 1;
@@ -132,18 +139,30 @@ TEST(TemplateLayerMap, ShippedMapCoversTheTemplate) {
 }
 
 TEST(TemplateLayerMap, LoadsOnceAndKeepsTheResult) {
+    using Velmora::Platform::LogLevel;
+    using Velmora::Platform::Resources;
+    const std::filesystem::path root = Resources::Root();
     TemplateLayerMap::ResetCache();
-    Velmora::Platform::LogCapture log;
-    const TemplateLayerMap::Map& first = TemplateLayerMap::Load();
-    const TemplateLayerMap::Map& second = TemplateLayerMap::Load();
-    EXPECT_EQ(&first, &second);
-    const std::string missing = "[Import] 找不到模板图层表 Velmora/BodyPanelTemplateMap";
-    if (first.empty()) {
-        EXPECT_EQ(log.Count(Velmora::Platform::LogLevel::Error), 1u);
-        EXPECT_TRUE(log.Has(Velmora::Platform::LogLevel::Error, missing));
-    } else {
+    {
+        Velmora::Platform::LogCapture log;
+        const TemplateLayerMap::Map& first = TemplateLayerMap::Load();
+        EXPECT_EQ(&first, &TemplateLayerMap::Load());
         EXPECT_EQ(first, TemplateLayerMap::Parse(ShippedMapText()));
-        EXPECT_FALSE(log.Contains(missing));
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    }
+
+    // Missing: logged once, and the empty map stays for the run.
+    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "velmora-no-assets";
+    std::filesystem::create_directories(empty / "Resources");
+    Resources::SetRoot(empty);
+    TemplateLayerMap::ResetCache();
+    {
+        Velmora::Platform::LogCapture log;
+        EXPECT_TRUE(TemplateLayerMap::Load().empty());
+        Resources::SetRoot(root);
+        EXPECT_TRUE(TemplateLayerMap::Load().empty());
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(log.Has(LogLevel::Error, "[Import] 找不到模板图层表 Velmora/BodyPanelTemplateMap"));
     }
     TemplateLayerMap::ResetCache();
 }

@@ -63,7 +63,7 @@ TEST(FieldsTest, MissingWrongAndNonFiniteKeepDefaults) {
     EXPECT_FALSE(j.contains("r")); // never written
 
     // A number too large for a float is refused by the parser itself.
-    EXPECT_THROW((void)Json::parse(R"({"r": 1e50})"), Json::exception);
+    EXPECT_THROW(j = Json::parse(R"({"r": 1e50})"), Json::exception);
     const char* inputs[] = {R"({"r": "x"})", R"({"hasEnd": 1.5})", R"({})", R"({"zzz": 3})"};
     for (const char* in : inputs) {
         Entry d;

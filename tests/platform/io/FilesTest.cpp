@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -56,6 +58,8 @@ TEST_F(FilesTest, FailuresAreReportedNotThrown) {
     EXPECT_FALSE(Files::ReadBytes(tmp_ / "data/missing", &error));
     EXPECT_NE(error.find("missing"), std::string::npos);
     EXPECT_FALSE(Files::ReadText(tmp_ / "data", &error)); // a folder
+    ASSERT_EQ(mkfifo((tmp_ / "data/fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(Files::ReadBytes(tmp_ / "data/fifo")); // refused at once, never waits for a writer
     FileResult r = Files::WriteText(tmp_ / "data/no/such/folder/x.txt", "x");
     EXPECT_FALSE(r);
     EXPECT_FALSE(r.error.empty());

@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/image/Png.h"
+#include "platform/io/RecordAssets.h"
 #include "platform/io/Resources.h"
 #include "tests/platform/io/TempFolder.h"
 
@@ -140,4 +141,46 @@ TEST_F(ResourcesTest, BadPicturesAndSpriteSettingsAreMisses) {
         EXPECT_TRUE(log.Contains("bad sprite settings")) << s;
         EXPECT_TRUE(Resources::LoadTexture(name)) << s;
     }
+}
+
+namespace {
+struct IconSet : Asset {
+    Handle<Sprite> hair;
+    std::vector<std::string> tags;
+    float scale = 1;
+    Handle<IconSet> next;
+    template <class V> void VisitFields(V& v) {
+        v("hair", hair);
+        v("tags", tags);
+        v("scale", scale);
+        v("next", next);
+    }
+};
+const bool iconSetRegistered = [] {
+    RecordAssets::Register<IconSet>();
+    return true;
+}();
+} // namespace
+
+TEST_F(ResourcesTest, RecordAssetsLoadOnceAndNameOtherResources) {
+    Put("Velmora/Icons/hair.png", PngText(2, 2));
+    Put("Velmora/OrvaneTagIcons.json",
+        R"({"hair": "Velmora/Icons/hair", "tags": ["Hair", "Top"], "scale": "big", "next": "Velmora/OrvaneTagIcons"})");
+    LogCapture log;
+    Handle<IconSet> set = RecordAssets::Load<IconSet>("Velmora/OrvaneTagIcons");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->Name(), "OrvaneTagIcons");
+    EXPECT_EQ(set->hair, Resources::LoadSprite("Velmora/Icons/hair"));
+    EXPECT_EQ(set->tags, (std::vector<std::string>{"Hair", "Top"}));
+    EXPECT_EQ(set->scale, 1.0f); // a wrong value keeps the default and is logged
+    EXPECT_EQ(set->next, set);   // naming itself finds itself
+    EXPECT_TRUE(log.Contains("[Resources] Velmora/OrvaneTagIcons.scale: expected a number"));
+    EXPECT_EQ(RecordAssets::Load<IconSet>("Velmora/OrvaneTagIcons"), set);
+    EXPECT_EQ(AssetLoaders::Load(typeid(IconSet), "Velmora/OrvaneTagIcons"), set.Get());
+
+    EXPECT_FALSE(RecordAssets::Load<IconSet>("Velmora/Missing"));
+    Put("Velmora/Broken.json", "{\"hair\": ");
+    EXPECT_FALSE(RecordAssets::Load<IconSet>("Velmora/Broken"));
+    EXPECT_TRUE(log.Contains("[Resources] cannot read record \"Velmora/Broken\""));
+    (void)iconSetRegistered;
 }

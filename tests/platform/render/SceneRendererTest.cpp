@@ -257,3 +257,40 @@ TEST(SceneRenderer, WithoutCanvasOrDeviceNothingBreaks) {
     EXPECT_EQ(o->GetComponent<Image>()->GetCanvas(), nullptr);
     scene.Shutdown();
 }
+
+namespace {
+class AlongX : public MeshEffect {
+  public:
+    void ModifyMesh(UIMesh& mesh) override {
+        for (auto& v : mesh.vertices)
+            v.uv1 = {v.position.x > 0 ? 1.0f : 0.0f, 0};
+    }
+};
+} // namespace
+
+TEST(SceneRenderer, Uv1ReachesShadersOnlyWhenTheRootCanvasCarriesIt) {
+    VELMORA_REQUIRE_GPU();
+    Handle<Texture> strip = MakeTexture(4, 128, [](int, int y) {
+        return Color32{static_cast<std::uint8_t>(y * 2), 0, 0, 255};
+    });
+    strip->SetWrap(WrapMode::Clamp);
+    Handle<Material> m = Material::Create("Velmora/UI-HsvBar");
+    m->SetTexture("_GradTex", strip);
+    CanvasScene s(64, 4);
+    auto* image = AddPanel(s, {0, 0, 64, 4}, Color::White());
+    image->material = m;
+    image->GetObject().Rect().pivot = {0.5f, 0.5f};
+    image->GetObject().Rect().anchoredPosition = {32, 2};
+    image->GetObject().AddComponent<AlongX>();
+    Handle<Texture> off = s.Render();
+    s.canvas->GetComponent<Canvas>()->additionalShaderChannels = CanvasChannelTexCoord1;
+    Handle<Texture> on = s.Render();
+    ASSERT_TRUE(off && on);
+    EXPECT_EQ(off->GetPixel(63, 2).r, 0); // uv1 is zero: row 0 everywhere
+    EXPECT_NEAR(on->GetPixel(63, 2).r, 254, 4);
+    EXPECT_NEAR(on->GetPixel(32, 2).r, 127, 4);
+    Texture::Destroy(off);
+    Texture::Destroy(on);
+    Material::Destroy(m);
+    Texture::Destroy(strip);
+}
