@@ -98,7 +98,7 @@ void Scene::OnActiveChanged(Object* o, bool nowActive) {
 }
 
 void Scene::AddedComponent(Component* c) {
-    if (suspended_ > 0) return;
+    if (suspended_ > 0 || c->object_->Dying()) return;
     if (c->object_->ActiveInHierarchy()) CreateAndEnable(c);
 }
 
@@ -117,11 +117,12 @@ void Scene::CreateAndEnable(Component* c) {
 }
 
 void Scene::Disable(Component* c) {
+    std::uint64_t id = c->Id(); // the disable step may destroy c
     if (c->enableNotified_) {
         c->enableNotified_ = false;
         Guard("disable", c->object_, c, [&] { c->OnDisable(); });
     }
-    routines_.StopAllOwnedBy(c->Id());
+    routines_.StopAllOwnedBy(id);
 }
 
 void Scene::Destroy(Object* object) {
@@ -147,11 +148,12 @@ void Scene::DestroyImmediate(Component* component) {
 void Scene::DestroyComponentNow(Component* c) {
     Handle<Component> h(c);
     Object* o = c->object_;
+    c->destroyPending_ = true; // its own steps can neither re-enable it nor start routines
     if (c->enableNotified_) {
         c->enableNotified_ = false;
         Guard("disable", o, c, [&] { c->OnDisable(); });
     }
-    routines_.StopAllOwnedBy(c->Id());
+    routines_.StopAllOwnedBy(h.Id());
     if (h && c->created_) {
         c->created_ = false;
         Guard("destruction", o, c, [&] { c->OnDestroy(); });
@@ -168,12 +170,17 @@ void Scene::DestroyComponentNow(Component* c) {
 
 void Scene::DestroyObjectNow(Object* o) {
     Handle<Object> h(o);
-    o->destroyPending_ = true;
-    // Steps first, for the whole subtree, while everything is still in place.
+    // Steps first, for the whole subtree, while everything is still in place. Components the
+    // steps add to the dying subtree are never created; the ones here can no longer be enabled
+    // or start routines.
     std::vector<Handle<Component>> comps;
     o->Walk([&](Object& x) {
-        for (auto& c : x.components_)
+        x.destroyPending_ = true;
+        x.dying_ = true;
+        for (auto& c : x.components_) {
+            c->destroyPending_ = true;
             comps.emplace_back(c.get());
+        }
     });
     for (auto& hc : comps) {
         Component* c = hc.Get();
@@ -182,7 +189,7 @@ void Scene::DestroyObjectNow(Object* o) {
             c->enableNotified_ = false;
             Guard("disable", c->object_, c, [&] { c->OnDisable(); });
         }
-        routines_.StopAllOwnedBy(c->Id());
+        routines_.StopAllOwnedBy(hc.Id());
     }
     for (auto& hc : comps) {
         Component* c = hc.Get();
