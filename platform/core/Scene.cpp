@@ -80,20 +80,33 @@ std::unique_ptr<Object> Scene::Detach(Object* o) {
 }
 
 // Deactivation and activation reach only the objects whose own flags let the change through.
+// Deactivation and activation reach only the objects whose own flags let the change through.
+// Steps may destroy, add or remove anything, this object included: both lists are walked as
+// handles taken before the first step.
 void Scene::OnActiveChanged(Object* o, bool nowActive) {
     if (suspended_ > 0) return;
-    for (std::size_t i = 0; i < o->components_.size(); ++i) {
-        Component* c = o->components_[i].get();
+    Handle<Object> self(o);
+    std::vector<Handle<Component>> comps;
+    comps.reserve(o->components_.size());
+    for (auto& c : o->components_)
+        comps.emplace_back(c.get());
+    for (auto& hc : comps) {
+        Component* c = hc.Get();
+        if (!c || c->object_ != o) continue;
         if (nowActive)
             CreateAndEnable(c);
         else
             Disable(c);
-        if (o->ActiveInHierarchy() != nowActive) return; // a step flipped it back
+        if (!self || o->ActiveInHierarchy() != nowActive) return; // a step flipped it back
     }
-    auto kids = o->Children();
-    for (Object* k : kids) {
-        Handle<Object> alive(k);
-        if (alive && k->parent_ == o && k->activeSelf_) OnActiveChanged(k, nowActive);
+    std::vector<Handle<Object>> kids;
+    kids.reserve(o->children_.size());
+    for (auto& k : o->children_)
+        kids.emplace_back(k.get());
+    for (auto& hk : kids) {
+        Object* k = hk.Get();
+        if (k && k->parent_ == o && k->activeSelf_) OnActiveChanged(k, nowActive);
+        if (!self || o->ActiveInHierarchy() != nowActive) return;
     }
 }
 

@@ -154,6 +154,27 @@ TEST_F(SceneTest, StepsStayPairedWhenAStepReenters) {
              s.DestroyImmediate(o);
          },
          {"a:disable", "b:disable", "a:destroy", "b:destroy"}},
+        {"enable destroys its object during activation",
+         [](Scene& s) {
+             Object* o = s.CreateObject("A");
+             o->SetActive(false);
+             AddRecorder(o, "a")->act["enable"] = [&s](Recorder& r) { s.DestroyImmediate(&r.GetObject()); };
+             AddRecorder(o, "b");
+             AddRecorder(s.CreateObject("Kid", o), "k");
+             o->SetActive(true);
+         },
+         {"a:create", "a:enable", "a:disable", "a:destroy"}},
+        {"enable removes an earlier sibling during activation",
+         [](Scene& s) {
+             Object* o = s.CreateObject("A");
+             o->SetActive(false);
+             Recorder* a = AddRecorder(o, "a");
+             Recorder* b = AddRecorder(o, "b");
+             AddRecorder(o, "c");
+             b->act["enable"] = [&s, a](Recorder&) { s.DestroyImmediate(a); };
+             o->SetActive(true);
+         },
+         {"a:create", "a:enable", "b:create", "b:enable", "a:disable", "a:destroy", "c:create", "c:enable"}},
     };
     for (const Case& c : cases) {
         g_steps.clear();
