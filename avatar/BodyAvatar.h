@@ -1,6 +1,5 @@
 #pragma once
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,6 +22,22 @@ using Platform::Handle;
 using Platform::Image;
 using Platform::Object;
 using Platform::Sprite;
+
+// A whole part name: the letter, in either case, then zero or more decimal digits.
+class PartNamePattern {
+  public:
+    constexpr explicit PartNamePattern(char letter)
+        : upper_(letter), lower_(static_cast<char>(letter + 32)) {}
+    bool Matches(std::string_view name) const {
+        if (name.empty() || (name[0] != upper_ && name[0] != lower_)) return false;
+        for (char c : name.substr(1))
+            if (c < '0' || c > '9') return false;
+        return true;
+    }
+
+  private:
+    char upper_, lower_;
+};
 
 // The layered paper doll. Its direct children are its layers, one per layer code, a later sibling
 // drawing on top; each layer shows its item through fill parts (S1..Sn, tinted) and outline parts
@@ -76,8 +91,8 @@ class BodyAvatar : public Platform::Component {
         void ReorderParts();
     };
 
-    static const std::regex& OutlineName();
-    static const std::regex& FillName();
+    static constexpr PartNamePattern OutlineName{'B'};
+    static constexpr PartNamePattern FillName{'S'};
 
     // Serialised.
     std::string characterId = "Default";

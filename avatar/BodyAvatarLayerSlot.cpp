@@ -51,16 +51,6 @@ void CenterRect(Platform::RectTransform& r, float side) {
 
 } // namespace
 
-const std::regex& BodyAvatar::OutlineName() {
-    static const std::regex re("B[0-9]*", std::regex::icase | std::regex::optimize);
-    return re;
-}
-
-const std::regex& BodyAvatar::FillName() {
-    static const std::regex re("S[0-9]*", std::regex::icase | std::regex::optimize);
-    return re;
-}
-
 int BodyAvatar::LayerSlot::ParseIndex(std::string_view name) {
     if (name.size() < 2) return 1;
     std::string_view digits = name.substr(1);
@@ -84,9 +74,9 @@ std::optional<BodyAvatar::LayerSlot> BodyAvatar::LayerSlot::Build(Object* root) 
         Image* img = child->GetComponent<Image>();
         if (!img) continue;
         const std::string& name = child->Name();
-        if (std::regex_match(name, OutlineName()))
+        if (OutlineName.Matches(name))
             outlines.push_back({img, ParseIndex(name)});
-        else if (std::regex_match(name, FillName()))
+        else if (FillName.Matches(name))
             fills.push_back({img, ParseIndex(name)});
     }
     auto byIndex = [](const Part& a, const Part& b) { return a.index < b.index; };

@@ -36,6 +36,18 @@ void ClothingCatalog::Sanitize() {
         item.presetColor = SanitizeColor(item.presetColor);
 }
 
+bool ClothingCatalog::HasDeadPictures() const {
+    auto dead = [](const Handle<Sprite>& h) { return h.Id() != 0 && !h.Get(); };
+    for (const auto& item : items) {
+        if (dead(item.sprite) || dead(item.outlineSprite) || dead(item.companionSprite)) return true;
+        for (const auto& s : item.extraFillSprites)
+            if (dead(s)) return true;
+        for (const auto& s : item.extraOutlineSprites)
+            if (dead(s)) return true;
+    }
+    return false;
+}
+
 const WardrobeTagDef* ClothingCatalog::FindTag(std::string_view tagName) const {
     if (tags.empty() || tagName.empty()) return nullptr;
     for (const auto& t : tags)

@@ -70,6 +70,7 @@ class ClothingCatalog final : public Platform::Asset {
 
     // Called after loading: colours clamped into 0..1.
     void Sanitize();
+    bool HasDeadPictures() const;
 };
 
 } // namespace Velmora::Data

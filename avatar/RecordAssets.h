@@ -19,7 +19,13 @@ template <class T> class RecordAssets {
     static Platform::Handle<T> Load(std::string_view path, std::string_view tag) {
         auto& table = Table();
         std::string key(path);
-        if (auto it = table.find(key); it != table.end()) return Platform::Handle<T>(it->second.get());
+        if (auto it = table.find(key); it != table.end()) {
+            // Pictures freed under it (a resource cache cleared) make it load afresh.
+            if (!it->second->HasDeadPictures()) return Platform::Handle<T>(it->second.get());
+            // Kept alive: callers may still hold items of the old one during this frame.
+            Retired().push_back(std::move(it->second));
+            table.erase(it);
+        }
         auto text = Platform::Resources::LoadText(path);
         if (!text) {
             Platform::Log::Warning(std::string(tag) + " 找不到资源「" + key + "」。");
@@ -55,6 +61,10 @@ template <class T> class RecordAssets {
     }
 
   private:
+    static std::vector<std::unique_ptr<T>>& Retired() {
+        static std::vector<std::unique_ptr<T>> retired;
+        return retired;
+    }
     static std::map<std::string, std::unique_ptr<T>, std::less<>>& Table() {
         static std::map<std::string, std::unique_ptr<T>, std::less<>> table;
         return table;

@@ -20,7 +20,7 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     Scene& s = GetScene();
     if (s.suspended_ > 0 || !created_ || !object_->ActiveInHierarchy()) return;
-    if (enabled && !enableNotified_) {
+    if (enabled && !enableNotified_ && !destroyPending_) {
         enableNotified_ = true;
         Scene::Guard("enable", object_, this, [&] { OnEnable(); });
     } else if (!enabled && enableNotified_) {
@@ -34,7 +34,11 @@ std::string Component::TypeName() const {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    if (!object_->ActiveInHierarchy() || destroyPending_) {
+    if (destroyPending_) {
+        Log::Warning("[Scene] routine not started: " + TypeName() + " is being destroyed", object_);
+        return {};
+    }
+    if (!object_->ActiveInHierarchy()) {
         Log::Warning("[Scene] routine not started: " + TypeName() + " is on an inactive object", object_);
         return {};
     }

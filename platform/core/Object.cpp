@@ -35,6 +35,12 @@ bool Object::ActiveInHierarchy() const {
     return true;
 }
 
+bool Object::Dying() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (o->dying_) return true;
+    return false;
+}
+
 bool Object::IsTemplate() const {
     const Object* o = this;
     while (o->parent_)

@@ -75,11 +75,13 @@ class Object final : public Tracked {
     friend class Component;
     friend class SceneLoader;
     Object(Scene* scene, std::string name);
+    bool Dying() const; // it or an ancestor is running its destruction steps
 
     Scene* scene_;
     std::string name_;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
+    bool dying_ = false; // its destruction steps are running
     bool templateRoot_ = false;
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;

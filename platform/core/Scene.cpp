@@ -80,25 +80,38 @@ std::unique_ptr<Object> Scene::Detach(Object* o) {
 }
 
 // Deactivation and activation reach only the objects whose own flags let the change through.
+// Deactivation and activation reach only the objects whose own flags let the change through.
+// Steps may destroy, add or remove anything, this object included: both lists are walked as
+// handles taken before the first step.
 void Scene::OnActiveChanged(Object* o, bool nowActive) {
     if (suspended_ > 0) return;
-    for (std::size_t i = 0; i < o->components_.size(); ++i) {
-        Component* c = o->components_[i].get();
+    Handle<Object> self(o);
+    std::vector<Handle<Component>> comps;
+    comps.reserve(o->components_.size());
+    for (auto& c : o->components_)
+        comps.emplace_back(c.get());
+    for (auto& hc : comps) {
+        Component* c = hc.Get();
+        if (!c || c->object_ != o) continue;
         if (nowActive)
             CreateAndEnable(c);
         else
             Disable(c);
-        if (o->ActiveInHierarchy() != nowActive) return; // a step flipped it back
+        if (!self || o->ActiveInHierarchy() != nowActive) return; // a step flipped it back
     }
-    auto kids = o->Children();
-    for (Object* k : kids) {
-        Handle<Object> alive(k);
-        if (alive && k->parent_ == o && k->activeSelf_) OnActiveChanged(k, nowActive);
+    std::vector<Handle<Object>> kids;
+    kids.reserve(o->children_.size());
+    for (auto& k : o->children_)
+        kids.emplace_back(k.get());
+    for (auto& hk : kids) {
+        Object* k = hk.Get();
+        if (k && k->parent_ == o && k->activeSelf_) OnActiveChanged(k, nowActive);
+        if (!self || o->ActiveInHierarchy() != nowActive) return;
     }
 }
 
 void Scene::AddedComponent(Component* c) {
-    if (suspended_ > 0) return;
+    if (suspended_ > 0 || c->object_->Dying()) return;
     if (c->object_->ActiveInHierarchy()) CreateAndEnable(c);
 }
 
@@ -117,11 +130,12 @@ void Scene::CreateAndEnable(Component* c) {
 }
 
 void Scene::Disable(Component* c) {
+    std::uint64_t id = c->Id(); // the disable step may destroy c
     if (c->enableNotified_) {
         c->enableNotified_ = false;
         Guard("disable", c->object_, c, [&] { c->OnDisable(); });
     }
-    routines_.StopAllOwnedBy(c->Id());
+    routines_.StopAllOwnedBy(id);
 }
 
 void Scene::Destroy(Object* object) {
@@ -147,11 +161,12 @@ void Scene::DestroyImmediate(Component* component) {
 void Scene::DestroyComponentNow(Component* c) {
     Handle<Component> h(c);
     Object* o = c->object_;
+    c->destroyPending_ = true; // its own steps can neither re-enable it nor start routines
     if (c->enableNotified_) {
         c->enableNotified_ = false;
         Guard("disable", o, c, [&] { c->OnDisable(); });
     }
-    routines_.StopAllOwnedBy(c->Id());
+    routines_.StopAllOwnedBy(h.Id());
     if (h && c->created_) {
         c->created_ = false;
         Guard("destruction", o, c, [&] { c->OnDestroy(); });
@@ -168,12 +183,17 @@ void Scene::DestroyComponentNow(Component* c) {
 
 void Scene::DestroyObjectNow(Object* o) {
     Handle<Object> h(o);
-    o->destroyPending_ = true;
-    // Steps first, for the whole subtree, while everything is still in place.
+    // Steps first, for the whole subtree, while everything is still in place. Components the
+    // steps add to the dying subtree are never created; the ones here can no longer be enabled
+    // or start routines.
     std::vector<Handle<Component>> comps;
     o->Walk([&](Object& x) {
-        for (auto& c : x.components_)
+        x.destroyPending_ = true;
+        x.dying_ = true;
+        for (auto& c : x.components_) {
+            c->destroyPending_ = true;
             comps.emplace_back(c.get());
+        }
     });
     for (auto& hc : comps) {
         Component* c = hc.Get();
@@ -182,7 +202,7 @@ void Scene::DestroyObjectNow(Object* o) {
             c->enableNotified_ = false;
             Guard("disable", c->object_, c, [&] { c->OnDisable(); });
         }
-        routines_.StopAllOwnedBy(c->Id());
+        routines_.StopAllOwnedBy(hc.Id());
     }
     for (auto& hc : comps) {
         Component* c = hc.Get();

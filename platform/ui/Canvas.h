@@ -35,8 +35,8 @@ class Canvas : public Component {
     // Target pixels per canvas unit, as of the last canvas update.
     float ScaleFactor() const { return scaleFactor_; }
 
-    // Lays out every root canvas of the scene now: sizes the canvases, runs the layout passes
-    // and rebuilds every graphic's mesh. Runs by itself in each frame's layout phase.
+    // Lays out every root canvas of the scene now: sizes the canvases, runs the layout passes and
+    // lays out every active label. Runs by itself in each frame's layout phase.
     static void ForceUpdateCanvases(Scene& scene);
     static void ForceUpdateCanvases();
     // Passes that lay out rects (layout groups, fitters...), run by every canvas update after

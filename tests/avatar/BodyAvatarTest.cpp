@@ -1,6 +1,4 @@
 // Layers and parts of the avatar.
-#include <regex>
-
 #include "avatar/BodyAvatarWearPop.h"
 #include "import/ImportedSpriteFrames.h"
 #include "platform/core/Log.h"
@@ -23,8 +21,8 @@ TEST(BodyAvatarParts, NamesAndIndexes) {
         {"B-3", false, false, 1}, {"S2147483648", false, true, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(std::regex_match(c.name, BodyAvatar::OutlineName()), c.outline) << c.name;
-        EXPECT_EQ(std::regex_match(c.name, BodyAvatar::FillName()), c.fill) << c.name;
+        EXPECT_EQ(BodyAvatar::OutlineName.Matches(c.name), c.outline) << c.name;
+        EXPECT_EQ(BodyAvatar::FillName.Matches(c.name), c.fill) << c.name;
         EXPECT_EQ(Slot::ParseIndex(c.name), c.index) << c.name;
     }
 }

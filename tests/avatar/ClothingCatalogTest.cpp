@@ -206,6 +206,11 @@ TEST_F(CatalogAssetTest, LoadsRecordsInOrderAndSkipsBadParts) {
     EXPECT_EQ(c->items[0].presetColor, Color(1, 0, 0.5f, 1));
     EXPECT_EQ(c->items[1].CollectFillSprites().size(), 1u);
     EXPECT_TRUE(log.Contains("T/none"));
+
+    Resources::ClearCache(); // its pictures are freed: the next load reads it afresh
+    Handle<ClothingCatalog> again = ClothingCatalog::Load("T/Good");
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->items[0].sprite);
 }
 
 TEST_F(CatalogAssetTest, BadAssetsGiveNone) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 
@@ -9,22 +12,41 @@ namespace {
 
 std::vector<std::string> g_steps;
 
+// Records its steps; `act` runs game code inside a step ("create", "enable", "update"...).
 struct Recorder : Component {
     std::string tag = "r";
     bool throwOnUpdate = false;
+    std::map<std::string, std::function<void(Recorder&)>> act;
     template <class V> void VisitFields(V& v) { v("tag", tag); }
-    void OnCreate() override { g_steps.push_back(tag + ":create"); }
-    void OnEnable() override { g_steps.push_back(tag + ":enable"); }
-    void OnStart() override { g_steps.push_back(tag + ":start"); }
+    void Do(const char* step) {
+        g_steps.push_back(tag + ":" + step);
+        if (auto it = act.find(step); it != act.end()) {
+            auto f = it->second; // the step may destroy this component
+            f(*this);
+        }
+    }
+    void OnCreate() override { Do("create"); }
+    void OnEnable() override { Do("enable"); }
+    void OnStart() override { Do("start"); }
     void OnUpdate() override {
-        g_steps.push_back(tag + ":update");
+        Do("update");
         if (throwOnUpdate) throw std::runtime_error("boom");
     }
-    void OnLateUpdate() override { g_steps.push_back(tag + ":late"); }
-    void OnDisable() override { g_steps.push_back(tag + ":disable"); }
-    void OnDestroy() override { g_steps.push_back(tag + ":destroy"); }
+    void OnLateUpdate() override { Do("late"); }
+    void OnDisable() override { Do("disable"); }
+    void OnDestroy() override { Do("destroy"); }
     void OnFocusChanged(bool f) override { g_steps.push_back(tag + (f ? ":focus" : ":blur")); }
+    Routine Forever() {
+        for (;;)
+            co_await NextFrame{};
+    }
 };
+
+Recorder* AddRecorder(Object* o, std::string tag) {
+    auto* r = o->AddComponent<Recorder>();
+    r->tag = std::move(tag);
+    return r;
+}
 
 // A component holding references, to check clone remapping.
 struct Linker : Component {
@@ -89,6 +111,95 @@ TEST_F(SceneTest, CreationWaitsForFirstActivation) {
     r->SetEnabled(false);
     scene.Step(0.1f);
     EXPECT_EQ(g_steps, (std::vector<std::string>{"c:disable"})); // disabled: no start, no update
+}
+
+// Game code inside a step changes the very objects the engine is stepping through.
+TEST_F(SceneTest, StepsStayPairedWhenAStepReenters) {
+    using Steps = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> run;
+        Steps expected;
+    };
+    const Case cases[] = {
+        {"disable destroys its own object at once",
+         [](Scene& s) {
+             Object* o = s.CreateObject("A");
+             AddRecorder(o, "a")->act["disable"] = [&s](Recorder& r) { s.DestroyImmediate(&r.GetObject()); };
+             g_steps.clear();
+             s.Destroy(o);
+             s.Step(0.1f);
+         },
+         {"a:start", "a:update", "a:late", "a:disable", "a:destroy"}},
+        {"disable adds a component to the dying object",
+         [](Scene& s) {
+             Object* o = s.CreateObject("A");
+             AddRecorder(o, "a")->act["disable"] = [](Recorder& r) {
+                 r.GetObject().AddComponent<Recorder>();
+             };
+             g_steps.clear();
+             s.DestroyImmediate(o);
+         },
+         {"a:disable", "a:destroy"}},
+        {"destroy re-enables a sibling already disabled",
+         [](Scene& s) {
+             Object* o = s.CreateObject("A");
+             AddRecorder(o, "a");
+             Recorder* b = AddRecorder(o, "b");
+             o->GetComponent<Recorder>()->act["destroy"] = [b](Recorder&) {
+                 b->SetEnabled(false);
+                 b->SetEnabled(true);
+             };
+             g_steps.clear();
+             s.DestroyImmediate(o);
+         },
+         {"a:disable", "b:disable", "a:destroy", "b:destroy"}},
+        {"enable destroys its object during activation",
+         [](Scene& s) {
+             Object* o = s.CreateObject("A");
+             o->SetActive(false);
+             AddRecorder(o, "a")->act["enable"] = [&s](Recorder& r) { s.DestroyImmediate(&r.GetObject()); };
+             AddRecorder(o, "b");
+             AddRecorder(s.CreateObject("Kid", o), "k");
+             o->SetActive(true);
+         },
+         {"a:create", "a:enable", "a:disable", "a:destroy"}},
+        {"enable removes an earlier sibling during activation",
+         [](Scene& s) {
+             Object* o = s.CreateObject("A");
+             o->SetActive(false);
+             Recorder* a = AddRecorder(o, "a");
+             Recorder* b = AddRecorder(o, "b");
+             AddRecorder(o, "c");
+             b->act["enable"] = [&s, a](Recorder&) { s.DestroyImmediate(a); };
+             o->SetActive(true);
+         },
+         {"a:create", "a:enable", "b:create", "b:enable", "a:disable", "a:destroy", "c:create", "c:enable"}},
+    };
+    for (const Case& c : cases) {
+        g_steps.clear();
+        {
+            Scene s;
+            c.run(s);
+            EXPECT_EQ(g_steps, c.expected) << c.name;
+            EXPECT_EQ(s.Routines().Count(), 0u) << c.name;
+        }
+    }
+}
+
+TEST_F(SceneTest, RoutinesStartedByDestructionStepsDoNotOutliveTheComponent) {
+    for (bool wholeObject : {true, false}) {
+        Object* o = scene.CreateObject("A");
+        Recorder* r = AddRecorder(o, "a");
+        r->act["disable"] = r->act["destroy"] = [](Recorder& self) { self.StartRoutine(self.Forever()); };
+        if (wholeObject)
+            scene.Destroy(o);
+        else
+            scene.Destroy(r);
+        scene.Step(0.1f);
+        EXPECT_EQ(scene.Routines().Count(), 0u) << wholeObject;
+        scene.Step(0.1f);
+    }
 }
 
 TEST_F(SceneTest, ExceptionsInStepsAreLoggedAndTheFrameGoesOn) {
