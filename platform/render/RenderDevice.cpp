@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Font.h"
 #include "platform/render/GlDevice.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -286,11 +287,20 @@ GLuint GlDevice::EnsureTexture(Texture& t) {
     bool sizeChanged = info.width != t.Width() || info.height != t.Height();
     if (t.IsReadable() && (t.gpu.dirty || fresh || sizeChanged)) {
         const void* data = t.Pixels().data();
-        if (sizeChanged || fresh)
+        Font* font = Font::Loaded();
+        int y0 = 0, y1 = 0;
+        bool band = font && font->Atlas().Id() == t.Id() && font->TakeDirtyRows(y0, y1) && y0 >= 0 &&
+                    y1 <= t.Height();
+        if (sizeChanged || fresh) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          data);
-        else
+        } else if (band) {
+            // New glyphs: only the rows they landed on.
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, t.Width(), y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            t.Pixels().data() + std::size_t(y0) * std::size_t(t.Width()));
+        } else {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.Width(), t.Height(), GL_RGBA, GL_UNSIGNED_BYTE, data);
+        }
         info.width = t.Width();
         info.height = t.Height();
         t.gpu.dirty = false;
