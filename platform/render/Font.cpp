@@ -44,9 +44,17 @@ struct Font::Impl {
 
 Font::~Font() = default;
 
+namespace {
+// Lives for the whole run (never destroyed: its atlas belongs to the texture table).
+Font* theFont = nullptr;
+} // namespace
+
+Font* Font::Loaded() {
+    return theFont;
+}
+
 Font* Font::Default() {
-    // Lives for the whole run (never destroyed: its atlas belongs to the texture table).
-    static Font* font = nullptr;
+    Font*& font = theFont;
     static bool tried = false;
     if (tried) return font;
     tried = true;
@@ -104,6 +112,14 @@ std::vector<Font::ShapedGlyph> Font::Shape(const std::u32string& text, std::size
         out.push_back(g);
     }
     return out;
+}
+
+bool Font::TakeDirtyRows(int& y0, int& y1) {
+    if (dirtyY1_ <= dirtyY0_) return false;
+    y0 = dirtyY0_;
+    y1 = dirtyY1_;
+    dirtyY0_ = dirtyY1_ = 0;
+    return true;
 }
 
 void Font::NoteMissing(char32_t code) {
@@ -171,6 +187,8 @@ const Font::AtlasGlyph& Font::Glyph(std::uint32_t glyph, int pixelSize) {
         for (Color32& p : atlas_->MutablePixels())
             p = {255, 255, 255, 0};
         ++generation_;
+        dirtyY0_ = 0;
+        dirtyY1_ = AtlasSide;
     }
     auto pixels = atlas_->MutablePixels();
     for (int y = 0; y < h; ++y) {
@@ -179,6 +197,13 @@ const Font::AtlasGlyph& Font::Glyph(std::uint32_t glyph, int pixelSize) {
             pixels[std::size_t(row) * AtlasSide + std::size_t(im.penX + x)].a = cover[std::size_t(y * w + x)];
     }
     atlas_->Apply();
+    if (dirtyY1_ <= dirtyY0_) {
+        dirtyY0_ = im.penY;
+        dirtyY1_ = im.penY + h;
+    } else {
+        dirtyY0_ = std::min(dirtyY0_, im.penY);
+        dirtyY1_ = std::max(dirtyY1_, im.penY + h);
+    }
     const float inv = 1.0f / AtlasSide, em = 1.0f / float(pixelSize);
     g.uv = {im.penX * inv, im.penY * inv, w * inv, h * inv};
     g.box = {left * em, (top - h) * em, w * em, h * em};

@@ -28,6 +28,8 @@ class Font {
 
     // The process's font; null (logged once) when the file cannot be read.
     static Font* Default();
+    // The font if it has been loaded already (never loads).
+    static Font* Loaded();
     ~Font();
 
     // In em: the ascender (up), descender (down, negative), and the line advance.
@@ -48,6 +50,9 @@ class Font {
     std::uint64_t Generation() const { return generation_; }
     // Logs a character the font lacks, once per character.
     void NoteMissing(char32_t code);
+    // The atlas rows changed since the last call, [y0, y1) from the bottom; false when none did.
+    // New glyphs then upload as one band instead of the whole atlas.
+    bool TakeDirtyRows(int& y0, int& y1);
 
   private:
     Font() = default;
@@ -55,6 +60,7 @@ class Font {
     std::unique_ptr<Impl> impl_;
     Handle<Texture> atlas_;
     std::uint64_t generation_ = 1;
+    int dirtyY0_ = 0, dirtyY1_ = 0;
     float ascender_ = 0.8f, descender_ = -0.2f, lineHeight_ = 1.2f;
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Font.h"
 #include "platform/render/GlDevice.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -286,11 +287,20 @@ GLuint GlDevice::EnsureTexture(Texture& t) {
     bool sizeChanged = info.width != t.Width() || info.height != t.Height();
     if (t.IsReadable() && (t.gpu.dirty || fresh || sizeChanged)) {
         const void* data = t.Pixels().data();
-        if (sizeChanged || fresh)
+        Font* font = Font::Loaded();
+        int y0 = 0, y1 = 0;
+        bool band = font && font->Atlas().Id() == t.Id() && font->TakeDirtyRows(y0, y1) && y0 >= 0 &&
+                    y1 <= t.Height();
+        if (sizeChanged || fresh) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          data);
-        else
+        } else if (band) {
+            // New glyphs: only the rows they landed on.
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, t.Width(), y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            t.Pixels().data() + std::size_t(y0) * std::size_t(t.Width()));
+        } else {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.Width(), t.Height(), GL_RGBA, GL_UNSIGNED_BYTE, data);
+        }
         info.width = t.Width();
         info.height = t.Height();
         t.gpu.dirty = false;
@@ -464,29 +474,27 @@ bool RenderDevice::InitHeadless() {
     auto& st = State();
     if (Available()) return true;
     Shutdown(); // whatever is left of a device that failed
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay) return InitFailed("EGL has no eglGetPlatformDisplayEXT");
-    EGLDisplay dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (dpy == EGL_NO_DISPLAY) return InitFailed("no surfaceless EGL display");
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(dpy, &major, &minor)) return InitFailed("eglInitialize failed");
-    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-        eglTerminate(dpy);
-        return InitFailed("EGL has no OpenGL ES");
+    // The display stays initialised for the whole run: terminating it unloads the driver, which
+    // leaves its allocations unreachable, and a later start would load it again.
+    EGLDisplay dpy = st.display;
+    if (dpy == EGL_NO_DISPLAY) {
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getPlatformDisplay) return InitFailed("EGL has no eglGetPlatformDisplayEXT");
+        dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (dpy == EGL_NO_DISPLAY) return InitFailed("no surfaceless EGL display");
+        EGLint major = 0, minor = 0;
+        if (!eglInitialize(dpy, &major, &minor)) return InitFailed("eglInitialize failed");
+        st.display = dpy;
     }
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) return InitFailed("EGL has no OpenGL ES");
     const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
     EGLContext ctx = eglCreateContext(dpy, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
-    if (ctx == EGL_NO_CONTEXT) {
-        eglTerminate(dpy);
-        return InitFailed("no OpenGL ES 3.0 context");
-    }
+    if (ctx == EGL_NO_CONTEXT) return InitFailed("no OpenGL ES 3.0 context");
     if (!eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx)) {
         eglDestroyContext(dpy, ctx);
-        eglTerminate(dpy);
         return InitFailed("eglMakeCurrent failed");
     }
-    st.display = dpy;
     st.context = ctx;
     if (!StartDevice()) {
         Shutdown();
@@ -518,12 +526,10 @@ void RenderDevice::Shutdown() {
     Texture::SetDestroyHook({});
     Texture::SetUploadHook({});
     Texture::SetReadbackHook({});
-    if (st.display != EGL_NO_DISPLAY) {
+    if (st.display != EGL_NO_DISPLAY && st.context != EGL_NO_CONTEXT) {
         eglMakeCurrent(st.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (st.context != EGL_NO_CONTEXT) eglDestroyContext(st.display, st.context);
-        eglTerminate(st.display);
+        eglDestroyContext(st.display, st.context);
     }
-    st.display = EGL_NO_DISPLAY;
     st.context = EGL_NO_CONTEXT;
 }
 

@@ -63,6 +63,11 @@ TEST(Material, ImageWithoutMaterialUsesTheSharedDefault) {
     a->material = {};
     EXPECT_EQ(a->MaterialForRendering(), d);
     Material::Destroy(own);
+    // Forgetting the shaders (tests do) makes a fresh default on the next ask.
+    Shader::ClearAll();
+    Handle<Material> again = b->MaterialForRendering();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->GetShader());
     scene.Shutdown();
 }
 

@@ -135,22 +135,27 @@ TEST(Text, ChineseTextRendersWithNoMissingGlyphs) {
     VELMORA_REQUIRE_GPU();
     LogCapture log;
     CanvasScene s(400, 120);
-    Text* t = AddLabel(s, "选择 PSD 或 PNG，随机换装！", {0, 0, 400, 120}, 28);
+    Text* t = AddLabel(s, "", {0, 0, 400, 120}, 28);
     t->color = {0, 0, 0, 1};
-    Handle<Texture> out = s.Render(Color::White());
-    ASSERT_TRUE(out);
-    EXPECT_EQ(CountTextWarnings(log), 0u);
-    // Each visible character put ink inside its own advance.
-    const auto& info = t->Layout();
-    for (auto& ch : info.characters) {
-        if (!ch.visible) continue;
-        int dark = 0;
-        for (int y = int(ch.descender); y < int(ch.ascender); ++y)
-            for (int x = int(ch.origin); x < int(ch.origin + ch.advance); ++x)
-                if (out->GetPixel(x, y).r < 128) ++dark;
-        EXPECT_GT(dark, 3) << "U+" << std::hex << unsigned(ch.code);
+    // The second text brings new glyphs into an atlas already on the GPU.
+    for (const char* text : {"选择 PSD 或 PNG，随机换装！", "衣柜里的帽子和鞋子都能换色。"}) {
+        SCOPED_TRACE(text);
+        t->text = text;
+        Handle<Texture> out = s.Render(Color::White());
+        ASSERT_TRUE(out);
+        // Each visible character put ink inside its own advance.
+        const auto& info = t->Layout();
+        for (auto& ch : info.characters) {
+            if (!ch.visible) continue;
+            int dark = 0;
+            for (int y = int(ch.descender); y < int(ch.ascender); ++y)
+                for (int x = int(ch.origin); x < int(ch.origin + ch.advance); ++x)
+                    if (out->GetPixel(x, y).r < 128) ++dark;
+            EXPECT_GT(dark, 3) << "U+" << std::hex << unsigned(ch.code);
+        }
+        Texture::Destroy(out);
     }
-    Texture::Destroy(out);
+    EXPECT_EQ(CountTextWarnings(log), 0u);
 }
 
 TEST(Text, MissingGlyphDrawsABoxAndIsLoggedOnce) {
