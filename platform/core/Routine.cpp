@@ -194,7 +194,8 @@ void EndOfFrame::await_suspend(Routine::HandleType h) const {
 }
 
 void WaitSeconds::await_suspend(Routine::HandleType h) const {
-    h.promise().scheduler->SetWait(h, RoutineScheduler::Wait::Seconds, seconds);
+    // NaN or a negative time would never (or oddly) compare due: they wait one frame, like zero.
+    h.promise().scheduler->SetWait(h, RoutineScheduler::Wait::Seconds, seconds > 0 ? seconds : 0);
 }
 
 bool Routine::NestedAwaiter::await_suspend(Routine::HandleType h) {

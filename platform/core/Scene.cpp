@@ -256,19 +256,27 @@ void Scene::SetClock(Clock* clock) {
     lastClock_ = -1;
 }
 
+// Real time is read off the clock, not summed from rounded frame times, so a wait of N seconds
+// ends in the first frame the clock says is N seconds on.
 void Scene::RunFrame() {
     Clock& c = clock_ ? *clock_ : DefaultClock();
     double now = c.NowSeconds();
-    float dt = lastClock_ < 0 ? 0.0f : float(now - lastClock_);
+    if (lastClock_ < 0) clockOrigin_ = now - realTime_;
+    double dt = lastClock_ < 0 ? 0.0 : std::max(0.0, now - lastClock_);
     lastClock_ = now;
-    Step(dt);
+    Advance(float(dt), std::max(realTime_, now - clockOrigin_));
 }
 
 void Scene::Step(float dt) {
+    dt = dt > 0 ? dt : 0;
+    Advance(dt, realTime_ + dt);
+}
+
+void Scene::Advance(float dt, double realTime) {
     if (shutDown_) return;
     inFrame_ = true;
-    delta_ = dt < 0 ? 0 : dt;
-    realTime_ += delta_;
+    delta_ = dt;
+    realTime_ = realTime;
     ++frame_;
     routines_.BeginFrame(frame_, realTime_);
 

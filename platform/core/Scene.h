@@ -108,6 +108,7 @@ class Scene {
     friend class Component;
     friend class SceneLoader;
 
+    void Advance(float unscaledDeltaTime, double realTime); // one frame
     void AttachRoot(std::unique_ptr<Object> o);
     std::unique_ptr<Object> Detach(Object* o);
     void OnActiveChanged(Object* o, bool nowActive);
@@ -130,6 +131,7 @@ class Scene {
     std::unordered_map<std::type_index, std::unique_ptr<SceneExtension>> extensions_;
     Clock* clock_ = nullptr;
     double lastClock_ = -1;
+    double clockOrigin_ = 0; // the clock's reading at real time 0
     float delta_ = 0;
     double realTime_ = 0;
     std::uint64_t frame_ = 0;

@@ -272,3 +272,44 @@ TEST_F(RoutineTest, WaitingOnAStoppedRoutineGoesOnNextFrame) {
     r->StartRoutine(r->WaitFor(other)); // already stopped: no wait at all
     EXPECT_EQ(std::count(r->trace.begin(), r->trace.end(), "other finished"), 2);
 }
+
+namespace {
+struct FakeClock : Clock {
+    double now = 100;
+    double NowSeconds() override { return now; }
+};
+} // namespace
+
+// Real-time waits count the injected clock's seconds from the frame they start in, and never
+// end in that frame.
+TEST_F(RoutineTest, WaitSecondsFollowsTheInjectedClock) {
+    struct Case {
+        float seconds;
+        std::vector<double> clock; // readings of the frames after the start
+        std::size_t wakesInFrame;  // 1-based; 0: not within these frames
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {0.5f, {100.2, 100.49, 100.5, 100.7}, 3},
+        {0.5f, {103.0}, 1},
+        {0.0f, {100.0, 100.0}, 1},
+        {-1.0f, {100.0}, 1},
+        {nan, {100.0, 100.1}, 1},
+        {2.0f, {100.5, 101.0, 101.9}, 0},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        FakeClock clock;
+        s.SetClock(&clock);
+        s.RunFrame(); // the first frame has no length
+        auto* runner = s.CreateObject("W")->AddComponent<Runner>();
+        runner->StartRoutine(runner->Seconds(c.seconds));
+        std::size_t woke = 0;
+        for (std::size_t i = 0; i < c.clock.size() && !woke; ++i) {
+            clock.now = c.clock[i];
+            s.RunFrame();
+            if (std::count(runner->trace.begin(), runner->trace.end(), "woke")) woke = i + 1;
+        }
+        EXPECT_EQ(woke, c.wakesInFrame) << c.seconds;
+    }
+}
