@@ -399,10 +399,13 @@ void Scene::RunPhaseHooks(FramePhase phase) {
         if (entry.first == phase) Guard("engine phase", nullptr, nullptr, [&] { entry.second(*this); });
 }
 
-void Scene::GuardLog(std::string_view what, const Object* context, const Component* component,
+void Scene::GuardLog(std::string_view what, const Object* context, const std::type_info* component,
                      const char* message) {
     std::string text = "[Engine] " + std::string(what);
-    if (component) text += " of " + component->TypeName();
+    if (component) {
+        const ComponentType* type = ComponentRegistry::Find(std::type_index(*component));
+        text += " of " + (type ? type->name : std::string(component->name()));
+    }
     text += " failed: ";
     text += message;
     Log::Error(text, context);

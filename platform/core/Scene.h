@@ -121,7 +121,7 @@ class Scene {
     std::vector<Handle<Component>> ActiveComponents() const;
     void DeliverMessages();
     void RunPhaseHooks(FramePhase phase);
-    static void GuardLog(std::string_view what, const Object* context, const Component* component,
+    static void GuardLog(std::string_view what, const Object* context, const std::type_info* component,
                          const char* message);
 
     std::vector<std::unique_ptr<Object>> roots_;
@@ -173,13 +173,16 @@ template <class T> T& Scene::Extension() {
 
 template <class F>
 bool Scene::Guard(std::string_view what, const Object* context, const Component* component, F&& f) {
+    // The call may destroy the context or the component: the log only names what still lives.
+    Handle<Object> contextAlive(context);
+    const std::type_info* type = component ? &typeid(*component) : nullptr;
     try {
         f();
         return true;
     } catch (const std::exception& e) {
-        GuardLog(what, context, component, e.what());
+        GuardLog(what, contextAlive.Get(), type, e.what());
     } catch (...) {
-        GuardLog(what, context, component, "unknown exception");
+        GuardLog(what, contextAlive.Get(), type, "unknown exception");
     }
     return false;
 }

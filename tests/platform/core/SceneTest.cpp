@@ -209,9 +209,16 @@ TEST_F(SceneTest, ExceptionsInStepsAreLoggedAndTheFrameGoesOn) {
     a->throwOnUpdate = true;
     auto* b = scene.CreateObject("B")->AddComponent<Recorder>();
     b->tag = "b";
+    // A step that destroys its own object and then fails is still logged, without the object.
+    AddRecorder(scene.CreateObject("C"), "c")->act["update"] = [this](Recorder& self) {
+        scene.DestroyImmediate(&self.GetObject());
+        throw std::runtime_error("gone");
+    };
     scene.Step(0.1f);
     EXPECT_NE(std::find(g_steps.begin(), g_steps.end(), "b:update"), g_steps.end());
-    EXPECT_TRUE(log.Contains("[Engine] update of TestRecorder failed: boom"));
+    EXPECT_TRUE(log.Has(LogLevel::Error, "[Engine] update of TestRecorder failed: boom"));
+    ASSERT_TRUE(log.Has(LogLevel::Error, "[Engine] update of TestRecorder failed: gone"));
+    EXPECT_EQ(log.Entries().back().contextId, 0u);
 }
 
 TEST_F(SceneTest, Lookups) {
