@@ -61,6 +61,10 @@ class RefResolver {
     // does not fit the field.
     virtual void Defer(const Json& ref, std::string place,
                        std::function<bool(Object*, std::string&)> assign) = 0;
+    // Clones hand references over as ids of live things (remapped into the copy); scene files
+    // and records never do, so a number there is refused like any other wrong value.
+    virtual bool TakesIds() const { return false; }
+    virtual Tracked* ResolveId(std::uint64_t id) { return Tracked::Resolve(id); }
 };
 
 class FieldWriter {
@@ -225,11 +229,11 @@ class FieldReader {
             h = Handle<U>();
             return;
         }
+        if (j.is_number_unsigned() && refs_ && refs_->TakesIds()) { // a clone's reference
+            h = Handle<U>(dynamic_cast<U*>(refs_->ResolveId(j.template get<std::uint64_t>())));
+            return;
+        }
         if constexpr (std::is_base_of_v<Asset, U>) {
-            if (j.is_number_unsigned()) { // a clone's id
-                h = Handle<U>(dynamic_cast<U*>(Tracked::Resolve(j.template get<std::uint64_t>())));
-                return;
-            }
             if (!j.is_string()) {
                 Fail(place, "expected a resource path");
                 return;

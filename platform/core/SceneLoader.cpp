@@ -262,19 +262,19 @@ class IdRefWriter final : public RefWriter {
     Json WriteRef(const Tracked* t) override { return Json(static_cast<std::uint64_t>(t->Id())); }
 };
 
+// Every object and component of the copy exists before fields are read, so ids resolve at once:
+// inside the subtree to the copy, anything else (outside objects, assets) to itself.
 class CloneResolver final : public RefResolver {
   public:
     explicit CloneResolver(const std::unordered_map<std::uint64_t, Tracked*>& map) : map_(map) {}
-    void Defer(const Json& ref, std::string, std::function<bool(Object*, std::string&)> assign) override {
-        if (!ref.is_number_unsigned()) return;
-        auto id = ref.get<std::uint64_t>();
-        auto it = map_.find(id);
-        Tracked* t = it != map_.end() ? it->second : Tracked::Resolve(id);
-        Object* o = dynamic_cast<Object*>(t);
-        if (!o)
-            if (auto* c = dynamic_cast<Component*>(t)) o = &c->GetObject();
+    void Defer(const Json&, std::string, std::function<bool(Object*, std::string&)> assign) override {
         std::string err;
-        assign(o, err);
+        assign(nullptr, err); // a clone writes nothing but ids and nulls
+    }
+    bool TakesIds() const override { return true; }
+    Tracked* ResolveId(std::uint64_t id) override {
+        auto it = map_.find(id);
+        return it != map_.end() ? it->second : Tracked::Resolve(id);
     }
 
   private:
@@ -308,7 +308,13 @@ Object* Scene::Instantiate(const Object& source, Object* parent) {
             copyTree(*k, o);
         return o;
     };
-    Object* root = copyTree(source, parent);
+    // Built as a root and moved into place afterwards: the parent may lie inside the source.
+    Object* root = copyTree(source, nullptr);
+    if (parent) {
+        std::unique_ptr<Object> owned = Detach(root);
+        root->parent_ = parent;
+        parent->children_.push_back(std::move(owned));
+    }
     IdRefWriter writer;
     CloneResolver resolver(map);
     std::vector<std::string> errors;

@@ -75,3 +75,30 @@ TEST(FieldsTest, MissingWrongAndNonFiniteKeepDefaults) {
         EXPECT_EQ(d.hasEnd, 0) << in;
     }
 }
+
+namespace {
+struct Swatch : Asset {};
+struct Look {
+    Handle<Swatch> swatch;
+    std::vector<Handle<Swatch>> more;
+    template <class V> void VisitFields(V& v) {
+        v("swatch", swatch);
+        v("more", more);
+    }
+};
+} // namespace
+
+// Only clones hand references over as ids; from a file, a number naming a live asset is refused.
+TEST(FieldsTest, AssetIdsFromAFileAreRefused) {
+    Swatch live;
+    std::string id = std::to_string(live.Id());
+    Json j = Json::parse("{\"swatch\": " + id + ", \"more\": [" + id + "]}");
+    Look look;
+    std::vector<std::string> errors;
+    FieldReader r(j, errors, "look");
+    look.VisitFields(r);
+    EXPECT_FALSE(look.swatch);
+    EXPECT_EQ(look.more, std::vector<Handle<Swatch>>{Handle<Swatch>()});
+    EXPECT_EQ(errors, (std::vector<std::string>{"look.swatch: expected a resource path",
+                                                "look.more[0]: expected a resource path"}));
+}

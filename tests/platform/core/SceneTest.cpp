@@ -48,17 +48,34 @@ Recorder* AddRecorder(Object* o, std::string tag) {
     return r;
 }
 
+struct Swatch : Asset {};
+
+struct Slot {
+    std::string name;
+    Handle<Object> object;
+    std::vector<Handle<Recorder>> recorders;
+    template <class V> void VisitFields(V& v) {
+        v("name", name);
+        v("object", object);
+        v("recorders", recorders);
+    }
+};
+
 // A component holding references, to check clone remapping.
 struct Linker : Component {
     Handle<Object> target;
     Handle<Recorder> recorder;
     std::vector<Handle<Object>> list;
     int number = 0;
+    Handle<Swatch> swatch;
+    std::vector<Slot> slots;
     template <class V> void VisitFields(V& v) {
         v("target", target);
         v("recorder", recorder);
         v("list", list);
         v("number", number);
+        v("swatch", swatch);
+        v("slots", slots);
     }
 };
 
@@ -306,32 +323,55 @@ TEST_F(SceneTest, FocusChangesReachComponentsAndListeners) {
     EXPECT_FALSE(scene.HasFocus());
 }
 
+// Where the copy goes: a root, under an unrelated object, or inside the very subtree it copies.
 TEST_F(SceneTest, CloneRemapsReferencesInsideTheSubtree) {
-    Object* outside = scene.CreateObject("Outside");
-    Object* src = scene.CreateObject("Src");
-    Object* kid = scene.CreateObject("Kid", src);
-    auto* rec = kid->AddComponent<Recorder>();
-    rec->tag = "kid";
-    auto* link = src->AddComponent<Linker>();
-    link->target = kid;
-    link->recorder = rec;
-    link->list = {Handle<Object>(outside), Handle<Object>(src)};
-    link->number = 7;
-    kid->Rect().sizeDelta = {30, 40};
+    for (const char* where : {"root", "outside", "inside"}) {
+        Scene s;
+        Object* outside = s.CreateObject("Outside");
+        Recorder* outsideSecond = (AddRecorder(outside, "o1"), AddRecorder(outside, "o2"));
+        Swatch swatch;
+        Object* src = s.CreateObject("Src");
+        Object* kid = s.CreateObject("Kid", src);
+        AddRecorder(kid, "kid");
+        Recorder* kidSecond = AddRecorder(kid, "kid2");
+        auto* link = src->AddComponent<Linker>();
+        link->target = kid;
+        link->recorder = kidSecond;
+        link->list = {Handle<Object>(outside), Handle<Object>(src)};
+        link->number = 7;
+        link->swatch = &swatch;
+        link->slots = {{"in", kid, {kidSecond, outsideSecond}}, {"out", outside, {}}};
+        kid->Rect().sizeDelta = {30, 40};
 
-    Object* copy = scene.Instantiate(*src);
-    ASSERT_NE(copy, src);
-    Object* copyKid = copy->FindChild("Kid");
-    ASSERT_NE(copyKid, nullptr);
-    auto* copyLink = copy->GetComponent<Linker>();
-    ASSERT_NE(copyLink, nullptr);
-    EXPECT_EQ(copyLink->target.Get(), copyKid);
-    EXPECT_EQ(copyLink->recorder.Get(), copyKid->GetComponent<Recorder>());
-    EXPECT_EQ(copyLink->list[0].Get(), outside); // outside the subtree: unchanged
-    EXPECT_EQ(copyLink->list[1].Get(), copy);
-    EXPECT_EQ(copyLink->number, 7);
-    EXPECT_EQ(copyKid->GetComponent<Recorder>()->tag, "kid");
-    EXPECT_EQ(copyKid->Rect().sizeDelta, (Vector2{30, 40}));
+        Object* parent = where == std::string("root")      ? nullptr
+                         : where == std::string("outside") ? outside
+                                                           : kid;
+        Object* copy = s.Instantiate(*src, parent);
+        ASSERT_NE(copy, src);
+        EXPECT_EQ(copy->Parent(), parent) << where;
+        EXPECT_EQ(src->FindDescendant("Src", Inactive::Include), parent == kid ? copy : nullptr) << where;
+        Object* copyKid = copy->FindChild("Kid");
+        ASSERT_NE(copyKid, nullptr);
+        EXPECT_EQ(copyKid->ChildCount(), 0u) << where;
+        auto* copyLink = copy->GetComponent<Linker>();
+        ASSERT_NE(copyLink, nullptr);
+        Recorder* copyKidSecond = copyKid->GetComponents<Recorder>().at(1);
+        EXPECT_EQ(copyLink->target.Get(), copyKid) << where;
+        EXPECT_EQ(copyLink->recorder.Get(), copyKidSecond) << where; // the same one of two
+        EXPECT_EQ(copyLink->list[0].Get(), outside) << where;        // outside the subtree: unchanged
+        EXPECT_EQ(copyLink->list[1].Get(), copy) << where;
+        EXPECT_EQ(copyLink->number, 7);
+        EXPECT_EQ(copyLink->swatch.Get(), &swatch) << where; // assets are shared, never copied
+        ASSERT_EQ(copyLink->slots.size(), 2u);
+        EXPECT_EQ(copyLink->slots[0].name, "in");
+        EXPECT_EQ(copyLink->slots[0].object.Get(), copyKid) << where;
+        EXPECT_EQ(copyLink->slots[0].recorders, (std::vector<Handle<Recorder>>{copyKidSecond, outsideSecond}))
+            << where;
+        EXPECT_EQ(copyLink->slots[1].object.Get(), outside) << where;
+        EXPECT_EQ(copyKidSecond->tag, "kid2");
+        EXPECT_EQ(copyKid->Rect().sizeDelta, (Vector2{30, 40}));
+        EXPECT_EQ(link->recorder.Get(), kidSecond); // the source is untouched
+    }
 }
 
 TEST_F(SceneTest, TemplatesGetNoStepsUntilCloned) {
