@@ -35,6 +35,9 @@ using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::strin
 
 class FieldWriter;
 class FieldReader;
+
+// A component type's registered name (scene files use it), else the compiler's name for it.
+std::string ComponentTypeName(std::type_index type);
 template <class T>
 concept FieldRecord = requires(T& t, FieldWriter& w, FieldReader& r) {
     t.VisitFields(w);
@@ -259,7 +262,7 @@ class FieldReader {
                 } else {
                     U* c = o ? o->template GetComponent<U>() : nullptr;
                     if (o && !c) {
-                        err = "object \"" + o->Name() + "\" has no " + typeid(U).name();
+                        err = "object \"" + o->Name() + "\" has no " + ComponentTypeName(typeid(U));
                         return false;
                     }
                     *target = Handle<U>(c);
