@@ -171,10 +171,12 @@ class FieldReader {
         } else if constexpr (std::is_enum_v<T>) {
             std::int64_t i;
             if (ReadInteger(j, i, INT32_MIN, INT32_MAX, place)) v = static_cast<T>(i);
+        } else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T>) {
+            std::uint64_t u;
+            if (ReadUnsigned(j, u, std::numeric_limits<T>::max(), place)) v = static_cast<T>(u);
         } else if constexpr (std::is_integral_v<T>) {
             std::int64_t i;
-            if (ReadInteger(j, i, static_cast<double>(std::numeric_limits<T>::min()),
-                            static_cast<double>(std::numeric_limits<T>::max()), place))
+            if (ReadInteger(j, i, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), place))
                 v = static_cast<T>(i);
         } else if constexpr (std::is_floating_point_v<T>) {
             float f;
@@ -222,7 +224,9 @@ class FieldReader {
     void Fail(const std::string& place, std::string_view what) {
         errors_.push_back(place + ": " + std::string(what));
     }
-    bool ReadInteger(const Json& j, std::int64_t& out, double min, double max, const std::string& place);
+    bool ReadInteger(const Json& j, std::int64_t& out, std::int64_t min, std::int64_t max,
+                     const std::string& place);
+    bool ReadUnsigned(const Json& j, std::uint64_t& out, std::uint64_t max, const std::string& place);
     bool ReadFloat(const Json& j, float& out, const std::string& place);
     void ReadFloats(const Json& j, const std::string& place, std::initializer_list<const char*> keys,
                     std::initializer_list<float*> fields, std::size_t minArray);
