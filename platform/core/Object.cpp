@@ -119,11 +119,17 @@ Object* Object::FindChild(std::string_view name, NameMatch match) const {
     return nullptr;
 }
 
+// Below an inactive object (or in a template) nothing is active.
 Object* Object::FindDescendant(std::string_view name, Inactive inactive, NameMatch match) const {
+    if (inactive == Inactive::Skip && !ActiveInHierarchy()) return nullptr;
+    return FindBelow(name, inactive, match);
+}
+
+Object* Object::FindBelow(std::string_view name, Inactive inactive, NameMatch match) const {
     for (auto& c : children_) {
         if (inactive == Inactive::Skip && !c->activeSelf_) continue;
         if (NamesEqual(c->name_, name, match)) return c.get();
-        if (Object* f = c->FindDescendant(name, inactive, match)) return f;
+        if (Object* f = c->FindBelow(name, inactive, match)) return f;
     }
     return nullptr;
 }

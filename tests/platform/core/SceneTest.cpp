@@ -244,9 +244,15 @@ TEST_F(SceneTest, Lookups) {
     Object* hidden = scene.CreateObject("Hidden", panel);
     hidden->SetActive(false);
     Object* deep = scene.CreateObject("Deep", hidden);
-    deep->AddComponent<Recorder>();
+    Recorder* deepRec = AddRecorder(deep, "deep");
+    Object* item = scene.CreateObject("Ítem", panel);
+    Recorder* itemRec = AddRecorder(item, "item");
+    Object* other = scene.CreateObject("Other", root);
+    Recorder* other1 = AddRecorder(other, "other1");
+    Recorder* other2 = AddRecorder(other, "other2");
     Object* tmpl = scene.CreateTemplate("Plot");
-    scene.CreateObject("Deep", tmpl);
+    Object* tmplDeep = scene.CreateObject("Deep", tmpl);
+    AddRecorder(tmplDeep, "template");
 
     struct Case {
         const char* name;
@@ -258,21 +264,48 @@ TEST_F(SceneTest, Lookups) {
         {"Panel", Inactive::Skip, NameMatch::Exact, panel},
         {"panel", Inactive::Skip, NameMatch::Exact, nullptr},
         {"pANEL", Inactive::Skip, NameMatch::IgnoreAsciiCase, panel},
+        {"ÍTEM", Inactive::Skip, NameMatch::IgnoreAsciiCase, item},
+        {"ítem", Inactive::Skip, NameMatch::IgnoreAsciiCase, nullptr}, // ASCII letters only
         {"Deep", Inactive::Skip, NameMatch::Exact, nullptr},
         {"Deep", Inactive::Include, NameMatch::Exact, deep}, // the template's "Deep" stays invisible
         {"Plot", Inactive::Include, NameMatch::Exact, nullptr},
+        {"Canvas", Inactive::Skip, NameMatch::Exact, root},
     };
     for (const Case& c : cases)
         EXPECT_EQ(scene.Find(c.name, c.inactive, c.match), c.expected) << c.name;
 
-    EXPECT_EQ(root->FindChild("Hidden"), nullptr); // direct children only
-    EXPECT_EQ(panel->FindChild("Hidden"), hidden);
-    EXPECT_EQ(root->FindDescendant("Deep", Inactive::Skip), nullptr);
-    EXPECT_EQ(root->FindDescendant("Deep", Inactive::Include), deep);
-    EXPECT_EQ(scene.FindPath("Canvas/Panel/Hidden/Deep"), deep);
-    EXPECT_EQ(scene.FindComponent<Recorder>(), nullptr);
-    EXPECT_EQ(scene.FindComponents<Recorder>(Inactive::Include).size(), 1u);
-    EXPECT_EQ(scene.FindTemplate("Plot"), tmpl);
+    struct Below {
+        const char* what;
+        Object* got;
+        Object* expected;
+    };
+    const Below below[] = {
+        {"child: direct only", root->FindChild("Hidden"), nullptr},
+        {"child", panel->FindChild("Hidden"), hidden},
+        {"child ignoring case", panel->FindChild("hidden", NameMatch::IgnoreAsciiCase), hidden},
+        {"descendant skipping inactive", root->FindDescendant("Deep", Inactive::Skip), nullptr},
+        {"descendant with inactive", root->FindDescendant("Deep", Inactive::Include), deep},
+        {"descendant of an inactive object, skipping", hidden->FindDescendant("Deep", Inactive::Skip),
+         nullptr},
+        {"descendant in a template, skipping", tmpl->FindDescendant("Deep", Inactive::Skip), nullptr},
+        {"descendant in a template, with inactive", tmpl->FindDescendant("Deep", Inactive::Include),
+         tmplDeep},
+        {"scene path", scene.FindPath("Canvas/Panel/Hidden/Deep"), deep},
+        {"template", scene.FindTemplate("Plot"), tmpl},
+    };
+    for (const Below& b : below)
+        EXPECT_EQ(b.got, b.expected) << b.what;
+
+    using Found = std::vector<Recorder*>;
+    EXPECT_EQ(scene.FindComponent<Recorder>(), itemRec);
+    EXPECT_EQ(scene.FindComponent<Recorder>(Inactive::Include), deepRec);
+    EXPECT_EQ(scene.FindComponents<Recorder>(), (Found{itemRec, other1, other2})); // depth-first
+    EXPECT_EQ(scene.FindComponents<Recorder>(Inactive::Include), (Found{deepRec, itemRec, other1, other2}));
+    EXPECT_EQ(hidden->GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(hidden->GetComponentInChildren<Recorder>(Inactive::Include), deepRec);
+    EXPECT_EQ(root->GetComponentsInChildren<Recorder>(), (Found{itemRec, other1, other2}));
+    EXPECT_EQ(other->GetComponents<Recorder>(), (Found{other1, other2}));
+    EXPECT_EQ(deep->GetComponentInParent<Recorder>(), deepRec);
 }
 
 TEST_F(SceneTest, SiblingOrderAndReparentKeepsLocalPlacement) {
