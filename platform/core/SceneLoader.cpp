@@ -91,7 +91,7 @@ class SceneLoader final : public RefResolver {
             }
             bool templates = std::string_view(section) == "templates";
             for (std::size_t i = 0; i < it->size(); ++i)
-                Build((*it)[i], nullptr, templates, std::string(section) + "[" + std::to_string(i) + "]");
+                Build((*it)[i], nullptr, templates, std::string(section) + "[" + std::to_string(i) + "]", 1);
         }
         ResolveReferences();
         if (!errors_.empty()) {
@@ -112,6 +112,10 @@ class SceneLoader final : public RefResolver {
     }
 
   private:
+    // Far deeper than any real scene; a file cannot make building (or later walks) exhaust the
+    // stack.
+    static constexpr int kMaxDepth = 128;
+
     struct Pending {
         Json ref;
         std::string place;
@@ -120,7 +124,11 @@ class SceneLoader final : public RefResolver {
 
     SceneLoadResult Fail(const std::string& what) { return {false, source_ + ": " + what}; }
 
-    void Build(const Json& j, Object* parent, bool templateRoot, const std::string& place) {
+    void Build(const Json& j, Object* parent, bool templateRoot, const std::string& place, int depth) {
+        if (depth > kMaxDepth) {
+            errors_.push_back(place + ": objects nested too deeply");
+            return;
+        }
         if (!j.is_object()) {
             errors_.push_back(place + ": expected an object");
             return;
@@ -162,7 +170,7 @@ class SceneLoader final : public RefResolver {
                     continue;
                 }
                 for (std::size_t i = 0; i < v.size(); ++i)
-                    Build(v[i], o, false, place + ".children[" + std::to_string(i) + "]");
+                    Build(v[i], o, false, place + ".children[" + std::to_string(i) + "]", depth + 1);
             } else {
                 errors_.push_back(place + "." + k + ": unknown key");
             }
