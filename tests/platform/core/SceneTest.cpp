@@ -40,7 +40,32 @@ struct Recorder : Component {
         for (;;)
             co_await NextFrame{};
     }
+    Routine Phases() {
+        co_await NextFrame{};
+        g_steps.push_back(tag + ":routine");
+        co_await EndOfFrame{};
+        g_steps.push_back(tag + ":end of frame");
+    }
 };
+
+// Engine hooks are process-wide; these record only while a test asks them to.
+bool g_recordHooks = false;
+std::function<void(Scene&)> g_afterLoad;
+[[maybe_unused]] const bool g_hooksAdded = [] {
+    Scene::AddAfterLoadHook("scene test", [](Scene& s) {
+        if (g_recordHooks) g_steps.push_back("after-load hook");
+        if (g_afterLoad) g_afterLoad(s);
+    });
+    const std::pair<FramePhase, const char*> phases[] = {{FramePhase::Input, "input"},
+                                                         {FramePhase::Layout, "layout"},
+                                                         {FramePhase::Render, "render"},
+                                                         {FramePhase::AfterFrame, "after frame"}};
+    for (auto [phase, name] : phases)
+        Scene::AddPhaseHook(phase, [name = name](Scene&) {
+            if (g_recordHooks) g_steps.push_back(name);
+        });
+    return true;
+}();
 
 Recorder* AddRecorder(Object* o, std::string tag) {
     auto* r = o->AddComponent<Recorder>();
@@ -106,6 +131,30 @@ TEST_F(SceneTest, LifecycleOrderOnActiveObject) {
     scene.Step(1 / 60.f);
     EXPECT_FALSE(h);
     EXPECT_EQ(g_steps, (std::vector<std::string>{"r:update", "r:late", "r:disable", "r:destroy"}));
+}
+
+TEST_F(SceneTest, LaunchAndFramePhasesRunInOrder) {
+    g_recordHooks = true;
+    auto loaded = scene.LoadText(R"({"objects": [
+        {"name": "A", "components": [{"type": "TestRecorder", "tag": "a"}]},
+        {"name": "D", "components": [{"type": "TestRecorder", "tag": "d"}]}]})",
+                                 "Order.json");
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(g_steps,
+              (std::vector<std::string>{"after-load hook", "a:create", "a:enable", "d:create", "d:enable"}));
+    g_steps.clear();
+    auto* a = scene.Find("A")->GetComponent<Recorder>();
+    a->AnswerMessage("Ping", [](const std::string& arg) { g_steps.push_back("message " + arg); });
+    a->act["update"] = [this](Recorder&) { scene.Destroy(scene.Find("D")); };
+    a->StartRoutine(a->Phases());
+    scene.PostMessage("A", "Ping", "x");
+    scene.PostFocus(false);
+    scene.Step(0.1f);
+    g_recordHooks = false;
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"message x", "a:blur", "d:blur", "input", "a:start",
+                                                 "d:start", "a:update", "d:update", "a:routine", "a:late",
+                                                 "d:late", "layout", "render", "a:end of frame", "d:disable",
+                                                 "d:destroy", "after frame"}));
 }
 
 TEST_F(SceneTest, CreationWaitsForFirstActivation) {
