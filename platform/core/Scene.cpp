@@ -84,7 +84,8 @@ std::unique_ptr<Object> Scene::Detach(Object* o) {
 // Steps may destroy, add or remove anything, this object included: both lists are walked as
 // handles taken before the first step.
 void Scene::OnActiveChanged(Object* o, bool nowActive) {
-    if (suspended_ > 0) return;
+    // While a scene is built, creation waits; components already running still get disabled.
+    if (suspended_ > 0 && nowActive) return;
     Handle<Object> self(o);
     std::vector<Handle<Component>> comps;
     comps.reserve(o->components_.size());

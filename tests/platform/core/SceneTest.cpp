@@ -157,6 +157,28 @@ TEST_F(SceneTest, LaunchAndFramePhasesRunInOrder) {
                                                  "d:destroy", "after frame"}));
 }
 
+// Steps of objects that already run are not held back while a scene file loads.
+TEST_F(SceneTest, AfterLoadHooksDeactivatingLiveObjectsRunTheirDisableSteps) {
+    Object* keep = scene.CreateObject("Keep");
+    Recorder* k = AddRecorder(keep, "k");
+    Recorder* j = AddRecorder(scene.CreateObject("Other"), "j");
+    k->StartRoutine(k->Forever());
+    g_afterLoad = [&](Scene&) {
+        keep->SetActive(false);
+        j->SetEnabled(false);
+    };
+    g_steps.clear();
+    auto loaded = scene.LoadText(R"({"objects": []})", "Empty.json");
+    g_afterLoad = nullptr;
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"k:disable", "j:disable"}));
+    EXPECT_EQ(scene.Routines().Count(), 0u);
+    g_steps.clear();
+    keep->SetActive(true);
+    j->SetEnabled(true);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"k:enable", "j:enable"}));
+}
+
 TEST_F(SceneTest, CreationWaitsForFirstActivation) {
     Object* parent = scene.CreateObject("P");
     parent->SetActive(false);
