@@ -384,11 +384,9 @@ void Scene::Shutdown() {
     Guard("shutdown", nullptr, nullptr, [&] { ShuttingDown.Invoke(); });
     while (!roots_.empty())
         DestroyObjectNow(roots_.back().get());
-    while (!templates_.empty()) {
-        ++suspended_;
-        templates_.pop_back();
-        --suspended_;
-    }
+    // Templates too: an object moved into one keeps the components it created.
+    while (!templates_.empty())
+        DestroyObjectNow(templates_.back().get());
 }
 
 void Scene::AddPhaseHook(FramePhase phase, std::function<void(Scene&)> hook) {

@@ -179,6 +179,18 @@ TEST_F(SceneTest, AfterLoadHooksDeactivatingLiveObjectsRunTheirDisableSteps) {
     EXPECT_EQ(g_steps, (std::vector<std::string>{"k:enable", "j:enable"}));
 }
 
+TEST_F(SceneTest, ShutdownDestroysCreatedComponentsEverywhere) {
+    {
+        Scene s;
+        Object* moved = s.CreateObject("Moved");
+        AddRecorder(moved, "m");
+        moved->SetParent(s.CreateTemplate("Plot")); // created, then kept inside a template
+        AddRecorder(s.CreateObject("Live"), "l");
+        g_steps.clear();
+    }
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"l:disable", "l:destroy", "m:destroy"}));
+}
+
 TEST_F(SceneTest, CreationWaitsForFirstActivation) {
     Object* parent = scene.CreateObject("P");
     parent->SetActive(false);
