@@ -18,6 +18,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    GetScene().TreeChanged();
     if (!created_ || !object_->ActiveInHierarchy()) return;
     if (enabled && !enableNotified_ && !destroyPending_) {
         enableNotified_ = true;

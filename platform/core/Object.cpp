@@ -52,6 +52,7 @@ void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = ActiveInHierarchy();
     activeSelf_ = active;
+    scene_->TreeChanged();
     bool now = ActiveInHierarchy();
     if (was != now) scene_->OnActiveChanged(this, now);
 }
@@ -67,6 +68,7 @@ void Object::SetParent(Object* parent) {
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(std::move(self));
+        scene_->TreeChanged();
     } else {
         parent_ = nullptr;
         scene_->AttachRoot(std::move(self));
@@ -98,6 +100,7 @@ void Object::SetSiblingIndex(int index) {
     auto self = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(self));
+    scene_->TreeChanged();
 }
 
 bool Object::IsDescendantOf(const Object* ancestor) const {
@@ -149,6 +152,7 @@ Component* Object::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->object_ = this;
     components_.push_back(std::move(component));
+    scene_->TreeChanged();
     scene_->AddedComponent(c);
     return c;
 }

@@ -43,6 +43,7 @@ Scene* Scene::Current() {
 Object* Scene::CreateObject(std::string name, Object* parent) {
     std::unique_ptr<Object> o(new Object(this, std::move(name)));
     Object* raw = o.get();
+    TreeChanged();
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(o));
@@ -61,6 +62,7 @@ Object* Scene::CreateTemplate(std::string name) {
 }
 
 void Scene::AttachRoot(std::unique_ptr<Object> o) {
+    TreeChanged();
     if (o->templateRoot_)
         templates_.push_back(std::move(o));
     else
@@ -68,6 +70,7 @@ void Scene::AttachRoot(std::unique_ptr<Object> o) {
 }
 
 std::unique_ptr<Object> Scene::Detach(Object* o) {
+    TreeChanged();
     auto& list = o->parent_ ? o->parent_->children_ : (o->templateRoot_ ? templates_ : roots_);
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == o) {
@@ -178,6 +181,7 @@ void Scene::DestroyComponentNow(Component* c) {
         if (it->get() == c) {
             auto owned = std::move(*it);
             list.erase(it);
+            TreeChanged();
             break;
         }
 }
@@ -240,8 +244,12 @@ Object* Scene::FindTemplate(std::string_view name) const {
     return nullptr;
 }
 
-std::vector<Handle<Component>> Scene::ActiveComponents() const {
-    std::vector<Handle<Component>> out;
+std::shared_ptr<const Scene::ComponentList> Scene::ActiveComponents() {
+    if (active_ && activeVersion_ == treeVersion_) return active_;
+    if (!active_ || active_.use_count() > 1) active_ = std::make_shared<ComponentList>();
+    activeVersion_ = treeVersion_;
+    ComponentList& out = *active_;
+    out.clear();
     for (auto& r : roots_)
         r->Walk(
             [&](Object& o) {
@@ -249,7 +257,13 @@ std::vector<Handle<Component>> Scene::ActiveComponents() const {
                     if (c->enabled_) out.emplace_back(c.get());
             },
             Inactive::Skip);
-    return out;
+    return active_;
+}
+
+bool Scene::StillActive(const ComponentList& list, const Component& c) const {
+    // Nothing changed since the list was walked: every live entry is still active and enabled.
+    if (&list == active_.get() && activeVersion_ == treeVersion_) return c.created_;
+    return c.IsActiveAndEnabled();
 }
 
 void Scene::SetClock(Clock* clock) {
@@ -287,9 +301,10 @@ void Scene::Advance(float dt, double realTime) {
     // Start steps; components that appear during a start step get theirs in the same pass.
     for (int pass = 0; pass < 16; ++pass) {
         bool any = false;
-        for (auto& h : ActiveComponents()) {
+        auto list = ActiveComponents();
+        for (auto& h : *list) {
             Component* c = h.Get();
-            if (!c || c->started_ || !c->IsActiveAndEnabled() || c->destroyPending_) continue;
+            if (!c || c->started_ || !StillActive(*list, *c) || c->destroyPending_) continue;
             c->started_ = true;
             any = true;
             Guard("start", c->object_, c, [&] { c->OnStart(); });
@@ -297,15 +312,17 @@ void Scene::Advance(float dt, double realTime) {
         if (!any) break;
     }
 
-    for (auto& h : ActiveComponents()) {
+    auto updating = ActiveComponents();
+    for (auto& h : *updating) {
         Component* c = h.Get();
-        if (c && c->started_ && c->IsActiveAndEnabled())
+        if (c && c->started_ && StillActive(*updating, *c))
             Guard("update", c->object_, c, [&] { c->OnUpdate(); });
     }
     routines_.ResumeFrameWaits();
-    for (auto& h : ActiveComponents()) {
+    auto lateUpdating = ActiveComponents();
+    for (auto& h : *lateUpdating) {
         Component* c = h.Get();
-        if (c && c->started_ && c->IsActiveAndEnabled())
+        if (c && c->started_ && StillActive(*lateUpdating, *c))
             Guard("late update", c->object_, c, [&] { c->OnLateUpdate(); });
     }
     RunPhaseHooks(FramePhase::Layout);
@@ -348,9 +365,10 @@ void Scene::DeliverMessages() {
         if (m.isFocus) {
             if (m.focus == hasFocus_) continue;
             hasFocus_ = m.focus;
-            for (auto& h : ActiveComponents()) {
+            auto list = ActiveComponents();
+            for (auto& h : *list) {
                 Component* c = h.Get();
-                if (c && c->IsActiveAndEnabled())
+                if (c && StillActive(*list, *c))
                     Guard("focus change", c->object_, c, [&] { c->OnFocusChanged(m.focus); });
             }
             Guard("focus change", nullptr, nullptr, [&] { FocusChanged.Invoke(m.focus); });

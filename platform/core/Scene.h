@@ -118,7 +118,13 @@ class Scene {
     void DestroyComponentNow(Component* c);
     void DestroyObjectNow(Object* o);
     void ActivateAll(); // the launch walk: creation and enable of every active component
-    std::vector<Handle<Component>> ActiveComponents() const;
+    // The enabled components of active objects in tree order, rebuilt only after the tree, an
+    // active flag, a component list or an enabled flag changed. Each phase keeps the list it
+    // started with, so a rebuild during a phase leaves that phase's list alone.
+    using ComponentList = std::vector<Handle<Component>>;
+    std::shared_ptr<const ComponentList> ActiveComponents();
+    void TreeChanged() { ++treeVersion_; }
+    bool StillActive(const ComponentList& list, const Component& c) const; // c taken from list
     void DeliverMessages();
     void RunPhaseHooks(FramePhase phase);
     static void GuardLog(std::string_view what, const Object* context, const std::type_info* component,
@@ -127,6 +133,9 @@ class Scene {
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<std::unique_ptr<Object>> templates_;
     std::vector<std::uint64_t> pendingDestroy_;
+    std::shared_ptr<ComponentList> active_;
+    std::uint64_t treeVersion_ = 1;
+    std::uint64_t activeVersion_ = 0;
     RoutineScheduler routines_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneExtension>> extensions_;
     Clock* clock_ = nullptr;

@@ -107,6 +107,7 @@ class SceneLoader final : public RefResolver {
                 Scene::Guard("after-load hook " + entry.first, nullptr, nullptr,
                              [&] { entry.second(scene_); });
         --scene_.suspended_;
+        scene_.TreeChanged(); // flags were set directly while building
         scene_.ActivateAll();
         return {};
     }
@@ -322,6 +323,7 @@ Object* Scene::Instantiate(const Object& source, Object* parent) {
         std::unique_ptr<Object> owned = Detach(root);
         root->parent_ = parent;
         parent->children_.push_back(std::move(owned));
+        TreeChanged();
     }
     IdRefWriter writer;
     CloneResolver resolver(map);
@@ -338,6 +340,7 @@ Object* Scene::Instantiate(const Object& source, Object* parent) {
     for (auto& e : errors)
         Log::Warning("[Scene] clone: " + e, &source);
     --suspended_;
+    TreeChanged(); // flags were set directly while copying
     if (root->ActiveInHierarchy()) OnActiveChanged(root, true);
     return root;
 }
