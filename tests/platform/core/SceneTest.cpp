@@ -67,10 +67,14 @@ std::function<void(Scene&)> g_afterLoad;
     return true;
 }();
 
-Recorder* AddRecorder(Object* o, std::string tag) {
-    auto* r = o->AddComponent<Recorder>();
+using Acts = std::map<std::string, std::function<void(Recorder&)>>;
+
+// Tag and acts are set before the component is added, so its creation step already uses them.
+Recorder* AddRecorder(Object* o, std::string tag, Acts act = {}) {
+    auto r = std::make_unique<Recorder>();
     r->tag = std::move(tag);
-    return r;
+    r->act = std::move(act);
+    return static_cast<Recorder*>(o->AddComponent(std::move(r)));
 }
 
 struct Swatch : Asset {};
@@ -275,6 +279,73 @@ TEST_F(SceneTest, StepsStayPairedWhenAStepReenters) {
              o->SetActive(true);
          },
          {"a:create", "a:enable", "b:create", "b:enable", "a:disable", "a:destroy", "c:create", "c:enable"}},
+        {"create adds a component",
+         [](Scene& s) {
+             AddRecorder(s.CreateObject("A"), "a",
+                         {{"create", [](Recorder& r) { AddRecorder(&r.GetObject(), "b"); }}});
+             s.Step(0.1f);
+         },
+         {"a:create", "b:create", "b:enable", "a:enable", "a:start", "b:start", "a:update", "b:update",
+          "a:late", "b:late"}},
+        {"update adds a component: it starts in the next frame, before its first update",
+         [](Scene& s) {
+             AddRecorder(s.CreateObject("A"), "a", {{"update", [](Recorder& r) {
+                                                         if (r.GetObject().Components().size() == 1)
+                                                             AddRecorder(&r.GetObject(), "c");
+                                                     }}});
+             g_steps.clear();
+             s.Step(0.1f);
+             s.Step(0.1f);
+         },
+         {"a:start", "a:update", "c:create", "c:enable", "a:late", "c:start", "a:update", "c:update",
+          "a:late", "c:late"}},
+        {"a component added after a deferred destroy goes with its object",
+         [](Scene& s) {
+             Object* o = s.CreateObject("A");
+             AddRecorder(o, "a");
+             g_steps.clear();
+             s.Destroy(o);
+             AddRecorder(o, "x");
+             s.Step(0.1f);
+         },
+         {"x:create", "x:enable", "a:start", "x:start", "a:update", "x:update", "a:late", "x:late",
+          "a:disable", "x:disable", "a:destroy", "x:destroy"}},
+        {"update destroys a later component at once: it gets no update",
+         [](Scene& s) {
+             Object* o = s.CreateObject("A");
+             AddRecorder(o, "a", {{"update", [&s](Recorder& r) {
+                                       s.DestroyImmediate(r.GetObject().GetComponents<Recorder>().back());
+                                   }}});
+             AddRecorder(o, "b");
+             g_steps.clear();
+             s.Step(0.1f);
+         },
+         {"a:start", "b:start", "a:update", "b:disable", "b:destroy", "a:late"}},
+        {"update destroys a later component deferred: it finishes the frame",
+         [](Scene& s) {
+             Object* o = s.CreateObject("A");
+             AddRecorder(o, "a", {{"update", [&s](Recorder& r) {
+                                       s.Destroy(r.GetObject().GetComponents<Recorder>().back());
+                                   }}});
+             AddRecorder(o, "b");
+             g_steps.clear();
+             s.Step(0.1f);
+         },
+         {"a:start", "b:start", "a:update", "b:update", "a:late", "b:late", "b:disable", "b:destroy"}},
+        {"start runs once, before the first update, across deactivation and disabling",
+         [](Scene& s) {
+             Object* o = s.CreateObject("A");
+             Recorder* a = AddRecorder(o, "a");
+             a->SetEnabled(false);
+             g_steps.clear();
+             s.Step(0.1f);
+             a->SetEnabled(true);
+             s.Step(0.1f);
+             o->SetActive(false);
+             o->SetActive(true);
+             s.Step(0.1f);
+         },
+         {"a:enable", "a:start", "a:update", "a:late", "a:disable", "a:enable", "a:update", "a:late"}},
     };
     for (const Case& c : cases) {
         g_steps.clear();
