@@ -18,8 +18,8 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    Scene& s = GetScene();
-    if (s.suspended_ > 0 || !created_ || !object_->ActiveInHierarchy()) return;
+    GetScene().TreeChanged();
+    if (!created_ || !object_->ActiveInHierarchy()) return;
     if (enabled && !enableNotified_ && !destroyPending_) {
         enableNotified_ = true;
         Scene::Guard("enable", object_, this, [&] { OnEnable(); });

@@ -43,4 +43,9 @@ std::string ComponentRegistry::NameOf(const Component& c) {
     return typeid(c).name();
 }
 
+std::string ComponentTypeName(std::type_index type) {
+    if (const ComponentType* t = ComponentRegistry::Find(type)) return t->name;
+    return type.name();
+}
+
 } // namespace Velmora::Platform

@@ -16,29 +16,76 @@ std::vector<std::string> FieldReader::UnknownKeys(std::initializer_list<std::str
     return out;
 }
 
-bool FieldReader::ReadInteger(const Json& j, std::int64_t& out, double min, double max,
+// Numbers arrive as signed, unsigned or (single-precision) float; each is range-checked before
+// any conversion, so no value wraps round or converts out of range.
+bool FieldReader::ReadInteger(const Json& j, std::int64_t& out, std::int64_t min, std::int64_t max,
                               const std::string& place) {
-    double d;
-    if (j.is_number_integer()) {
-        std::int64_t i = j.get<std::int64_t>();
-        if (double(i) < min || double(i) > max) {
+    std::int64_t i;
+    if (j.is_number_unsigned()) {
+        std::uint64_t u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(INT64_MAX)) {
             Fail(place, "integer out of range");
             return false;
         }
-        out = i;
-        return true;
-    }
-    if (j.is_number_float()) {
-        d = j.get<float>();
-        if (!std::isfinite(d) || d != std::floor(d) || d < min || d > max) {
+        i = static_cast<std::int64_t>(u);
+    } else if (j.is_number_integer()) {
+        i = j.get<std::int64_t>();
+    } else if (j.is_number_float()) {
+        double d = j.get<float>();
+        if (!std::isfinite(d) || d != std::floor(d)) {
             Fail(place, "expected an integer");
             return false;
         }
-        out = static_cast<std::int64_t>(d);
-        return true;
+        if (d < -9223372036854775808.0 || d >= 9223372036854775808.0) {
+            Fail(place, "integer out of range");
+            return false;
+        }
+        i = static_cast<std::int64_t>(d);
+    } else {
+        Fail(place, "expected an integer");
+        return false;
     }
-    Fail(place, "expected an integer");
-    return false;
+    if (i < min || i > max) {
+        Fail(place, "integer out of range");
+        return false;
+    }
+    out = i;
+    return true;
+}
+
+bool FieldReader::ReadUnsigned(const Json& j, std::uint64_t& out, std::uint64_t max,
+                               const std::string& place) {
+    std::uint64_t u;
+    if (j.is_number_unsigned()) {
+        u = j.get<std::uint64_t>();
+    } else if (j.is_number_integer()) {
+        std::int64_t i = j.get<std::int64_t>();
+        if (i < 0) {
+            Fail(place, "integer out of range");
+            return false;
+        }
+        u = static_cast<std::uint64_t>(i);
+    } else if (j.is_number_float()) {
+        double d = j.get<float>();
+        if (!std::isfinite(d) || d != std::floor(d)) {
+            Fail(place, "expected an integer");
+            return false;
+        }
+        if (d < 0 || d >= 18446744073709551616.0) {
+            Fail(place, "integer out of range");
+            return false;
+        }
+        u = static_cast<std::uint64_t>(d);
+    } else {
+        Fail(place, "expected an integer");
+        return false;
+    }
+    if (u > max) {
+        Fail(place, "integer out of range");
+        return false;
+    }
+    out = u;
+    return true;
 }
 
 bool FieldReader::ReadFloat(const Json& j, float& out, const std::string& place) {

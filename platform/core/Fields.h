@@ -35,6 +35,9 @@ using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::strin
 
 class FieldWriter;
 class FieldReader;
+
+// A component type's registered name (scene files use it), else the compiler's name for it.
+std::string ComponentTypeName(std::type_index type);
 template <class T>
 concept FieldRecord = requires(T& t, FieldWriter& w, FieldReader& r) {
     t.VisitFields(w);
@@ -61,6 +64,10 @@ class RefResolver {
     // does not fit the field.
     virtual void Defer(const Json& ref, std::string place,
                        std::function<bool(Object*, std::string&)> assign) = 0;
+    // Clones hand references over as ids of live things (remapped into the copy); scene files
+    // and records never do, so a number there is refused like any other wrong value.
+    virtual bool TakesIds() const { return false; }
+    virtual Tracked* ResolveId(std::uint64_t id) { return Tracked::Resolve(id); }
 };
 
 class FieldWriter {
@@ -164,10 +171,12 @@ class FieldReader {
         } else if constexpr (std::is_enum_v<T>) {
             std::int64_t i;
             if (ReadInteger(j, i, INT32_MIN, INT32_MAX, place)) v = static_cast<T>(i);
+        } else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T>) {
+            std::uint64_t u;
+            if (ReadUnsigned(j, u, std::numeric_limits<T>::max(), place)) v = static_cast<T>(u);
         } else if constexpr (std::is_integral_v<T>) {
             std::int64_t i;
-            if (ReadInteger(j, i, static_cast<double>(std::numeric_limits<T>::min()),
-                            static_cast<double>(std::numeric_limits<T>::max()), place))
+            if (ReadInteger(j, i, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), place))
                 v = static_cast<T>(i);
         } else if constexpr (std::is_floating_point_v<T>) {
             float f;
@@ -215,7 +224,9 @@ class FieldReader {
     void Fail(const std::string& place, std::string_view what) {
         errors_.push_back(place + ": " + std::string(what));
     }
-    bool ReadInteger(const Json& j, std::int64_t& out, double min, double max, const std::string& place);
+    bool ReadInteger(const Json& j, std::int64_t& out, std::int64_t min, std::int64_t max,
+                     const std::string& place);
+    bool ReadUnsigned(const Json& j, std::uint64_t& out, std::uint64_t max, const std::string& place);
     bool ReadFloat(const Json& j, float& out, const std::string& place);
     void ReadFloats(const Json& j, const std::string& place, std::initializer_list<const char*> keys,
                     std::initializer_list<float*> fields, std::size_t minArray);
@@ -225,11 +236,11 @@ class FieldReader {
             h = Handle<U>();
             return;
         }
+        if (j.is_number_unsigned() && refs_ && refs_->TakesIds()) { // a clone's reference
+            h = Handle<U>(dynamic_cast<U*>(refs_->ResolveId(j.template get<std::uint64_t>())));
+            return;
+        }
         if constexpr (std::is_base_of_v<Asset, U>) {
-            if (j.is_number_unsigned()) { // a clone's id
-                h = Handle<U>(dynamic_cast<U*>(Tracked::Resolve(j.template get<std::uint64_t>())));
-                return;
-            }
             if (!j.is_string()) {
                 Fail(place, "expected a resource path");
                 return;
@@ -255,7 +266,7 @@ class FieldReader {
                 } else {
                     U* c = o ? o->template GetComponent<U>() : nullptr;
                     if (o && !c) {
-                        err = "object \"" + o->Name() + "\" has no " + typeid(U).name();
+                        err = "object \"" + o->Name() + "\" has no " + ComponentTypeName(typeid(U));
                         return false;
                     }
                     *target = Handle<U>(c);

@@ -52,6 +52,7 @@ void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = ActiveInHierarchy();
     activeSelf_ = active;
+    scene_->TreeChanged();
     bool now = ActiveInHierarchy();
     if (was != now) scene_->OnActiveChanged(this, now);
 }
@@ -67,6 +68,7 @@ void Object::SetParent(Object* parent) {
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(std::move(self));
+        scene_->TreeChanged();
     } else {
         parent_ = nullptr;
         scene_->AttachRoot(std::move(self));
@@ -98,6 +100,7 @@ void Object::SetSiblingIndex(int index) {
     auto self = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(self));
+    scene_->TreeChanged();
 }
 
 bool Object::IsDescendantOf(const Object* ancestor) const {
@@ -119,11 +122,17 @@ Object* Object::FindChild(std::string_view name, NameMatch match) const {
     return nullptr;
 }
 
+// Below an inactive object (or in a template) nothing is active.
 Object* Object::FindDescendant(std::string_view name, Inactive inactive, NameMatch match) const {
+    if (inactive == Inactive::Skip && !ActiveInHierarchy()) return nullptr;
+    return FindBelow(name, inactive, match);
+}
+
+Object* Object::FindBelow(std::string_view name, Inactive inactive, NameMatch match) const {
     for (auto& c : children_) {
         if (inactive == Inactive::Skip && !c->activeSelf_) continue;
         if (NamesEqual(c->name_, name, match)) return c.get();
-        if (Object* f = c->FindDescendant(name, inactive, match)) return f;
+        if (Object* f = c->FindBelow(name, inactive, match)) return f;
     }
     return nullptr;
 }
@@ -143,6 +152,7 @@ Component* Object::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->object_ = this;
     components_.push_back(std::move(component));
+    scene_->TreeChanged();
     scene_->AddedComponent(c);
     return c;
 }

@@ -76,6 +76,7 @@ class Object final : public Tracked {
     friend class SceneLoader;
     Object(Scene* scene, std::string name);
     bool Dying() const; // it or an ancestor is running its destruction steps
+    Object* FindBelow(std::string_view name, Inactive inactive, NameMatch match) const;
 
     Scene* scene_;
     std::string name_;

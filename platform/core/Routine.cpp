@@ -194,13 +194,17 @@ void EndOfFrame::await_suspend(Routine::HandleType h) const {
 }
 
 void WaitSeconds::await_suspend(Routine::HandleType h) const {
-    h.promise().scheduler->SetWait(h, RoutineScheduler::Wait::Seconds, seconds);
+    // NaN or a negative time would never (or oddly) compare due: they wait one frame, like zero.
+    h.promise().scheduler->SetWait(h, RoutineScheduler::Wait::Seconds, seconds > 0 ? seconds : 0);
 }
 
 bool Routine::NestedAwaiter::await_suspend(Routine::HandleType h) {
     scheduler = h.promise().scheduler;
     parentId = h.promise().id;
     RoutineScheduler::Entry* parent = scheduler->Find(parentId);
+    // A stopped routine goes no further: it suspends here and whoever resumed it ends it. The
+    // entry outlives this call (a running entry is only marked when stopped).
+    if (parent && parent->stopRequested) return true;
     childId = scheduler->Register(parent ? parent->ownerId : 0, std::move(child));
     // Run the child to its first wait; if it ends right away, the parent does not suspend.
     RoutineScheduler::Entry* c = scheduler->Find(childId);
@@ -208,15 +212,16 @@ bool Routine::NestedAwaiter::await_suspend(Routine::HandleType h) {
     c->h.resume();
     c = scheduler->Find(childId);
     c->running = false;
+    bool parentStopped = parent && parent->stopRequested; // the child may have stopped it
     if (c->h.done()) {
         error = c->h.promise().error;
         c->h.promise().error = nullptr;
         scheduler->Finish(childId);
-        return false;
+        return parentStopped;
     }
     if (c->stopRequested) {
         scheduler->Kill(childId);
-        return false;
+        return parentStopped;
     }
     c->waiters.push_back(parentId);
     scheduler->SetWait(h, RoutineScheduler::Wait::Other);

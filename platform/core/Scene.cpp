@@ -43,6 +43,7 @@ Scene* Scene::Current() {
 Object* Scene::CreateObject(std::string name, Object* parent) {
     std::unique_ptr<Object> o(new Object(this, std::move(name)));
     Object* raw = o.get();
+    TreeChanged();
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(o));
@@ -61,6 +62,7 @@ Object* Scene::CreateTemplate(std::string name) {
 }
 
 void Scene::AttachRoot(std::unique_ptr<Object> o) {
+    TreeChanged();
     if (o->templateRoot_)
         templates_.push_back(std::move(o));
     else
@@ -68,6 +70,7 @@ void Scene::AttachRoot(std::unique_ptr<Object> o) {
 }
 
 std::unique_ptr<Object> Scene::Detach(Object* o) {
+    TreeChanged();
     auto& list = o->parent_ ? o->parent_->children_ : (o->templateRoot_ ? templates_ : roots_);
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == o) {
@@ -84,7 +87,8 @@ std::unique_ptr<Object> Scene::Detach(Object* o) {
 // Steps may destroy, add or remove anything, this object included: both lists are walked as
 // handles taken before the first step.
 void Scene::OnActiveChanged(Object* o, bool nowActive) {
-    if (suspended_ > 0) return;
+    // While a scene is built, creation waits; components already running still get disabled.
+    if (suspended_ > 0 && nowActive) return;
     Handle<Object> self(o);
     std::vector<Handle<Component>> comps;
     comps.reserve(o->components_.size());
@@ -177,6 +181,7 @@ void Scene::DestroyComponentNow(Component* c) {
         if (it->get() == c) {
             auto owned = std::move(*it);
             list.erase(it);
+            TreeChanged();
             break;
         }
 }
@@ -239,8 +244,12 @@ Object* Scene::FindTemplate(std::string_view name) const {
     return nullptr;
 }
 
-std::vector<Handle<Component>> Scene::ActiveComponents() const {
-    std::vector<Handle<Component>> out;
+std::shared_ptr<const Scene::ComponentList> Scene::ActiveComponents() {
+    if (active_ && activeVersion_ == treeVersion_) return active_;
+    if (!active_ || active_.use_count() > 1) active_ = std::make_shared<ComponentList>();
+    activeVersion_ = treeVersion_;
+    ComponentList& out = *active_;
+    out.clear();
     for (auto& r : roots_)
         r->Walk(
             [&](Object& o) {
@@ -248,7 +257,13 @@ std::vector<Handle<Component>> Scene::ActiveComponents() const {
                     if (c->enabled_) out.emplace_back(c.get());
             },
             Inactive::Skip);
-    return out;
+    return active_;
+}
+
+bool Scene::StillActive(const ComponentList& list, const Component& c) const {
+    // Nothing changed since the list was walked: every live entry is still active and enabled.
+    if (&list == active_.get() && activeVersion_ == treeVersion_) return c.created_;
+    return c.IsActiveAndEnabled();
 }
 
 void Scene::SetClock(Clock* clock) {
@@ -256,19 +271,27 @@ void Scene::SetClock(Clock* clock) {
     lastClock_ = -1;
 }
 
+// Real time is read off the clock, not summed from rounded frame times, so a wait of N seconds
+// ends in the first frame the clock says is N seconds on.
 void Scene::RunFrame() {
     Clock& c = clock_ ? *clock_ : DefaultClock();
     double now = c.NowSeconds();
-    float dt = lastClock_ < 0 ? 0.0f : float(now - lastClock_);
+    if (lastClock_ < 0) clockOrigin_ = now - realTime_;
+    double dt = lastClock_ < 0 ? 0.0 : std::max(0.0, now - lastClock_);
     lastClock_ = now;
-    Step(dt);
+    Advance(float(dt), std::max(realTime_, now - clockOrigin_));
 }
 
 void Scene::Step(float dt) {
+    dt = dt > 0 ? dt : 0;
+    Advance(dt, realTime_ + dt);
+}
+
+void Scene::Advance(float dt, double realTime) {
     if (shutDown_) return;
     inFrame_ = true;
-    delta_ = dt < 0 ? 0 : dt;
-    realTime_ += delta_;
+    delta_ = dt;
+    realTime_ = realTime;
     ++frame_;
     routines_.BeginFrame(frame_, realTime_);
 
@@ -278,9 +301,10 @@ void Scene::Step(float dt) {
     // Start steps; components that appear during a start step get theirs in the same pass.
     for (int pass = 0; pass < 16; ++pass) {
         bool any = false;
-        for (auto& h : ActiveComponents()) {
+        auto list = ActiveComponents();
+        for (auto& h : *list) {
             Component* c = h.Get();
-            if (!c || c->started_ || !c->IsActiveAndEnabled() || c->destroyPending_) continue;
+            if (!c || c->started_ || !StillActive(*list, *c) || c->destroyPending_) continue;
             c->started_ = true;
             any = true;
             Guard("start", c->object_, c, [&] { c->OnStart(); });
@@ -288,15 +312,17 @@ void Scene::Step(float dt) {
         if (!any) break;
     }
 
-    for (auto& h : ActiveComponents()) {
+    auto updating = ActiveComponents();
+    for (auto& h : *updating) {
         Component* c = h.Get();
-        if (c && c->started_ && c->IsActiveAndEnabled())
+        if (c && c->started_ && StillActive(*updating, *c))
             Guard("update", c->object_, c, [&] { c->OnUpdate(); });
     }
     routines_.ResumeFrameWaits();
-    for (auto& h : ActiveComponents()) {
+    auto lateUpdating = ActiveComponents();
+    for (auto& h : *lateUpdating) {
         Component* c = h.Get();
-        if (c && c->started_ && c->IsActiveAndEnabled())
+        if (c && c->started_ && StillActive(*lateUpdating, *c))
             Guard("late update", c->object_, c, [&] { c->OnLateUpdate(); });
     }
     RunPhaseHooks(FramePhase::Layout);
@@ -339,9 +365,10 @@ void Scene::DeliverMessages() {
         if (m.isFocus) {
             if (m.focus == hasFocus_) continue;
             hasFocus_ = m.focus;
-            for (auto& h : ActiveComponents()) {
+            auto list = ActiveComponents();
+            for (auto& h : *list) {
                 Component* c = h.Get();
-                if (c && c->IsActiveAndEnabled())
+                if (c && StillActive(*list, *c))
                     Guard("focus change", c->object_, c, [&] { c->OnFocusChanged(m.focus); });
             }
             Guard("focus change", nullptr, nullptr, [&] { FocusChanged.Invoke(m.focus); });
@@ -375,11 +402,9 @@ void Scene::Shutdown() {
     Guard("shutdown", nullptr, nullptr, [&] { ShuttingDown.Invoke(); });
     while (!roots_.empty())
         DestroyObjectNow(roots_.back().get());
-    while (!templates_.empty()) {
-        ++suspended_;
-        templates_.pop_back();
-        --suspended_;
-    }
+    // Templates too: an object moved into one keeps the components it created.
+    while (!templates_.empty())
+        DestroyObjectNow(templates_.back().get());
 }
 
 void Scene::AddPhaseHook(FramePhase phase, std::function<void(Scene&)> hook) {
@@ -391,10 +416,13 @@ void Scene::RunPhaseHooks(FramePhase phase) {
         if (entry.first == phase) Guard("engine phase", nullptr, nullptr, [&] { entry.second(*this); });
 }
 
-void Scene::GuardLog(std::string_view what, const Object* context, const Component* component,
+void Scene::GuardLog(std::string_view what, const Object* context, const std::type_info* component,
                      const char* message) {
     std::string text = "[Engine] " + std::string(what);
-    if (component) text += " of " + component->TypeName();
+    if (component) {
+        const ComponentType* type = ComponentRegistry::Find(std::type_index(*component));
+        text += " of " + (type ? type->name : std::string(component->name()));
+    }
     text += " failed: ";
     text += message;
     Log::Error(text, context);

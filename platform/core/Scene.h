@@ -108,6 +108,7 @@ class Scene {
     friend class Component;
     friend class SceneLoader;
 
+    void Advance(float unscaledDeltaTime, double realTime); // one frame
     void AttachRoot(std::unique_ptr<Object> o);
     std::unique_ptr<Object> Detach(Object* o);
     void OnActiveChanged(Object* o, bool nowActive);
@@ -117,19 +118,29 @@ class Scene {
     void DestroyComponentNow(Component* c);
     void DestroyObjectNow(Object* o);
     void ActivateAll(); // the launch walk: creation and enable of every active component
-    std::vector<Handle<Component>> ActiveComponents() const;
+    // The enabled components of active objects in tree order, rebuilt only after the tree, an
+    // active flag, a component list or an enabled flag changed. Each phase keeps the list it
+    // started with, so a rebuild during a phase leaves that phase's list alone.
+    using ComponentList = std::vector<Handle<Component>>;
+    std::shared_ptr<const ComponentList> ActiveComponents();
+    void TreeChanged() { ++treeVersion_; }
+    bool StillActive(const ComponentList& list, const Component& c) const; // c taken from list
     void DeliverMessages();
     void RunPhaseHooks(FramePhase phase);
-    static void GuardLog(std::string_view what, const Object* context, const Component* component,
+    static void GuardLog(std::string_view what, const Object* context, const std::type_info* component,
                          const char* message);
 
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<std::unique_ptr<Object>> templates_;
     std::vector<std::uint64_t> pendingDestroy_;
+    std::shared_ptr<ComponentList> active_;
+    std::uint64_t treeVersion_ = 1;
+    std::uint64_t activeVersion_ = 0;
     RoutineScheduler routines_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneExtension>> extensions_;
     Clock* clock_ = nullptr;
     double lastClock_ = -1;
+    double clockOrigin_ = 0; // the clock's reading at real time 0
     float delta_ = 0;
     double realTime_ = 0;
     std::uint64_t frame_ = 0;
@@ -171,13 +182,16 @@ template <class T> T& Scene::Extension() {
 
 template <class F>
 bool Scene::Guard(std::string_view what, const Object* context, const Component* component, F&& f) {
+    // The call may destroy the context or the component: the log only names what still lives.
+    Handle<Object> contextAlive(context);
+    const std::type_info* type = component ? &typeid(*component) : nullptr;
     try {
         f();
         return true;
     } catch (const std::exception& e) {
-        GuardLog(what, context, component, e.what());
+        GuardLog(what, contextAlive.Get(), type, e.what());
     } catch (...) {
-        GuardLog(what, context, component, "unknown exception");
+        GuardLog(what, contextAlive.Get(), type, "unknown exception");
     }
     return false;
 }

@@ -91,7 +91,7 @@ class SceneLoader final : public RefResolver {
             }
             bool templates = std::string_view(section) == "templates";
             for (std::size_t i = 0; i < it->size(); ++i)
-                Build((*it)[i], nullptr, templates, std::string(section) + "[" + std::to_string(i) + "]");
+                Build((*it)[i], nullptr, templates, std::string(section) + "[" + std::to_string(i) + "]", 1);
         }
         ResolveReferences();
         if (!errors_.empty()) {
@@ -107,11 +107,16 @@ class SceneLoader final : public RefResolver {
                 Scene::Guard("after-load hook " + entry.first, nullptr, nullptr,
                              [&] { entry.second(scene_); });
         --scene_.suspended_;
+        scene_.TreeChanged(); // flags were set directly while building
         scene_.ActivateAll();
         return {};
     }
 
   private:
+    // Far deeper than any real scene; a file cannot make building (or later walks) exhaust the
+    // stack.
+    static constexpr int kMaxDepth = 128;
+
     struct Pending {
         Json ref;
         std::string place;
@@ -120,7 +125,11 @@ class SceneLoader final : public RefResolver {
 
     SceneLoadResult Fail(const std::string& what) { return {false, source_ + ": " + what}; }
 
-    void Build(const Json& j, Object* parent, bool templateRoot, const std::string& place) {
+    void Build(const Json& j, Object* parent, bool templateRoot, const std::string& place, int depth) {
+        if (depth > kMaxDepth) {
+            errors_.push_back(place + ": objects nested too deeply");
+            return;
+        }
         if (!j.is_object()) {
             errors_.push_back(place + ": expected an object");
             return;
@@ -162,7 +171,7 @@ class SceneLoader final : public RefResolver {
                     continue;
                 }
                 for (std::size_t i = 0; i < v.size(); ++i)
-                    Build(v[i], o, false, place + ".children[" + std::to_string(i) + "]");
+                    Build(v[i], o, false, place + ".children[" + std::to_string(i) + "]", depth + 1);
             } else {
                 errors_.push_back(place + "." + k + ": unknown key");
             }
@@ -262,19 +271,19 @@ class IdRefWriter final : public RefWriter {
     Json WriteRef(const Tracked* t) override { return Json(static_cast<std::uint64_t>(t->Id())); }
 };
 
+// Every object and component of the copy exists before fields are read, so ids resolve at once:
+// inside the subtree to the copy, anything else (outside objects, assets) to itself.
 class CloneResolver final : public RefResolver {
   public:
     explicit CloneResolver(const std::unordered_map<std::uint64_t, Tracked*>& map) : map_(map) {}
-    void Defer(const Json& ref, std::string, std::function<bool(Object*, std::string&)> assign) override {
-        if (!ref.is_number_unsigned()) return;
-        auto id = ref.get<std::uint64_t>();
-        auto it = map_.find(id);
-        Tracked* t = it != map_.end() ? it->second : Tracked::Resolve(id);
-        Object* o = dynamic_cast<Object*>(t);
-        if (!o)
-            if (auto* c = dynamic_cast<Component*>(t)) o = &c->GetObject();
+    void Defer(const Json&, std::string, std::function<bool(Object*, std::string&)> assign) override {
         std::string err;
-        assign(o, err);
+        assign(nullptr, err); // a clone writes nothing but ids and nulls
+    }
+    bool TakesIds() const override { return true; }
+    Tracked* ResolveId(std::uint64_t id) override {
+        auto it = map_.find(id);
+        return it != map_.end() ? it->second : Tracked::Resolve(id);
     }
 
   private:
@@ -308,7 +317,14 @@ Object* Scene::Instantiate(const Object& source, Object* parent) {
             copyTree(*k, o);
         return o;
     };
-    Object* root = copyTree(source, parent);
+    // Built as a root and moved into place afterwards: the parent may lie inside the source.
+    Object* root = copyTree(source, nullptr);
+    if (parent) {
+        std::unique_ptr<Object> owned = Detach(root);
+        root->parent_ = parent;
+        parent->children_.push_back(std::move(owned));
+        TreeChanged();
+    }
     IdRefWriter writer;
     CloneResolver resolver(map);
     std::vector<std::string> errors;
@@ -324,6 +340,7 @@ Object* Scene::Instantiate(const Object& source, Object* parent) {
     for (auto& e : errors)
         Log::Warning("[Scene] clone: " + e, &source);
     --suspended_;
+    TreeChanged(); // flags were set directly while copying
     if (root->ActiveInHierarchy()) OnActiveChanged(root, true);
     return root;
 }

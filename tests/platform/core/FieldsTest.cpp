@@ -75,3 +75,75 @@ TEST(FieldsTest, MissingWrongAndNonFiniteKeepDefaults) {
         EXPECT_EQ(d.hasEnd, 0) << in;
     }
 }
+
+namespace {
+struct Swatch : Asset {};
+struct Look {
+    Handle<Swatch> swatch;
+    std::vector<Handle<Swatch>> more;
+    template <class V> void VisitFields(V& v) {
+        v("swatch", swatch);
+        v("more", more);
+    }
+};
+} // namespace
+
+// Only clones hand references over as ids; from a file, a number naming a live asset is refused.
+TEST(FieldsTest, AssetIdsFromAFileAreRefused) {
+    Swatch live;
+    std::string id = std::to_string(live.Id());
+    Json j = Json::parse("{\"swatch\": " + id + ", \"more\": [" + id + "]}");
+    Look look;
+    std::vector<std::string> errors;
+    FieldReader r(j, errors, "look");
+    look.VisitFields(r);
+    EXPECT_FALSE(look.swatch);
+    EXPECT_EQ(look.more, std::vector<Handle<Swatch>>{Handle<Swatch>()});
+    EXPECT_EQ(errors, (std::vector<std::string>{"look.swatch: expected a resource path",
+                                                "look.more[0]: expected a resource path"}));
+}
+
+namespace {
+struct Counts {
+    int i = 0;
+    std::int64_t l = 0;
+    std::uint64_t u = 0;
+    template <class V> void VisitFields(V& v) {
+        v("i", i);
+        v("l", l);
+        v("u", u);
+    }
+};
+} // namespace
+
+TEST(FieldsTest, IntegersOutsideTheFieldsRangeAreRefused) {
+    struct Case {
+        const char* json;
+        Counts expected;
+        const char* error; // empty: none
+    };
+    const Case cases[] = {
+        {R"({"i": -3, "l": -9223372036854775808, "u": 18446744073709551615})",
+         {-3, INT64_MIN, UINT64_MAX},
+         ""},
+        {R"({"i": 3.0, "u": 4e9})", {3, 0, 4000000000u}, ""},
+        {R"({"i": 18446744073709551615})", {}, "i: integer out of range"},
+        {R"({"i": 2147483648})", {}, "i: integer out of range"},
+        {R"({"l": 9223372036854775808})", {}, "l: integer out of range"},
+        {R"({"l": 1e19})", {}, "l: integer out of range"},
+        {R"({"u": -1})", {}, "u: integer out of range"},
+        {R"({"u": 1e30})", {}, "u: integer out of range"},
+        {R"({"u": 0.5})", {}, "u: expected an integer"},
+    };
+    for (const Case& c : cases) {
+        Counts got;
+        std::vector<std::string> errors;
+        Json j = Json::parse(c.json);
+        FieldReader r(j, errors);
+        got.VisitFields(r);
+        EXPECT_EQ(got.i, c.expected.i) << c.json;
+        EXPECT_EQ(got.l, c.expected.l) << c.json;
+        EXPECT_EQ(got.u, c.expected.u) << c.json;
+        EXPECT_EQ(errors.empty() ? std::string() : errors.front(), c.error) << c.json;
+    }
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "platform/core/Scene.h"
 
 using namespace Velmora::Platform;
@@ -53,7 +56,53 @@ struct Runner : Component {
         Guard g{&cleanups};
         co_await Frames(1000);
     }
+    // Deactivates its own object, at once or after a frame, then tries to go on.
+    Routine Deactivator(bool afterAFrame) {
+        Guard g{&cleanups};
+        if (afterAFrame) co_await NextFrame{};
+        GetObject().SetActive(false);
+        trace.push_back("deactivated");
+        co_await NextFrame{};
+        trace.push_back("went on");
+    }
+    Routine StopSelf(bool thenNest) {
+        Guard g{&cleanups};
+        co_await NextFrame{};
+        StopRoutine(self);
+        trace.push_back("stopped itself");
+        if (thenNest)
+            co_await Frames(3);
+        else
+            co_await NextFrame{};
+        trace.push_back("went on");
+    }
+    Routine Starter() {
+        Guard g{&cleanups};
+        co_await StartRoutine(Frames(100));
+        trace.push_back("went on");
+    }
+    Routine Catcher(Routine inner) {
+        try {
+            co_await std::move(inner);
+        } catch (const std::exception& e) {
+            trace.push_back(std::string("caught ") + e.what());
+        }
+    }
+    Routine Depth(int levels, bool immediately) {
+        Guard g{&cleanups};
+        if (levels == 0)
+            co_await Thrower(immediately);
+        else
+            co_await Depth(levels - 1, immediately);
+        trace.push_back("went on");
+    }
+    Routine Nest(Routine inner) {
+        Guard g{&cleanups};
+        co_await std::move(inner);
+        trace.push_back("went on");
+    }
     void OnLateUpdate() override { trace.push_back("late"); }
+    RoutineHandle self;
 };
 
 class RoutineTest : public ::testing::Test {
@@ -148,4 +197,119 @@ TEST_F(RoutineTest, WaitingForAnotherRoutineByHandle) {
     // a finished routine: no wait at all
     r->StartRoutine(r->WaitFor(other));
     EXPECT_EQ(std::count(r->trace.begin(), r->trace.end(), "other finished"), 2);
+}
+
+// A routine that is stopped, however it happens, runs no further than its current wait: nothing
+// after that wait, no nested routine started, every RAII guard run, nothing left behind.
+TEST_F(RoutineTest, StoppedRoutinesGoNoFurther) {
+    struct Case {
+        const char* name;
+        std::function<Routine(Runner&)> make;
+        std::vector<std::string> trace;
+        int cleanups;
+    };
+    const Case cases[] = {
+        {"deactivates its object", [](Runner& r) { return r.Deactivator(true); }, {"deactivated"}, 1},
+        {"a nested routine deactivates the object at once",
+         [](Runner& r) { return r.Nest(r.Deactivator(false)); },
+         {"deactivated"},
+         2},
+        {"a nested routine deactivates the object later",
+         [](Runner& r) { return r.Nest(r.Deactivator(true)); },
+         {"deactivated"},
+         2},
+        {"stops itself", [](Runner& r) { return r.StopSelf(false); }, {"stopped itself"}, 1},
+        {"stops itself, then waits on a nested routine",
+         [](Runner& r) { return r.StopSelf(true); },
+         {"stopped itself"},
+         1},
+        {"deactivation stops a started routine and the one waiting for it",
+         [](Runner& r) { return r.Nest(r.Starter()); },
+         {"frame0", "frame1", "frame2", "frame3"},
+         3},
+    };
+    for (const Case& c : cases) {
+        r->trace.clear();
+        r->cleanups = 0;
+        obj->SetActive(true);
+        r->self = r->StartRoutine(c.make(*r));
+        for (int i = 0; i < 3; ++i)
+            scene.Step(1 / 60.f);
+        if (obj->ActiveSelf()) obj->SetActive(false); // stops what is still running
+        std::vector<std::string> trace;
+        for (auto& t : r->trace)
+            if (t != "late") trace.push_back(t);
+        EXPECT_EQ(trace, c.trace) << c.name;
+        EXPECT_EQ(r->cleanups, c.cleanups) << c.name;
+        EXPECT_EQ(scene.Routines().Count(), 0u) << c.name;
+    }
+}
+
+TEST_F(RoutineTest, ExceptionsReachTheWaiterFromAnyDepth) {
+    for (int levels : {0, 1, 3})
+        for (bool immediately : {true, false}) {
+            r->trace.clear();
+            r->cleanups = 0;
+            LogCapture log;
+            r->StartRoutine(r->Catcher(r->Depth(levels, immediately)));
+            scene.Step(1 / 60.f);
+            scene.Step(1 / 60.f);
+            EXPECT_EQ(r->trace.front(), "caught inner failed") << levels << immediately;
+            EXPECT_EQ(r->cleanups, levels + 1);
+            EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+            EXPECT_EQ(scene.Routines().Count(), 0u);
+        }
+}
+
+TEST_F(RoutineTest, WaitingOnAStoppedRoutineGoesOnNextFrame) {
+    auto other = r->StartRoutine(r->Frames(100));
+    r->StartRoutine(r->WaitFor(other));
+    scene.Step(1 / 60.f);
+    r->StopRoutine(other);
+    EXPECT_EQ(std::count(r->trace.begin(), r->trace.end(), "other finished"), 0);
+    scene.Step(1 / 60.f);
+    EXPECT_EQ(std::count(r->trace.begin(), r->trace.end(), "other finished"), 1);
+    r->StartRoutine(r->WaitFor(other)); // already stopped: no wait at all
+    EXPECT_EQ(std::count(r->trace.begin(), r->trace.end(), "other finished"), 2);
+}
+
+namespace {
+struct FakeClock : Clock {
+    double now = 100;
+    double NowSeconds() override { return now; }
+};
+} // namespace
+
+// Real-time waits count the injected clock's seconds from the frame they start in, and never
+// end in that frame.
+TEST_F(RoutineTest, WaitSecondsFollowsTheInjectedClock) {
+    struct Case {
+        float seconds;
+        std::vector<double> clock; // readings of the frames after the start
+        std::size_t wakesInFrame;  // 1-based; 0: not within these frames
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {0.5f, {100.2, 100.49, 100.5, 100.7}, 3},
+        {0.5f, {103.0}, 1},
+        {0.0f, {100.0, 100.0}, 1},
+        {-1.0f, {100.0}, 1},
+        {nan, {100.0, 100.1}, 1},
+        {2.0f, {100.5, 101.0, 101.9}, 0},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        FakeClock clock;
+        s.SetClock(&clock);
+        s.RunFrame(); // the first frame has no length
+        auto* runner = s.CreateObject("W")->AddComponent<Runner>();
+        runner->StartRoutine(runner->Seconds(c.seconds));
+        std::size_t woke = 0;
+        for (std::size_t i = 0; i < c.clock.size() && !woke; ++i) {
+            clock.now = c.clock[i];
+            s.RunFrame();
+            if (std::count(runner->trace.begin(), runner->trace.end(), "woke")) woke = i + 1;
+        }
+        EXPECT_EQ(woke, c.wakesInFrame) << c.seconds;
+    }
 }

@@ -63,10 +63,10 @@ TEST(SceneFileTest, BuildsObjectsFieldsAndReferencesThenRunsHooksBeforeCreation)
 
 TEST(SceneFileTest, MalformedFilesGiveAClearErrorAndLeaveNothingBehind) {
     struct Case {
-        const char* text;
-        const char* expected;
+        std::string text;
+        std::string expected;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"{\"objects\": [", "Bad.json: 1:"},
         {"[1]", "Bad.json: the scene must be a JSON object"},
         {R"({"objects": [{"active": true}]})", "Bad.json: objects[0].name: every object needs a name"},
@@ -78,16 +78,31 @@ TEST(SceneFileTest, MalformedFilesGiveAClearErrorAndLeaveNothingBehind) {
          "Bad.json: objects[0].components[0] (TestHolder).other: no object at \"Missing/X\""},
         {R"({"objects": [{"name": "A", "components": [{"type": "TestHolder", "sped": 1}]}]})",
          "Bad.json: objects[0].components[0] (TestHolder).sped: unknown field"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "TestHolder", "peer": "B"}]}, {"name": "B"}]})",
+         "Bad.json: objects[0].components[0] (TestHolder).peer: object \"B\" has no TestHolder"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "TestHolder", "other": 3}]}]})",
+         "Bad.json: objects[0].components[0] (TestHolder).other: expected an object path"},
         {R"({"objects": [{"name": "A", "children": {}}]})", "Bad.json: objects[0].children: expected a list"},
         {R"({"objects": [{"name": "A", "rect": {"pivot": [1]}}]})",
          "Bad.json: objects[0].rect.pivot: expected"},
     };
+    // Nesting deep enough to exhaust the stack if it were followed.
+    Case deep{R"({"objects": [)", "Bad.json: objects[0]"};
+    for (int i = 0; i < 100000; ++i)
+        deep.text += R"({"name": "A", "children": [)";
+    for (int i = 0; i < 100000; ++i)
+        deep.text += "]}";
+    deep.text += "]}";
+    for (int i = 0; i < 128; ++i)
+        deep.expected += ".children[0]";
+    deep.expected += ": objects nested too deeply";
+    cases.push_back(deep);
     for (const Case& c : cases) {
         Scene scene;
         auto r = scene.LoadText(c.text, "Bad.json");
-        EXPECT_FALSE(r.ok) << c.text;
-        EXPECT_EQ(r.error.rfind(c.expected, 0), 0u) << r.error;
-        EXPECT_TRUE(scene.Roots().empty()) << c.text;
+        EXPECT_FALSE(r.ok) << c.text.substr(0, 200);
+        EXPECT_EQ(r.error.rfind(c.expected, 0), 0u) << r.error.substr(0, 200);
+        EXPECT_TRUE(scene.Roots().empty()) << c.text.substr(0, 200);
     }
     Scene scene;
     auto r = scene.LoadFile("/nonexistent/Main.json");

@@ -40,13 +40,55 @@ struct Recorder : Component {
         for (;;)
             co_await NextFrame{};
     }
+    Routine Phases() {
+        co_await NextFrame{};
+        g_steps.push_back(tag + ":routine");
+        co_await EndOfFrame{};
+        g_steps.push_back(tag + ":end of frame");
+    }
 };
 
-Recorder* AddRecorder(Object* o, std::string tag) {
-    auto* r = o->AddComponent<Recorder>();
+// Engine hooks are process-wide; these record only while a test asks them to.
+bool g_recordHooks = false;
+std::function<void(Scene&)> g_afterLoad;
+[[maybe_unused]] const bool g_hooksAdded = [] {
+    Scene::AddAfterLoadHook("scene test", [](Scene& s) {
+        if (g_recordHooks) g_steps.push_back("after-load hook");
+        if (g_afterLoad) g_afterLoad(s);
+    });
+    const std::pair<FramePhase, const char*> phases[] = {{FramePhase::Input, "input"},
+                                                         {FramePhase::Layout, "layout"},
+                                                         {FramePhase::Render, "render"},
+                                                         {FramePhase::AfterFrame, "after frame"}};
+    for (auto [phase, name] : phases)
+        Scene::AddPhaseHook(phase, [name = name](Scene&) {
+            if (g_recordHooks) g_steps.push_back(name);
+        });
+    return true;
+}();
+
+using Acts = std::map<std::string, std::function<void(Recorder&)>>;
+
+// Tag and acts are set before the component is added, so its creation step already uses them.
+Recorder* AddRecorder(Object* o, std::string tag, Acts act = {}) {
+    auto r = std::make_unique<Recorder>();
     r->tag = std::move(tag);
-    return r;
+    r->act = std::move(act);
+    return static_cast<Recorder*>(o->AddComponent(std::move(r)));
 }
+
+struct Swatch : Asset {};
+
+struct Slot {
+    std::string name;
+    Handle<Object> object;
+    std::vector<Handle<Recorder>> recorders;
+    template <class V> void VisitFields(V& v) {
+        v("name", name);
+        v("object", object);
+        v("recorders", recorders);
+    }
+};
 
 // A component holding references, to check clone remapping.
 struct Linker : Component {
@@ -54,11 +96,15 @@ struct Linker : Component {
     Handle<Recorder> recorder;
     std::vector<Handle<Object>> list;
     int number = 0;
+    Handle<Swatch> swatch;
+    std::vector<Slot> slots;
     template <class V> void VisitFields(V& v) {
         v("target", target);
         v("recorder", recorder);
         v("list", list);
         v("number", number);
+        v("swatch", swatch);
+        v("slots", slots);
     }
 };
 
@@ -89,6 +135,64 @@ TEST_F(SceneTest, LifecycleOrderOnActiveObject) {
     scene.Step(1 / 60.f);
     EXPECT_FALSE(h);
     EXPECT_EQ(g_steps, (std::vector<std::string>{"r:update", "r:late", "r:disable", "r:destroy"}));
+}
+
+TEST_F(SceneTest, LaunchAndFramePhasesRunInOrder) {
+    g_recordHooks = true;
+    auto loaded = scene.LoadText(R"({"objects": [
+        {"name": "A", "components": [{"type": "TestRecorder", "tag": "a"}]},
+        {"name": "D", "components": [{"type": "TestRecorder", "tag": "d"}]}]})",
+                                 "Order.json");
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(g_steps,
+              (std::vector<std::string>{"after-load hook", "a:create", "a:enable", "d:create", "d:enable"}));
+    g_steps.clear();
+    auto* a = scene.Find("A")->GetComponent<Recorder>();
+    a->AnswerMessage("Ping", [](const std::string& arg) { g_steps.push_back("message " + arg); });
+    a->act["update"] = [this](Recorder&) { scene.Destroy(scene.Find("D")); };
+    a->StartRoutine(a->Phases());
+    scene.PostMessage("A", "Ping", "x");
+    scene.PostFocus(false);
+    scene.Step(0.1f);
+    g_recordHooks = false;
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"message x", "a:blur", "d:blur", "input", "a:start",
+                                                 "d:start", "a:update", "d:update", "a:routine", "a:late",
+                                                 "d:late", "layout", "render", "a:end of frame", "d:disable",
+                                                 "d:destroy", "after frame"}));
+}
+
+// Steps of objects that already run are not held back while a scene file loads.
+TEST_F(SceneTest, AfterLoadHooksDeactivatingLiveObjectsRunTheirDisableSteps) {
+    Object* keep = scene.CreateObject("Keep");
+    Recorder* k = AddRecorder(keep, "k");
+    Recorder* j = AddRecorder(scene.CreateObject("Other"), "j");
+    k->StartRoutine(k->Forever());
+    g_afterLoad = [&](Scene&) {
+        keep->SetActive(false);
+        j->SetEnabled(false);
+    };
+    g_steps.clear();
+    auto loaded = scene.LoadText(R"({"objects": []})", "Empty.json");
+    g_afterLoad = nullptr;
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"k:disable", "j:disable"}));
+    EXPECT_EQ(scene.Routines().Count(), 0u);
+    g_steps.clear();
+    keep->SetActive(true);
+    j->SetEnabled(true);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"k:enable", "j:enable"}));
+}
+
+TEST_F(SceneTest, ShutdownDestroysCreatedComponentsEverywhere) {
+    {
+        Scene s;
+        Object* moved = s.CreateObject("Moved");
+        AddRecorder(moved, "m");
+        moved->SetParent(s.CreateTemplate("Plot")); // created, then kept inside a template
+        AddRecorder(s.CreateObject("Live"), "l");
+        g_steps.clear();
+    }
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"l:disable", "l:destroy", "m:destroy"}));
 }
 
 TEST_F(SceneTest, CreationWaitsForFirstActivation) {
@@ -175,6 +279,73 @@ TEST_F(SceneTest, StepsStayPairedWhenAStepReenters) {
              o->SetActive(true);
          },
          {"a:create", "a:enable", "b:create", "b:enable", "a:disable", "a:destroy", "c:create", "c:enable"}},
+        {"create adds a component",
+         [](Scene& s) {
+             AddRecorder(s.CreateObject("A"), "a",
+                         {{"create", [](Recorder& r) { AddRecorder(&r.GetObject(), "b"); }}});
+             s.Step(0.1f);
+         },
+         {"a:create", "b:create", "b:enable", "a:enable", "a:start", "b:start", "a:update", "b:update",
+          "a:late", "b:late"}},
+        {"update adds a component: it starts in the next frame, before its first update",
+         [](Scene& s) {
+             AddRecorder(s.CreateObject("A"), "a", {{"update", [](Recorder& r) {
+                                                         if (r.GetObject().Components().size() == 1)
+                                                             AddRecorder(&r.GetObject(), "c");
+                                                     }}});
+             g_steps.clear();
+             s.Step(0.1f);
+             s.Step(0.1f);
+         },
+         {"a:start", "a:update", "c:create", "c:enable", "a:late", "c:start", "a:update", "c:update",
+          "a:late", "c:late"}},
+        {"a component added after a deferred destroy goes with its object",
+         [](Scene& s) {
+             Object* o = s.CreateObject("A");
+             AddRecorder(o, "a");
+             g_steps.clear();
+             s.Destroy(o);
+             AddRecorder(o, "x");
+             s.Step(0.1f);
+         },
+         {"x:create", "x:enable", "a:start", "x:start", "a:update", "x:update", "a:late", "x:late",
+          "a:disable", "x:disable", "a:destroy", "x:destroy"}},
+        {"update destroys a later component at once: it gets no update",
+         [](Scene& s) {
+             Object* o = s.CreateObject("A");
+             AddRecorder(o, "a", {{"update", [&s](Recorder& r) {
+                                       s.DestroyImmediate(r.GetObject().GetComponents<Recorder>().back());
+                                   }}});
+             AddRecorder(o, "b");
+             g_steps.clear();
+             s.Step(0.1f);
+         },
+         {"a:start", "b:start", "a:update", "b:disable", "b:destroy", "a:late"}},
+        {"update destroys a later component deferred: it finishes the frame",
+         [](Scene& s) {
+             Object* o = s.CreateObject("A");
+             AddRecorder(o, "a", {{"update", [&s](Recorder& r) {
+                                       s.Destroy(r.GetObject().GetComponents<Recorder>().back());
+                                   }}});
+             AddRecorder(o, "b");
+             g_steps.clear();
+             s.Step(0.1f);
+         },
+         {"a:start", "b:start", "a:update", "b:update", "a:late", "b:late", "b:disable", "b:destroy"}},
+        {"start runs once, before the first update, across deactivation and disabling",
+         [](Scene& s) {
+             Object* o = s.CreateObject("A");
+             Recorder* a = AddRecorder(o, "a");
+             a->SetEnabled(false);
+             g_steps.clear();
+             s.Step(0.1f);
+             a->SetEnabled(true);
+             s.Step(0.1f);
+             o->SetActive(false);
+             o->SetActive(true);
+             s.Step(0.1f);
+         },
+         {"a:enable", "a:start", "a:update", "a:late", "a:disable", "a:enable", "a:update", "a:late"}},
     };
     for (const Case& c : cases) {
         g_steps.clear();
@@ -209,9 +380,16 @@ TEST_F(SceneTest, ExceptionsInStepsAreLoggedAndTheFrameGoesOn) {
     a->throwOnUpdate = true;
     auto* b = scene.CreateObject("B")->AddComponent<Recorder>();
     b->tag = "b";
+    // A step that destroys its own object and then fails is still logged, without the object.
+    AddRecorder(scene.CreateObject("C"), "c")->act["update"] = [this](Recorder& self) {
+        scene.DestroyImmediate(&self.GetObject());
+        throw std::runtime_error("gone");
+    };
     scene.Step(0.1f);
     EXPECT_NE(std::find(g_steps.begin(), g_steps.end(), "b:update"), g_steps.end());
-    EXPECT_TRUE(log.Contains("[Engine] update of TestRecorder failed: boom"));
+    EXPECT_TRUE(log.Has(LogLevel::Error, "[Engine] update of TestRecorder failed: boom"));
+    ASSERT_TRUE(log.Has(LogLevel::Error, "[Engine] update of TestRecorder failed: gone"));
+    EXPECT_EQ(log.Entries().back().contextId, 0u);
 }
 
 TEST_F(SceneTest, Lookups) {
@@ -220,9 +398,15 @@ TEST_F(SceneTest, Lookups) {
     Object* hidden = scene.CreateObject("Hidden", panel);
     hidden->SetActive(false);
     Object* deep = scene.CreateObject("Deep", hidden);
-    deep->AddComponent<Recorder>();
+    Recorder* deepRec = AddRecorder(deep, "deep");
+    Object* item = scene.CreateObject("Ítem", panel);
+    Recorder* itemRec = AddRecorder(item, "item");
+    Object* other = scene.CreateObject("Other", root);
+    Recorder* other1 = AddRecorder(other, "other1");
+    Recorder* other2 = AddRecorder(other, "other2");
     Object* tmpl = scene.CreateTemplate("Plot");
-    scene.CreateObject("Deep", tmpl);
+    Object* tmplDeep = scene.CreateObject("Deep", tmpl);
+    AddRecorder(tmplDeep, "template");
 
     struct Case {
         const char* name;
@@ -234,21 +418,48 @@ TEST_F(SceneTest, Lookups) {
         {"Panel", Inactive::Skip, NameMatch::Exact, panel},
         {"panel", Inactive::Skip, NameMatch::Exact, nullptr},
         {"pANEL", Inactive::Skip, NameMatch::IgnoreAsciiCase, panel},
+        {"ÍTEM", Inactive::Skip, NameMatch::IgnoreAsciiCase, item},
+        {"ítem", Inactive::Skip, NameMatch::IgnoreAsciiCase, nullptr}, // ASCII letters only
         {"Deep", Inactive::Skip, NameMatch::Exact, nullptr},
         {"Deep", Inactive::Include, NameMatch::Exact, deep}, // the template's "Deep" stays invisible
         {"Plot", Inactive::Include, NameMatch::Exact, nullptr},
+        {"Canvas", Inactive::Skip, NameMatch::Exact, root},
     };
     for (const Case& c : cases)
         EXPECT_EQ(scene.Find(c.name, c.inactive, c.match), c.expected) << c.name;
 
-    EXPECT_EQ(root->FindChild("Hidden"), nullptr); // direct children only
-    EXPECT_EQ(panel->FindChild("Hidden"), hidden);
-    EXPECT_EQ(root->FindDescendant("Deep", Inactive::Skip), nullptr);
-    EXPECT_EQ(root->FindDescendant("Deep", Inactive::Include), deep);
-    EXPECT_EQ(scene.FindPath("Canvas/Panel/Hidden/Deep"), deep);
-    EXPECT_EQ(scene.FindComponent<Recorder>(), nullptr);
-    EXPECT_EQ(scene.FindComponents<Recorder>(Inactive::Include).size(), 1u);
-    EXPECT_EQ(scene.FindTemplate("Plot"), tmpl);
+    struct Below {
+        const char* what;
+        Object* got;
+        Object* expected;
+    };
+    const Below below[] = {
+        {"child: direct only", root->FindChild("Hidden"), nullptr},
+        {"child", panel->FindChild("Hidden"), hidden},
+        {"child ignoring case", panel->FindChild("hidden", NameMatch::IgnoreAsciiCase), hidden},
+        {"descendant skipping inactive", root->FindDescendant("Deep", Inactive::Skip), nullptr},
+        {"descendant with inactive", root->FindDescendant("Deep", Inactive::Include), deep},
+        {"descendant of an inactive object, skipping", hidden->FindDescendant("Deep", Inactive::Skip),
+         nullptr},
+        {"descendant in a template, skipping", tmpl->FindDescendant("Deep", Inactive::Skip), nullptr},
+        {"descendant in a template, with inactive", tmpl->FindDescendant("Deep", Inactive::Include),
+         tmplDeep},
+        {"scene path", scene.FindPath("Canvas/Panel/Hidden/Deep"), deep},
+        {"template", scene.FindTemplate("Plot"), tmpl},
+    };
+    for (const Below& b : below)
+        EXPECT_EQ(b.got, b.expected) << b.what;
+
+    using Found = std::vector<Recorder*>;
+    EXPECT_EQ(scene.FindComponent<Recorder>(), itemRec);
+    EXPECT_EQ(scene.FindComponent<Recorder>(Inactive::Include), deepRec);
+    EXPECT_EQ(scene.FindComponents<Recorder>(), (Found{itemRec, other1, other2})); // depth-first
+    EXPECT_EQ(scene.FindComponents<Recorder>(Inactive::Include), (Found{deepRec, itemRec, other1, other2}));
+    EXPECT_EQ(hidden->GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(hidden->GetComponentInChildren<Recorder>(Inactive::Include), deepRec);
+    EXPECT_EQ(root->GetComponentsInChildren<Recorder>(), (Found{itemRec, other1, other2}));
+    EXPECT_EQ(other->GetComponents<Recorder>(), (Found{other1, other2}));
+    EXPECT_EQ(deep->GetComponentInParent<Recorder>(), deepRec);
 }
 
 TEST_F(SceneTest, SiblingOrderAndReparentKeepsLocalPlacement) {
@@ -299,32 +510,55 @@ TEST_F(SceneTest, FocusChangesReachComponentsAndListeners) {
     EXPECT_FALSE(scene.HasFocus());
 }
 
+// Where the copy goes: a root, under an unrelated object, or inside the very subtree it copies.
 TEST_F(SceneTest, CloneRemapsReferencesInsideTheSubtree) {
-    Object* outside = scene.CreateObject("Outside");
-    Object* src = scene.CreateObject("Src");
-    Object* kid = scene.CreateObject("Kid", src);
-    auto* rec = kid->AddComponent<Recorder>();
-    rec->tag = "kid";
-    auto* link = src->AddComponent<Linker>();
-    link->target = kid;
-    link->recorder = rec;
-    link->list = {Handle<Object>(outside), Handle<Object>(src)};
-    link->number = 7;
-    kid->Rect().sizeDelta = {30, 40};
+    for (const char* where : {"root", "outside", "inside"}) {
+        Scene s;
+        Object* outside = s.CreateObject("Outside");
+        Recorder* outsideSecond = (AddRecorder(outside, "o1"), AddRecorder(outside, "o2"));
+        Swatch swatch;
+        Object* src = s.CreateObject("Src");
+        Object* kid = s.CreateObject("Kid", src);
+        AddRecorder(kid, "kid");
+        Recorder* kidSecond = AddRecorder(kid, "kid2");
+        auto* link = src->AddComponent<Linker>();
+        link->target = kid;
+        link->recorder = kidSecond;
+        link->list = {Handle<Object>(outside), Handle<Object>(src)};
+        link->number = 7;
+        link->swatch = &swatch;
+        link->slots = {{"in", kid, {kidSecond, outsideSecond}}, {"out", outside, {}}};
+        kid->Rect().sizeDelta = {30, 40};
 
-    Object* copy = scene.Instantiate(*src);
-    ASSERT_NE(copy, src);
-    Object* copyKid = copy->FindChild("Kid");
-    ASSERT_NE(copyKid, nullptr);
-    auto* copyLink = copy->GetComponent<Linker>();
-    ASSERT_NE(copyLink, nullptr);
-    EXPECT_EQ(copyLink->target.Get(), copyKid);
-    EXPECT_EQ(copyLink->recorder.Get(), copyKid->GetComponent<Recorder>());
-    EXPECT_EQ(copyLink->list[0].Get(), outside); // outside the subtree: unchanged
-    EXPECT_EQ(copyLink->list[1].Get(), copy);
-    EXPECT_EQ(copyLink->number, 7);
-    EXPECT_EQ(copyKid->GetComponent<Recorder>()->tag, "kid");
-    EXPECT_EQ(copyKid->Rect().sizeDelta, (Vector2{30, 40}));
+        Object* parent = where == std::string("root")      ? nullptr
+                         : where == std::string("outside") ? outside
+                                                           : kid;
+        Object* copy = s.Instantiate(*src, parent);
+        ASSERT_NE(copy, src);
+        EXPECT_EQ(copy->Parent(), parent) << where;
+        EXPECT_EQ(src->FindDescendant("Src", Inactive::Include), parent == kid ? copy : nullptr) << where;
+        Object* copyKid = copy->FindChild("Kid");
+        ASSERT_NE(copyKid, nullptr);
+        EXPECT_EQ(copyKid->ChildCount(), 0u) << where;
+        auto* copyLink = copy->GetComponent<Linker>();
+        ASSERT_NE(copyLink, nullptr);
+        Recorder* copyKidSecond = copyKid->GetComponents<Recorder>().at(1);
+        EXPECT_EQ(copyLink->target.Get(), copyKid) << where;
+        EXPECT_EQ(copyLink->recorder.Get(), copyKidSecond) << where; // the same one of two
+        EXPECT_EQ(copyLink->list[0].Get(), outside) << where;        // outside the subtree: unchanged
+        EXPECT_EQ(copyLink->list[1].Get(), copy) << where;
+        EXPECT_EQ(copyLink->number, 7);
+        EXPECT_EQ(copyLink->swatch.Get(), &swatch) << where; // assets are shared, never copied
+        ASSERT_EQ(copyLink->slots.size(), 2u);
+        EXPECT_EQ(copyLink->slots[0].name, "in");
+        EXPECT_EQ(copyLink->slots[0].object.Get(), copyKid) << where;
+        EXPECT_EQ(copyLink->slots[0].recorders, (std::vector<Handle<Recorder>>{copyKidSecond, outsideSecond}))
+            << where;
+        EXPECT_EQ(copyLink->slots[1].object.Get(), outside) << where;
+        EXPECT_EQ(copyKidSecond->tag, "kid2");
+        EXPECT_EQ(copyKid->Rect().sizeDelta, (Vector2{30, 40}));
+        EXPECT_EQ(link->recorder.Get(), kidSecond); // the source is untouched
+    }
 }
 
 TEST_F(SceneTest, TemplatesGetNoStepsUntilCloned) {
