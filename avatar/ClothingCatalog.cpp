@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "avatar/RecordAssets.h"
+#include "avatar/RecordWarnings.h"
 #include "platform/core/Object.h"
 
 namespace Velmora::Data {
@@ -28,7 +28,8 @@ const bool registered = [] {
 } // namespace
 
 Platform::Handle<ClothingCatalog> ClothingCatalog::Load(std::string_view path) {
-    return RecordAssets<ClothingCatalog>::Load(path, "[ClothingCatalog]");
+    static const Platform::RecordReporter warnings = RecordWarnings("[ClothingCatalog]");
+    return Platform::RecordAssets::Load<ClothingCatalog>(path, warnings);
 }
 
 void ClothingCatalog::Sanitize() {

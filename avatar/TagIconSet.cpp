@@ -1,6 +1,6 @@
 #include "avatar/TagIconSet.h"
 
-#include "avatar/RecordAssets.h"
+#include "avatar/RecordWarnings.h"
 
 namespace Velmora::Data {
 
@@ -13,7 +13,8 @@ const bool registered = [] {
 } // namespace
 
 Platform::Handle<TagIconSet> TagIconSet::Load(std::string_view path) {
-    return RecordAssets<TagIconSet>::Load(path, "[TagIconSet]");
+    static const Platform::RecordReporter warnings = RecordWarnings("[TagIconSet]");
+    return Platform::RecordAssets::Load<TagIconSet>(path, warnings);
 }
 
 std::vector<Avatar::TagSlotDef> TagIconSet::CreateOrvaneSlots() const {

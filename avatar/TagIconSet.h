@@ -29,7 +29,6 @@ class TagIconSet final : public Platform::Asset {
 
     std::vector<Avatar::TagSlotDef> CreateOrvaneSlots() const;
 
-    void Sanitize() {}
     bool HasDeadPictures() const {
         for (const auto* h : {&hair, &top, &pant, &dec, &back, &hat, &hand, &shoes})
             if (h->Id() != 0 && !h->Get()) return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/image/ColorHsv.h"
 #include "platform/io/Settings.h"
 
 namespace Velmora::Tinting {
@@ -64,28 +65,6 @@ bool TintStyle::ApproximatelyEqual(Color a, Color b) {
     return std::fabs(a.r - b.r) < 0.004f && std::fabs(a.g - b.g) < 0.004f && std::fabs(a.b - b.b) < 0.004f;
 }
 
-Color TintStyle::FromHsv(float h, float s, float v) {
-    h = h - std::floor(h);
-    float x = h * 6.0f;
-    int i = static_cast<int>(std::floor(x)) % 6;
-    float f = x - std::floor(x);
-    float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-    switch (i) {
-    case 0:
-        return {v, t, p, 1};
-    case 1:
-        return {q, v, p, 1};
-    case 2:
-        return {p, v, t, 1};
-    case 3:
-        return {p, q, v, 1};
-    case 4:
-        return {t, p, v, 1};
-    default:
-        return {v, p, q, 1};
-    }
-}
-
 int TintStyle::Mode() {
     EnsureMode();
     return S().cached;
@@ -114,9 +93,10 @@ void TintStyle::EnsureColors() {
     State& s = S();
     if (s.colorsLoaded) return;
     s.colorsLoaded = true;
-    s.gradientStart =
-        Settings::HasKey(StartKey) ? Unpack(Settings::GetInt(StartKey)) : FromHsv(0.02f, 0.65f, 0.95f);
-    s.gradientEnd = Settings::HasKey(EndKey) ? Unpack(Settings::GetInt(EndKey)) : FromHsv(0.55f, 0.55f, 1.0f);
+    s.gradientStart = Settings::HasKey(StartKey) ? Unpack(Settings::GetInt(StartKey))
+                                                 : Platform::ColorHsv::ToRgb(0.02f, 0.65f, 0.95f);
+    s.gradientEnd = Settings::HasKey(EndKey) ? Unpack(Settings::GetInt(EndKey))
+                                             : Platform::ColorHsv::ToRgb(0.55f, 0.55f, 1.0f);
     s.gradientStart.a = 1;
     s.gradientEnd.a = 1;
 }

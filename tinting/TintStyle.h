@@ -57,7 +57,6 @@ class TintStyle {
     static Color Unpack(std::int32_t v);
     static bool NearWhite(Color c) { return c.r > 0.96f && c.g > 0.96f && c.b > 0.96f; }
     static bool ApproximatelyEqual(Color a, Color b);
-    static Color FromHsv(float h, float s, float v);
 
     // Drops what was read into memory; the next use reads the settings again (tests, and a data
     // folder chosen after start-up).

@@ -115,7 +115,7 @@ bool JsonRecord::ParseObject(std::string_view text, Json& out, std::string& erro
     }
     if (doc.is_null()) return false;
     if (!doc.is_object()) {
-        error = "JSON must be an object";
+        error = NotAnObject;
         return false;
     }
     out = std::move(doc);

@@ -57,6 +57,8 @@ class JsonRecord {
     // null; false with the reason for anything unparsable. Numbers too large for a float are kept
     // as infinities, so the field reader refuses them one by one instead of failing the document.
     static bool ParseObject(std::string_view text, Json& out, std::string& error);
+    // ParseObject's error for a document that parsed but is not an object.
+    static constexpr const char* NotAnObject = "JSON must be an object";
     // Strings that are not valid UTF-8 are written with replacement characters.
     static std::string Dump(const Json& j, Style style);
 };

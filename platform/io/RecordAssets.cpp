@@ -10,10 +10,14 @@ namespace Velmora::Platform {
 namespace {
 using Key = std::pair<std::type_index, std::string>;
 
+// Never destroyed: records alive at exit must not outlive the handle table.
 std::map<Key, std::unique_ptr<Asset>>& Table() {
-    // Never destroyed: records alive at exit must not outlive the handle table.
     static auto* t = new std::map<Key, std::unique_ptr<Asset>>;
     return *t;
+}
+std::vector<std::unique_ptr<Asset>>& Retired() {
+    static auto* r = new std::vector<std::unique_ptr<Asset>>;
+    return *r;
 }
 } // namespace
 
@@ -26,18 +30,57 @@ void RecordAssets::Keep(std::type_index type, std::string_view path, std::unique
     Table()[Key(type, std::string(path))] = std::move(asset);
 }
 
-bool RecordAssets::ReadDocument(std::string_view path, Json& doc) {
+void RecordAssets::Retire(std::type_index type, std::string_view path) {
+    auto it = Table().find(Key(type, std::string(path)));
+    if (it == Table().end()) return;
+    Retired().push_back(std::move(it->second));
+    Table().erase(it);
+}
+
+void RecordAssets::Report(const RecordReporter& report, RecordProblem problem, std::string_view path,
+                          std::string_view detail) {
+    if (report) {
+        report(problem, path, detail);
+        return;
+    }
+    switch (problem) {
+    case RecordProblem::Missing:
+        return; // callers decide whether a missing record matters
+    case RecordProblem::BadField:
+        Log::Warning("[Resources] " + std::string(path) + "." + std::string(detail));
+        return;
+    default:
+        Log::Warning("[Resources] cannot read record \"" + std::string(path) +
+                     "\": " + (detail.empty() ? "empty" : std::string(detail)));
+    }
+}
+
+bool RecordAssets::ReadDocument(std::string_view path, Json& doc, const RecordReporter& report) {
     std::optional<std::filesystem::path> file = Resources::Resolve(path, {".json"});
-    if (!file) return false;
+    if (!file) {
+        Report(report, RecordProblem::Missing, path, {});
+        return false;
+    }
     std::string error;
     std::optional<std::string> text = Files::ReadText(*file, &error);
-    if (text && JsonRecord::ParseObject(*text, doc, error)) return true;
-    Log::Warning("[Resources] cannot read record \"" + std::string(path) +
-                 "\": " + (error.empty() ? "empty" : error));
+    if (!text) {
+        Report(report, RecordProblem::Unreadable, path, error);
+        return false;
+    }
+    if (text->find_first_not_of(" \t\r\n") == std::string::npos) {
+        Report(report, RecordProblem::Empty, path, {});
+        return false;
+    }
+    if (JsonRecord::ParseObject(*text, doc, error)) return true;
+    // Past the blank check, no reason means null.
+    bool notObject = error.empty() || error == JsonRecord::NotAnObject;
+    Report(report, notObject ? RecordProblem::NotAnObject : RecordProblem::Malformed, path, error);
     return false;
 }
 
 void RecordAssets::Clear() {
+    for (auto& [key, asset] : Table())
+        Retired().push_back(std::move(asset));
     Table().clear();
 }
 
