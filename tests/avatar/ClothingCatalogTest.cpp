@@ -246,4 +246,29 @@ TEST_F(CatalogAssetTest, IconSetSlots) {
     EXPECT_FALSE(TagIconSet::Load("T/NoSuchSet"));
 }
 
+TEST_F(CatalogAssetTest, WarningsNameTheLoaderAndTheResource) {
+    Put("T/Empty.json", "  \n");
+    Put("T/Broken.json", "{\"tags\": [");
+    Put("T/Null.json", "null");
+    Put("T/List.json", "[1, 2]");
+    Put("T/Wrong.json", R"({"tags": 5})");
+    LogCapture log;
+    ClothingCatalog::Load("T/Missing");
+    ClothingCatalog::Load("T/Empty");
+    ClothingCatalog::Load("T/Broken");
+    ClothingCatalog::Load("T/Null");
+    ClothingCatalog::Load("T/List");
+    ClothingCatalog::Load("T/Wrong");
+    TagIconSet::Load("T/NoSuchSet");
+    for (const char* line :
+         {"[ClothingCatalog] 找不到资源「T/Missing」。", "[ClothingCatalog] 资源「T/Empty」是空的。",
+          "[ClothingCatalog] 资源「T/Null」格式错误：不是 JSON 对象",
+          "[ClothingCatalog] 资源「T/List」格式错误：不是 JSON 对象",
+          "[TagIconSet] 找不到资源「T/NoSuchSet」。"})
+        EXPECT_TRUE(log.Has(LogLevel::Warning, line)) << line;
+    EXPECT_TRUE(log.Contains("[ClothingCatalog] 资源「T/Broken」格式错误：[json.exception.parse_error"));
+    EXPECT_TRUE(log.Contains("[ClothingCatalog] 资源「T/Wrong」跳过 tags: "));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 7u);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -183,4 +184,75 @@ TEST_F(ResourcesTest, RecordAssetsLoadOnceAndNameOtherResources) {
     EXPECT_FALSE(RecordAssets::Load<IconSet>("Velmora/Broken"));
     EXPECT_TRUE(log.Contains("[Resources] cannot read record \"Velmora/Broken\""));
     (void)iconSetRegistered;
+}
+
+namespace {
+struct Sheet : Asset {
+    Handle<Sprite> pic;
+    float scale = 1;
+    template <class V> void VisitFields(V& v) {
+        v("pic", pic);
+        v("scale", scale);
+    }
+    void Sanitize() { scale = std::min(scale, 2.0f); }
+    bool HasDeadPictures() const { return pic.Id() != 0 && !pic.Get(); }
+};
+} // namespace
+
+TEST_F(ResourcesTest, RecordAssetsReportThroughTheCallersReporter) {
+    Put("Velmora/Empty.json", " \r\n");
+    Put("Velmora/Broken.json", "{\"pic\": ");
+    Put("Velmora/Null.json", "null");
+    Put("Velmora/List.json", "[1]");
+    Put("Velmora/Bad.json", R"({"scale": "big"})");
+    struct Case {
+        const char* path;
+        RecordProblem problem;
+        const char* detail; // contained in the detail
+        bool loads;
+    } cases[] = {
+        {"Velmora/Missing", RecordProblem::Missing, "", false},
+        {"../Velmora/Bad", RecordProblem::Missing, "", false},
+        {"Velmora/Empty", RecordProblem::Empty, "", false},
+        {"Velmora/Broken", RecordProblem::Malformed, "parse error", false},
+        {"Velmora/Null", RecordProblem::NotAnObject, "", false},
+        {"Velmora/List", RecordProblem::NotAnObject, JsonRecord::NotAnObject, false},
+        {"Velmora/Bad", RecordProblem::BadField, "scale: expected a number", true},
+    };
+    LogCapture log;
+    for (const Case& c : cases) {
+        std::vector<std::pair<RecordProblem, std::string>> seen;
+        RecordReporter report = [&](RecordProblem p, std::string_view path, std::string_view detail) {
+            EXPECT_EQ(path, c.path);
+            seen.emplace_back(p, std::string(detail));
+        };
+        EXPECT_EQ(static_cast<bool>(RecordAssets::Load<Sheet>(c.path, report)), c.loads) << c.path;
+        ASSERT_EQ(seen.size(), 1u) << c.path;
+        EXPECT_EQ(seen[0].first, c.problem) << c.path;
+        EXPECT_NE(seen[0].second.find(c.detail), std::string::npos) << c.path << ": " << seen[0].second;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u); // the reporter words everything
+}
+
+TEST_F(ResourcesTest, RecordAssetsSanitizeAndReloadWhenPicturesDie) {
+    Put("Velmora/pic.png", PngText(2, 2));
+    Put("Velmora/Sheet.json", R"({"pic": "Velmora/pic", "scale": 5})");
+    Handle<Sheet> first = RecordAssets::Load<Sheet>("Velmora/Sheet");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->scale, 2.0f);
+    EXPECT_EQ(RecordAssets::Load<Sheet>("Velmora/Sheet"), first);
+
+    Sprite::Destroy(first->pic);
+    Handle<Sheet> second = RecordAssets::Load<Sheet>("Velmora/Sheet");
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second == first);
+    EXPECT_TRUE(second->pic);
+    EXPECT_TRUE(first); // retired, still there for whoever holds it
+
+    Resources::ClearCache(); // forgets records without destroying them
+    EXPECT_TRUE(second);
+    Handle<Sheet> third = RecordAssets::Load<Sheet>("Velmora/Sheet");
+    ASSERT_TRUE(third);
+    EXPECT_FALSE(third == second);
+    EXPECT_TRUE(third->pic);
 }
