@@ -102,10 +102,15 @@ class SceneLoader final : public RefResolver {
             if (errors_.size() > 1) first += " (and " + std::to_string(errors_.size() - 1) + " more)";
             return Fail(first);
         }
-        if (options.runAfterLoadHooks)
-            for (auto& entry : AfterLoadHooks())
+        if (options.runAfterLoadHooks) {
+            // By index and on a copy: a hook may add hooks, which can move the list.
+            auto& hooks = AfterLoadHooks();
+            for (std::size_t i = 0; i < hooks.size(); ++i) {
+                auto entry = hooks[i];
                 Scene::Guard("after-load hook " + entry.first, nullptr, nullptr,
                              [&] { entry.second(scene_); });
+            }
+        }
         --scene_.suspended_;
         scene_.TreeChanged(); // flags were set directly while building
         scene_.ActivateAll();

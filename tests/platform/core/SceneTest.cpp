@@ -195,6 +195,37 @@ TEST_F(SceneTest, ShutdownDestroysCreatedComponentsEverywhere) {
     EXPECT_EQ(g_steps, (std::vector<std::string>{"l:disable", "l:destroy", "m:destroy"}));
 }
 
+// Platform modules may register hooks from inside a hook (lazily, on first use).
+TEST_F(SceneTest, HooksMayAddHooksWhileHooksRun) {
+    static int added = 0, ran = 0;
+    static bool adding = false;
+    static const bool registered = [] {
+        auto addMore = [](Scene&) {
+            if (!adding) return;
+            for (int i = 0; i < 64; ++i, ++added)
+                Scene::AddPhaseHook(FramePhase::Render, [](Scene&) { ++ran; });
+        };
+        Scene::AddPhaseHook(FramePhase::Render, addMore);
+        Scene::AddPhaseHook(FramePhase::Render, [](Scene&) {}); // one after it, still to run
+        Scene::AddAfterLoadHook("adds more", [](Scene&) {
+            if (!adding) return;
+            for (int i = 0; i < 64; ++i, ++added)
+                Scene::AddAfterLoadHook("added", [](Scene&) { ++ran; });
+        });
+        Scene::AddAfterLoadHook("after it", [](Scene&) {});
+        return true;
+    }();
+    (void)registered;
+    adding = true;
+    scene.Step(0.1f);
+    EXPECT_TRUE(scene.LoadText(R"({"objects": []})", "Empty.json").ok);
+    adding = false;
+    EXPECT_EQ(added, 128);
+    ran = 0;
+    scene.Step(0.1f);
+    EXPECT_EQ(ran, 64);
+}
+
 TEST_F(SceneTest, CreationWaitsForFirstActivation) {
     Object* parent = scene.CreateObject("P");
     parent->SetActive(false);
