@@ -1,34 +1,52 @@
-// The velmora program: loads the scene and runs it.
+// The velmora program: reads the command line and runs the game.
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "platform/core/Scene.h"
+#include "app/Runner.h"
 
-using namespace Velmora::Platform;
+using Velmora::App::AppOptions;
 
 namespace {
 
-struct Options {
-    bool headless = false;
-    std::string scene;
-    long frames = -1;
-    std::string dataDir;
-};
-
 void Usage(std::FILE* to) {
-    std::fputs("usage: velmora [--headless] [--scene FILE] [--frames N] [--data-dir DIR]\n"
-               "  --headless      run without a window\n"
-               "  --scene FILE    the scene file (default: assets/Scenes/Main.json)\n"
-               "  --frames N      run N frames, then exit\n"
-               "  --data-dir DIR  the private data folder\n",
+    std::fputs("usage: velmora [options]\n"
+               "  --headless          run without a window (drawing through EGL; silent unless\n"
+               "                      SDL_AUDIODRIVER names a sound output, e.g. disk)\n"
+               "  --scene FILE        the scene file (default: assets/Scenes/Main.json)\n"
+               "  --frames N          run N frames, then shut down (headless default: 60)\n"
+               "  --width W           window width in pixels (default 540)\n"
+               "  --height H          window height in pixels (default 960)\n"
+               "  --script FILE       drive the run from a line script (below); the clock advances\n"
+               "                      exactly 1/60 s a frame\n"
+               "  --screenshot FILE   write the last frame as a PNG picture\n"
+               "  --data-dir DIR      the private data folder\n"
+               "  --cache-dir DIR     the cache folder (picked files are copied here)\n"
+               "  --gallery-dir DIR   the gallery folder (exported pictures are saved here)\n"
+               "Exit status: 0 done, 1 a failure, 2 bad arguments, a bad script or scene file.\n"
+               "\n"
+               "Script lines (blank lines and lines starting with # are skipped; points are in screen\n"
+               "units, 1080 x 1920 with the origin at the bottom-left):\n"
+               "  tap PATH | tap X Y                 press and release on a scene object or a point\n"
+               "  hold PATH SECONDS | hold X Y SECONDS\n"
+               "  drag X1 Y1 X2 Y2 SECONDS\n"
+               "  wait SECONDS | wait N frames\n"
+               "  pick FILE | pick cancel | pick error REASON     answer the next file pick\n"
+               "  save NAME | save cancel | save error REASON     answer the next gallery save\n"
+               "  screenshot FILE.png\n"
+               "  focus lost | focus gained\n"
+               "  quit\n",
                to);
 }
 
-// Returns 0 when parsed, else the exit status.
-int Parse(int argc, char** argv, Options& o) {
+template <class T> bool Number(std::string_view text, T& out, T min) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size() && out >= min;
+}
+
+// 0 when parsed, -1 after --help, else the exit status.
+int Parse(int argc, char** argv, AppOptions& o) {
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto value = [&](std::string& out) {
@@ -37,21 +55,36 @@ int Parse(int argc, char** argv, Options& o) {
             return true;
         };
         std::string v;
+        bool ok = true;
         if (a == "--help" || a == "-h") {
             Usage(stdout);
             return -1;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--scene") {
-            if (!value(o.scene)) return 2;
+            ok = value(o.scene);
+        } else if (a == "--script") {
+            ok = value(o.script);
+        } else if (a == "--screenshot") {
+            ok = value(o.screenshot);
         } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return 2;
+            ok = value(o.dataDir);
+        } else if (a == "--cache-dir") {
+            ok = value(o.cacheDir);
+        } else if (a == "--gallery-dir") {
+            ok = value(o.galleryDir);
         } else if (a == "--frames") {
-            if (!value(v)) return 2;
-            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), o.frames);
-            if (ec != std::errc() || p != v.data() + v.size() || o.frames < 0) return 2;
+            ok = value(v) && Number(v, o.frames, 0L);
+        } else if (a == "--width") {
+            ok = value(v) && Number(v, o.width, 1) && o.width <= 16384;
+        } else if (a == "--height") {
+            ok = value(v) && Number(v, o.height, 1) && o.height <= 16384;
         } else {
             std::fprintf(stderr, "velmora: unknown option %s\n", argv[i]);
+            return 2;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "velmora: %s needs a valid value\n", argv[i]);
             return 2;
         }
     }
@@ -61,25 +94,11 @@ int Parse(int argc, char** argv, Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
-    Options opt;
-    if (int status = Parse(argc, argv, opt); status != 0) {
+    AppOptions options;
+    if (int status = Parse(argc, argv, options); status != 0) {
         if (status < 0) return 0;
         Usage(stderr);
         return 2;
     }
-    if (opt.scene.empty()) {
-        const char* assets = std::getenv("VELMORA_ASSETS");
-        opt.scene = std::string(assets ? assets : VELMORA_SOURCE_DIR "/assets") + "/Scenes/Main.json";
-    }
-    Scene scene;
-    SceneLoadResult loaded = scene.LoadFile(opt.scene);
-    if (!loaded.ok) {
-        std::fprintf(stderr, "velmora: %s\n", loaded.error.c_str());
-        return 2;
-    }
-    long frames = opt.frames < 0 ? 60 : opt.frames;
-    for (long i = 0; i < frames; ++i)
-        scene.Step(1.0f / 60.0f);
-    scene.Shutdown();
-    return 0;
+    return Velmora::App::RunGame(options);
 }

@@ -69,10 +69,14 @@ class GlDevice {
     std::unordered_map<std::uint64_t, bool> premultiplied;
 
     struct TexInfo {
+        std::uint64_t owner = 0; // the texture's id: a GL name left from an earlier device is not reused
         int width = 0, height = 0;
         FilterMode filter = FilterMode::Bilinear;
         WrapMode wrap = WrapMode::Repeat;
         bool paramsSet = false;
+        // Texels with any alpha, [x0, x1) x [y0, y1); the whole texture when unknown.
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool boundsKnown = false;
     };
     std::unordered_map<GLuint, TexInfo> textures;
     std::unordered_map<GLuint, GLuint> framebuffers; // texture id -> framebuffer

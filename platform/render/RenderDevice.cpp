@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Font.h"
 #include "platform/render/GlDevice.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -116,6 +117,35 @@ GLuint Link(const char* vertex, const char* fragment, std::string& log) {
     return p;
 }
 
+// Layer pictures are mostly transparent; knowing where the ink is lets the renderer skip the rest.
+void FindContentBounds(const Texture& t, GlDevice::TexInfo& info) {
+    info.boundsKnown = false;
+    auto px = t.Pixels();
+    int w = t.Width(), h = t.Height();
+    if (px.size() != std::size_t(w) * std::size_t(h) || px.size() > (std::size_t(1) << 22)) return;
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        const Color32* row = px.data() + std::size_t(y) * std::size_t(w);
+        int first = 0;
+        while (first < w && row[first].a == 0)
+            ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while (row[last].a == 0)
+            --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (x0 >= x1) x0 = y0 = x1 = y1 = 0;
+    info.x0 = x0;
+    info.y0 = y0;
+    info.x1 = x1;
+    info.y1 = y1;
+    info.boundsKnown = true;
+}
+
 std::unordered_map<std::uint64_t, std::unique_ptr<GlProgram>>& Programs() {
     static std::unordered_map<std::uint64_t, std::unique_ptr<GlProgram>> p;
     return p;
@@ -129,6 +159,8 @@ bool StartDevice() {
         return false;
     }
     st.device = std::move(dev);
+    // The handle table must outlive the texture table the hooks make: statics die in reverse.
+    Tracked::Resolve(1);
     Texture::SetDestroyHook([](Texture& t) {
         if (GlDevice* d = GlDevice::Get()) d->OnTextureDestroyed(t);
     });
@@ -242,10 +274,12 @@ bool GlDevice::Check(std::string_view what) {
 GLuint GlDevice::EnsureTexture(Texture& t) {
     GLuint id = t.gpu.id;
     bool fresh = false;
-    if (id == 0 || !textures.contains(id)) {
+    auto known = textures.find(id);
+    if (id == 0 || known == textures.end() || known->second.owner != t.Id()) {
         glGenTextures(1, &id);
         t.gpu.id = id;
         textures[id] = {};
+        textures[id].owner = t.Id();
         fresh = true;
     }
     TexInfo& info = textures[id];
@@ -253,20 +287,31 @@ GLuint GlDevice::EnsureTexture(Texture& t) {
     bool sizeChanged = info.width != t.Width() || info.height != t.Height();
     if (t.IsReadable() && (t.gpu.dirty || fresh || sizeChanged)) {
         const void* data = t.Pixels().data();
-        if (sizeChanged || fresh)
+        Font* font = Font::Loaded();
+        int y0 = 0, y1 = 0;
+        bool band = font && font->Atlas().Id() == t.Id() && font->TakeDirtyRows(y0, y1) && y0 >= 0 &&
+                    y1 <= t.Height();
+        if (sizeChanged || fresh) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          data);
-        else
+        } else if (band) {
+            // New glyphs: only the rows they landed on.
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, t.Width(), y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            t.Pixels().data() + std::size_t(y0) * std::size_t(t.Width()));
+        } else {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.Width(), t.Height(), GL_RGBA, GL_UNSIGNED_BYTE, data);
+        }
         info.width = t.Width();
         info.height = t.Height();
         t.gpu.dirty = false;
+        FindContentBounds(t, info);
     } else if (sizeChanged) {
         // An unreadable texture without GPU pixels yet (a render target): storage only.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
         info.width = t.Width();
         info.height = t.Height();
+        info.boundsKnown = false;
         t.gpu.dirty = false;
     }
     if (!info.paramsSet || info.filter != t.Filter() || info.wrap != t.Wrap()) {
@@ -357,11 +402,14 @@ void GlDevice::OnTextureDestroyed(Texture& t) {
     GLuint id = t.gpu.id;
     premultiplied.erase(t.Id());
     if (id == 0) return;
+    auto known = textures.find(id);
+    if (known == textures.end() || known->second.owner != t.Id()) return; // a name of an earlier device
     if (auto it = framebuffers.find(id); it != framebuffers.end()) {
         glDeleteFramebuffers(1, &it->second);
         framebuffers.erase(it);
     }
-    if (textures.erase(id)) glDeleteTextures(1, &id);
+    textures.erase(known);
+    glDeleteTextures(1, &id);
     t.gpu.id = 0;
 }
 
@@ -376,7 +424,8 @@ bool GlDevice::ReadFramebuffer(GLuint fbo, int width, int height, std::vector<Co
 
 bool GlDevice::ReadTexture(const Texture& t, std::vector<Color32>& out) {
     GLuint id = t.gpu.id;
-    if (id == 0 || !textures.contains(id)) return false;
+    auto known = textures.find(id);
+    if (id == 0 || known == textures.end() || known->second.owner != t.Id()) return false;
     GLuint fbo = 0;
     bool temporary = false;
     if (auto it = framebuffers.find(id); it != framebuffers.end()) {
@@ -424,35 +473,35 @@ void Unpremultiply(std::vector<Color32>& pixels) {
 bool RenderDevice::InitHeadless() {
     auto& st = State();
     if (Available()) return true;
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay) return InitFailed("EGL has no eglGetPlatformDisplayEXT");
-    EGLDisplay dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (dpy == EGL_NO_DISPLAY) return InitFailed("no surfaceless EGL display");
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(dpy, &major, &minor)) return InitFailed("eglInitialize failed");
-    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-        eglTerminate(dpy);
-        return InitFailed("EGL has no OpenGL ES");
+    Shutdown(); // whatever is left of a device that failed
+    // The display stays initialised for the whole run: terminating it unloads the driver, which
+    // leaves its allocations unreachable, and a later start would load it again.
+    EGLDisplay dpy = st.display;
+    if (dpy == EGL_NO_DISPLAY) {
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getPlatformDisplay) return InitFailed("EGL has no eglGetPlatformDisplayEXT");
+        dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (dpy == EGL_NO_DISPLAY) return InitFailed("no surfaceless EGL display");
+        EGLint major = 0, minor = 0;
+        if (!eglInitialize(dpy, &major, &minor)) return InitFailed("eglInitialize failed");
+        st.display = dpy;
     }
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) return InitFailed("EGL has no OpenGL ES");
     const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
     EGLContext ctx = eglCreateContext(dpy, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
-    if (ctx == EGL_NO_CONTEXT) {
-        eglTerminate(dpy);
-        return InitFailed("no OpenGL ES 3.0 context");
-    }
+    if (ctx == EGL_NO_CONTEXT) return InitFailed("no OpenGL ES 3.0 context");
     if (!eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx)) {
         eglDestroyContext(dpy, ctx);
-        eglTerminate(dpy);
         return InitFailed("eglMakeCurrent failed");
     }
-    st.display = dpy;
     st.context = ctx;
     if (!StartDevice()) {
         Shutdown();
         return InitFailed(st.failure);
     }
     st.failure.clear();
+    st.failureLogged = false;
     return true;
 }
 
@@ -461,26 +510,26 @@ bool RenderDevice::InitWithCurrentContext() {
     if (Available()) return true;
     const GLubyte* version = glGetString(GL_VERSION);
     if (!version) return InitFailed("no current GL context");
+    if (st.device) Shutdown();
     if (!StartDevice()) return InitFailed(st.failure);
     st.failure.clear();
+    st.failureLogged = false;
     return true;
 }
 
 void RenderDevice::Shutdown() {
     auto& st = State();
     if (st.device) {
-        if (st.device->ready) st.device->Release();
+        st.device->Release(); // also after a failure: its objects still belong to the context
         st.device.reset();
     }
     Texture::SetDestroyHook({});
     Texture::SetUploadHook({});
     Texture::SetReadbackHook({});
-    if (st.display != EGL_NO_DISPLAY) {
+    if (st.display != EGL_NO_DISPLAY && st.context != EGL_NO_CONTEXT) {
         eglMakeCurrent(st.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (st.context != EGL_NO_CONTEXT) eglDestroyContext(st.display, st.context);
-        eglTerminate(st.display);
+        eglDestroyContext(st.display, st.context);
     }
-    st.display = EGL_NO_DISPLAY;
     st.context = EGL_NO_CONTEXT;
 }
 

@@ -145,11 +145,55 @@ class CanvasDraw {
             Walk(*o.Child(i), world, alpha, clipped, clip);
     }
 
+    // Every UI shader takes its coverage from the sprite's alpha, so texels with alpha 0 draw
+    // nothing: a plain textured quad is cut down to the texture's inked part (one texel of margin
+    // for bilinear filtering). False when nothing of it is left.
+    bool CropToContent(GlDevice& d, Texture& texture, const UIMesh& mesh) {
+        cropped_.Clear();
+        if (mesh.vertices.size() != 4 || mesh.indices.size() != 6) return true;
+        const UIVertex* v = mesh.vertices.data();
+        if (v[0].uv0.x != v[1].uv0.x || v[2].uv0.x != v[3].uv0.x || v[0].uv0.y != v[3].uv0.y ||
+            v[1].uv0.y != v[2].uv0.y ||
+            !(v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[3].color))
+            return true;
+        float ua = v[0].uv0.x, ub = v[3].uv0.x, va = v[0].uv0.y, vb = v[1].uv0.y;
+        if (!(ub > ua) || !(vb > va) || ua < 0 || va < 0 || ub > 1 || vb > 1) return true;
+        d.EnsureTexture(texture);
+        auto it = d.textures.find(texture.gpu.id);
+        if (it == d.textures.end() || !it->second.boundsKnown) return true;
+        const auto& b = it->second;
+        if (b.x1 <= b.x0) return false;
+        float w = float(b.width), h = float(b.height);
+        float s0 = std::clamp(((b.x0 - 1) / w - ua) / (ub - ua), 0.0f, 1.0f);
+        float s1 = std::clamp(((b.x1 + 1) / w - ua) / (ub - ua), 0.0f, 1.0f);
+        float t0 = std::clamp(((b.y0 - 1) / h - va) / (vb - va), 0.0f, 1.0f);
+        float t1 = std::clamp(((b.y1 + 1) / h - va) / (vb - va), 0.0f, 1.0f);
+        if (s0 >= s1 || t0 >= t1) return false;
+        if (s0 == 0 && t0 == 0 && s1 == 1 && t1 == 1) return true;
+        auto at = [&](float s, float t) {
+            auto mix2 = [](Vector2 a, Vector2 c, float k) { return Vector2::Lerp(a, c, k); };
+            UIVertex r = v[0];
+            r.position =
+                mix2(mix2(v[0].position, v[3].position, s), mix2(v[1].position, v[2].position, s), t);
+            r.uv0 = mix2(mix2(v[0].uv0, v[3].uv0, s), mix2(v[1].uv0, v[2].uv0, s), t);
+            r.uv1 = mix2(mix2(v[0].uv1, v[3].uv1, s), mix2(v[1].uv1, v[2].uv1, s), t);
+            return r;
+        };
+        cropped_.AddQuad(at(s0, t0), at(s0, t1), at(s1, t1), at(s1, t0));
+        return true;
+    }
+
     void Add(Graphic& g, const Matrix2D& world, float alpha, bool clipped, const Rect& clip) {
         Material* material = g.MaterialForRendering().Get();
         if (!material || !material->GetShader() || material->GetShader()->gpu.failed) return;
-        const UIMesh& mesh = g.Mesh();
-        if (mesh.indices.empty()) return;
+        const UIMesh* meshPtr = &g.Mesh();
+        if (meshPtr->indices.empty()) return;
+        Texture* texture = g.MainTexture().Get();
+        if (texture && device_) {
+            if (!CropToContent(*device_, *texture, *meshPtr)) return;
+            if (!cropped_.vertices.empty()) meshPtr = &cropped_;
+        }
+        const UIMesh& mesh = *meshPtr;
         auto base = static_cast<std::uint32_t>(vertices_.size());
         float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
         for (const UIVertex& v : mesh.vertices) {
@@ -174,7 +218,6 @@ class CanvasDraw {
             if (i < mesh.vertices.size()) indices_.push_back(base + i);
         auto count = static_cast<std::uint32_t>(indices_.size()) - first;
         ++graphics_;
-        Texture* texture = g.MainTexture().Get();
         if (!batches_.empty()) {
             Batch& last = batches_.back();
             if (last.material == material && last.texture == texture && last.clipped == clipped &&
@@ -186,6 +229,8 @@ class CanvasDraw {
         batches_.push_back({material, texture, clipped, clip, first, count});
     }
 
+    GlDevice* device_ = GlDevice::Get();
+    UIMesh cropped_;
     Canvas& root_;
     Rect viewport_;
     Vector2 origin_, size_;

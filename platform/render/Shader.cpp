@@ -20,6 +20,7 @@ struct ShaderTable {
     bool scanned = false;
 
     static ShaderTable& Get() {
+        Tracked::Resolve(1); // the handle table first, so it outlives this one
         static ShaderTable t;
         return t;
     }
@@ -68,7 +69,7 @@ Handle<Shader> Shader::FromText(std::string_view text, std::string_view sourceNa
         pos = end + 1;
     }
     if (name.empty() || vertex.empty() || fragment.empty()) {
-        Log::Error("Shader " + std::string(sourceName) + ": needs @name, @vertex and @fragment");
+        Log::Error("[Render] 着色器文件 " + std::string(sourceName) + " 缺少 @name、@vertex 或 @fragment。");
         return {};
     }
     auto s = std::unique_ptr<Shader>(new Shader());

@@ -17,11 +17,11 @@ enum class CanvasRenderMode {
 // Extra vertex channels a root canvas hands to its shaders (bit flags).
 enum CanvasShaderChannels : int { CanvasChannelNone = 0, CanvasChannelTexCoord1 = 1 };
 
-// A root of drawing. A root canvas sizes its own rect at every canvas update: a screen canvas
-// is the target's size divided by the scale factor (the reference size matched half by width,
-// half by height, in log space); a camera canvas covers its camera's view (2 x orthographicSize
-// high, the target's aspect). World space is then canvas units with the origin at the
-// canvas's bottom-left corner. A canvas below another one draws as part of its root.
+// A root of drawing. A canvas on a scene root object sizes its own rect at every canvas update: a screen
+// canvas is the target's size divided by the scale factor (the reference size matched half by width, half by
+// height, in log space); a camera canvas covers its camera's view (2 x orthographicSize high, the target's
+// aspect). World space is then canvas units with the origin at the canvas's bottom-left corner. A canvas
+// below another one draws as part of its root.
 class Canvas : public Component {
   public:
     CanvasRenderMode renderMode = CanvasRenderMode::Screen;
@@ -35,8 +35,8 @@ class Canvas : public Component {
     // Target pixels per canvas unit, as of the last canvas update.
     float ScaleFactor() const { return scaleFactor_; }
 
-    // Lays out every root canvas of the scene now: sizes the canvases, runs the layout passes
-    // and rebuilds every graphic's mesh. Runs by itself in each frame's layout phase.
+    // Lays out every root canvas of the scene now: sizes the canvases, runs the layout passes and
+    // lays out every active label. Runs by itself in each frame's layout phase.
     static void ForceUpdateCanvases(Scene& scene);
     static void ForceUpdateCanvases();
     // Passes that lay out rects (layout groups, fitters...), run by every canvas update after

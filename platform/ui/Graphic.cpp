@@ -18,7 +18,10 @@ Handle<Material>& DefaultMaterial() {
 Handle<Material> Graphic::MaterialForRendering() const {
     if (material) return material;
     auto& m = DefaultMaterial();
-    if (!m) m = Material::Create(Shader::Default(), "Default UI Material");
+    if (!m || !m->GetShader()) { // also after the shaders were forgotten (tests)
+        Material::Destroy(m);
+        m = Material::Create(Shader::Default(), "Default UI Material");
+    }
     return m;
 }
 

@@ -10,8 +10,8 @@ namespace Velmora::Platform {
 
 class Canvas;
 
-// Base of everything a canvas draws (images, text labels). Its mesh is rebuilt from the current
-// fields whenever the canvas draws or a layout is forced, then handed to the object's mesh effects.
+// Base of everything a canvas draws (images, text labels). Its mesh is built from the current
+// fields each time it is drawn or asked for, then handed to the object's mesh effects.
 class Graphic : public Component {
   public:
     Color color = Color::White();

@@ -46,9 +46,12 @@ void Image::SetNativeSize() {
 }
 
 void Image::PopulateMesh(UIMesh& mesh) {
+    // A sprite (or its texture) destroyed under the image draws nothing rather than a white box.
+    Sprite* s = sprite.Get();
+    if (sprite.Id() != 0 && (!s || !s->GetTexture())) return;
     Rect r = DrawnRect();
     Rect uv{0, 0, 1, 1};
-    if (Sprite* s = sprite.Get()) uv = s->UvRect();
+    if (s) uv = s->UvRect();
     if (type == ImageType::Filled) {
         float f = std::clamp(fillAmount, 0.0f, 1.0f);
         if (!(f > 0)) return;

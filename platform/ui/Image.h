@@ -25,7 +25,7 @@ class Image : public Graphic {
         v("sprite", sprite);
         Graphic::VisitFields(v);
         v("preserveAspect", preserveAspect);
-        v("type", type);
+        v("imageType", type); // "type" names the component in scene files
         v("fillAmount", fillAmount);
     }
 

@@ -96,6 +96,7 @@ class Text : public Graphic {
         float fontSize = -1, minSize = 0, maxSize = 0, lineSpacing = 0;
         Vector2 rectSize;
         int alignment = -1;
+        float scale = 0;
         bool wrap = false, autoSize = false;
         std::uint64_t fontGeneration = 0;
         bool operator==(const Key&) const = default;

@@ -1,0 +1,181 @@
+#include "app/Runner.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "app/ScriptDriver.h"
+#include "app/Window.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Scene.h"
+#include "platform/host/FileChooser.h"
+#include "platform/host/Host.h"
+#include "platform/io/Files.h"
+#include "platform/io/Folders.h"
+#include "platform/io/Settings.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/Screenshot.h"
+#include "platform/ui/Canvas.h"
+
+namespace Velmora::App {
+
+using namespace Velmora::Platform;
+
+namespace {
+
+constexpr float FrameTime = 1.0f / 60.0f;
+
+// Headless runs end in order on Ctrl-C or a polite kill too (SDL does this for the window).
+volatile std::sig_atomic_t stopRequested = 0;
+extern "C" void RequestStop(int) {
+    stopRequested = 1;
+}
+
+struct StopSignals {
+    struct sigaction oldInt {
+    }, oldTerm{};
+    StopSignals() {
+        stopRequested = 0;
+        struct sigaction a {};
+        a.sa_handler = RequestStop;
+        sigemptyset(&a.sa_mask);
+        sigaction(SIGINT, &a, &oldInt);
+        sigaction(SIGTERM, &a, &oldTerm);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt, nullptr);
+        sigaction(SIGTERM, &oldTerm, nullptr);
+    }
+};
+
+std::string WriteScreenshot(Scene& scene, int width, int height, const std::string& file) {
+    if (!RenderDevice::Available()) return "no GL device: " + RenderDevice::FailureReason();
+    std::string error;
+    return Screenshot::SavePng(scene, file, width, height, &error) ? std::string() : error;
+}
+
+// The game goes away as on a phone: focus lost (pending saves are written at the next frame),
+// choosers closed and host work finished, then the scene shuts down and the settings are saved.
+void OrderlyShutdown(Scene& scene, bool fixedClock) {
+    scene.PostFocus(false);
+    for (int i = 0; i < 2; ++i)
+        fixedClock ? scene.Step(FrameTime) : scene.RunFrame();
+    Host::Shutdown();
+    scene.Shutdown();
+    Settings::Save();
+    AudioDevice::Close();
+}
+
+} // namespace
+
+int RunGame(const AppOptions& o) {
+    if (!o.dataDir.empty()) Folders::SetData(o.dataDir);
+    if (!o.cacheDir.empty()) Folders::SetCache(o.cacheDir);
+    if (!o.galleryDir.empty()) Folders::SetGallery(o.galleryDir);
+    Settings::Reload();
+
+    std::optional<ScriptParseResult> script;
+    if (!o.script.empty()) {
+        auto text = Files::ReadText(o.script);
+        if (!text) {
+            std::fprintf(stderr, "velmora: cannot read the script %s\n", o.script.c_str());
+            return 2;
+        }
+        script = ParseScript(*text, o.script);
+        if (!script->Ok()) {
+            std::fprintf(stderr, "velmora: %s\n", script->error.c_str());
+            return 2;
+        }
+    }
+
+    std::string scenePath = o.scene;
+    if (scenePath.empty()) {
+        const char* assets = std::getenv("VELMORA_ASSETS");
+        scenePath = std::string(assets ? assets : VELMORA_SOURCE_DIR "/assets") + "/Scenes/Main.json";
+    }
+
+    Scene scene;
+    scene.FocusChanged.Add([](bool focus) {
+        if (!focus) Settings::Save();
+    });
+    scene.ShuttingDown.Add([] { Settings::Save(); });
+
+    Window window;
+    if (o.headless) {
+        if (!RenderDevice::InitHeadless())
+            Log::Warning("[Velmora] headless drawing is off: " + RenderDevice::FailureReason());
+        Canvas::SetScreenSize(scene, o.width, o.height);
+    } else if (std::string why = window.Open(o.width, o.height, scene); !why.empty()) {
+        std::fprintf(stderr,
+                     "velmora: %s\n"
+                     "Without a display, run it headless (velmora --headless) or under a virtual display:\n"
+                     "  xvfb-run -s '-screen 0 1080x1920x24' velmora\n",
+                     why.c_str());
+        return 1;
+    }
+    // Headless runs (tests, scripts) stay silent unless SDL_AUDIODRIVER names an output.
+    if (!o.headless || std::getenv("SDL_AUDIODRIVER"))
+        AudioDevice::Open();
+    else
+        Log::Info("[Velmora] headless: no sound (set SDL_AUDIODRIVER to choose an output)");
+
+    SceneLoadResult loaded = scene.LoadFile(scenePath);
+    if (!loaded.ok) {
+        std::fprintf(stderr, "velmora: %s\n", loaded.error.c_str());
+        Host::Shutdown();
+        AudioDevice::Close();
+        return 2;
+    }
+
+    // Screenshots show the screen as the player sees it: the headless size, or the window's
+    // letterboxed picture.
+    auto screenshot = [&](const std::string& file) {
+        int w = o.width, h = o.height;
+        if (!o.headless) {
+            Rect box = Letterbox(window.Width(), window.Height());
+            w = static_cast<int>(box.width);
+            h = static_cast<int>(box.height);
+        }
+        return WriteScreenshot(scene, w, h, file);
+    };
+    std::unique_ptr<ScriptDriver> driver;
+    if (script) driver = std::make_unique<ScriptDriver>(std::move(script->commands), o.script, screenshot);
+    FileChooser::SetScripted(driver != nullptr);
+    int status = 0;
+
+    std::optional<StopSignals> signals;
+    if (o.headless) signals.emplace();
+    bool fixedClock = driver || o.headless;
+    long frames = o.frames >= 0 ? o.frames : (o.headless && !driver ? 60 : -1);
+    for (long frame = 0; frames < 0 || frame < frames; ++frame) {
+        if (o.headless ? stopRequested != 0 : !window.PumpEvents(scene)) break;
+        if (driver) {
+            auto s = driver->BeforeFrame(scene);
+            if (s == ScriptDriver::Status::Finished) break;
+            if (s == ScriptDriver::Status::Failed) {
+                std::fprintf(stderr, "velmora: %s\n", driver->Error().c_str());
+                status = driver->ExitStatus();
+                break;
+            }
+        }
+        fixedClock ? scene.Step(FrameTime) : scene.RunFrame();
+        if (!o.headless) window.Present();
+    }
+    signals.reset(); // a second Ctrl-C ends the process at once
+    if (status == 0 && !o.screenshot.empty()) {
+        if (std::string why = screenshot(o.screenshot); !why.empty()) {
+            std::fprintf(stderr, "velmora: screenshot %s: %s\n", o.screenshot.c_str(), why.c_str());
+            status = 1;
+        }
+    }
+    OrderlyShutdown(scene, fixedClock);
+    FileChooser::SetScripted(false);
+    // The GL device, the window and SDL stay up until the process ends: tearing them down would
+    // unload Mesa's driver and SDL's D-Bus link, which leave their own start-up allocations behind.
+    window.Hide();
+    return status;
+}
+
+} // namespace Velmora::App

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+namespace Velmora::App {
+
+// What the command line asked for.
+struct AppOptions {
+    bool headless = false;
+    std::string scene; // empty: assets/Scenes/Main.json
+    long frames = -1;  // frames to run; -1: until closed (window) or 60 (headless)
+    int width = 540;   // window (or headless screen) size in pixels
+    int height = 960;
+    std::string script;     // --script FILE
+    std::string screenshot; // --screenshot FILE: a PNG of the last frame
+    std::string dataDir, cacheDir, galleryDir;
+};
+
+// Runs the game; returns the exit status: 0 done, 1 a failure, 2 a bad script or scene file.
+int RunGame(const AppOptions& options);
+
+} // namespace Velmora::App

@@ -1,0 +1,151 @@
+#include "app/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/ui/PointerInput.h"
+
+namespace Velmora::App {
+
+using namespace Velmora::Platform;
+
+namespace {
+
+constexpr int TouchId = 0; // the mouse stands in for one finger
+constexpr double FrameSeconds = 1.0 / 60.0;
+
+} // namespace
+
+Rect Letterbox(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    float w = static_cast<float>(width), h = static_cast<float>(height);
+    // Whole pixels, so the picture is never smeared across a half pixel.
+    float vw = std::min(w, std::floor(h * 9.0f / 16.0f + 0.5f));
+    float vh = std::min(h, std::floor(vw * 16.0f / 9.0f + 0.5f));
+    return {std::floor((w - vw) / 2), std::floor((h - vh) / 2), vw, vh};
+}
+
+Vector2 WindowToReference(int width, int height, float x, float y) {
+    Rect box = Letterbox(width, height);
+    if (box.width <= 0 || box.height <= 0) return {};
+    float fromBottom = static_cast<float>(height) - y;
+    return {(x - box.x) / box.width * PointerInput::ReferenceSize.x,
+            (fromBottom - box.y) / box.height * PointerInput::ReferenceSize.y};
+}
+
+std::string Window::Open(int width, int height, Scene& scene) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    window_ = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return "cannot open the window: " + why;
+    }
+    SDL_SetWindowMinimumSize(window_, 90, 160);
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        std::string why = SDL_GetError();
+        Close();
+        return "cannot make a GL ES 3.0 context: " + why;
+    }
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("[Window] no vsync; frames are paced by the clock");
+    if (!RenderDevice::InitWithCurrentContext())
+        Log::Warning("[Window] drawing is off: " + RenderDevice::FailureReason());
+    Resized(scene);
+    lastPresent_ = SDL_GetTicks64() / 1000.0;
+    return {};
+}
+
+void Window::Close() {
+    if (context_) {
+        RenderDevice::Shutdown();
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+        context_ = nullptr;
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void Window::Hide() {
+    if (window_) SDL_HideWindow(window_);
+}
+
+void Window::Resized(Scene& scene) {
+    SDL_GetWindowSize(window_, &width_, &height_);
+    int fbw = 0, fbh = 0;
+    SDL_GL_GetDrawableSize(window_, &fbw, &fbh);
+    RenderDevice::SetScreenOutput(scene, fbw, fbh, Letterbox(fbw, fbh));
+}
+
+bool Window::PumpEvents(Scene& scene) {
+    bool open = true;
+    SDL_Event e;
+    auto at = [&](int x, int y) {
+        return WindowToReference(width_, height_, static_cast<float>(x), static_cast<float>(y));
+    };
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            open = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                scene.PostFocus(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                if (pressed_) PointerInput::Cancel(scene, TouchId);
+                pressed_ = false;
+                scene.PostFocus(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                Resized(scene);
+            } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                open = false;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !pressed_) {
+                pressed_ = true;
+                PointerInput::Down(scene, TouchId, at(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (pressed_) PointerInput::Move(scene, TouchId, at(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && pressed_) {
+                pressed_ = false;
+                PointerInput::Up(scene, TouchId, at(e.button.x, e.button.y));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return open;
+}
+
+void Window::Present() {
+    if (!window_) return;
+    SDL_GL_SwapWindow(window_);
+    // Vsync may be off or faster than 60 Hz: never run ahead of 60 frames a second.
+    double now = SDL_GetTicks64() / 1000.0;
+    double wait = lastPresent_ + FrameSeconds - now;
+    if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    lastPresent_ = std::max(now, lastPresent_ + FrameSeconds);
+}
+
+} // namespace Velmora::App

@@ -1,0 +1,56 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/core/Math.h"
+
+struct SDL_Window;
+
+namespace Velmora::Platform {
+class Scene;
+}
+
+namespace Velmora::App {
+
+// The largest 9:16 rectangle centred in a width x height area (pixels, from the bottom-left);
+// the bars left over stay black.
+Platform::Rect Letterbox(int width, int height);
+// A window point (pixels from the top-left, as the window system gives them) in screen reference
+// units (1080 x 1920, from the bottom-left) through the letterbox of a window of that size.
+Platform::Vector2 WindowToReference(int width, int height, float x, float y);
+
+// The desktop window: SDL2 with a GL ES 3.0 context, portrait, resizable, letterboxed to 9:16,
+// vsync and at most 60 frames a second. The mouse acts as one touch; the window's keyboard focus
+// is the application's focus.
+class Window {
+  public:
+    Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window and its context and starts the render device on it; "" or the reason.
+    std::string Open(int width, int height, Platform::Scene& scene);
+    // Takes the window off the screen; the window and its context live on until the process ends.
+    void Hide();
+
+    // Handles the window system's events: pointer and focus changes go to the scene. Returns
+    // false once the player closed the window.
+    bool PumpEvents(Platform::Scene& scene);
+    // Shows the frame just drawn and waits for the next one.
+    void Present();
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+  private:
+    void Close(); // after a failed Open
+    void Resized(Platform::Scene& scene);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool pressed_ = false;
+    double lastPresent_ = 0;
+};
+
+} // namespace Velmora::App

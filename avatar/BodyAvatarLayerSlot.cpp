@@ -1,0 +1,399 @@
+// The layer record: building it from the scene, its parts, placing sprites and painting colours.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "avatar/BodyAvatar.h"
+#include "import/ImportedSpriteFrames.h"
+#include "platform/core/Scene.h"
+#include "tinting/SpriteBrighten.h"
+#include "tinting/TintStyle.h"
+
+namespace Velmora::Avatar {
+
+using Platform::Vector2;
+using Tinting::SpriteBrighten;
+using Tinting::TintStyle;
+
+namespace {
+
+constexpr Color White{1, 1, 1, 1};
+
+bool HasSprite(const Image* i) {
+    return i && i->sprite.Get() != nullptr;
+}
+
+bool Tinted(Color c) {
+    return !(c.r > 0.96f && c.g > 0.96f && c.b > 0.96f);
+}
+
+bool InSet(const std::vector<std::string>& set, std::string_view code) {
+    return std::any_of(set.begin(), set.end(), [&](const std::string& s) {
+        return Platform::NamesEqual(s, code, Platform::NameMatch::IgnoreAsciiCase);
+    });
+}
+
+bool LiftNear(float a, float b) {
+    float tolerance = std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)),
+                               8 * std::numeric_limits<float>::denorm_min());
+    return std::fabs(a - b) < tolerance;
+}
+
+void CenterRect(Platform::RectTransform& r, float side) {
+    r.anchorMin = {0.5f, 0.5f};
+    r.anchorMax = {0.5f, 0.5f};
+    r.pivot = {0.5f, 0.5f};
+    r.anchoredPosition = {0, 0};
+    r.sizeDelta = {side, side};
+    r.localScale = {1, 1};
+    r.localRotation = 0;
+}
+
+} // namespace
+
+int BodyAvatar::LayerSlot::ParseIndex(std::string_view name) {
+    if (name.size() < 2) return 1;
+    std::string_view digits = name.substr(1);
+    long long value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 1;
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<int>::max()) return 1; // does not parse as an int
+    }
+    return value < 2 ? 1 : static_cast<int>(value);
+}
+
+std::optional<BodyAvatar::LayerSlot> BodyAvatar::LayerSlot::Build(Object* root) {
+    if (!root) return std::nullopt;
+    struct Part {
+        Image* image;
+        int index;
+    };
+    std::vector<Part> outlines, fills;
+    for (Object* child : root->Children()) {
+        Image* img = child->GetComponent<Image>();
+        if (!img) continue;
+        const std::string& name = child->Name();
+        if (OutlineName.Matches(name))
+            outlines.push_back({img, ParseIndex(name)});
+        else if (FillName.Matches(name))
+            fills.push_back({img, ParseIndex(name)});
+    }
+    auto byIndex = [](const Part& a, const Part& b) { return a.index < b.index; };
+    std::stable_sort(outlines.begin(), outlines.end(), byIndex);
+    std::stable_sort(fills.begin(), fills.end(), byIndex);
+
+    Image* own = root->GetComponent<Image>();
+    bool hasParts = !outlines.empty() || !fills.empty();
+    if (!hasParts && !own) return std::nullopt;
+
+    LayerSlot slot;
+    slot.Root = root->GetHandle();
+    slot.Legacy = Handle<Image>(own);
+    slot.PreferLegacy = !hasParts && own;
+    for (const Part& p : outlines)
+        slot.Outlines.emplace_back(p.image);
+    for (const Part& p : fills)
+        slot.Fills.emplace_back(p.image);
+    if (own && hasParts) own->SetEnabled(false);
+    HideIfNoSprite(own);
+    for (auto& h : slot.Outlines)
+        HideIfNoSprite(h.Get());
+    for (auto& h : slot.Fills)
+        HideIfNoSprite(h.Get());
+    return slot;
+}
+
+Image* BodyAvatar::LayerSlot::PrimaryFill() const {
+    if (!Fills.empty()) return Fills.front().Get();
+    return Legacy.Get();
+}
+
+float BodyAvatar::LayerSlot::ResolveCanvasSize() const {
+    Object* root = Root.Get();
+    if (!root) return 888;
+    if (Object* parent = root->Parent()) {
+        Vector2 s = parent->Rect().Size();
+        if (std::max(s.x, s.y) > 1) return std::max(s.x, s.y);
+    }
+    Vector2 own = root->Rect().Size();
+    if (std::max(own.x, own.y) > 1) return std::max(own.x, own.y);
+    return 888;
+}
+
+Image* BodyAvatar::LayerSlot::CreatePart(const std::string& name) {
+    Object* root = Root.Get();
+    if (!root) return nullptr;
+    Object* o = root->FindChild(name);
+    if (!o) o = root->GetScene().CreateObject(name, root);
+    Image* img = o->GetComponent<Image>();
+    if (!img) img = o->AddComponent<Image>();
+    CenterRect(o->Rect(), ResolveCanvasSize());
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    img->color = White;
+    img->SetEnabled(false);
+    return img;
+}
+
+void BodyAvatar::LayerSlot::ReorderParts() {
+    int index = 0;
+    for (auto& h : Fills)
+        if (Image* i = h.Get()) i->GetObject().SetSiblingIndex(index++);
+    for (auto& h : Outlines)
+        if (Image* i = h.Get()) i->GetObject().SetSiblingIndex(index++);
+}
+
+void BodyAvatar::LayerSlot::EnsureParts(int outlineCount, int fillCount) {
+    if (outlineCount <= 0 && fillCount <= 1 && PreferLegacy) return;
+    if (PreferLegacy) {
+        PreferLegacy = false;
+        if (Image* legacy = Legacy.Get()) legacy->SetEnabled(false);
+    }
+    while (static_cast<int>(Fills.size()) < fillCount) {
+        Image* part = CreatePart("S" + std::to_string(Fills.size() + 1));
+        if (!part) break;
+        Fills.emplace_back(part);
+    }
+    while (static_cast<int>(Outlines.size()) < outlineCount) {
+        Image* part = CreatePart("B" + std::to_string(Outlines.size() + 1));
+        if (!part) break;
+        Outlines.emplace_back(part);
+    }
+    ReorderParts();
+}
+
+void BodyAvatar::LayerSlot::ApplyPartSprite(Image* image, Handle<Sprite> sprite, Color color) const {
+    if (!image) return;
+    image->sprite = sprite;
+    image->SetEnabled(sprite.Get() != nullptr);
+    if (!sprite.Get()) return;
+    image->color = color;
+    auto& r = image->GetObject().Rect();
+    r.anchorMin = {0.5f, 0.5f};
+    r.anchorMax = {0.5f, 0.5f};
+    r.pivot = {0.5f, 0.5f};
+    Vector2 anchored, size;
+    if (Import::ImportedSpriteFrames::TryGet(sprite, anchored, size)) {
+        r.anchoredPosition = anchored;
+        r.sizeDelta = size;
+    } else {
+        float c = ResolveCanvasSize();
+        r.anchoredPosition = {0, 0};
+        r.sizeDelta = {c, c};
+    }
+    image->SetVerticesDirty();
+}
+
+void BodyAvatar::LayerSlot::ApplyLegacySprite(Image* image, Handle<Sprite> sprite, Color color) {
+    if (!image) return;
+    image->sprite = sprite;
+    image->SetEnabled(sprite.Get() != nullptr);
+    if (sprite.Get()) image->color = color;
+    image->SetVerticesDirty();
+}
+
+void BodyAvatar::LayerSlot::ApplyFills(const std::vector<Handle<Sprite>>& sprites, Color color) {
+    Image* legacy = Legacy.Get();
+    if ((PreferLegacy || Fills.empty()) && legacy) {
+        ApplyLegacySprite(legacy, sprites.empty() ? Handle<Sprite>() : sprites.front(), color);
+        return;
+    }
+    for (std::size_t i = 0; i < Fills.size(); ++i) {
+        if (i < sprites.size())
+            ApplyPartSprite(Fills[i].Get(), sprites[i], color);
+        else
+            ClearImage(Fills[i].Get());
+    }
+    ReorderParts();
+}
+
+void BodyAvatar::LayerSlot::ApplyOutlines(const std::vector<Handle<Sprite>>& sprites, Color color) {
+    for (std::size_t i = 0; i < Outlines.size(); ++i) {
+        if (i < sprites.size())
+            ApplyPartSprite(Outlines[i].Get(), sprites[i], color);
+        else
+            ClearImage(Outlines[i].Get());
+    }
+    ReorderParts();
+}
+
+void BodyAvatar::LayerSlot::ClearImage(Image* image) {
+    if (!image) return;
+    image->sprite = Handle<Sprite>();
+    image->color = White;
+    image->SetEnabled(false);
+    SpriteBrighten::Set(image, 0, 0, 0, White, false);
+}
+
+void BodyAvatar::LayerSlot::HideIfNoSprite(Image* image) {
+    if (image && !image->sprite.Get()) image->SetEnabled(false);
+}
+
+void BodyAvatar::LayerSlot::CopyImage(Image* dst, const Image* src) {
+    if (!dst) return;
+    if (!src || !HasSprite(src) || !src->Enabled()) {
+        ClearImage(dst);
+        return;
+    }
+    dst->sprite = src->sprite;
+    dst->SetEnabled(true);
+    dst->color = src->color;
+    SpriteBrighten::Set(dst, SpriteBrighten::Get(src));
+    const auto& s = src->GetObject().Rect();
+    auto& d = dst->GetObject().Rect();
+    d.anchorMin = s.anchorMin;
+    d.anchorMax = s.anchorMax;
+    d.pivot = s.pivot;
+    d.anchoredPosition = s.anchoredPosition;
+    d.sizeDelta = s.sizeDelta;
+    d.localScale = s.localScale;
+    d.localRotation = s.localRotation;
+    dst->SetVerticesDirty();
+}
+
+void BodyAvatar::LayerSlot::CopyImages(const std::vector<Handle<Image>>& dst,
+                                       const std::vector<Handle<Image>>& src) {
+    for (std::size_t i = 0; i < dst.size(); ++i) {
+        if (i < src.size())
+            CopyImage(dst[i].Get(), src[i].Get());
+        else
+            ClearImage(dst[i].Get());
+    }
+}
+
+void BodyAvatar::LayerSlot::AdoptFrom(const LayerSlot* other) {
+    if (!other) return;
+    int n = static_cast<int>(other->Fills.size());
+    if (n == 0) n = HasSprite(other->Legacy.Get()) ? 1 : 0;
+    EnsureParts(static_cast<int>(other->Outlines.size()), n);
+    CopyImages(Fills, other->Fills);
+    CopyImages(Outlines, other->Outlines);
+    if (Fills.empty() && Legacy.Get()) CopyImage(Legacy.Get(), other->PrimaryFill());
+}
+
+void BodyAvatar::LayerSlot::ResetTintCache() {
+    lastFillColor = {-1, -1, -1, -1};
+    lastFillLift = -1;
+    lastFillMode = -1;
+    lastStamp = -1;
+    lastGradKind = -1;
+    lastGradEnd = {0, 0, 0, 0};
+    ownedMode = -1;
+    ownedGradKind = -1;
+    hasGradientEnd = false;
+    gradientEndColor = White;
+}
+
+void BodyAvatar::LayerSlot::Clear() {
+    ResetTintCache();
+    for (auto& h : Outlines)
+        ClearImage(h.Get());
+    for (auto& h : Fills)
+        ClearImage(h.Get());
+    if (Fills.empty()) ClearImage(Legacy.Get());
+}
+
+bool BodyAvatar::LayerSlot::TryGetGradientEnd(Color& end) const {
+    end = gradientEndColor;
+    return hasGradientEnd;
+}
+
+void BodyAvatar::LayerSlot::SetFillColor(Color color, float lift, std::optional<bool> curveOverride,
+                                         std::optional<Color> gradientEnd, bool shareEnd) {
+    if (gradientEnd) {
+        hasGradientEnd = true;
+        gradientEndColor = {gradientEnd->r, gradientEnd->g, gradientEnd->b, 1};
+    }
+    Object* root = Root.Get();
+    bool body = root && Platform::NamesEqual(root->Name(), "RM", Platform::NameMatch::IgnoreAsciiCase);
+    bool forcedOff = curveOverride.has_value() && !*curveOverride;
+    bool tinted = Tinted(color);
+
+    int mode;
+    if (forcedOff || body)
+        mode = 0;
+    else if (!shareEnd && (ownedMode == 0 || ownedMode == 1))
+        mode = ownedMode;
+    else if (!shareEnd && (lastFillMode == 0 || lastFillMode == 1))
+        mode = lastFillMode;
+    else if (tinted && TintStyle::Curve())
+        mode = 1;
+    else
+        mode = 0;
+
+    int kind;
+    if (forcedOff || body)
+        kind = 0;
+    else if (TintStyle::GradientAtOriginal() && !hasGradientEnd)
+        kind = 0;
+    else if (tinted || hasGradientEnd)
+        kind = TintStyle::GradKind();
+    else
+        kind = 0;
+
+    if (shareEnd) {
+        if (!forcedOff) ownedMode = mode;
+        if (kind != 0 && !hasGradientEnd) {
+            hasGradientEnd = true;
+            gradientEndColor = TintStyle::GradientEnd();
+        }
+    } else if (!hasGradientEnd) {
+        kind = 0;
+    }
+    if (kind == 1 || kind == 2) ownedGradKind = kind;
+    Color end = hasGradientEnd ? gradientEndColor : TintStyle::GradientEnd();
+    int stamp = TintStyle::MaterialStamp();
+
+    float dr = color.r - lastFillColor.r, dg = color.g - lastFillColor.g, db = color.b - lastFillColor.b,
+          da = color.a - lastFillColor.a;
+    bool sameGradient =
+        kind != 0 ? (lastGradKind == kind && std::fabs(lastGradEnd.r - end.r) < 0.004f &&
+                     std::fabs(lastGradEnd.g - end.g) < 0.004f && std::fabs(lastGradEnd.b - end.b) < 0.004f)
+                  : lastGradKind == 0;
+    if (dr * dr + dg * dg + db * db + da * da < 1e-10f && LiftNear(lift, lastFillLift) &&
+        mode == lastFillMode && sameGradient && stamp == lastStamp)
+        return;
+
+    lastFillColor = color;
+    lastFillLift = lift;
+    lastFillMode = mode;
+    lastStamp = stamp;
+    lastGradKind = kind;
+    lastGradEnd = end;
+
+    if (Image* legacy = Legacy.Get(); Fills.empty() && legacy) {
+        legacy->color = color;
+        legacy->SetVerticesDirty();
+        SpriteBrighten::Set(legacy, lift, mode, kind, end, false);
+        return;
+    }
+    for (auto& h : Fills) {
+        Image* f = h.Get();
+        if (!f || !f->Enabled()) continue;
+        f->color = color;
+        f->SetVerticesDirty();
+        SpriteBrighten::Set(f, lift, mode, kind, end, false);
+    }
+    bool hair = root && InSet(HairCurveOutlineLayers(), root->Name());
+    for (auto& h : Outlines) {
+        Image* o = h.Get();
+        if (!o || !o->Enabled()) continue;
+        if (kind == TintStyle::GradLuma) {
+            o->color = color;
+            SpriteBrighten::Set(o, 0, 0, 0, White, true);
+        } else if (mode == TintStyle::CurveMode) {
+            const float k = HairCurveOutlineMix;
+            o->color = hair ? Color{1 + (color.r - 1) * k, 1 + (color.g - 1) * k, 1 + (color.b - 1) * k,
+                                    1 + (color.a - 1) * k}
+                            : White;
+            SpriteBrighten::Set(o, 0, false);
+        } else {
+            o->color = color;
+            SpriteBrighten::Set(o, lift, 0, kind, end, false);
+        }
+        o->SetVerticesDirty();
+    }
+}
+
+} // namespace Velmora::Avatar

@@ -1,0 +1,122 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "avatar/BodyAvatar.h"
+#include "import/ImportedSave.h"
+#include "platform/core/Scene.h"
+#include "platform/io/Folders.h"
+#include "platform/io/Resources.h"
+#include "platform/io/Settings.h"
+#include "platform/render/Shader.h"
+#include "tests/platform/io/TempFolder.h"
+#include "tinting/TintStyle.h"
+
+namespace AvatarTest {
+
+using namespace Velmora::Platform;
+using Velmora::Avatar::BodyAvatar;
+using Velmora::Data::ClothingItem;
+
+// A scene with an avatar whose layers are built in code, a tint shader and a fresh settings store.
+class AvatarFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        oldRoot_ = Resources::Root();
+        Resources::SetRoot(assets_.Path());
+        assets_.Write("Resources/Velmora/UI-Lift.shader",
+                      "@name Velmora/UI-Lift\n@vertex\nvoid main() {}\n@fragment\nvoid main() {}\n");
+        Shader::ClearAll();
+        Folders::SetData(data_.Path());
+        Settings::Reload();
+        Velmora::Tinting::TintStyle::Forget();
+        Velmora::Import::ImportedSave::loaded = true;
+        Velmora::Import::ImportedSave::outfitDirty = false;
+        texture_ = Texture::Create(4, 4);
+        avatarObject_ = scene_.CreateObject("Avatar");
+        avatarObject_->Rect().sizeDelta = {0, 0};
+    }
+    void TearDown() override {
+        for (auto& s : sprites_)
+            Sprite::Destroy(s);
+        Texture::Destroy(texture_);
+        Velmora::Import::ImportedSave::loaded = false;
+        Velmora::Import::ImportedSave::outfitDirty = false;
+        Velmora::Tinting::TintStyle::Forget();
+        Settings::Reload();
+        Folders::Reset();
+        Shader::ClearAll();
+        Resources::SetRoot(oldRoot_);
+    }
+
+    // A layer object with image-carrying part children; an own image when `ownImage`.
+    Object* Layer(const std::string& code, std::initializer_list<const char*> parts, bool ownImage = false) {
+        Object* layer = scene_.CreateObject(code, avatarObject_);
+        layer->Rect().sizeDelta = {0, 0};
+        if (ownImage) layer->AddComponent<Image>();
+        for (const char* p : parts)
+            scene_.CreateObject(p, layer)->AddComponent<Image>();
+        return layer;
+    }
+    // The usual doll: body, eyes with their companion, bangs, top, an accessory layer.
+    void StandardLayers() {
+        Layer("RM", {"S1", "B1"});
+        Layer("YJ", {"S1", "B1"});
+        Layer("YJT", {"S1"});
+        Layer("LH", {"S1", "B1"});
+        Layer("YF", {"S1", "B1"});
+        Layer("WB", {"S1", "B1"});
+    }
+    BodyAvatar* MakeAvatar() {
+        avatar_ = avatarObject_->AddComponent<BodyAvatar>();
+        return avatar_;
+    }
+
+    Handle<Sprite> NewSprite() {
+        sprites_.push_back(Sprite::CreateFull(texture_));
+        return sprites_.back();
+    }
+    ClothingItem Item(const std::string& layer, const std::string& id, int fills = 1, int outlines = 1) {
+        ClothingItem i;
+        i.layerName = layer;
+        i.itemId = id;
+        if (fills > 0) i.sprite = NewSprite();
+        for (int k = 1; k < fills; ++k)
+            i.extraFillSprites.push_back(NewSprite());
+        if (outlines > 0) i.outlineSprite = NewSprite();
+        for (int k = 1; k < outlines; ++k)
+            i.extraOutlineSprites.push_back(NewSprite());
+        return i;
+    }
+
+    Image* Part(const std::string& path) {
+        Object* o = avatarObject_->FindPath(path);
+        return o ? o->GetComponent<Image>() : nullptr;
+    }
+    std::vector<std::string> ChildNames(Object* o) {
+        std::vector<std::string> out;
+        for (Object* c : o->Children())
+            if (!c->IsDestroyPending()) out.push_back(c->Name());
+        return out;
+    }
+
+    TempFolder assets_, data_;
+    std::filesystem::path oldRoot_;
+    Scene scene_;
+    Handle<Texture> texture_;
+    std::vector<Handle<Sprite>> sprites_;
+    Object* avatarObject_ = nullptr;
+    BodyAvatar* avatar_ = nullptr;
+};
+
+inline void ExpectColorNear(Color a, Color b, float eps = 1e-5f) {
+    EXPECT_NEAR(a.r, b.r, eps);
+    EXPECT_NEAR(a.g, b.g, eps);
+    EXPECT_NEAR(a.b, b.b, eps);
+    EXPECT_NEAR(a.a, b.a, eps);
+}
+
+} // namespace AvatarTest

@@ -1,0 +1,192 @@
+// Layer colours: modes, gradients, outlines, the skip test and remembered colours.
+#include "tests/avatar/AvatarFixture.h"
+#include "tinting/SpriteBrighten.h"
+#include <list>
+
+namespace AvatarTest {
+namespace {
+
+using Velmora::Import::ImportedSave;
+using Velmora::Tinting::SpriteBrighten;
+using Velmora::Tinting::TintStyle;
+
+class BodyAvatarColors : public AvatarFixture {
+  protected:
+    void SetUp() override {
+        AvatarFixture::SetUp();
+        StandardLayers();
+        Layer("HF", {"S1", "B1"});
+        MakeAvatar();
+        for (const char* layer : {"RM", "YF", "HF", "WB"}) {
+            items_.push_back(Item(layer, std::string(layer) + "_1"));
+            avatar_->Equip(&items_.back());
+        }
+    }
+    BodyAvatar::LayerSlot& Slot(const char* code) { return *avatar_->slots.Find(code); }
+    static float MaterialFloat(Image* i, const char* p) {
+        return i->material ? i->material->GetFloat(p) : -1;
+    }
+    std::list<ClothingItem> items_;
+};
+
+TEST_F(BodyAvatarColors, ModeAndGradientRules) {
+    TintStyle::SetMode(1);
+    TintStyle::SetGradKind(TintStyle::GradVertical);
+    struct Case {
+        const char* layer;
+        Color color;
+        int mode, kind;
+    } cases[] = {
+        {"YF", {0.97f, 0.97f, 0.97f}, 0, 0}, // near white: untinted
+        {"HF", {0.97f, 0.97f, 0.96f}, 1, 2}, // 0.96 is tinted
+        {"RM", {0.2f, 0.3f, 0.4f}, 0, 0},    // the body model never curves or grades
+    };
+    for (const Case& c : cases) {
+        avatar_->SetLayerColor(c.layer, c.color, 0, false);
+        EXPECT_EQ(Slot(c.layer).lastFillMode, c.mode) << c.layer;
+        EXPECT_EQ(Slot(c.layer).lastGradKind, c.kind) << c.layer;
+        Image* fill = Part(std::string(c.layer) + "/S1");
+        EXPECT_EQ(MaterialFloat(fill, "_Grad"), c.kind == 0 && c.mode == 0 ? -1 : c.kind) << c.layer;
+    }
+    // A direct paint with a gradient takes the style's end as the layer's own.
+    Color own;
+    EXPECT_TRUE(Slot("HF").TryGetGradientEnd(own));
+    ExpectColorNear(own, TintStyle::GradientEnd());
+    EXPECT_FALSE(Slot("YF").TryGetGradientEnd(own));
+    // Later style ends reach the layer only through SetLayerGradientEnd.
+    TintStyle::SetGradientEnd(Color(0.1f, 0.9f, 0.1f));
+    avatar_->RefreshCurveOnWornExcept(nullptr);
+    Slot("HF").TryGetGradientEnd(own);
+    EXPECT_NEAR(own.g, 0.835f, 0.001f);
+    avatar_->SetLayerGradientEnd("HF", Color(0.1f, 0.9f, 0.1f));
+    Slot("HF").TryGetGradientEnd(own);
+    ExpectColorNear(own, Color(0.1f, 0.9f, 0.1f));
+    ExpectColorNear(Part("HF/S1")->material->GetColor("_GradEnd"), Color(0.1f, 0.9f, 0.1f));
+}
+
+TEST_F(BodyAvatarColors, OutlinesFollowTheFill) {
+    const Color grey{0.5f, 0.5f, 0.5f, 1};
+    struct Case {
+        int mode, kind;
+        const char* layer;
+        Color outline;
+        float keepValue; // -1: the default material
+    } cases[] = {
+        {1, 0, "HF", {0.69f, 0.69f, 0.69f, 1}, -1}, // curve: hair outlines soften
+        {1, 0, "YF", {1, 1, 1, 1}, -1},             // curve: other outlines go white
+        {0, 1, "YF", grey, 1},                      // luma: fill colour, value kept
+        {0, 0, "YF", grey, -1},                     // hue: the fill colour
+    };
+    for (const Case& c : cases) {
+        TintStyle::SetMode(c.mode);
+        TintStyle::SetGradKind(c.kind);
+        Slot(c.layer).ResetTintCache();
+        avatar_->SetLayerColor(c.layer, grey, 0, false);
+        Image* outline = Part(std::string(c.layer) + "/B1");
+        ExpectColorNear(outline->color, c.outline);
+        EXPECT_EQ(MaterialFloat(outline, "_KeepValue"), c.keepValue) << c.mode << c.kind << c.layer;
+    }
+}
+
+TEST_F(BodyAvatarColors, BakedLiftAndSkippedRepaints) {
+    Color c{0.2f, 0.4f, 0.6f, 1};
+    float lift = 0.5f;
+    BodyAvatar::BakeLift(c, lift);
+    ExpectColorNear(c, Color(0.6f, 0.7f, 0.8f, 1));
+    EXPECT_EQ(lift, 0);
+    Color same{0.2f, 0.4f, 0.6f, 1};
+    float tiny = 0.001f;
+    BodyAvatar::BakeLift(same, tiny);
+    EXPECT_EQ(same, Color(0.2f, 0.4f, 0.6f, 1));
+
+    avatar_->SetLayerColor("YF", Color(0.2f, 0.4f, 0.6f), 0.5f, false);
+    ExpectColorNear(Part("YF/S1")->color, Color(0.6f, 0.7f, 0.8f));
+    EXPECT_EQ(SpriteBrighten::Get(Part("YF/S1")), 0);
+
+    // The same paint under the same style touches no image.
+    Part("YF/S1")->color = Color(0, 0, 0);
+    avatar_->SetLayerColor("YF", Color(0.2f, 0.4f, 0.6f), 0.5f, false);
+    EXPECT_EQ(Part("YF/S1")->color, Color(0, 0, 0));
+    TintStyle::SetMode(1); // a style switch repaints
+    avatar_->SetLayerColor("YF", Color(0.2f, 0.4f, 0.6f), 0.5f, false);
+    ExpectColorNear(Part("YF/S1")->color, Color(0.6f, 0.7f, 0.8f));
+
+    // Refused before drawing: non-finite colours; clamped: out-of-range ones.
+    avatar_->SetLayerColor("YF", Color(NAN, 0, 0), 0, false);
+    ExpectColorNear(Part("YF/S1")->color, Color(0.6f, 0.7f, 0.8f));
+    avatar_->SetLayerColor("YF", Color(3, -1, 0.5f), 0, false);
+    ExpectColorNear(Part("YF/S1")->color, Color(1, 0, 0.5f));
+}
+
+TEST_F(BodyAvatarColors, WornPieces) {
+    ClothingItem second = Item("WB", "WB_2");
+    avatar_->Equip(&second);
+    ImportedSave::outfitDirty = false;
+    struct Case {
+        int index;
+        bool back, front, noted;
+        const char* remembered;
+    } cases[] = {
+        {0, true, false, true, "WB_1"},
+        {1, false, true, true, "WB_2"},
+        {2, false, false, false, nullptr}, // one past the pieces: nothing at all
+        {-1, false, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        avatar_->ClearChosenColors();
+        ImportedSave::outfitDirty = false;
+        Color tint{0.1f + 0.1f * static_cast<float>(c.index + 1), 0.2f, 0.3f};
+        avatar_->SetWornPieceColor("WB", c.index, tint, 0);
+        Image* backFill = avatar_->backSlots.Find("WB")->Fills[0].Get();
+        EXPECT_EQ(TintStyle::ApproximatelyEqual(backFill->color, tint), c.back) << c.index;
+        EXPECT_EQ(TintStyle::ApproximatelyEqual(Part("WB/S1")->color, tint), c.front) << c.index;
+        EXPECT_EQ(ImportedSave::outfitDirty, c.noted) << c.index;
+        Color chosen;
+        EXPECT_EQ(avatar_->TryGetChosenColor(c.remembered ? c.remembered : "", chosen),
+                  c.remembered != nullptr);
+    }
+    // A layer without a wear list goes through SetLayerColor.
+    avatar_->SetWornPieceColor("YJ", 5, Color(0.3f, 0.3f, 0.3f), 0);
+    avatar_->SetWornPieceColor("", 0, Color(0.3f, 0.3f, 0.3f), 0);
+}
+
+TEST_F(BodyAvatarColors, RememberedColours) {
+    struct Case {
+        float lift, stored;
+    } cases[] = {{0.4f, 0.4f}, {3, 1}, {0.0005f, 0}, {0.001f, 0}};
+    for (const Case& c : cases) {
+        avatar_->RememberChosenColor("YF_1", Color(0.1f, 0.2f, 0.3f), 0.4f);
+        avatar_->RememberChosenColor("YF_1", Color(0.1f, 0.2f, 0.3f), c.lift);
+        EXPECT_FLOAT_EQ(avatar_->ChosenLift("YF_1"), c.stored) << c.lift;
+    }
+    avatar_->RememberChosenColor("", Color(0, 0, 0), 1);
+    Color chosen;
+    EXPECT_FALSE(avatar_->TryGetChosenColor("", chosen));
+    EXPECT_EQ(avatar_->ChosenLift("yf_1"), 0); // keys are case-sensitive
+}
+
+TEST_F(BodyAvatarColors, Refreshes) {
+    // Under the hue mode without gradient a refresh does nothing at all.
+    Part("YF/S1")->color = Color(0.25f, 0.25f, 0.25f);
+    int before = Slot("YF").lastFillMode;
+    avatar_->RefreshCurveOnWornExcept(nullptr);
+    EXPECT_EQ(Slot("YF").lastFillMode, before);
+    ExpectColorNear(Slot("YF").lastFillColor, Color(1, 1, 1));
+
+    // A refresh keeps each layer's own mode and never grants an own end.
+    TintStyle::SetGradKind(TintStyle::GradLuma);
+    avatar_->SetLayerColor("YF", Color(0.3f, 0.3f, 0.3f), 0, false); // direct: mode 0, own end
+    avatar_->SetLayerColor("HF", Color(0.3f, 0.3f, 0.3f), 0, false);
+    Slot("HF").hasGradientEnd = false; // as if painted before a gradient was chosen
+    TintStyle::SetMode(1);
+    std::vector<std::string> skip{"WB"};
+    avatar_->RefreshCurveOnWornExcept(&skip);
+    EXPECT_EQ(Slot("YF").lastFillMode, 0);
+    EXPECT_EQ(Slot("YF").lastGradKind, 1);
+    EXPECT_EQ(Slot("HF").lastGradKind, 0);
+    avatar_->RefreshTintStyle();
+    EXPECT_EQ(Slot("RM").lastFillMode, 0);
+}
+
+} // namespace
+} // namespace AvatarTest

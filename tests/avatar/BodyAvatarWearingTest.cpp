@@ -1,0 +1,297 @@
+// Wearing rules: one item a layer, two on accessory layers, companions, bangs, batches and notes.
+#include "avatar/BodyAvatarWearPop.h"
+#include "motion/AvatarWearPopMotion.h"
+#include "platform/core/Log.h"
+#include "tests/avatar/AvatarFixture.h"
+
+namespace AvatarTest {
+namespace {
+
+using Velmora::Avatar::EquippedSlot;
+using Velmora::Import::ImportedSave;
+
+class BodyAvatarWearing : public AvatarFixture {
+  protected:
+    void SetUp() override {
+        AvatarFixture::SetUp();
+        StandardLayers();
+        MakeAvatar();
+        avatar_->Equipped.Add([this](BodyAvatar*, const ClothingItem* item) {
+            events_.push_back(item ? item->itemId : "<off>");
+        });
+    }
+    std::vector<std::string> Worn(const std::string& layer) {
+        std::vector<std::string> ids;
+        avatar_->CollectWornItemIds(layer, &ids);
+        return ids;
+    }
+    bool Noted() {
+        bool n = ImportedSave::outfitDirty;
+        ImportedSave::outfitDirty = false;
+        return n;
+    }
+    std::vector<std::string> events_;
+};
+
+TEST_F(BodyAvatarWearing, AccessoryLayerHoldsTwoWithABackSlot) {
+    ClothingItem a = Item("WB", "WB_1"), b = Item("WB", "WB_2"), c = Item("WB", "WB_3");
+    Object* front = avatarObject_->FindChild("WB");
+    struct Step {
+        const ClothingItem* wear;
+        std::vector<std::string> worn;
+        const ClothingItem* back; // shown by the back slot, none when there is none
+    } steps[] = {
+        {&a, {"WB_1"}, nullptr},
+        {&b, {"WB_1", "WB_2"}, &a},
+        {&c, {"WB_2", "WB_3"}, &b}, // the oldest is pushed out
+        {&c, {"WB_2", "WB_3"}, &b}, // already worn: nothing happens
+    };
+    for (const Step& s : steps) {
+        events_.clear();
+        EXPECT_TRUE(avatar_->Equip(s.wear));
+        EXPECT_EQ(Worn("WB"), s.worn);
+        EXPECT_EQ(Part("WB/S1")->sprite, s.wear->sprite); // the newest in front
+        const BodyAvatar::LayerSlot* back = avatar_->backSlots.Find("WB");
+        ASSERT_EQ(back != nullptr, s.back != nullptr);
+        if (!back) continue;
+        Object* backObject = back->Root.Get();
+        EXPECT_EQ(backObject->Name(), "WB_back");
+        EXPECT_EQ(back->Fills[0]->sprite, s.back->sprite);
+        EXPECT_EQ(backObject->SiblingIndex() + 1, front->SiblingIndex()); // directly beneath the front
+    }
+    EXPECT_TRUE(events_.empty());         // the repeat raised nothing
+    EXPECT_EQ(avatar_->slots.Size(), 6u); // a back slot is never a layer
+
+    // Taking off the front brings the older one forward with its colour.
+    avatar_->SetWornPieceColor("WB", 0, Color(0.2f, 0.4f, 0.6f), 0);
+    avatar_->RemoveOne(&c);
+    EXPECT_EQ(Worn("WB"), std::vector<std::string>{"WB_2"});
+    EXPECT_EQ(Part("WB/S1")->sprite, b.sprite);
+    ExpectColorNear(Part("WB/S1")->color, Color(0.2f, 0.4f, 0.6f));
+    EXPECT_EQ(avatar_->backSlots.Find("WB"), nullptr);
+    EXPECT_EQ(events_.back(), "<off>");
+
+    // Taking off the older one leaves the front alone.
+    avatar_->Equip(&c);
+    avatar_->RemoveOne(&b);
+    EXPECT_EQ(Worn("WB"), std::vector<std::string>{"WB_3"});
+    EXPECT_EQ(Part("WB/S1")->sprite, c.sprite);
+    EXPECT_EQ(avatar_->backSlots.Find("WB"), nullptr);
+    avatar_->RemoveOne(&c);
+    EXPECT_TRUE(Worn("WB").empty());
+    EXPECT_FALSE(Part("WB/S1")->Enabled());
+}
+
+TEST_F(BodyAvatarWearing, ToggleAndRefusals) {
+    ClothingItem top = Item("YF", "YF_1"), bare = Item("YF", "YF_bare", 0, 1), lost = Item("XX", "XX_1");
+    EXPECT_TRUE(avatar_->ToggleEquip(&top));
+    EXPECT_TRUE(avatar_->IsWearing(&top));
+    EXPECT_FALSE(avatar_->ToggleEquip(&top)); // worn: taken off
+    EXPECT_FALSE(avatar_->IsWearing(&top));
+    EXPECT_FALSE(Part("YF/S1")->Enabled());
+    LogCapture log;
+    EXPECT_FALSE(avatar_->ToggleEquip(&bare));
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "[BodyAvatar] 「YF_bare」没有 sprite"));
+    EXPECT_FALSE(avatar_->Equip(&lost));
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "[BodyAvatar] 找不到图层 'XX'"));
+    EXPECT_FALSE(avatar_->ToggleEquip(nullptr));
+    avatar_->swappableLayers = {"RM"};
+    EXPECT_FALSE(avatar_->Equip(&top));
+}
+
+TEST_F(BodyAvatarWearing, OverflowLayerComesAndGoes) {
+    ClothingItem odd = Item("QJ", "QJ_1");
+    ASSERT_TRUE(avatar_->Equip(&odd));
+    Object* qj = avatarObject_->FindChild("QJ");
+    ASSERT_TRUE(qj);
+    EXPECT_EQ(qj->SiblingIndex(), static_cast<int>(avatarObject_->ChildCount()) - 1); // on top of all
+    EXPECT_EQ(qj->Rect().sizeDelta, Vector2(888, 888));
+    EXPECT_EQ(Part("QJ/S1")->sprite, odd.sprite);
+
+    ClothingItem a = Item("WB", "WB_1"), b = Item("WB", "WB_2");
+    avatar_->Equip(&a);
+    avatar_->Equip(&b);
+    avatar_->RememberChosenColor("WB_1", Color(0.5f, 0, 0), 0);
+    avatar_->StripAllClothes();
+    EXPECT_EQ(avatar_->slots.Find("QJ"), nullptr);
+    EXPECT_TRUE(qj->IsDestroyPending());
+    EXPECT_FALSE(qj->ActiveSelf());
+    for (Object* c : avatarObject_->Children()) {
+        if (c->Name().ends_with("_back")) {
+            EXPECT_TRUE(c->IsDestroyPending());
+        }
+    }
+    Color chosen;
+    EXPECT_FALSE(avatar_->TryGetChosenColor("WB_1", chosen));
+    EXPECT_FALSE(Part("WB/S1")->Enabled());
+    scene_.Step(0.016f);
+    EXPECT_EQ(avatarObject_->FindChild("QJ"), nullptr);
+}
+
+TEST_F(BodyAvatarWearing, ClearClothesKeepsKeptPicturesButNotTheRecord) {
+    avatar_->keepOnClear = {"RM"};
+    ClothingItem body = Item("RM", "RM_1"), top = Item("YF", "YF_1");
+    avatar_->Equip(&body);
+    avatar_->Equip(&top);
+    avatar_->RememberChosenColor("YF_1", Color(0.3f, 0.3f, 0.3f), 0);
+    Noted();
+    avatar_->ClearClothes();
+    EXPECT_TRUE(Noted());
+    EXPECT_TRUE(Part("RM/S1")->Enabled());
+    EXPECT_FALSE(avatar_->IsWearing(&body));
+    EXPECT_FALSE(Part("YF/S1")->Enabled());
+    std::vector<std::string> fronts;
+    EXPECT_EQ(avatar_->CollectWornFrontLayers(&fronts), 0);
+    Color chosen;
+    EXPECT_TRUE(avatar_->TryGetChosenColor("YF_1", chosen)); // chosen colours stay
+}
+
+TEST_F(BodyAvatarWearing, CompanionLayers) {
+    ClothingItem eyes = Item("YJ", "YJ_1");
+    eyes.tintCompanionLayer = "YJT";
+    eyes.companionSprite = NewSprite();
+    eyes.presetColor = Color(0.3f, 0.5f, 0.9f);
+    ASSERT_TRUE(avatar_->Equip(&eyes));
+    EquippedSlot record;
+    ASSERT_TRUE(avatar_->TryGetWearOnLayer("YJT", record));
+    EXPECT_EQ(record.itemId, "YJT_sync_YJ_1");
+    EXPECT_EQ(*avatar_->companionOwner.Find("YJT"), "YJ");
+    EXPECT_EQ(Part("YJT/S1")->sprite, eyes.companionSprite);
+    ExpectColorNear(Part("YJT/S1")->color, eyes.presetColor);
+    std::vector<std::string> fronts;
+    avatar_->CollectWornFrontLayers(&fronts);
+    EXPECT_EQ(fronts, (std::vector<std::string>{"YJ", "YJT"}));
+
+    // Tinting either one tints both.
+    avatar_->SetLayerColor("YJT", Color(0.9f, 0.1f, 0.1f), 0, true);
+    ExpectColorNear(Part("YJ/S1")->color, Color(0.9f, 0.1f, 0.1f));
+
+    ClothingItem plainEyes = Item("YJ", "YJ_2");
+    ASSERT_TRUE(avatar_->Equip(&plainEyes)); // no companion: the old one is cleared
+    EXPECT_FALSE(avatar_->TryGetWearOnLayer("YJT", record));
+    EXPECT_FALSE(Part("YJT/S1")->Enabled());
+
+    ClothingItem odd = eyes;
+    odd.tintCompanionLayer = "ZZ";
+    LogCapture log;
+    EXPECT_TRUE(avatar_->Equip(&odd));
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "[BodyAvatar] 联动层 'ZZ' 不存在"));
+}
+
+TEST_F(BodyAvatarWearing, BangsPatch) {
+    avatar_->lhS2 = NewSprite();
+    struct Case {
+        const char* id;
+        bool patched;
+    } cases[] = {{"LH_3", true},   {"lh_7", true},  {"LH_m1", false},
+                 {"LH_P2", false}, {"LH_k", false}, {"XLH_1", false}};
+    for (const Case& c : cases) {
+        ClothingItem bangs = Item("LH", c.id);
+        EXPECT_EQ(avatar_->IsTemplateBangs(&bangs), c.patched) << c.id;
+        ASSERT_TRUE(avatar_->Equip(&bangs));
+        Image* s2 = Part("LH/S2");
+        EXPECT_EQ(s2 && s2->Enabled() && s2->sprite == avatar_->lhS2, c.patched) << c.id;
+    }
+    ClothingItem withPatch = Item("LH", "LH_9");
+    withPatch.extraFillSprites = {avatar_->lhS2};
+    std::vector<Handle<Sprite>> fills = withPatch.CollectFillSprites();
+    avatar_->AppendLhPatch(fills);
+    EXPECT_EQ(fills.size(), 2u); // never twice
+}
+
+TEST_F(BodyAvatarWearing, BatchesEventsAndNotes) {
+    ClothingItem top = Item("YF", "YF_1"), acc = Item("WB", "WB_1");
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::string> events;
+        bool noted;
+    } steps[] = {
+        {"equip", [&] { avatar_->Equip(&top); }, {"YF_1"}, true},
+        {"equip again repaints and notes", [&] { avatar_->Equip(&top); }, {"YF_1"}, true},
+        {"open batch",
+         [&] {
+             avatar_->BeginOutfitBatch(false);
+             avatar_->BeginOutfitBatch(false);
+         },
+         {},
+         false},
+        {"equip in batch", [&] { avatar_->Equip(&acc); }, {}, false},
+        {"remove in batch", [&] { avatar_->RemoveOne(&acc); }, {"<off>"}, true},
+        {"unequip in batch", [&] { avatar_->UnequipLayer("YF"); }, {"<off>"}, true},
+        {"clear layers in batch",
+         [&] {
+             std::vector<std::string> l{"YF"};
+             avatar_->ClearLayers(&l);
+         },
+         {},
+         false},
+        {"inner end", [&] { avatar_->EndOutfitBatch(); }, {}, false},
+        {"outer end", [&] { avatar_->EndOutfitBatch(); }, {}, true},
+        {"unbalanced end", [&] { avatar_->EndOutfitBatch(); }, {}, false},
+    };
+    for (const Step& s : steps) {
+        events_.clear();
+        Noted();
+        s.run();
+        EXPECT_EQ(events_, s.events) << s.what;
+        EXPECT_EQ(Noted(), s.noted) << s.what;
+    }
+    EXPECT_FALSE(avatar_->IsOutfitBatching());
+    ImportedSave::suppress = true;
+    avatar_->Equip(&top);
+    EXPECT_FALSE(Noted());
+    ImportedSave::suppress = false;
+}
+
+TEST_F(BodyAvatarWearing, EquipColours) {
+    ClothingItem top = Item("YF", "YF_1");
+    top.presetColor = Color(0.1f, 0.2f, 0.3f, 0);
+    EXPECT_EQ(avatar_->ColorForEquip(&top), Color::White()); // alpha 0 means white
+    top.presetColor = Color(0.1f, 0.2f, 0.3f, 1);
+    EXPECT_EQ(avatar_->ColorForEquip(&top), top.presetColor);
+    avatar_->RememberChosenColor("YF_1", Color(0.7f, 0.1f, 0.1f), 0.5f);
+    EXPECT_EQ(avatar_->ColorForEquip(&top), Color(0.7f, 0.1f, 0.1f));
+    EXPECT_FLOAT_EQ(avatar_->LiftForEquip(&top), 0.5f);
+
+    Velmora::Tinting::TintStyle::SetMode(1);
+    avatar_->BeginOutfitBatch(true); // plain colours: preset, no lift, curve off
+    ASSERT_TRUE(avatar_->Equip(&top));
+    ExpectColorNear(Part("YF/S1")->color, top.presetColor);
+    EXPECT_EQ(avatar_->slots.Find("YF")->lastFillMode, 0);
+    EXPECT_EQ(avatar_->LiftForEquip(&top), 0);
+    avatar_->EndOutfitBatch();
+    ASSERT_TRUE(avatar_->Equip(&top));
+    ExpectColorNear(Part("YF/S1")->color, Color(0.7f, 0.1f, 0.1f));
+    EXPECT_EQ(avatar_->slots.Find("YF")->lastFillMode, 1);
+}
+
+TEST_F(BodyAvatarWearing, WearPopScalesTheWornLayer) {
+    ClothingItem eyes = Item("YJ", "YJ_1");
+    eyes.tintCompanionLayer = "YJT";
+    eyes.companionSprite = NewSprite();
+    auto* motion = avatarObject_->GetComponent<Velmora::Motion::AvatarWearPopMotion>();
+    ASSERT_TRUE(motion);
+    avatar_->Equip(&eyes);
+    EXPECT_FLOAT_EQ(Part("YJ/S1")->GetObject().Rect().localScale.x, 1.2f);
+    EXPECT_FLOAT_EQ(Part("YJ/B1")->GetObject().Rect().localScale.x, 1.2f);
+    EXPECT_FLOAT_EQ(Part("YJT/S1")->GetObject().Rect().localScale.x, 1.2f);
+    EXPECT_EQ(motion->RunningGroups(), 2u);
+
+    ClothingItem top = Item("YF", "YF_1");
+    avatar_->BeginOutfitBatch(false);
+    avatar_->Equip(&top); // a batch pops nothing by itself
+    avatar_->EndOutfitBatch();
+    EXPECT_FLOAT_EQ(Part("YF/S1")->GetObject().Rect().localScale.x, 1);
+    auto* pop = avatarObject_->GetComponent<Velmora::Avatar::BodyAvatarWearPop>();
+    std::vector<std::string> layers{"YF", "yf", "", "RM"};
+    pop->PopLayers(&layers);
+    EXPECT_EQ(motion->RunningGroups(), 3u); // YF once; RM shows nothing
+    for (int i = 0; i < 40; ++i)
+        scene_.Step(1.0f / 60);
+    EXPECT_EQ(motion->RunningGroups(), 0u);
+    EXPECT_EQ(Part("YJT/S1")->GetObject().Rect().localScale, Vector2(1, 1));
+}
+
+} // namespace
+} // namespace AvatarTest

@@ -1,0 +1,57 @@
+// The shipped scene's avatars and the shipped catalogs fit each other.
+#include "avatar/ClothingCatalog.h"
+#include "platform/core/Log.h"
+#include "tests/avatar/AvatarFixture.h"
+
+namespace AvatarTest {
+namespace {
+
+using Velmora::Data::ClothingCatalog;
+
+TEST(MainSceneAvatar, BothTemplatesWearEveryCatalogItem) {
+    TempFolder data;
+    Folders::SetData(data.Path());
+    Settings::Reload();
+    Velmora::Tinting::TintStyle::Forget();
+    const std::vector<std::string> drawingOrder{"BS", "WB", "HFBZ", "HFBZZS", "HF", "SF",  "TSH", "RM",
+                                                "WS", "Z",  "YJ",   "YJT",    "MS", "WZ",  "XZ",  "KZ",
+                                                "YF", "YS", "DS",   "WT",     "ED", "CF",  "BF",  "BZ",
+                                                "SE", "J",  "LH",   "DM",     "GG", "TSQ", "CJ"};
+    struct Template {
+        const char* panel;
+        const char* catalog;
+    } templates[] = {{"Canvas/BodyPanel", "Velmora/Catalogs/BodyPanel"},
+                     {"Canvas/Orvane", "Velmora/Catalogs/Orvane"}};
+    for (const Template& t : templates) {
+        LogCapture log;
+        Scene scene;
+        SceneLoadResult r = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
+        ASSERT_TRUE(r.ok) << r.error;
+        Object* panel = scene.FindPath(t.panel);
+        ASSERT_TRUE(panel) << t.panel;
+        panel->SetActive(true); // the second template's panel starts hidden
+        BodyAvatar* avatar = panel->FindChild("Avatar")->GetComponent<BodyAvatar>();
+        ASSERT_TRUE(avatar);
+        std::vector<std::string> codes;
+        for (const auto& [code, slot] : avatar->slots)
+            codes.push_back(code);
+        EXPECT_EQ(codes, drawingOrder) << t.panel;
+        EXPECT_TRUE(avatar->lhS2);
+
+        Velmora::Platform::Handle<ClothingCatalog> catalog = ClothingCatalog::Load(t.catalog);
+        ASSERT_TRUE(catalog);
+        EXPECT_GE(catalog->items.size(), 90u);
+        for (const ClothingItem& item : catalog->items)
+            EXPECT_TRUE(avatar->Equip(&item)) << item.itemId;
+        for (const char* tag : {"角", "纹身"})
+            EXPECT_FALSE(catalog->GetItemsForTag(tag).empty()) << t.catalog << " " << tag;
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << (log.Entries().empty() ? "" : log.Entries()[0].text);
+        scene.Shutdown();
+    }
+    Velmora::Tinting::TintStyle::Forget();
+    Settings::Reload();
+    Folders::Reset();
+}
+
+} // namespace
+} // namespace AvatarTest

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/io/Folders.h"
+#include "platform/io/Resources.h"
+#include "platform/io/Settings.h"
+#include "platform/render/Shader.h"
+#include "tests/platform/io/TempFolder.h"
+#include "tinting/SpriteBrighten.h"
+#include "tinting/TintStyle.h"
+
+using namespace Velmora::Platform;
+using Velmora::Tinting::SpriteBrighten;
+using Velmora::Tinting::TintStyle;
+
+namespace {
+
+const Color White{1, 1, 1, 1};
+
+class SpriteBrightenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        oldRoot_ = Resources::Root();
+        Resources::SetRoot(assets_.Path());
+        assets_.Write("Resources/Velmora/UI-Lift.shader",
+                      "@name Velmora/UI-Lift\n@vertex\nvoid main() {}\n@fragment\nvoid main() {}\n");
+        Shader::ClearAll();
+        Folders::SetData(data_.Path());
+        Settings::Reload();
+        TintStyle::Forget();
+    }
+    void TearDown() override {
+        TintStyle::Forget();
+        Settings::Reload();
+        Folders::Reset();
+        Shader::ClearAll();
+        Resources::SetRoot(oldRoot_);
+    }
+    Image* NewImage(const char* name = "S1") { return scene_.CreateObject(name)->AddComponent<Image>(); }
+    static bool HasRecord(Image* i) { return i->GetObject().GetComponent<SpriteBrighten::LiftMaterial>(); }
+
+    TempFolder assets_, data_;
+    std::filesystem::path oldRoot_;
+    Scene scene_;
+};
+
+TEST_F(SpriteBrightenTest, NeutralSettings) {
+    Image* fresh = NewImage();
+    SpriteBrighten::Set(fresh, 0.0005f, 0, 0, White, false);
+    EXPECT_FALSE(HasRecord(fresh));
+    EXPECT_FALSE(fresh->material);
+    SpriteBrighten::Set(fresh, 0, 0, -1, White, false); // negative kind: no gradient
+    EXPECT_FALSE(HasRecord(fresh));
+
+    Image* tinted = NewImage();
+    SpriteBrighten::Set(tinted, 0.5f, 0, 0, White, false);
+    ASSERT_TRUE(tinted->material);
+    SpriteBrighten::Set(tinted, 0.0005f, 0, 0, White, false);
+    EXPECT_TRUE(HasRecord(tinted));
+    EXPECT_FALSE(tinted->material);
+    EXPECT_EQ(SpriteBrighten::Get(tinted), 0);
+    EXPECT_EQ(SpriteBrighten::Get(nullptr), 0);
+    SpriteBrighten::Set(nullptr, 1);
+}
+
+TEST_F(SpriteBrightenTest, MaterialProperties) {
+    struct Case {
+        float lift;
+        int mode, grad;
+        bool keep;
+        float liftProp, curve, gradProp, keepProp;
+    } cases[] = {
+        {0, 1, 0, false, 0, 1, 0, 0},          // curve without lift is not neutral
+        {0.3f, 0, 0, false, 0.3f, 0, 0, 0},    // step 12
+        {0.5f, 0, 1, false, 0.5f, 0, 1, 0},    // step 20
+        {1.7f, 0, 0, false, 1, 0, 0, 0},       // clamped to step 40
+        {0, 0, 3, true, 0, 0, 2, 1},           // kind 3 builds 2
+        {0.0125f, 7, 0, false, 0, 0, 0, 0},    // step 0.5 rounds to even (0); mode 7 is hue
+        {0.0375f, 0, 0, true, 0.05f, 0, 0, 1}, // step 1.5 rounds to even (2)
+    };
+    for (const Case& c : cases) {
+        Image* img = NewImage();
+        SpriteBrighten::Set(img, c.lift, c.mode, c.grad, Color{0.2f, 0.4f, 0.6f, 0.5f}, c.keep);
+        Material* m = img->material.Get();
+        ASSERT_TRUE(m) << c.lift;
+        EXPECT_FLOAT_EQ(m->GetFloat("_Lift"), c.liftProp) << c.lift;
+        EXPECT_EQ(m->GetFloat("_Curve"), c.curve);
+        EXPECT_EQ(m->GetFloat("_TintMode"), c.curve);
+        EXPECT_EQ(m->GetFloat("_Grad"), c.gradProp);
+        EXPECT_EQ(m->GetFloat("_KeepValue"), c.keepProp);
+        EXPECT_EQ(m->HasProperty("_GradEnd"), c.gradProp != 0);
+        if (c.gradProp != 0) {
+            EXPECT_EQ(m->GetColor("_GradEnd"), Color(0.2f, 0.4f, 0.6f, 0.5f));
+        }
+    }
+    EXPECT_EQ(SpriteBrighten::LiftStep(0.3f), 12);
+    EXPECT_EQ(SpriteBrighten::LiftStep(0.5f), 20);
+    EXPECT_EQ(SpriteBrighten::LiftStep(1), 40);
+}
+
+TEST_F(SpriteBrightenTest, SharingAndSkips) {
+    Image* a = NewImage();
+    Image* b = NewImage();
+    SpriteBrighten::Set(a, 0.30f, 0, 0, White, false);
+    SpriteBrighten::Set(b, 0.31f, 0, 0, White, false);
+    EXPECT_EQ(a->material, b->material); // same step: one material
+    Handle<Material> first = a->material;
+    SpriteBrighten::Set(a, 0.31f, 0, 0, White, false);
+    EXPECT_EQ(a->material, first);
+    EXPECT_FLOAT_EQ(SpriteBrighten::Get(a), 0.31f);
+
+    // Gradient ends: a move below 0.004 keeps the material, 0.004 or more rebuilds.
+    Image* g = NewImage();
+    Image* h = NewImage();
+    SpriteBrighten::Set(g, 0, 0, 1, Color{0.5f, 0.5f, 0.5f, 1}, false);
+    Handle<Material> grad = g->material;
+    SpriteBrighten::Set(g, 0, 0, 1, Color{0.503f, 0.5f, 0.5f, 1}, false);
+    EXPECT_EQ(g->material, grad);
+    SpriteBrighten::Set(g, 0, 0, 1, Color{0.51f, 0.5f, 0.5f, 1}, false);
+    EXPECT_NE(g->material, grad);
+    SpriteBrighten::Set(h, 0, 0, 1, Color{0.5f, 0.5f, 0.5f, 1}, false);
+    EXPECT_EQ(h->material, grad); // same packed end
+    SpriteBrighten::Set(h, 0, 0, 0, Color{0.5f, 0.5f, 0.5f, 1}, true);
+    Image* k = NewImage();
+    SpriteBrighten::Set(k, 0, 0, 0, Color{0.1f, 0.9f, 0.1f, 1}, true);
+    EXPECT_EQ(h->material, k->material); // no gradient: the end takes no part
+    EXPECT_NE(h->material, grad);
+    EXPECT_NE(SpriteBrighten::CacheKey(0, 0, 1, false, White),
+              SpriteBrighten::CacheKey(0, 0, 0, false, White));
+}
+
+TEST_F(SpriteBrightenTest, StyleSwitchRebuilds) {
+    Image* img = NewImage();
+    SpriteBrighten::Set(img, 0.5f, 0, 0, White, false);
+    Handle<Material> before = img->material;
+    img->material = Handle<Material>(); // proves the next call builds rather than skips
+    SpriteBrighten::Set(img, 0.5f, 0, 0, White, false);
+    EXPECT_EQ(img->material, before);
+    Handle<Material> replaced = img->material;
+    TintStyle::SetMode(1);
+    Material::Destroy(replaced); // a destroyed cached material is made again
+    SpriteBrighten::Set(img, 0.5f, 0, 0, White, false);
+    ASSERT_TRUE(img->material);
+    EXPECT_NE(img->material, replaced);
+}
+
+TEST_F(SpriteBrightenTest, MissingShader) {
+    Shader::ClearAll();
+    Resources::SetRoot(data_.Path()); // no shader here
+    Image* img = NewImage();
+    LogCapture log;
+    SpriteBrighten::Set(img, 0.7f, 0, 0, White, false); // a setting no other test uses
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "[SpriteBrighten] 找不到 Velmora/UI-Lift。"));
+    EXPECT_FALSE(img->material);
+    EXPECT_FLOAT_EQ(SpriteBrighten::Get(img), 0.7f);
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "platform/io/Folders.h"
+#include "platform/io/Settings.h"
+#include "tests/platform/io/TempFolder.h"
+#include "tinting/TintStyle.h"
+
+using namespace Velmora::Platform;
+using Velmora::Tinting::TintStyle;
+
+namespace {
+
+class TintStyleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Folders::SetData(data_.Path());
+        Settings::Reload();
+        TintStyle::Forget();
+        listener_ = TintStyle::Changed().Add([this] { ++changes_; });
+    }
+    void TearDown() override {
+        TintStyle::Changed().Remove(listener_);
+        TintStyle::Forget();
+        Settings::Reload();
+        Folders::Reset();
+    }
+    // What a later launch would read back.
+    int Saved(const char* key) {
+        Settings::Reload();
+        return Settings::GetInt(key, -999);
+    }
+    TempFolder data_;
+    int changes_ = 0;
+    EventHandlerId listener_ = 0;
+};
+
+void ExpectColor(Color c, float r, float g, float b) {
+    EXPECT_NEAR(c.r, r, 0.001f);
+    EXPECT_NEAR(c.g, g, 0.001f);
+    EXPECT_NEAR(c.b, b, 0.001f);
+    EXPECT_EQ(c.a, 1);
+}
+
+TEST_F(TintStyleTest, FreshInstall) {
+    EXPECT_EQ(TintStyle::Mode(), 0);
+    EXPECT_EQ(TintStyle::GradKind(), 0);
+    EXPECT_FALSE(TintStyle::TwoColor());
+    EXPECT_EQ(TintStyle::EditPoint(), 0);
+    ExpectColor(TintStyle::GradientStart(), 0.950f, 0.4066f, 0.3325f);
+    ExpectColor(TintStyle::GradientEnd(), 0.450f, 0.835f, 1.0f);
+    EXPECT_FALSE(TintStyle::GradientAtOriginal());
+    EXPECT_EQ(changes_, 0);
+}
+
+TEST_F(TintStyleTest, StoredValuesAreReadLeniently) {
+    struct Case {
+        int curve, kind, edit;
+        int mode, readKind, readEdit;
+    } cases[] = {
+        {1, 7, 1, 1, 2, 1},
+        {2, -3, 5, 0, 0, 0},
+        {0, 1, 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Settings::SetInt(TintStyle::Key, c.curve);
+        Settings::SetInt(TintStyle::KindKey, c.kind);
+        Settings::SetInt(TintStyle::EditKey, c.edit);
+        TintStyle::Forget();
+        EXPECT_EQ(TintStyle::Mode(), c.mode);
+        EXPECT_EQ(TintStyle::GradKind(), c.readKind);
+        EXPECT_EQ(TintStyle::EditPoint(), c.readEdit);
+    }
+    Settings::SetInt(TintStyle::StartKey, 0x7FFFFFFF); // high bits ignored
+    TintStyle::Forget();
+    ExpectColor(TintStyle::GradientStart(), 1, 1, 1);
+    EXPECT_TRUE(TintStyle::GradientAtOriginal()); // no held key and a near-white start
+}
+
+TEST_F(TintStyleTest, ModeAndKindSaveAndNotify) {
+    TintStyle::SetMode(5); // 5 means hue: no change
+    EXPECT_EQ(changes_, 0);
+    TintStyle::SetCurve(true);
+    EXPECT_EQ(changes_, 1);
+    EXPECT_EQ(Saved(TintStyle::Key), 1);
+    TintStyle::SetGradKind(9);
+    EXPECT_EQ(TintStyle::GradKind(), 2);
+    EXPECT_EQ(Saved(TintStyle::KindKey), 2);
+    EXPECT_EQ(changes_, 2);
+    TintStyle::SetGradKind(2);
+    EXPECT_EQ(changes_, 2);
+    EXPECT_EQ(TintStyle::MaterialStamp(), 1);
+}
+
+TEST_F(TintStyleTest, Stops) {
+    TintStyle::SetEditingEnd(true);
+    EXPECT_EQ(changes_, 1);
+    TintStyle::HoldOriginal();
+
+    Color end = TintStyle::GradientEnd();
+    TintStyle::SetGradientEnd({end.r + 0.003f, end.g + 0.003f, end.b - 0.003f, 0.2f});
+    EXPECT_EQ(changes_, 1); // stored and written, but not a change
+    EXPECT_NEAR(TintStyle::GradientEnd().r, end.r + 0.003f, 1e-6f);
+    EXPECT_EQ(TintStyle::GradientEnd().a, 1);
+    EXPECT_EQ(TintStyle::EditPoint(), 1);
+    EXPECT_FALSE(TintStyle::GradientAtOriginal());
+
+    TintStyle::SetGradientPair({0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f});
+    EXPECT_EQ(TintStyle::EditPoint(), 1);
+    EXPECT_EQ(changes_, 2);
+
+    TintStyle::SetGradientStart({0.5f, 0.5f, 0.5f});
+    EXPECT_EQ(TintStyle::EditPoint(), 0);
+    EXPECT_EQ(changes_, 3);
+    Settings::SetInt("probe", 0); // the stops are written but not saved by themselves
+    EXPECT_EQ(Settings::GetInt(TintStyle::StartKey), 128 << 16 | 128 << 8 | 128);
+
+    TintStyle::SetGradientStart({0.502f, 0.2f, 1});
+    EXPECT_EQ(Settings::GetInt(TintStyle::StartKey), 128 << 16 | 51 << 8 | 255);
+
+    TintStyle::SetGradKind(1);
+    TintStyle::RememberOriginalColor({0.3f, 0.6f, 0.9f});
+    EXPECT_TRUE(TintStyle::GradientAtOriginal());
+    ExpectColor(TintStyle::GradientEnd(), 0.3f, 0.6f, 0.9f);
+    EXPECT_EQ(Settings::GetInt(TintStyle::OriginalKey), 1);
+}
+
+TEST_F(TintStyleTest, PackingRoundsHalfToEvenAndStaysInRange) {
+    EXPECT_EQ(TintStyle::Pack({127.5f / 255, 126.5f / 255, 0}), 128 << 16 | 126 << 8);
+    EXPECT_EQ(TintStyle::Pack({2, -1, NAN}), 255 << 16);
+    ExpectColor(TintStyle::Unpack(0xFF8000), 1, 128 / 255.0f, 0);
+}
+
+TEST_F(TintStyleTest, ClearTintSettings) {
+    TintStyle::ClearTintSettings(); // defaults differ from the cleared state
+    EXPECT_EQ(changes_, 1);
+    EXPECT_EQ(Saved(TintStyle::StartKey), 0xFFFFFF);
+    EXPECT_EQ(Saved(TintStyle::OriginalKey), 0);
+    TintStyle::Forget();
+    EXPECT_EQ(TintStyle::EditPoint(), 0); // an edit point never read counts as a change
+    TintStyle::ClearTintSettings();       // already cleared: written and saved, no event
+    EXPECT_EQ(changes_, 1);
+    EXPECT_EQ(Saved(TintStyle::Key), 0);
+    EXPECT_EQ(Saved(TintStyle::EditKey), 0);
+}
+
+} // namespace

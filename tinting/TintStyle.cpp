@@ -1,0 +1,246 @@
+#include "tinting/TintStyle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/io/Settings.h"
+
+namespace Velmora::Tinting {
+
+using Platform::Settings;
+
+namespace {
+
+struct State {
+    std::int32_t cached = -1;
+    std::int32_t gradKind = -1;
+    std::int32_t editingEnd = -1;
+    bool colorsLoaded = false;
+    bool holdingOriginal = false;
+    bool originalChecked = false;
+    Color gradientStart;
+    Color gradientEnd;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+float Channel(float c) {
+    return std::isfinite(c) ? std::clamp(c, 0.0f, 1.0f) : 0.0f;
+}
+
+Color Opaque(Color c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), 1};
+}
+
+void EnsureMode() {
+    if (S().cached < 0) S().cached = Settings::GetInt(TintStyle::Key, 0) == 1 ? 1 : 0;
+}
+
+void EnsureKind() {
+    if (S().gradKind < 0) S().gradKind = std::clamp(Settings::GetInt(TintStyle::KindKey, 0), 0, 2);
+}
+
+} // namespace
+
+Platform::Event<>& TintStyle::Changed() {
+    static Platform::Event<> changed;
+    return changed;
+}
+
+std::int32_t TintStyle::Pack(Color c) {
+    auto byte = [](float v) { return static_cast<std::int32_t>(std::nearbyint(Channel(v) * 255.0f)); };
+    return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
+Color TintStyle::Unpack(std::int32_t v) {
+    return {static_cast<float>((v >> 16) & 255) / 255.0f, static_cast<float>((v >> 8) & 255) / 255.0f,
+            static_cast<float>(v & 255) / 255.0f, 1};
+}
+
+bool TintStyle::ApproximatelyEqual(Color a, Color b) {
+    return std::fabs(a.r - b.r) < 0.004f && std::fabs(a.g - b.g) < 0.004f && std::fabs(a.b - b.b) < 0.004f;
+}
+
+Color TintStyle::FromHsv(float h, float s, float v) {
+    h = h - std::floor(h);
+    float x = h * 6.0f;
+    int i = static_cast<int>(std::floor(x)) % 6;
+    float f = x - std::floor(x);
+    float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    switch (i) {
+    case 0:
+        return {v, t, p, 1};
+    case 1:
+        return {q, v, p, 1};
+    case 2:
+        return {p, v, t, 1};
+    case 3:
+        return {p, q, v, 1};
+    case 4:
+        return {t, p, v, 1};
+    default:
+        return {v, p, q, 1};
+    }
+}
+
+int TintStyle::Mode() {
+    EnsureMode();
+    return S().cached;
+}
+
+int TintStyle::GradKind() {
+    EnsureKind();
+    return S().gradKind;
+}
+
+int TintStyle::EditPoint() {
+    if (S().editingEnd < 0) S().editingEnd = Settings::GetInt(EditKey, 0) == 1 ? 1 : 0;
+    return S().editingEnd;
+}
+
+void TintStyle::SetEditPoint(int value) {
+    int v = value == 1 ? 1 : 0;
+    // Not read first: after launch the first set always writes and tells listeners.
+    if (v == S().editingEnd) return;
+    S().editingEnd = v;
+    Settings::SetInt(EditKey, v);
+    Changed().Invoke();
+}
+
+void TintStyle::EnsureColors() {
+    State& s = S();
+    if (s.colorsLoaded) return;
+    s.colorsLoaded = true;
+    s.gradientStart =
+        Settings::HasKey(StartKey) ? Unpack(Settings::GetInt(StartKey)) : FromHsv(0.02f, 0.65f, 0.95f);
+    s.gradientEnd = Settings::HasKey(EndKey) ? Unpack(Settings::GetInt(EndKey)) : FromHsv(0.55f, 0.55f, 1.0f);
+    s.gradientStart.a = 1;
+    s.gradientEnd.a = 1;
+}
+
+void TintStyle::EnsureOriginal() {
+    State& s = S();
+    if (s.originalChecked) return;
+    s.originalChecked = true;
+    EnsureColors();
+    s.holdingOriginal =
+        Settings::HasKey(OriginalKey) ? Settings::GetInt(OriginalKey) == 1 : NearWhite(s.gradientStart);
+}
+
+Color TintStyle::GradientStart() {
+    EnsureColors();
+    return S().gradientStart;
+}
+
+Color TintStyle::GradientEnd() {
+    EnsureColors();
+    return S().gradientEnd;
+}
+
+bool TintStyle::GradientAtOriginal() {
+    if (!TwoColor()) return false;
+    EnsureOriginal();
+    return S().holdingOriginal;
+}
+
+void TintStyle::SetMode(int mode) {
+    EnsureMode();
+    int v = mode == 1 ? 1 : 0;
+    if (v == S().cached) return;
+    S().cached = v;
+    Settings::SetInt(Key, v);
+    Settings::Save();
+    Changed().Invoke();
+}
+
+void TintStyle::SetGradKind(int kind) {
+    EnsureKind();
+    int k = std::clamp(kind, 0, 2);
+    if (k == S().gradKind) return;
+    S().gradKind = k;
+    Settings::SetInt(KindKey, k);
+    Settings::Save();
+    Changed().Invoke();
+}
+
+void TintStyle::SetHeld(bool held) {
+    EnsureOriginal();
+    S().holdingOriginal = held;
+    Settings::SetInt(OriginalKey, held ? 1 : 0);
+}
+
+void TintStyle::HoldOriginal() {
+    SetHeld(true);
+}
+
+void TintStyle::ReleaseOriginal() {
+    SetHeld(false);
+}
+
+void TintStyle::SetGradient(Color start, Color end, bool keepEditingEnd, bool keepOriginal) {
+    EnsureColors();
+    State& s = S();
+    // Packing does not mask, so stops are kept inside 0..1.
+    start = Opaque(start);
+    end = Opaque(end);
+    bool changed = !ApproximatelyEqual(start, s.gradientStart) || !ApproximatelyEqual(end, s.gradientEnd);
+    s.gradientStart = start;
+    s.gradientEnd = end;
+    if (!keepOriginal) SetHeld(false);
+    Settings::SetInt(StartKey, Pack(start));
+    Settings::SetInt(EndKey, Pack(end));
+    if (!keepEditingEnd && s.editingEnd != 0) {
+        s.editingEnd = 0;
+        Settings::SetInt(EditKey, 0);
+    }
+    if (changed) Changed().Invoke();
+}
+
+void TintStyle::SetGradientStart(Color c) {
+    SetGradient(c, GradientEnd(), false, false);
+}
+
+void TintStyle::SetGradientEnd(Color c) {
+    SetGradient(GradientStart(), c, true, false);
+}
+
+void TintStyle::SetGradientPair(Color start, Color end) {
+    SetGradient(start, end, true, false);
+}
+
+void TintStyle::RememberOriginalColor(Color c) {
+    SetHeld(true);
+    SetGradient(c, c, false, true);
+}
+
+void TintStyle::ClearTintSettings() {
+    EnsureMode();
+    EnsureKind();
+    EnsureColors();
+    State& s = S();
+    const Color white{1, 1, 1, 1};
+    bool changed = s.cached != 0 || s.gradKind != 0 || s.editingEnd != 0 ||
+                   !ApproximatelyEqual(s.gradientStart, white) || !ApproximatelyEqual(s.gradientEnd, white);
+    s.cached = 0;
+    s.gradKind = 0;
+    s.editingEnd = 0;
+    s.gradientStart = white;
+    s.gradientEnd = white;
+    SetHeld(false);
+    Settings::SetInt(Key, 0);
+    Settings::SetInt(KindKey, 0);
+    Settings::SetInt(EditKey, 0);
+    Settings::SetInt(StartKey, Pack(white));
+    Settings::SetInt(EndKey, Pack(white));
+    Settings::Save();
+    if (changed) Changed().Invoke();
+}
+
+void TintStyle::Forget() {
+    S() = State{};
+}
+
+} // namespace Velmora::Tinting
