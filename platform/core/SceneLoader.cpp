@@ -94,6 +94,7 @@ class SceneLoader final : public RefResolver {
                 Build((*it)[i], nullptr, templates, std::string(section) + "[" + std::to_string(i) + "]", 1);
         }
         ResolveReferences();
+        scene_.TreeChanged(); // flags were set directly while building
         if (!errors_.empty()) {
             for (Object* o : built_)
                 scene_.DestroyObjectNow(o);
@@ -112,7 +113,6 @@ class SceneLoader final : public RefResolver {
             }
         }
         --scene_.suspended_;
-        scene_.TreeChanged(); // flags were set directly while building
         scene_.ActivateAll();
         return {};
     }

@@ -493,6 +493,92 @@ TEST_F(SceneTest, Lookups) {
     EXPECT_EQ(deep->GetComponentInParent<Recorder>(), deepRec);
 }
 
+// Scene-wide component lookups always answer for the tree as it is now.
+TEST_F(SceneTest, ComponentLookupsFollowEveryChange) {
+    Object* a = scene.CreateObject("A");
+    Object* b = scene.CreateObject("B");
+    Object* tmpl = scene.CreateTemplate("T");
+    Recorder* ra = AddRecorder(a, "a");
+    Recorder* rb = AddRecorder(b, "b");
+    Recorder* rc = nullptr;
+    using Found = std::vector<Recorder*>;
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::function<Found()> skip, include;
+    };
+    const Case cases[] = {
+        {"none", [] {},
+         [&] {
+             return Found{ra, rb};
+         },
+         [&] {
+             return Found{ra, rb};
+         }},
+        {"add", [&] { rc = AddRecorder(b, "c"); },
+         [&] {
+             return Found{ra, rb, rc};
+         },
+         [&] {
+             return Found{ra, rb, rc};
+         }},
+        {"reorder", [&] { b->SetAsFirstSibling(); },
+         [&] {
+             return Found{rb, rc, ra};
+         },
+         [&] {
+             return Found{rb, rc, ra};
+         }},
+        {"deactivate", [&] { b->SetActive(false); }, [&] { return Found{ra}; },
+         [&] {
+             return Found{rb, rc, ra};
+         }},
+        {"disable (still found)", [&] { ra->SetEnabled(false); }, [&] { return Found{ra}; },
+         [&] {
+             return Found{rb, rc, ra};
+         }},
+        {"into a template", [&] { b->SetParent(tmpl); }, [&] { return Found{ra}; },
+         [&] { return Found{ra}; }},
+        {"out again, under A", [&] { b->SetParent(a); }, [&] { return Found{ra}; },
+         [&] {
+             return Found{ra, rb, rc};
+         }},
+        {"activate", [&] { b->SetActive(true); },
+         [&] {
+             return Found{ra, rb, rc};
+         },
+         [&] {
+             return Found{ra, rb, rc};
+         }},
+        {"destroy a component", [&] { scene.DestroyImmediate(rb); },
+         [&] {
+             return Found{ra, rc};
+         },
+         [&] {
+             return Found{ra, rc};
+         }},
+        {"destroy deferred, then a frame",
+         [&] {
+             scene.Destroy(b);
+             scene.Step(0.1f);
+         },
+         [&] { return Found{ra}; }, [&] { return Found{ra}; }},
+        {"clone", [&] { scene.Instantiate(*a); },
+         [&] {
+             return Found{ra, scene.Roots().back()->GetComponent<Recorder>()};
+         },
+         [&] {
+             return Found{ra, scene.Roots().back()->GetComponent<Recorder>()};
+         }},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        EXPECT_EQ(scene.FindComponents<Recorder>(), c.skip()) << c.change;
+        EXPECT_EQ(scene.FindComponents<Recorder>(Inactive::Include), c.include()) << c.change;
+        EXPECT_EQ(scene.FindComponents<Component>().size(), c.skip().size()) << c.change;
+    }
+}
+
 TEST_F(SceneTest, SiblingOrderAndReparentKeepsLocalPlacement) {
     Object* root = scene.CreateObject("R");
     Object* a = scene.CreateObject("A", root);
