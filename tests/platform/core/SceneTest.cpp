@@ -310,6 +310,31 @@ TEST_F(SceneTest, StepsStayPairedWhenAStepReenters) {
              o->SetActive(true);
          },
          {"a:create", "a:enable", "b:create", "b:enable", "a:disable", "a:destroy", "c:create", "c:enable"}},
+        {"reparent under an inactive parent and back out",
+         [](Scene& s) {
+             Object* off = s.CreateObject("Off");
+             off->SetActive(false);
+             Object* o = s.CreateObject("A");
+             AddRecorder(o, "a");
+             AddRecorder(s.CreateObject("Never", off), "n");
+             o->SetParent(off);
+             o->SetParent(nullptr);
+             off->FindChild("Never")->SetParent(o);
+         },
+         {"a:create", "a:enable", "a:disable", "a:enable", "n:create", "n:enable"}},
+        {"destroy a parent with active children and a never-created one",
+         [](Scene& s) {
+             Object* p = s.CreateObject("P");
+             AddRecorder(p, "p");
+             Object* c = s.CreateObject("C", p);
+             AddRecorder(c, "c");
+             Object* off = s.CreateObject("Off", c);
+             off->SetActive(false);
+             AddRecorder(off, "never");
+             g_steps.clear();
+             s.DestroyImmediate(p);
+         },
+         {"p:disable", "c:disable", "p:destroy", "c:destroy"}},
         {"create adds a component",
          [](Scene& s) {
              AddRecorder(s.CreateObject("A"), "a",
