@@ -411,9 +411,14 @@ void Scene::AddPhaseHook(FramePhase phase, std::function<void(Scene&)> hook) {
     PhaseHooks().emplace_back(phase, std::move(hook));
 }
 
+// By index and on a copy: a hook may add hooks, which can move the list.
 void Scene::RunPhaseHooks(FramePhase phase) {
-    for (auto& entry : PhaseHooks())
-        if (entry.first == phase) Guard("engine phase", nullptr, nullptr, [&] { entry.second(*this); });
+    auto& hooks = PhaseHooks();
+    for (std::size_t i = 0; i < hooks.size(); ++i) {
+        if (hooks[i].first != phase) continue;
+        auto hook = hooks[i].second;
+        Guard("engine phase", nullptr, nullptr, [&] { hook(*this); });
+    }
 }
 
 void Scene::GuardLog(std::string_view what, const Object* context, const std::type_info* component,

@@ -136,6 +136,11 @@ class Scene {
     std::shared_ptr<ComponentList> active_;
     std::uint64_t treeVersion_ = 1;
     std::uint64_t activeVersion_ = 0;
+    struct FoundComponents {
+        std::uint64_t version = 0;
+        std::vector<void*> items; // each a T* of the type it is kept under
+    };
+    mutable std::unordered_map<std::type_index, FoundComponents> found_[2]; // by Inactive::Skip, Include
     RoutineScheduler routines_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneExtension>> extensions_;
     Clock* clock_ = nullptr;
@@ -165,12 +170,21 @@ template <class T> T* Scene::FindComponent(Inactive inactive) const {
     return nullptr;
 }
 
+// Platform modules ask for these every frame; walking every object and testing the type of
+// every component is the costly part, and its result holds until the tree changes.
 template <class T> std::vector<T*> Scene::FindComponents(Inactive inactive) const {
-    std::vector<T*> out;
-    for (auto& r : roots_) {
-        auto v = r->GetComponentsInChildren<T>(inactive);
-        out.insert(out.end(), v.begin(), v.end());
+    FoundComponents& found = found_[inactive == Inactive::Include][std::type_index(typeid(T))];
+    if (found.version != treeVersion_) {
+        found.items.clear();
+        for (auto& r : roots_)
+            for (T* t : r->GetComponentsInChildren<T>(inactive))
+                found.items.push_back(t);
+        found.version = treeVersion_;
     }
+    std::vector<T*> out;
+    out.reserve(found.items.size());
+    for (void* p : found.items)
+        out.push_back(static_cast<T*>(p));
     return out;
 }
 

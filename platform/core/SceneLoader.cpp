@@ -94,6 +94,7 @@ class SceneLoader final : public RefResolver {
                 Build((*it)[i], nullptr, templates, std::string(section) + "[" + std::to_string(i) + "]", 1);
         }
         ResolveReferences();
+        scene_.TreeChanged(); // flags were set directly while building
         if (!errors_.empty()) {
             for (Object* o : built_)
                 scene_.DestroyObjectNow(o);
@@ -102,12 +103,16 @@ class SceneLoader final : public RefResolver {
             if (errors_.size() > 1) first += " (and " + std::to_string(errors_.size() - 1) + " more)";
             return Fail(first);
         }
-        if (options.runAfterLoadHooks)
-            for (auto& entry : AfterLoadHooks())
+        if (options.runAfterLoadHooks) {
+            // By index and on a copy: a hook may add hooks, which can move the list.
+            auto& hooks = AfterLoadHooks();
+            for (std::size_t i = 0; i < hooks.size(); ++i) {
+                auto entry = hooks[i];
                 Scene::Guard("after-load hook " + entry.first, nullptr, nullptr,
                              [&] { entry.second(scene_); });
+            }
+        }
         --scene_.suspended_;
-        scene_.TreeChanged(); // flags were set directly while building
         scene_.ActivateAll();
         return {};
     }

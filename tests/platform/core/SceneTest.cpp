@@ -195,6 +195,37 @@ TEST_F(SceneTest, ShutdownDestroysCreatedComponentsEverywhere) {
     EXPECT_EQ(g_steps, (std::vector<std::string>{"l:disable", "l:destroy", "m:destroy"}));
 }
 
+// Platform modules may register hooks from inside a hook (lazily, on first use).
+TEST_F(SceneTest, HooksMayAddHooksWhileHooksRun) {
+    static int added = 0, ran = 0;
+    static bool adding = false;
+    static const bool registered = [] {
+        auto addMore = [](Scene&) {
+            if (!adding) return;
+            for (int i = 0; i < 64; ++i, ++added)
+                Scene::AddPhaseHook(FramePhase::Render, [](Scene&) { ++ran; });
+        };
+        Scene::AddPhaseHook(FramePhase::Render, addMore);
+        Scene::AddPhaseHook(FramePhase::Render, [](Scene&) {}); // one after it, still to run
+        Scene::AddAfterLoadHook("adds more", [](Scene&) {
+            if (!adding) return;
+            for (int i = 0; i < 64; ++i, ++added)
+                Scene::AddAfterLoadHook("added", [](Scene&) { ++ran; });
+        });
+        Scene::AddAfterLoadHook("after it", [](Scene&) {});
+        return true;
+    }();
+    (void)registered;
+    adding = true;
+    scene.Step(0.1f);
+    EXPECT_TRUE(scene.LoadText(R"({"objects": []})", "Empty.json").ok);
+    adding = false;
+    EXPECT_EQ(added, 128);
+    ran = 0;
+    scene.Step(0.1f);
+    EXPECT_EQ(ran, 64);
+}
+
 TEST_F(SceneTest, CreationWaitsForFirstActivation) {
     Object* parent = scene.CreateObject("P");
     parent->SetActive(false);
@@ -279,6 +310,31 @@ TEST_F(SceneTest, StepsStayPairedWhenAStepReenters) {
              o->SetActive(true);
          },
          {"a:create", "a:enable", "b:create", "b:enable", "a:disable", "a:destroy", "c:create", "c:enable"}},
+        {"reparent under an inactive parent and back out",
+         [](Scene& s) {
+             Object* off = s.CreateObject("Off");
+             off->SetActive(false);
+             Object* o = s.CreateObject("A");
+             AddRecorder(o, "a");
+             AddRecorder(s.CreateObject("Never", off), "n");
+             o->SetParent(off);
+             o->SetParent(nullptr);
+             off->FindChild("Never")->SetParent(o);
+         },
+         {"a:create", "a:enable", "a:disable", "a:enable", "n:create", "n:enable"}},
+        {"destroy a parent with active children and a never-created one",
+         [](Scene& s) {
+             Object* p = s.CreateObject("P");
+             AddRecorder(p, "p");
+             Object* c = s.CreateObject("C", p);
+             AddRecorder(c, "c");
+             Object* off = s.CreateObject("Off", c);
+             off->SetActive(false);
+             AddRecorder(off, "never");
+             g_steps.clear();
+             s.DestroyImmediate(p);
+         },
+         {"p:disable", "c:disable", "p:destroy", "c:destroy"}},
         {"create adds a component",
          [](Scene& s) {
              AddRecorder(s.CreateObject("A"), "a",
@@ -460,6 +516,92 @@ TEST_F(SceneTest, Lookups) {
     EXPECT_EQ(root->GetComponentsInChildren<Recorder>(), (Found{itemRec, other1, other2}));
     EXPECT_EQ(other->GetComponents<Recorder>(), (Found{other1, other2}));
     EXPECT_EQ(deep->GetComponentInParent<Recorder>(), deepRec);
+}
+
+// Scene-wide component lookups always answer for the tree as it is now.
+TEST_F(SceneTest, ComponentLookupsFollowEveryChange) {
+    Object* a = scene.CreateObject("A");
+    Object* b = scene.CreateObject("B");
+    Object* tmpl = scene.CreateTemplate("T");
+    Recorder* ra = AddRecorder(a, "a");
+    Recorder* rb = AddRecorder(b, "b");
+    Recorder* rc = nullptr;
+    using Found = std::vector<Recorder*>;
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::function<Found()> skip, include;
+    };
+    const Case cases[] = {
+        {"none", [] {},
+         [&] {
+             return Found{ra, rb};
+         },
+         [&] {
+             return Found{ra, rb};
+         }},
+        {"add", [&] { rc = AddRecorder(b, "c"); },
+         [&] {
+             return Found{ra, rb, rc};
+         },
+         [&] {
+             return Found{ra, rb, rc};
+         }},
+        {"reorder", [&] { b->SetAsFirstSibling(); },
+         [&] {
+             return Found{rb, rc, ra};
+         },
+         [&] {
+             return Found{rb, rc, ra};
+         }},
+        {"deactivate", [&] { b->SetActive(false); }, [&] { return Found{ra}; },
+         [&] {
+             return Found{rb, rc, ra};
+         }},
+        {"disable (still found)", [&] { ra->SetEnabled(false); }, [&] { return Found{ra}; },
+         [&] {
+             return Found{rb, rc, ra};
+         }},
+        {"into a template", [&] { b->SetParent(tmpl); }, [&] { return Found{ra}; },
+         [&] { return Found{ra}; }},
+        {"out again, under A", [&] { b->SetParent(a); }, [&] { return Found{ra}; },
+         [&] {
+             return Found{ra, rb, rc};
+         }},
+        {"activate", [&] { b->SetActive(true); },
+         [&] {
+             return Found{ra, rb, rc};
+         },
+         [&] {
+             return Found{ra, rb, rc};
+         }},
+        {"destroy a component", [&] { scene.DestroyImmediate(rb); },
+         [&] {
+             return Found{ra, rc};
+         },
+         [&] {
+             return Found{ra, rc};
+         }},
+        {"destroy deferred, then a frame",
+         [&] {
+             scene.Destroy(b);
+             scene.Step(0.1f);
+         },
+         [&] { return Found{ra}; }, [&] { return Found{ra}; }},
+        {"clone", [&] { scene.Instantiate(*a); },
+         [&] {
+             return Found{ra, scene.Roots().back()->GetComponent<Recorder>()};
+         },
+         [&] {
+             return Found{ra, scene.Roots().back()->GetComponent<Recorder>()};
+         }},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        EXPECT_EQ(scene.FindComponents<Recorder>(), c.skip()) << c.change;
+        EXPECT_EQ(scene.FindComponents<Recorder>(Inactive::Include), c.include()) << c.change;
+        EXPECT_EQ(scene.FindComponents<Component>().size(), c.skip().size()) << c.change;
+    }
 }
 
 TEST_F(SceneTest, SiblingOrderAndReparentKeepsLocalPlacement) {
