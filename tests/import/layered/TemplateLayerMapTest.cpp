@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -107,13 +106,18 @@ TEST(TemplateLayerMap, ShippedMapCoversTheTemplate) {
     for (const auto& tag : catalog.at("tags"))
         for (const auto& layer : tag.at("layers"))
             codes.insert(layer.get<std::string>());
-    const std::regex part("C|[SB][0-9]+");
+    // "C", or "S"/"B" followed by digits.
+    auto isPart = [](const std::string& s) {
+        if (s == "C") return true;
+        return s.size() >= 2 && (s[0] == 'S' || s[0] == 'B') &&
+               s.find_first_not_of("0123456789", 1) == std::string::npos;
+    };
     std::set<std::pair<std::string, int>> items;
     int expected = 1;
     for (const auto& [number, p] : map) {
         EXPECT_EQ(number, expected++) << "numbers run from 1 without gaps";
         EXPECT_TRUE(codes.count(p.LayerName)) << number << " " << p.LayerName;
-        EXPECT_TRUE(std::regex_match(p.Part, part)) << number << " " << p.Part;
+        EXPECT_TRUE(isPart(p.Part)) << number << " " << p.Part;
         EXPECT_GE(p.ItemIndex, 1);
         if (p.LayerName == "YJT") {
             EXPECT_EQ(p.Part, "C") << "the eyes' companion holds one picture";
