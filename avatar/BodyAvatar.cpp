@@ -46,7 +46,9 @@ bool ListsExactly(const std::vector<std::string>& list, std::string_view code) {
     return std::find(list.begin(), list.end(), code) != list.end();
 }
 
-void CenterRect(Platform::RectTransform& r, float side) {
+} // namespace
+
+void BodyAvatar::CenterRect(Platform::RectTransform& r, float side) {
     r.anchorMin = {0.5f, 0.5f};
     r.anchorMax = {0.5f, 0.5f};
     r.pivot = {0.5f, 0.5f};
@@ -55,8 +57,6 @@ void CenterRect(Platform::RectTransform& r, float side) {
     r.localScale = {1, 1};
     r.localRotation = 0;
 }
-
-} // namespace
 
 const std::vector<std::string>& BodyAvatar::AccessoryWearLayers() {
     static const std::vector<std::string> set{"BS", "TSQ", "TSH", "DS", "MS", "YS",

@@ -181,6 +181,8 @@ class BodyAvatar : public Platform::Component {
     void OnCreate() override;
 
   private:
+    // A layer or part: centred on its parent, side x side, unscaled and unrotated.
+    static void CenterRect(Platform::RectTransform& r, float side);
     void PaintSlot(LayerSlot& slot, const ClothingItem& item, const std::vector<Handle<Sprite>>& fills,
                    Color equipColor, float equipLift);
     void PushAccessory(const ClothingItem& item, LayerSlot& slot, const std::vector<Handle<Sprite>>& fills,

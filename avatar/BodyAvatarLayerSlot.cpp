@@ -39,16 +39,6 @@ bool LiftNear(float a, float b) {
     return std::fabs(a - b) < tolerance;
 }
 
-void CenterRect(Platform::RectTransform& r, float side) {
-    r.anchorMin = {0.5f, 0.5f};
-    r.anchorMax = {0.5f, 0.5f};
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {0, 0};
-    r.sizeDelta = {side, side};
-    r.localScale = {1, 1};
-    r.localRotation = 0;
-}
-
 } // namespace
 
 int BodyAvatar::LayerSlot::ParseIndex(std::string_view name) {

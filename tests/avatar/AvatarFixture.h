@@ -12,7 +12,7 @@
 #include "platform/io/Resources.h"
 #include "platform/io/Settings.h"
 #include "platform/render/Shader.h"
-#include "tests/platform/io/TempFolder.h"
+#include "tests/support/TintSandbox.h"
 #include "tinting/TintStyle.h"
 
 namespace AvatarTest {
@@ -25,14 +25,6 @@ using Velmora::Data::ClothingItem;
 class AvatarFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        oldRoot_ = Resources::Root();
-        Resources::SetRoot(assets_.Path());
-        assets_.Write("Resources/Velmora/UI-Lift.shader",
-                      "@name Velmora/UI-Lift\n@vertex\nvoid main() {}\n@fragment\nvoid main() {}\n");
-        Shader::ClearAll();
-        Folders::SetData(data_.Path());
-        Settings::Reload();
-        Velmora::Tinting::TintStyle::Forget();
         Velmora::Import::ImportedSave::loaded = true;
         Velmora::Import::ImportedSave::outfitDirty = false;
         texture_ = Texture::Create(4, 4);
@@ -45,11 +37,6 @@ class AvatarFixture : public ::testing::Test {
         Texture::Destroy(texture_);
         Velmora::Import::ImportedSave::loaded = false;
         Velmora::Import::ImportedSave::outfitDirty = false;
-        Velmora::Tinting::TintStyle::Forget();
-        Settings::Reload();
-        Folders::Reset();
-        Shader::ClearAll();
-        Resources::SetRoot(oldRoot_);
     }
 
     // A layer object with image-carrying part children; an own image when `ownImage`.
@@ -103,8 +90,7 @@ class AvatarFixture : public ::testing::Test {
         return out;
     }
 
-    TempFolder assets_, data_;
-    std::filesystem::path oldRoot_;
+    TintSandbox sandbox_;
     Scene scene_;
     Handle<Texture> texture_;
     std::vector<Handle<Sprite>> sprites_;

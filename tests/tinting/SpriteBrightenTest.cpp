@@ -6,7 +6,7 @@
 #include "platform/io/Resources.h"
 #include "platform/io/Settings.h"
 #include "platform/render/Shader.h"
-#include "tests/platform/io/TempFolder.h"
+#include "tests/support/TintSandbox.h"
 #include "tinting/SpriteBrighten.h"
 #include "tinting/TintStyle.h"
 
@@ -20,28 +20,10 @@ const Color White{1, 1, 1, 1};
 
 class SpriteBrightenTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        oldRoot_ = Resources::Root();
-        Resources::SetRoot(assets_.Path());
-        assets_.Write("Resources/Velmora/UI-Lift.shader",
-                      "@name Velmora/UI-Lift\n@vertex\nvoid main() {}\n@fragment\nvoid main() {}\n");
-        Shader::ClearAll();
-        Folders::SetData(data_.Path());
-        Settings::Reload();
-        TintStyle::Forget();
-    }
-    void TearDown() override {
-        TintStyle::Forget();
-        Settings::Reload();
-        Folders::Reset();
-        Shader::ClearAll();
-        Resources::SetRoot(oldRoot_);
-    }
     Image* NewImage(const char* name = "S1") { return scene_.CreateObject(name)->AddComponent<Image>(); }
     static bool HasRecord(Image* i) { return i->GetObject().GetComponent<SpriteBrighten::LiftMaterial>(); }
 
-    TempFolder assets_, data_;
-    std::filesystem::path oldRoot_;
+    TintSandbox sandbox_;
     Scene scene_;
 };
 
@@ -147,7 +129,8 @@ TEST_F(SpriteBrightenTest, StyleSwitchRebuilds) {
 
 TEST_F(SpriteBrightenTest, MissingShader) {
     Shader::ClearAll();
-    Resources::SetRoot(data_.Path()); // no shader here
+    TempFolder empty;
+    Resources::SetRoot(empty.Path()); // no shader here
     Image* img = NewImage();
     LogCapture log;
     SpriteBrighten::Set(img, 0.7f, 0, 0, White, false); // a setting no other test uses
