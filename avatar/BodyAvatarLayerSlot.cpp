@@ -230,15 +230,7 @@ void BodyAvatar::LayerSlot::CopyImage(Image* dst, const Image* src) {
     dst->SetEnabled(true);
     dst->color = src->color;
     SpriteBrighten::Set(dst, SpriteBrighten::Get(src));
-    const auto& s = src->GetObject().Rect();
-    auto& d = dst->GetObject().Rect();
-    d.anchorMin = s.anchorMin;
-    d.anchorMax = s.anchorMax;
-    d.pivot = s.pivot;
-    d.anchoredPosition = s.anchoredPosition;
-    d.sizeDelta = s.sizeDelta;
-    d.localScale = s.localScale;
-    d.localRotation = s.localRotation;
+    dst->GetObject().Rect().CopyPlacementFrom(src->GetObject().Rect());
     dst->SetVerticesDirty();
 }
 
@@ -337,10 +329,8 @@ void BodyAvatar::LayerSlot::SetFillColor(Color color, float lift, std::optional<
 
     float dr = color.r - lastFillColor.r, dg = color.g - lastFillColor.g, db = color.b - lastFillColor.b,
           da = color.a - lastFillColor.a;
-    bool sameGradient =
-        kind != 0 ? (lastGradKind == kind && std::fabs(lastGradEnd.r - end.r) < 0.004f &&
-                     std::fabs(lastGradEnd.g - end.g) < 0.004f && std::fabs(lastGradEnd.b - end.b) < 0.004f)
-                  : lastGradKind == 0;
+    bool sameGradient = kind != 0 ? (lastGradKind == kind && TintStyle::ApproximatelyEqual(lastGradEnd, end))
+                                  : lastGradKind == 0;
     if (dr * dr + dg * dg + db * db + da * da < 1e-10f && LiftNear(lift, lastFillLift) &&
         mode == lastFillMode && sameGradient && stamp == lastStamp)
         return;

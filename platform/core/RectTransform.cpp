@@ -28,6 +28,16 @@ void RectTransform::SetOffsetMax(Vector2 v) {
     anchoredPosition = min + sizeDelta.Scale(pivot);
 }
 
+void RectTransform::CopyPlacementFrom(const RectTransform& o) {
+    anchorMin = o.anchorMin;
+    anchorMax = o.anchorMax;
+    pivot = o.pivot;
+    anchoredPosition = o.anchoredPosition;
+    sizeDelta = o.sizeDelta;
+    localScale = o.localScale;
+    localRotation = o.localRotation;
+}
+
 void RectTransform::FillParent(Vector2 offsetMin, Vector2 offsetMax) {
     anchorMin = {0, 0};
     anchorMax = {1, 1};

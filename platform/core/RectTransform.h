@@ -25,6 +25,8 @@ class RectTransform {
     Vector2 OffsetMax() const { return anchoredPosition + sizeDelta.Scale(Vector2{1, 1} - pivot); }
     void SetOffsetMin(Vector2 v);
     void SetOffsetMax(Vector2 v);
+    // Takes another object's placement (anchors, pivot, position, size, scale, rotation).
+    void CopyPlacementFrom(const RectTransform& o);
     // Stretch to fill the parent with the given insets.
     void FillParent(Vector2 offsetMin = {}, Vector2 offsetMax = {});
 

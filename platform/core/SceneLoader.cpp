@@ -32,16 +32,6 @@ struct RectFields {
     }
 };
 
-void CopyRect(const RectTransform& from, RectTransform& to) {
-    to.anchorMin = from.anchorMin;
-    to.anchorMax = from.anchorMax;
-    to.pivot = from.pivot;
-    to.anchoredPosition = from.anchoredPosition;
-    to.sizeDelta = from.sizeDelta;
-    to.localScale = from.localScale;
-    to.localRotation = from.localRotation;
-}
-
 std::string LineColumn(std::string_view text, std::size_t byte) {
     std::size_t line = 1, col = 1;
     for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
@@ -304,7 +294,7 @@ Object* Scene::Instantiate(const Object& source, Object* parent) {
     std::function<Object*(const Object&, Object*)> copyTree = [&](const Object& src, Object* into) {
         Object* o = CreateObject(src.name_, into);
         o->activeSelf_ = src.activeSelf_;
-        CopyRect(src.rect_, o->rect_);
+        o->rect_.CopyPlacementFrom(src.rect_);
         map[src.Id()] = o;
         for (auto& c : src.components_) {
             const Component& comp = *c;
