@@ -2,6 +2,7 @@
 // picture, worn mark) and three tag columns of 30 buttons each.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchEngine.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -105,4 +106,4 @@ BENCHMARK(BM_FrameWithTap);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VELMORA_BENCHMARK_MAIN()

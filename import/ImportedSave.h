@@ -1,6 +1,6 @@
 #pragma once
 
-#include "avatar/ClothingItem.h"
+#include "data/ClothingItem.h"
 
 namespace Velmora::Import {
 

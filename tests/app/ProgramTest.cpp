@@ -68,9 +68,8 @@ int Exec(const std::string& args, const std::string& env = "") {
 
 } // namespace
 
-VELMORA_COMPONENT(HostProbe, "HostProbe")
-
 TEST(Program, ScriptedHeadlessRunAnswersAPickAndASaveTheFrameAfter) {
+    Engine::Get().Components().Add<HostProbe>("HostProbe");
     TempFolder t;
     fs::path picked = t.Write("in/coat.psd", "psd-bytes");
     fs::path scene =

@@ -1,5 +1,7 @@
 #include "tests/support/RenderTestSupport.h"
 
+#include "platform/ui/SceneRenderer.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -35,7 +37,7 @@ Object* CanvasScene::Add(std::string name, Rect rect, Object* parent) {
 }
 
 Handle<Texture> CanvasScene::Render(Color clear) {
-    Handle<Texture> t = RenderDevice::RenderScreen(scene, width, height, clear);
+    Handle<Texture> t = SceneRenderer::RenderScreen(scene, width, height, clear);
     EXPECT_TRUE(t) << "render failed: " << RenderDevice::FailureReason();
     return t;
 }

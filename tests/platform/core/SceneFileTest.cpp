@@ -25,17 +25,16 @@ struct Holder : Component {
 
 } // namespace
 
-VELMORA_COMPONENT(Holder, "TestHolder")
+class SceneFileTest : public ::testing::Test {
+  protected:
+    SceneFileTest() { Engine::Get().Components().Add<Holder>("TestHolder"); }
+};
 
-TEST(SceneFileTest, BuildsObjectsFieldsAndReferencesThenRunsHooksBeforeCreation) {
+TEST_F(SceneFileTest, BuildsObjectsFieldsAndReferencesThenRunsHooksBeforeCreation) {
     g_order.clear();
-    static bool hookAdded = false;
-    if (!hookAdded) {
-        hookAdded = true;
-        Scene::AddAfterLoadHook("test", [](Scene& s) {
-            if (s.Find("Canvas", Inactive::Include)) g_order.push_back("hook");
-        });
-    }
+    Scene::AddAfterLoadHook("test", [](Scene& s) {
+        if (s.Find("Canvas", Inactive::Include)) g_order.push_back("hook");
+    });
     Scene scene;
     auto result = scene.LoadText(R"({
       "objects": [
@@ -61,7 +60,7 @@ TEST(SceneFileTest, BuildsObjectsFieldsAndReferencesThenRunsHooksBeforeCreation)
     EXPECT_NE(scene.FindTemplate("Plot"), nullptr);
 }
 
-TEST(SceneFileTest, MalformedFilesGiveAClearErrorAndLeaveNothingBehind) {
+TEST_F(SceneFileTest, MalformedFilesGiveAClearErrorAndLeaveNothingBehind) {
     struct Case {
         std::string text;
         std::string expected;
