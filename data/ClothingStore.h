@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <string_view>
+
 #include "data/ClothingItem.h"
 
 namespace Velmora::Data {
@@ -18,6 +21,10 @@ class ClothingStore {
     // Where a cut-out picture sits inside the avatar's layer canvas (centre relative to the
     // canvas centre, y up), when the store placed it.
     virtual bool TryGetFrame(Handle<Sprite> sprite, Platform::Vector2& anchored, Platform::Vector2& size) = 0;
+    // The name a layer has now (imported layers may be renamed since a snapshot was taken).
+    virtual std::string LayerNow(std::string_view layerName) = 0;
+    // A stored item, or null.
+    virtual const ClothingItem* Find(std::string_view layerName, std::string_view itemId) = 0;
 
     // The current engine's store (null when none).
     static ClothingStore* Installed();

@@ -3,6 +3,9 @@
 #include "data/ClothingStore.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedSpriteFrames.h"
+#include "import/ImportedWardrobe.h"
+#include "import/WardrobeWarmup.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Engine.h"
 
 namespace Velmora::Import {
@@ -18,12 +21,26 @@ class ImportedClothingStore final : public Data::ClothingStore {
                      Platform::Vector2& size) override {
         return ImportedSpriteFrames::TryGet(sprite, anchored, size);
     }
+    std::string LayerNow(std::string_view layerName) override { return ImportedSave::LayerNow(layerName); }
+    const Data::ClothingItem* Find(std::string_view layerName, std::string_view itemId) override {
+        return ImportedWardrobe::Find(layerName, itemId);
+    }
 };
 
 } // namespace
 
 void RegisterImportTypes(Platform::Engine& engine) {
+    engine.Components().Add<ImportedWardrobe>("ImportedWardrobe");
+    engine.Components().Add<WardrobeWarmup>("WardrobeWarmup");
+
     Data::ClothingStore::Install(&engine.State<ImportedClothingStore>());
+    engine.AddAfterLoadHook("ImportedSave", [](Platform::Scene& scene) {
+        ImportedSave::LoadWhenSceneReady();
+        // An orderly quit writes what the pump has not written yet.
+        scene.ShuttingDown.Add([] { ImportedSave::FlushNow(); });
+    });
+    engine.AddPhaseHook(Platform::FramePhase::AfterFrame,
+                        [](Platform::Scene&) { ImportedWardrobe::DestroyReleased(); });
 }
 
 } // namespace Velmora::Import
