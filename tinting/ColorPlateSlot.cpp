@@ -137,7 +137,8 @@ void ColorPlateSlot::OnPlateClicked() {
     if (collected.empty()) return;
     barList.assign(collected.begin(), collected.end());
 
-    Vector2 swatchCentre = swatch->GetObject().Rect().LocalToWorld(swatch->GetObject().Rect().ComputedRect().Center());
+    Vector2 swatchCentre =
+        swatch->GetObject().Rect().LocalToWorld(swatch->GetObject().Rect().ComputedRect().Center());
     std::vector<Vector2> handles, plate(collected.size(), swatchCentre);
     flying = true;
     if (!hasColor) {

@@ -140,7 +140,8 @@ void LayerColorController::AttachBarListeners(bool attach) {
     struct Slot {
         Handle<ScrollBar>& bar;
         Platform::EventHandlerId& id;
-    } slots[] = {{hueScrollbar, hueListener_}, {saturationScrollbar, satListener_}, {valueScrollbar, valListener_}};
+    } slots[] = {
+        {hueScrollbar, hueListener_}, {saturationScrollbar, satListener_}, {valueScrollbar, valListener_}};
     for (Slot& s : slots) {
         ScrollBar* bar = s.bar.Get();
         if (attach) {

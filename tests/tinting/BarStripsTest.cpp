@@ -169,8 +169,8 @@ TEST(BarStrips, PinnedHandlesSitWhereTheBarWouldCentreThem) {
         bool reversed;
         float expected;
     } cases[] = {
-        {0, 0.1f, false, 0.05f}, {1, 0.1f, false, 0.95f}, {0, 0.1f, true, 0.95f}, {0.5f, 0, false, 0.5f},
-        {1, 0.95f, false, 0.525f}, {0.3f, 1, false, 0.498f}, // size capped at 0.99
+        {0, 0.1f, false, 0.05f},   {1, 0.1f, false, 0.95f},   {0, 0.1f, true, 0.95f},
+        {0.5f, 0, false, 0.5f},    {1, 0.95f, false, 0.525f}, {0.3f, 1, false, 0.498f}, // size capped at 0.99
         {NAN, 0.1f, false, 0.05f},
     };
     for (const Case& c : cases)
@@ -207,8 +207,10 @@ TEST(BarStrips, TheMarkerValueAccountsForHandleSizeAndDirection) {
         {0.97f, 0.95f, ScrollBar::Direction::LeftToRight, 1},
     };
     for (const Case& c : cases) {
-        ColorPanelScene s({.marker = true, .markerAt = c.markerAt, .handleSize = c.size, .direction = c.direction});
-        EXPECT_NEAR(LayerColorController::PopSliderValue(s.val), c.expected, 1e-4f) << c.markerAt << " " << c.size;
+        ColorPanelScene s(
+            {.marker = true, .markerAt = c.markerAt, .handleSize = c.size, .direction = c.direction});
+        EXPECT_NEAR(LayerColorController::PopSliderValue(s.val), c.expected, 1e-4f)
+            << c.markerAt << " " << c.size;
         EXPECT_EQ(LayerColorController::PopSliderValue(s.hue), -1); // no marker on this bar
     }
 }

@@ -154,9 +154,15 @@ TEST(ColorPlates, AFlightCutShortTidiesUpAndKeepsTheColour) {
         s.Tap(); // recall: the swatch empties at once
         s.Frame();
         switch (cut) {
-        case Cut::HidePanel: s.panel->HidePanel(); break;
-        case Cut::DisablePlate: s.plate->SetEnabled(false); break;
-        case Cut::DeactivatePlate: s.plateObject->SetActive(false); break;
+        case Cut::HidePanel:
+            s.panel->HidePanel();
+            break;
+        case Cut::DisablePlate:
+            s.plate->SetEnabled(false);
+            break;
+        case Cut::DeactivatePlate:
+            s.plateObject->SetActive(false);
+            break;
         }
         s.Frame();
         s.Frame();

@@ -38,10 +38,10 @@ TEST(BarMaths, ResolveTintFollowsTheValueCurve) {
         {0.3f, 0.8f, 0, {0, 0, 0}},
         {0.3f, 0.8f, -0.2f, {0, 0, 0}},
         {0.3f, 0.8f, 1.4f, {1, 1, 1}},
-        {0.7f, 0, 0.5f, {1, 1, 1}},               // no saturation: white at the pure position
-        {0.7f, 0, 0.25f, {dark, dark, dark}},     // ... and a grey below it
-        {1.6f, 2, 0.5f, {1, 0, 0}},               // h and s clamped: hue 1 is red
-        {NAN, NAN, NAN, {1, 1, 1}},               // damaged input reads hue 0, grey, pure
+        {0.7f, 0, 0.5f, {1, 1, 1}},           // no saturation: white at the pure position
+        {0.7f, 0, 0.25f, {dark, dark, dark}}, // ... and a grey below it
+        {1.6f, 2, 0.5f, {1, 0, 0}},           // h and s clamped: hue 1 is red
+        {NAN, NAN, NAN, {1, 1, 1}},           // damaged input reads hue 0, grey, pure
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.h << " " << c.s << " " << c.t);
@@ -57,9 +57,11 @@ TEST(BarMaths, ValueSliderFromInvertsTheDarkHalfOnly) {
         Color color;
         float expected;
     } cases[] = {
-        {{1, 0, 0}, 0.5f},           {{0.996f, 0.5f, 0.2f}, 0.5f}, // V >= 0.995: the pure position
+        {{1, 0, 0}, 0.5f},
+        {{0.996f, 0.5f, 0.2f}, 0.5f},  // V >= 0.995: the pure position
         {{0.9f, 0.95f, 0.999f}, 0.5f}, // pale colours never reach the light half
-        {{0, 0, 0}, 0},              {{0.5f, 0.5f, 0.5f}, 0.293365f},
+        {{0, 0, 0}, 0},
+        {{0.5f, 0.5f, 0.5f}, 0.293365f},
         {{NAN, 2, -1}, 0.5f}, // clamped: (0, 1, 0) is a full-value green
     };
     for (const Case& c : cases)
@@ -122,8 +124,8 @@ TEST(ColorPanel, BarMovesApplyOncePerFrameAndSnap) {
         ScrollBar* bar;
         float moved, expected;
     } snaps[] = {
-        {s.sat, 0.03f, 0},      {s.sat, 0.04f, 0},      {s.sat, 0.05f, 0.05f}, {s.sat, 0.0004f, 0.0004f},
-        {s.val, 0.63f, 0.6f},   {s.val, 0.57f, 0.6f},   {s.val, 0.65f, 0.65f},
+        {s.sat, 0.03f, 0},    {s.sat, 0.04f, 0},    {s.sat, 0.05f, 0.05f}, {s.sat, 0.0004f, 0.0004f},
+        {s.val, 0.63f, 0.6f}, {s.val, 0.57f, 0.6f}, {s.val, 0.65f, 0.65f},
     };
     for (const Snap& c : snaps) {
         SCOPED_TRACE(c.moved);
