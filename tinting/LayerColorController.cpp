@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actions/RandomSettingsPanel.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -516,7 +517,8 @@ void LayerColorController::SnapHidden() {
 }
 
 bool LayerColorController::GradientLockActive() const {
-    return false;
+    const Actions::RandomSettingsPanel* settings = Actions::RandomSettingsPanel::Current();
+    return settings && settings->LockGradientActive();
 }
 
 } // namespace Velmora::Tinting

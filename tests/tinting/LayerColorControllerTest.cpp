@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "actions/RandomSettingsPanel.h"
 #include "platform/core/Log.h"
 #include "platform/image/ColorHsv.h"
 #include "tests/tinting/ColorPanelFixture.h"
@@ -12,6 +13,7 @@
 
 using namespace Velmora::Platform;
 using namespace Velmora::Testing;
+using Velmora::Actions::RandomSettingsPanel;
 using Velmora::Tinting::LayerColorController;
 using Velmora::Tinting::SpriteBrighten;
 using Velmora::Tinting::TintStyle;
@@ -208,17 +210,23 @@ TEST(ColorPanel, PointingAtALayerSetsTheStartStopByTheHeldFlagAndTheLock) {
     Color layer{0.1f, 0.5f, 0.3f, 1};
     struct Case {
         const char* name;
-        bool held;
+        bool held, locked;
         Color layerColor;
         Color start, end;
     } cases[] = {
-        {"not held: the start stop takes the layer colour", false, layer, layer, {0, 0, 1}},
-        {"held: both stops take it", true, layer, layer, layer},
-        {"held on a near-white layer: stops stay", true, {0.97f, 0.98f, 1, 1}, {1, 0, 0}, {0, 0, 1}},
+        {"not held: the start stop takes the layer colour", false, false, layer, layer, {0, 0, 1}},
+        {"held: both stops take it", true, false, layer, layer, layer},
+        {"held on a near-white layer: stops stay", true, false, {0.97f, 0.98f, 1, 1}, {1, 0, 0}, {0, 0, 1}},
+        {"locked: stops stay", false, true, layer, {1, 0, 0}, {0, 0, 1}},
+        {"locked and held: stops stay", true, true, layer, {1, 0, 0}, {0, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ColorPanelScene s;
+        auto* settings =
+            s.Box("RandomSettings", {0, 0, 10, 10}, nullptr, false)->AddComponent<RandomSettingsPanel>();
+        settings->Bind();
+        settings->lockGradient = c.locked;
         TintStyle::SetGradKind(TintStyle::GradLuma);
         TintStyle::SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
         if (c.held) TintStyle::HoldOriginal();
