@@ -1,10 +1,9 @@
 // Scene files, after-load hooks and clones.
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Fields.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/Scene.h"
 
 namespace Velmora::Platform {
@@ -242,13 +241,13 @@ SceneLoadResult Scene::LoadText(std::string_view text, std::string_view sourceNa
 }
 
 SceneLoadResult Scene::LoadFile(const std::string& path, SceneLoadOptions options) {
-    std::ifstream in(path, std::ios::binary);
     std::string name =
         path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    if (!in) return {false, name + ": cannot read the scene file"};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadText(ss.str(), name, options);
+    std::string error;
+    std::optional<std::vector<std::uint8_t>> bytes = FileRead::Whole(path, &error, FileRead::MaxTextBytes);
+    if (!bytes) return {false, name + ": cannot read the scene file (" + error + ")"};
+    return LoadText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), name,
+                    options);
 }
 
 void Scene::ActivateAll() {
