@@ -26,6 +26,9 @@ struct SceneLoadResult {
 
 struct SceneLoadOptions {
     bool runAfterLoadHooks = true;
+    // Where {"include": "Pieces/X.json"} entries are looked up; LoadFile uses the scene file's
+    // folder when this is empty. Text loaded with no folder cannot include pieces.
+    std::string includeFolder;
 };
 
 // Per-scene state of a platform module (input state, render device...), made on first use.

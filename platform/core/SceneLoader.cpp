@@ -1,4 +1,7 @@
 // Scene files, after-load hooks and clones.
+#include <filesystem>
+#include <map>
+#include <set>
 #include <unordered_map>
 
 #include "platform/core/ComponentRegistry.h"
@@ -44,6 +47,29 @@ std::string LineColumn(std::string_view text, std::size_t byte) {
     return std::to_string(line) + ":" + std::to_string(col);
 }
 
+// Reads a whole scene or piece file; false with the reason in error when it cannot.
+bool ReadSceneText(const std::string& path, std::string& text, std::string& error) {
+    std::optional<std::vector<std::uint8_t>> bytes = FileRead::Whole(path, &error, FileRead::MaxTextBytes);
+    if (!bytes) return false;
+    text.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return true;
+}
+
+// A piece is named by a plain relative path inside the include folder: no root, no "..".
+bool IsSafePiecePath(std::string_view p) {
+    if (p.empty() || p.front() == '/' || !p.ends_with(".json") || p.find('\\') != std::string_view::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= p.size()) {
+        std::size_t slash = p.find('/', start);
+        std::string_view part = p.substr(start, slash == std::string_view::npos ? p.npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 class SceneLoader final : public RefResolver {
@@ -56,6 +82,7 @@ class SceneLoader final : public RefResolver {
     }
 
     SceneLoadResult Load(std::string_view text, const SceneLoadOptions& options) {
+        includeFolder_ = options.includeFolder;
         Json doc;
         try {
             doc = Json::parse(text.begin(), text.end());
@@ -81,6 +108,11 @@ class SceneLoader final : public RefResolver {
             bool templates = std::string_view(section) == "templates";
             for (std::size_t i = 0; i < it->size(); ++i)
                 Build((*it)[i], nullptr, templates, std::string(section) + "[" + std::to_string(i) + "]", 1);
+        }
+        // Templates that included pieces bring along (a piece's plot or row prefab).
+        for (std::size_t i = 0; i < pieceTemplates_.size(); ++i) {
+            auto entry = pieceTemplates_[i]; // a copy: building may include more pieces
+            Build(entry.first, nullptr, true, entry.second, 1);
         }
         ResolveReferences();
         scene_.TreeChanged(); // flags were set directly while building
@@ -128,6 +160,10 @@ class SceneLoader final : public RefResolver {
             errors_.push_back(place + ": expected an object");
             return;
         }
+        if (j.contains("include")) {
+            Include(j, parent, templateRoot, place, depth);
+            return;
+        }
         auto name = j.find("name");
         if (name == j.end() || !name->is_string()) {
             errors_.push_back(place + ".name: every object needs a name");
@@ -170,6 +206,107 @@ class SceneLoader final : public RefResolver {
                 errors_.push_back(place + "." + k + ": unknown key");
             }
         }
+    }
+
+    // {"include": "Pieces/X.json"} builds the objects of that piece file in its place. When the
+    // piece holds one object, "name", "active" and "rect" (key by key) override its own, and
+    // "components" and "children" are added after its own.
+    void Include(const Json& j, Object* parent, bool templateRoot, const std::string& place, int depth) {
+        const Json& path = j["include"];
+        if (!path.is_string() || !IsSafePiecePath(path.get<std::string>())) {
+            errors_.push_back(place + ".include: expected a relative path to a .json piece");
+            return;
+        }
+        std::string file = path.get<std::string>();
+        std::string where = place + " <" + file + ">";
+        const Json* piece = LoadPiece(file, where);
+        if (!piece) return;
+        bool overrides = false;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& k = it.key();
+            if (k == "include") continue;
+            if (k == "name" || k == "active" || k == "rect" || k == "components" || k == "children")
+                overrides = true;
+            else
+                errors_.push_back(place + "." + k + ": unknown key");
+        }
+        auto objects = piece->find("objects");
+        if (objects == piece->end() || !objects->is_array()) {
+            errors_.push_back(where + ": a piece needs a list of \"objects\"");
+            return;
+        }
+        if (overrides && objects->size() != 1) {
+            errors_.push_back(place + ": overrides need a piece of exactly one object");
+            return;
+        }
+        if (auto t = piece->find("templates"); t != piece->end() && !pieceSeen_.contains(file)) {
+            if (!t->is_array()) {
+                errors_.push_back(where + ".templates: expected a list of objects");
+            } else {
+                for (std::size_t i = 0; i < t->size(); ++i)
+                    pieceTemplates_.emplace_back((*t)[i], where + ".templates[" + std::to_string(i) + "]");
+            }
+        }
+        pieceSeen_.insert(file);
+        for (std::size_t i = 0; i < objects->size(); ++i) {
+            std::string at = where + ".objects[" + std::to_string(i) + "]";
+            if (!overrides) {
+                Build((*objects)[i], parent, templateRoot, at, depth + 1);
+                continue;
+            }
+            Json merged = (*objects)[i];
+            if (!merged.is_object()) {
+                errors_.push_back(at + ": expected an object");
+                continue;
+            }
+            for (const char* k : {"name", "active"})
+                if (j.contains(k)) merged[k] = j[k];
+            if (auto r = j.find("rect"); r != j.end()) {
+                if (!r->is_object() || (merged.contains("rect") && !merged["rect"].is_object())) {
+                    errors_.push_back(place + ".rect: expected an object");
+                    continue;
+                }
+                for (auto it = r->begin(); it != r->end(); ++it)
+                    merged["rect"][it.key()] = it.value();
+            }
+            for (const char* k : {"components", "children"}) {
+                auto extra = j.find(k);
+                if (extra == j.end()) continue;
+                if (!extra->is_array() || (merged.contains(k) && !merged[k].is_array())) {
+                    errors_.push_back(place + "." + k + ": expected a list");
+                    continue;
+                }
+                for (const auto& e : *extra)
+                    merged[k].push_back(e);
+            }
+            Build(merged, parent, templateRoot, at, depth + 1);
+        }
+    }
+
+    const Json* LoadPiece(const std::string& file, const std::string& where) {
+        if (auto it = pieces_.find(file); it != pieces_.end()) return &it->second;
+        if (includeFolder_.empty()) {
+            errors_.push_back(where + ": pieces can only be included from a scene file");
+            return nullptr;
+        }
+        std::string text, error;
+        if (!ReadSceneText((std::filesystem::path(includeFolder_) / file).string(), text, error)) {
+            errors_.push_back(where + ": cannot read the piece file (" + error + ")");
+            return nullptr;
+        }
+        Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+        if (doc.is_discarded()) {
+            errors_.push_back(where + ": not valid JSON");
+            return nullptr;
+        }
+        if (!doc.is_object()) {
+            errors_.push_back(where + ": a piece must be a JSON object");
+            return nullptr;
+        }
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key() != "objects" && it.key() != "templates")
+                errors_.push_back(where + "." + it.key() + ": unknown key");
+        return &pieces_.emplace(file, std::move(doc)).first->second;
     }
 
     void AddComponent(Object& o, const Json& j, const std::string& place) {
@@ -228,6 +365,10 @@ class SceneLoader final : public RefResolver {
     std::vector<std::string> errors_;
     std::vector<Pending> pending_;
     std::vector<Object*> built_;
+    std::string includeFolder_;
+    std::map<std::string, Json> pieces_;
+    std::set<std::string> pieceSeen_;
+    std::vector<std::pair<Json, std::string>> pieceTemplates_;
 };
 
 void Scene::AddAfterLoadHook(std::string name, std::function<void(Scene&)> hook) {
@@ -243,11 +384,13 @@ SceneLoadResult Scene::LoadText(std::string_view text, std::string_view sourceNa
 SceneLoadResult Scene::LoadFile(const std::string& path, SceneLoadOptions options) {
     std::string name =
         path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    std::string error;
-    std::optional<std::vector<std::uint8_t>> bytes = FileRead::Whole(path, &error, FileRead::MaxTextBytes);
-    if (!bytes) return {false, name + ": cannot read the scene file (" + error + ")"};
-    return LoadText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), name,
-                    options);
+    std::string text, error;
+    if (!ReadSceneText(path, text, error)) return {false, name + ": cannot read the scene file (" + error + ")"};
+    if (options.includeFolder.empty()) {
+        std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        options.includeFolder = folder.empty() ? "." : folder.string();
+    }
+    return LoadText(text, name, options);
 }
 
 void Scene::ActivateAll() {

@@ -1,5 +1,6 @@
 #include "platform/image/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -46,6 +47,15 @@ void Sprite::Destroy(Handle<Sprite> sprite) {
 
 std::size_t Sprite::LiveCount() {
     return SpriteTable::Get().live.size();
+}
+
+void Sprite::SetBorder(Border b) {
+    auto clean = [](float v, float limit) { return std::isfinite(v) && v > 0 ? std::min(v, limit) : 0.0f; };
+    b.left = clean(b.left, rect_.width);
+    b.right = clean(b.right, rect_.width - b.left);
+    b.bottom = clean(b.bottom, rect_.height);
+    b.top = clean(b.top, rect_.height - b.bottom);
+    border_ = b;
 }
 
 Rect Sprite::UvRect() const {

@@ -31,6 +31,14 @@ class Sprite final : public Asset {
     Vector2 UnitSize() const { return rect_.Size() / pixelsPerUnit_; }
     // The rectangle in texture coordinates (0..1, v up); zero when the texture is gone.
     Rect UvRect() const;
+    // Nine-slice insets in texture pixels; all zero for a plain picture.
+    struct Border {
+        float left = 0, bottom = 0, right = 0, top = 0;
+        bool operator==(const Border&) const = default;
+    };
+    const Border& GetBorder() const { return border_; }
+    // Insets are clamped into the rectangle; negative or non-finite ones read as zero.
+    void SetBorder(Border border);
 
   private:
     Sprite(Handle<Texture> texture, Rect rect, Vector2 pivot, float pixelsPerUnit);
@@ -40,6 +48,7 @@ class Sprite final : public Asset {
     Rect rect_;
     Vector2 pivot_;
     float pixelsPerUnit_;
+    Border border_;
 };
 
 } // namespace Velmora::Platform

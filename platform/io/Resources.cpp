@@ -76,9 +76,10 @@ bool ReadFloat(const nlohmann::json& obj, const char* key, float& out) {
 }
 
 // Reads the optional sprite settings beside a picture. False when the file exists but is bad.
-bool ReadSpriteSettings(const fs::path& file, const Texture& texture, Rect& rect, Vector2& pivot,
-                        float& ppu) {
+bool ReadSpriteSettings(const fs::path& file, const Texture& texture, Rect& rect, Vector2& pivot, float& ppu,
+                        Sprite::Border& border) {
     rect = {0, 0, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
+    border = {};
     pivot = {0.5f, 0.5f};
     ppu = 100.0f;
     std::error_code ec;
@@ -96,6 +97,15 @@ bool ReadSpriteSettings(const fs::path& file, const Texture& texture, Rect& rect
         if (!p->is_object() || !ReadFloat(*p, "x", pivot.x) || !ReadFloat(*p, "y", pivot.y)) return false;
     }
     if (!ReadFloat(j, "pixelsPerUnit", ppu) || !(ppu > 0)) return false;
+    if (auto b = j.find("border"); b != j.end()) {
+        if (!b->is_object() || !ReadFloat(*b, "left", border.left) ||
+            !ReadFloat(*b, "bottom", border.bottom) || !ReadFloat(*b, "right", border.right) ||
+            !ReadFloat(*b, "top", border.top))
+            return false;
+        if (border.left < 0 || border.bottom < 0 || border.right < 0 || border.top < 0 ||
+            border.left + border.right > rect.width || border.bottom + border.top > rect.height)
+            return false;
+    }
     return rect.x >= 0 && rect.y >= 0 && rect.width > 0 && rect.height > 0 &&
            rect.x + rect.width <= static_cast<float>(texture.Width()) &&
            rect.y + rect.height <= static_cast<float>(texture.Height());
@@ -204,13 +214,15 @@ Handle<Sprite> Resources::LoadSprite(std::string_view path) {
     Rect rect;
     Vector2 pivot;
     float ppu;
+    Sprite::Border border;
     fs::path settings = Folder() / fs::path(path);
     settings += ".sprite.json";
-    if (!ReadSpriteSettings(settings, *t, rect, pivot, ppu)) {
+    if (!ReadSpriteSettings(settings, *t, rect, pivot, ppu, border)) {
         Log::Warning("[Resources] bad sprite settings " + settings.string());
         return {};
     }
     Handle<Sprite> s = Sprite::Create(t, rect, pivot, ppu, LastComponent(path));
+    s->SetBorder(border);
     s->SetResourcePath(std::string(path));
     cache.sprites[std::string(path)] = s;
     return s;

@@ -4,7 +4,7 @@
 
 namespace Velmora::Platform {
 
-enum class ImageType { Simple = 0, Filled = 1 };
+enum class ImageType { Simple = 0, Filled = 1, Sliced = 2 };
 
 // A sprite drawn over the object's rect, tinted by its colour. Without a sprite it draws a plain
 // rectangle of its colour.
@@ -14,6 +14,9 @@ class Image : public Graphic {
     bool preserveAspect = false; // fit the sprite's aspect inside the rect, centred on the pivot
     ImageType type = ImageType::Simple;
     float fillAmount = 1; // Filled: the share shown, horizontal from the left, 0..1
+    // Sliced: the sprite's border pixels become this many units, so one picture serves several
+    // corner radii. Corners shrink together when the rect is smaller than both borders.
+    float sliceScale = 1;
 
     Handle<Texture> MainTexture() const override;
     // The rect the sprite actually covers (after preserveAspect), in rect space.
@@ -27,10 +30,14 @@ class Image : public Graphic {
         v("preserveAspect", preserveAspect);
         v("imageType", type); // "type" names the component in scene files
         v("fillAmount", fillAmount);
+        v("sliceScale", sliceScale);
     }
 
   protected:
     void PopulateMesh(UIMesh& mesh) override;
+
+  private:
+    void PopulateSliced(UIMesh& mesh, const Sprite& s, Rect r) const;
 };
 
 } // namespace Velmora::Platform

@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -138,4 +141,97 @@ TEST(SceneFileTest, OnlyRegularFilesAreRead) {
         EXPECT_FALSE(r.ok) << path;
         EXPECT_NE(r.error.find("not a regular file"), std::string::npos) << r.error;
     }
+}
+
+namespace {
+
+// A folder of piece files for one test, removed afterwards.
+struct PieceFolder {
+    std::filesystem::path dir;
+    PieceFolder() {
+        dir = std::filesystem::temp_directory_path() /
+              ("velmora-pieces-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir / "Pieces");
+    }
+    ~PieceFolder() { std::filesystem::remove_all(dir); }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+    SceneLoadResult Load(Scene& scene, const std::string& text) const {
+        Write("Main.json", text);
+        return scene.LoadFile((dir / "Main.json").string());
+    }
+};
+
+} // namespace
+
+TEST(SceneFileTest, IncludedPiecesBuildInPlaceWithOverridesAndTheirTemplates) {
+    PieceFolder f;
+    f.Write("Pieces/Key.json", R"({"objects": [
+      {"name": "Key", "rect": {"sizeDelta": {"x": 120, "y": 120}, "anchoredPosition": {"x": 1, "y": 2}},
+       "components": [{"type": "TestHolder", "label": "key"}],
+       "children": [{"name": "Face"}]}]})");
+    f.Write("Pieces/Panel.json", R"({"objects": [
+      {"name": "Panel", "children": [
+        {"include": "Pieces/Key.json", "name": "Save", "rect": {"anchoredPosition": {"x": 0, "y": -50}},
+         "children": [{"name": "Icon"}]},
+        {"include": "Pieces/Key.json", "name": "Clear", "active": false,
+         "components": [{"type": "TestHolder", "other": "Canvas/Panel/Save"}]}]}],
+      "templates": [{"name": "Row", "children": [{"name": "Label"}]}]})");
+    Scene scene;
+    auto r = f.Load(scene, R"({"objects": [{"name": "Canvas", "children": [
+      {"name": "Before"}, {"include": "Pieces/Panel.json"}, {"name": "After"}]}]})");
+    ASSERT_TRUE(r.ok) << r.error;
+    Object* canvas = scene.Find("Canvas");
+    ASSERT_EQ(canvas->ChildCount(), 3u);
+    EXPECT_EQ(canvas->Child(1)->Name(), "Panel");
+    Object* save = scene.FindPath("Canvas/Panel/Save");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->Rect().sizeDelta, (Vector2{120, 120})); // kept from the piece
+    EXPECT_EQ(save->Rect().anchoredPosition, (Vector2{0, -50}));
+    EXPECT_NE(save->FindPath("Face"), nullptr);
+    EXPECT_NE(save->FindPath("Icon"), nullptr);
+    Object* clear = scene.FindPath("Canvas/Panel/Clear");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_FALSE(clear->ActiveSelf());
+    auto holders = clear->GetComponents<Holder>();
+    ASSERT_EQ(holders.size(), 2u);
+    EXPECT_EQ(holders[0]->label, "key");
+    EXPECT_EQ(holders[1]->other.Get(), save);
+    EXPECT_NE(scene.FindTemplate("Row"), nullptr);
+}
+
+TEST(SceneFileTest, BadIncludesAreErrorsNamingThePlace) {
+    PieceFolder f;
+    f.Write("Pieces/Two.json", R"({"objects": [{"name": "A"}, {"name": "B"}]})");
+    f.Write("Pieces/Loop.json", R"({"objects": [{"include": "Pieces/Loop.json"}]})");
+    f.Write("Pieces/Bad.json", R"({"objects": [)");
+    f.Write("Outside.json", R"({"objects": [{"name": "X"}]})");
+    struct Case {
+        std::string include;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {R"({"include": "Pieces/Missing.json"})", "cannot read the piece file"},
+        {R"({"include": "Pieces/../Outside.json"})", "expected a relative path"},
+        {R"({"include": "/etc/passwd.json"})", "expected a relative path"},
+        {R"({"include": 3})", "expected a relative path"},
+        {R"({"include": "Pieces/Two.json", "name": "C"})", "overrides need a piece of exactly one object"},
+        {R"({"include": "Pieces/Loop.json"})", "objects nested too deeply"},
+        {R"({"include": "Pieces/Bad.json"})", "not valid JSON"},
+        {R"({"include": "Pieces/Two.json", "colour": 1})", "colour: unknown key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.include);
+        Scene scene;
+        auto r = f.Load(scene, R"({"objects": [{"name": "Canvas", "children": [)" + c.include + "]}]}");
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
+        EXPECT_TRUE(scene.Roots().empty());
+    }
+    Scene scene;
+    auto r = scene.LoadText(R"({"objects": [{"include": "Pieces/Two.json"}]})", "Text.json");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("only be included from a scene file"), std::string::npos) << r.error;
 }

@@ -127,3 +127,62 @@ TEST(Image, DestroyedSpriteDrawsNothing) {
     f.image->sprite = {};
     EXPECT_EQ(f.image->Mesh().vertices.size(), 4u); // no sprite at all: a plain rectangle
 }
+
+TEST(Image, SlicedKeepsCornersAtTheirSizeAndShrinksThemInSmallRects) {
+    Fixture f;
+    f.image->type = ImageType::Sliced;
+    Sprite* s = f.sprite.Get();
+    s->SetBorder({10, 5, 10, 5});
+    struct Case {
+        Rect rect;
+        float scale;
+        float left, bottom; // where the inner cells start, from the rect's corner
+        std::size_t quads;
+    };
+    const Case cases[] = {
+        {{0, 0, 100, 100}, 1, 10, 5, 9},
+        {{0, 0, 100, 100}, 2, 20, 10, 9},
+        {{0, 0, 10, 100}, 1, 5, 5, 6}, // too narrow: the side corners meet in the middle
+        {{0, 0, 100, 6}, 1, 10, 3, 6}, // too low
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rect.width * 1000 + c.rect.height + c.scale);
+        f.image->GetObject().Rect().sizeDelta = c.rect.Size();
+        f.image->sliceScale = c.scale;
+        f.image->SetVerticesDirty();
+        const auto& v = f.image->Mesh().vertices;
+        ASSERT_EQ(v.size(), c.quads * 4);
+        Rect drawn = f.image->DrawnRect();
+        float minX = 1e9f, maxX = -1e9f, secondX = 1e9f, secondY = 1e9f;
+        for (const auto& p : v) {
+            minX = std::min(minX, p.position.x);
+            maxX = std::max(maxX, p.position.x);
+        }
+        for (const auto& p : v) {
+            if (p.position.x > minX + 1e-4f) secondX = std::min(secondX, p.position.x);
+            if (p.position.y > drawn.y + 1e-4f) secondY = std::min(secondY, p.position.y);
+        }
+        EXPECT_FLOAT_EQ(minX, drawn.x);
+        EXPECT_FLOAT_EQ(maxX, drawn.x + drawn.width);
+        EXPECT_FLOAT_EQ(secondX - drawn.x, c.left);
+        EXPECT_FLOAT_EQ(secondY - drawn.y, c.bottom);
+    }
+}
+
+TEST(Image, SlicedWithoutBorderDrawsLikeSimple) {
+    Fixture f;
+    f.image->type = ImageType::Sliced;
+    f.image->SetVerticesDirty();
+    EXPECT_EQ(f.image->Mesh().vertices.size(), 4u);
+}
+
+TEST(Sprite, BorderIsClampedIntoTheRectangle) {
+    Fixture f;
+    Sprite* s = f.sprite.Get();
+    s->SetBorder({-3, NAN, 30, 25}); // a 40 x 20 sprite
+    Sprite::Border b = s->GetBorder();
+    EXPECT_EQ(b.left, 0);
+    EXPECT_EQ(b.bottom, 0);
+    EXPECT_EQ(b.right, 30);
+    EXPECT_EQ(b.top, 20);
+}

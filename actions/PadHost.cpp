@@ -1,0 +1,97 @@
+#include "actions/PadHost.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Image.h"
+
+VELMORA_COMPONENT(Velmora::Actions::PadHost, "PadHost")
+
+namespace Velmora::Actions {
+
+using namespace Platform;
+
+Event<> PadHost::Closed;
+Handle<PadHost> PadHost::current;
+
+PadHost* PadHost::Wire() {
+    Scene* scene = Scene::Current();
+    if (!scene) return nullptr;
+    Object* pad = scene->Find("Pad", Inactive::Include);
+    if (!pad) return nullptr;
+    PadHost* host = pad->GetComponent<PadHost>();
+    if (!host) host = pad->AddComponent<PadHost>();
+    host->Prepare();
+    return host;
+}
+
+void PadHost::Show(std::string_view pageName) {
+    if (PadHost* host = Wire()) host->ShowPage(pageName);
+}
+
+void PadHost::Close() {
+    if (PadHost* host = current.Get()) host->Hide();
+}
+
+void PadHost::Prepare() {
+    current = HandleAs<PadHost>();
+    MakeDimmer();
+    Object& pad = GetObject();
+    if (Button* old = closeButton.Get()) old->Clicked.Remove(closeSubscription);
+    closeButton = {};
+    if (Object* close = pad.FindChild("CloseButton"))
+        if (Button* button = close->GetComponent<Button>()) {
+            closeButton = button->HandleAs<Button>();
+            closeSubscription = button->Clicked.Add([self = HandleAs<PadHost>()] {
+                if (PadHost* host = self.Get()) host->Hide();
+            });
+        }
+    if (prepared) return;
+    prepared = true;
+    for (std::string_view page : Pages)
+        if (Object* o = pad.FindChild(page)) o->SetActive(false);
+    if (Object* dim = dimmer.Get()) dim->SetActive(false);
+    pad.SetActive(false);
+}
+
+void PadHost::MakeDimmer() {
+    if (dimmer.Get()) return;
+    Object* parent = GetObject().Parent();
+    if (!parent) return;
+    Object* dim = GetScene().CreateObject("PadDim", parent);
+    dim->SetActive(false);
+    dim->Rect().anchorMin = {0, 0};
+    dim->Rect().anchorMax = {1, 1};
+    dim->Rect().FillParent();
+    dim->Rect().localScale = {1, 1};
+    auto* image = dim->AddComponent<Image>();
+    image->color = DimColor;
+    image->raycastTarget = true; // swallows taps meant for what lies below
+    dimmer = dim->GetHandle();
+}
+
+void PadHost::ShowPage(std::string_view pageName) {
+    Object& pad = GetObject();
+    for (std::string_view page : Pages)
+        if (Object* o = pad.FindChild(page)) o->SetActive(page == pageName);
+    MakeDimmer();
+    if (Object* dim = dimmer.Get()) {
+        dim->SetActive(true);
+        dim->SetAsLastSibling();
+    }
+    pad.SetActive(true);
+    pad.SetAsLastSibling();
+    if (Object* close = pad.FindChild("CloseButton")) close->SetAsLastSibling();
+}
+
+void PadHost::Hide() {
+    GetObject().SetActive(false);
+    if (Object* dim = dimmer.Get()) dim->SetActive(false);
+    Closed.Invoke();
+}
+
+void PadHost::OnDestroy() {
+    if (Button* button = closeButton.Get()) button->Clicked.Remove(closeSubscription);
+    if (current.Get() == this) current = {};
+}
+
+} // namespace Velmora::Actions

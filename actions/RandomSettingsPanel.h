@@ -1,0 +1,125 @@
+#pragma once
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+
+namespace Velmora::Data {
+class ClothingCatalog;
+}
+
+namespace Velmora::Actions {
+
+// The random-outfit rules: which option groups get new items, which get random colours and which
+// share one tint, plus the same-palette and gradient-lock flags. The same component later carries
+// the colour painters and the settings page; the rules work whether or not the page was ever
+// opened, as long as a panel has been bound.
+class RandomSettingsPanel : public Platform::Component {
+  public:
+    static constexpr int GroupCount = 8;
+    static constexpr std::array<std::string_view, GroupCount> Options = {
+        "头发", "衣服", "裤子", "鞋子", "袜子", "配饰", "其它", "外套"};
+    static constexpr int OtherGroup = 6;
+    static constexpr int CoatGroup = 7;
+    static constexpr int LinkCount = 8;
+    static constexpr std::array<int, 3> OutfitGroups = {1, 2, 7};
+    static constexpr std::array<int, 2> FootwearGroups = {3, 4};
+
+    static constexpr const char* ColorKey = "Velmora.RandomColorParts";
+    static constexpr const char* PartKey = "Velmora.RandomPartChecks";
+    static constexpr const char* LinkKey = "Velmora.TintLinkChecks";
+    static constexpr const char* CoatKey = "Velmora.CoatWithClothes";
+    static constexpr const char* PaletteKey = "Velmora.SamePalette";
+    static constexpr const char* LockKey = "Velmora.LockGradient";
+
+    // Roles of the tint-mode column's lines.
+    static constexpr int RoleNone = 0;
+    static constexpr int RoleCurve = 1;
+    static constexpr int RoleHue = 2;
+    static constexpr int RolePalette = 3;
+    static constexpr int RoleVertical = 4;
+    static constexpr int RoleLuma = 5;
+    static constexpr int RoleLock = 6;
+
+    using Checks = std::array<bool, GroupCount>;
+    using Bundle = std::span<const int>;
+
+    // Layer codes each group always holds, and that place a layer no tag places.
+    static std::span<const std::string_view> FixedLayers(int group);
+
+    std::string curveLookup = "曲线变色";
+    std::string hueLookup = "色相变色";
+    std::string paletteLookup = "色系保持一致";
+    std::string verticalLookup = "颜色渐变";
+    std::string lumaLookup = "明暗渐变";
+    std::string lockLookup = "锁定渐变色";
+
+    Checks colorChecks{};
+    Checks partChecks{};
+    std::array<bool, LinkCount> linkChecks{};
+    bool built = false;
+    std::string lockLineBody;
+    bool samePalette = false;
+    bool lockGradient = false;
+
+    template <class V> void VisitFields(V& v) {
+        v("curveLookup", curveLookup);
+        v("hueLookup", hueLookup);
+        v("paletteLookup", paletteLookup);
+        v("verticalLookup", verticalLookup);
+        v("lumaLookup", lumaLookup);
+        v("lockLookup", lockLookup);
+    }
+
+    // The live panel, or null. Readers that find none use: every part enabled, no colour, no
+    // links, no gradient lock.
+    static RandomSettingsPanel* Current();
+
+    // Loads the settings and becomes Current.
+    void Bind();
+
+    static int GroupByTag(std::string_view tagName, std::string_view parent);
+    static int GroupOf(std::string_view layerName, const Data::ClothingCatalog* catalog);
+    static void LayersFor(int group, const Data::ClothingCatalog* catalog, std::vector<std::string>& into);
+
+    bool PartEnabled(std::string_view layerName, const Data::ClothingCatalog* catalog) const;
+    bool ColorEnabled(std::string_view layerName, const Data::ClothingCatalog* catalog) const;
+    bool HasColorChecks() const;
+    bool CollectLinked(std::string_view layerName, const Data::ClothingCatalog* catalog,
+                       std::vector<std::string>* into) const;
+
+    // The clothes or footwear bundle a group belongs to; empty for the others.
+    static Bundle BundleOf(int group);
+    bool AllBundleLinked(Bundle groups) const;
+    static void CollectBundleLayers(Bundle groups, const Data::ClothingCatalog* catalog,
+                                    std::vector<std::string>& into);
+    static bool CollectAllTintLayers(const Data::ClothingCatalog* catalog, std::vector<std::string>& into);
+
+    int TintLinkMask() const;
+    bool SamePalette() const { return samePalette; }
+    bool LockGradientActive() const;
+
+    void LoadChecks();
+    // Bits beyond the array are ignored; a negative mask is read bit by bit.
+    static void LoadMask(std::string_view key, std::span<bool> values, bool fallbackOn);
+    static void SaveMask(std::string_view key, std::span<const bool> values);
+    void SaveColor() { SaveMask(ColorKey, colorChecks); }
+    void SavePart() { SaveMask(PartKey, partChecks); }
+    void SaveLink() { SaveMask(LinkKey, linkChecks); }
+
+    // The mask of a check array, bit i for group i.
+    static int MaskOf(std::span<const bool> values);
+
+  protected:
+    void OnEnable() override;
+    void OnDestroy() override;
+
+  private:
+    static Platform::Handle<RandomSettingsPanel>& CurrentHandle();
+};
+
+} // namespace Velmora::Actions
