@@ -14,6 +14,7 @@
 #include "platform/host/Host.h"
 #include "platform/io/Files.h"
 #include "platform/io/Folders.h"
+#include "platform/io/Random.h"
 #include "platform/io/Settings.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Screenshot.h"
@@ -84,6 +85,7 @@ int RunGame(const AppOptions& o) {
         Log::Info("[Velmora] removed " + std::to_string(stale) +
                   " temporary files left by interrupted writes");
     Settings::Reload();
+    if (o.seed >= 0) Random::Shared().Seed(static_cast<std::uint64_t>(o.seed));
 
     std::optional<ScriptParseResult> script;
     if (!o.script.empty()) {
