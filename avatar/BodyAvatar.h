@@ -14,6 +14,10 @@
 #include "platform/image/Sprite.h"
 #include "platform/ui/Image.h"
 
+namespace Velmora::Data {
+class ClothingCatalog;
+}
+
 namespace Velmora::Avatar {
 
 using Data::ClothingItem;
@@ -176,6 +180,13 @@ class BodyAvatar : public Platform::Component {
     static void BakeLift(Color& color, float& lift);
     void RefreshCurveOnWornExcept(const std::vector<std::string>* skipLayers);
     void RefreshTintStyle();
+
+    // Outfit snapshots.
+    OutfitSnapshot CaptureOutfit() const;
+    // Dresses and colours the avatar from `snapshot` (nothing when none); items come from the
+    // imported registry, then `catalog` (colours only without one). Layer names in the snapshot
+    // are brought up to date in place.
+    void ApplyOutfit(OutfitSnapshot* snapshot, const Data::ClothingCatalog* catalog);
 
   protected:
     void OnCreate() override;

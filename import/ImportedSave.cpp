@@ -1,20 +1,436 @@
+// The store's load, its names and serials, the built-in pack, the deleted-item list and new pictures.
 #include "import/ImportedSave.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "avatar/BodyAvatar.h"
+#include "import/ImportedSpriteFrames.h"
+#include "import/ImportedWardrobe.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/image/Png.h"
+#include "platform/io/DateTime.h"
+#include "platform/io/Files.h"
+#include "platform/io/Folders.h"
+#include "platform/io/JsonRecord.h"
+#include "platform/io/Resources.h"
+#include "platform/io/Settings.h"
+#include "platform/io/Text.h"
 
 namespace Velmora::Import {
 
-void ImportedSave::EnsureResident(const Data::ClothingItem* item) {
-    // Nothing is stored yet, so no item has pictures to load.
-    (void)item;
+using Platform::Files;
+using Platform::Folders;
+using Platform::Handle;
+using Platform::JsonRecord;
+using Platform::Log;
+using Platform::Sprite;
+using Platform::Texture;
+
+namespace {
+
+const bool loadAfterScene = [] {
+    Platform::Scene::AddAfterLoadHook("ImportedSave", [](Platform::Scene& scene) {
+        ImportedSave::LoadWhenSceneReady();
+        // An orderly quit writes what the pump has not written yet.
+        scene.ShuttingDown.Add([] { ImportedSave::FlushNow(); });
+    });
+    return true;
+}();
+
+bool HasControl(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
 }
 
-void ImportedSave::NoteOutfitChanged() {
-    if (!loaded || suppress) return;
-    outfitDirty = true;
-    Kick();
+// An id the deleted-item list can keep: one line, nothing a trim would take away.
+bool IsListableId(std::string_view id) {
+    return !id.empty() && !HasControl(id) && Platform::Text::Trim(id).size() == id.size();
 }
 
-void ImportedSave::Kick() {
-    // The pump routine arrives with the store's writer; until then the flag waits.
+void ForEachPicture(ImportedSave::SavedItem& r, const auto& f) {
+    f(r.sprite);
+    f(r.outlineSprite);
+    f(r.companionSprite);
+    for (auto& p : r.extraFillSprites)
+        f(p);
+    for (auto& p : r.extraOutlineSprites)
+        f(p);
+}
+
+// Names that could leave the folder count as no picture; colours come back finite and in range.
+void CleanRecord(ImportedSave::SavedItem& r) {
+    ForEachPicture(r, [&](ImportedSave::SavedSprite& p) {
+        if (p.file.empty() || ImportedSave::IsUsableName(p.file)) return;
+        Log::Warning("[Velmora] 图片名不可用：" + r.itemId);
+        p = {};
+    });
+    Platform::Color c = Data::SanitizeColor({r.cr, r.cg, r.cb, r.ca});
+    r.cr = c.r;
+    r.cg = c.g;
+    r.cb = c.b;
+    r.ca = c.a;
+}
+
+// The digits of a "p<N>" stem, when it is nothing else and fits.
+std::optional<std::int64_t> PictureSerial(std::string_view file) {
+    std::string_view stem = file.substr(0, file.rfind('.'));
+    if (stem.size() < 2 || stem.size() > 19 || stem[0] != 'p') return std::nullopt;
+    std::int64_t n = 0;
+    for (char c : stem.substr(1)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+const Data::ClothingCatalog* ActiveCatalog() {
+    return ImportedSave::ActiveCatalogSource ? ImportedSave::ActiveCatalogSource() : nullptr;
+}
+
+// A manifest that cannot be read keeps its place in the player's history: renamed, never deleted.
+void SetAside(const ImportedSave::Path& manifest) {
+    ImportedSave::sweepBlocked = true;
+    ImportedSave::Path aside = manifest;
+    aside += ".damaged-" + Platform::DateTime::LocalStampNow();
+    std::error_code ec;
+    std::filesystem::rename(manifest, aside, ec);
+    if (ec)
+        Log::Warning("[Velmora] 读本地导入失败：" + ec.message());
+    else
+        Log::Warning("[Velmora] 导入记录已另存：" + aside.filename().string());
+}
+
+} // namespace
+
+ImportedSave::Path ImportedSave::FolderPath() {
+    return Folders::Data() / FolderName;
+}
+
+ImportedSave::Path ImportedSave::ManifestPath() {
+    return FolderPath() / ManifestName;
+}
+
+ImportedSave::Path ImportedSave::DeletedPath() {
+    return Folders::Data() / DeletedName;
+}
+
+bool ImportedSave::IsStoreFileName(std::string_view name) {
+    return name.size() > 4 && name.size() <= 255 && name.substr(name.size() - 4) == ".png" &&
+           Files::IsBareFileName(name) && !HasControl(name);
+}
+
+bool ImportedSave::IsBuiltinName(std::string_view name) {
+    std::string_view prefix = BuiltinPrefix;
+    return name.size() > prefix.size() && name.size() <= 255 && name.substr(0, prefix.size()) == prefix &&
+           Files::IsBareFileName(name) && !HasControl(name) && name.find("..") == std::string_view::npos;
+}
+
+std::string ImportedSave::Safe(std::string_view itemId) {
+    std::string s = Files::ReplaceInvalidFileNameChars(itemId, '_');
+    for (char& c : s)
+        if (c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    return s;
+}
+
+void ImportedSave::LoadWhenSceneReady() {
+    EnsureLoaded();
+}
+
+void ImportedSave::EnsureLoaded() {
+    if (loaded) return;
+    loaded = true;
+    try {
+        Path manifest = ManifestPath();
+        if (Files::Exists(manifest)) {
+            std::string error;
+            std::optional<std::string> text = Files::ReadText(manifest, &error);
+            std::optional<ImportManifest> m;
+            if (text) {
+                auto read = JsonRecord::Read<ImportManifest>(*text);
+                m = std::move(read.value);
+                error = read.value ? std::string() : (read.error.empty() ? "empty manifest" : read.error);
+            }
+            if (!m) {
+                Log::Warning("[Velmora] 读本地导入失败：" + error);
+                SetAside(manifest);
+            } else {
+                ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+                for (SavedItem& saved : m->items) {
+                    if (HasControl(saved.itemId)) {
+                        Log::Warning("[Velmora] 跳过无效的部件编号");
+                        continue;
+                    }
+                    if (IsDeleted(saved.itemId)) continue;
+                    auto item = RestoreItem(std::make_shared<SavedItem>(saved));
+                    if (item && registry) registry->AddOrReplace(std::move(item));
+                }
+                if (m->hasOutfit) {
+                    m->items.clear(); // the book holds them now
+                    pendingOutfit = std::move(m);
+                }
+                BumpFileSerial();
+            }
+        }
+    } catch (const std::exception& e) {
+        Log::Warning(std::string("[Velmora] 读本地导入失败：") + e.what());
+    }
+    SeedBuiltin();
+}
+
+std::shared_ptr<ClothingItem> ImportedSave::RestoreItem(const std::shared_ptr<SavedItem>& saved) {
+    if (!saved || saved->itemId.empty()) return nullptr;
+    CleanRecord(*saved);
+    if (!HasFill(*saved)) return nullptr;
+    std::string layer = LayerFromItemId(saved->itemId);
+    if (layer.empty()) layer = LayerNow(saved->layerName);
+    saved->layerName = layer;
+    if (!saved->tintCompanionLayer.empty()) saved->tintCompanionLayer = LayerNow(saved->tintCompanionLayer);
+    book.Set(saved->itemId, saved);
+    auto item = std::make_shared<ClothingItem>();
+    item->layerName = saved->layerName;
+    item->itemId = saved->itemId;
+    item->tintCompanionLayer = saved->tintCompanionLayer;
+    item->tintable = saved->tintable;
+    item->presetColor = {saved->cr, saved->cg, saved->cb, saved->ca <= 0 ? 1.0f : saved->ca};
+    return item;
+}
+
+std::string ImportedSave::LayerNow(std::string_view layerName) {
+    if (layerName.empty()) return {};
+    if (const Data::ClothingCatalog* catalog = ActiveCatalog()) {
+        std::string primary = catalog->PrimaryLayerForTag(layerName);
+        if (!primary.empty()) return primary;
+    }
+    return std::string(layerName);
+}
+
+std::string ImportedSave::LayerFromItemId(std::string_view itemId) {
+    std::size_t cut = itemId.find('_');
+    if (cut == std::string_view::npos || cut == 0) return {};
+    std::string code(itemId.substr(0, cut));
+    const Data::ClothingCatalog* catalog = ActiveCatalog();
+    return catalog && catalog->IsLayerCode(code) ? code : std::string();
+}
+
+void ImportedSave::NoteSerial(const SavedSprite& picture) {
+    if (picture.file.empty()) return;
+    if (auto n = PictureSerial(picture.file); n && *n >= fileSerial) fileSerial = *n + 1;
+}
+
+void ImportedSave::NoteSerial(const SavedItem& record) {
+    ForEachPicture(const_cast<SavedItem&>(record), [](const SavedSprite& p) { NoteSerial(p); });
+}
+
+void ImportedSave::BumpFileSerial() {
+    for (const auto& [id, record] : book)
+        if (record) NoteSerial(*record);
+}
+
+bool ImportedSave::TryApplyOutfit(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog) {
+    if (!pendingOutfit || !avatar) return false;
+    ImportManifest m = std::move(*pendingOutfit);
+    pendingOutfit.reset();
+    struct Lower {
+        ~Lower() { suppress = false; }
+    } lower;
+    suppress = true;
+    avatar->ApplyOutfit(&m.outfit, catalog);
+    return true;
+}
+
+bool ImportedSave::BuiltinHidden() {
+    return Platform::Settings::GetInt(BuiltinHiddenKey, 0) != 0;
+}
+
+void ImportedSave::SeedBuiltin() {
+    if (BuiltinHidden()) return;
+    std::optional<std::string> text = Platform::Resources::LoadText(std::string(BuiltinResource) + "manifest");
+    if (!text || text->empty()) return;
+    auto read = JsonRecord::Read<ImportManifest>(*text);
+    if (!read.value) {
+        if (!read.error.empty()) Log::Warning("[Velmora] 读内置衣服失败：" + read.error);
+        return;
+    }
+    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+    for (SavedItem& saved : read.value->items) {
+        if (saved.itemId.empty() || HasControl(saved.itemId) || book.Contains(saved.itemId) ||
+            IsDeleted(saved.itemId))
+            continue;
+        auto item = RestoreItem(std::make_shared<SavedItem>(saved));
+        if (item && registry) registry->AddOrReplace(std::move(item));
+    }
+}
+
+void ImportedSave::RestoreBuiltin() {
+    Platform::Settings::DeleteKey(BuiltinHiddenKey);
+    Platform::Settings::Save();
+    SeedBuiltin();
+}
+
+void ImportedSave::LoadDeleted() {
+    if (deletedIds) return;
+    deletedIds.emplace();
+    Path file = DeletedPath();
+    if (!Files::Exists(file)) return;
+    std::optional<std::vector<std::string>> lines = Files::ReadLines(file);
+    if (!lines) return;
+    for (const std::string& line : *lines) {
+        std::string_view id = Platform::Text::Trim(line);
+        if (!id.empty() && !HasControl(id)) deletedIds->insert(std::string(id));
+    }
+}
+
+bool ImportedSave::IsDeleted(const std::string& itemId) {
+    LoadDeleted();
+    return !itemId.empty() && deletedIds->count(itemId) != 0;
+}
+
+void ImportedSave::RememberDeleted(const std::string& itemId) {
+    LoadDeleted();
+    if (itemId.empty() || !deletedIds->insert(itemId).second) return;
+    WriteDeleted();
+}
+
+void ImportedSave::ForgetDeleted(const std::string& itemId) {
+    LoadDeleted();
+    if (itemId.empty() || deletedIds->erase(itemId) == 0) return;
+    WriteDeleted();
+}
+
+bool ImportedSave::WriteDeleted() {
+    LoadDeleted();
+    std::vector<std::string> lines;
+    for (const std::string& id : *deletedIds)
+        if (IsListableId(id)) lines.push_back(id);
+    Platform::FileResult r = Files::CreateFolder(Folders::Data());
+    if (r) r = Files::WriteLines(DeletedPath(), lines);
+    if (!r) Log::Warning("[Velmora] 删除记录没能写入本地：" + r.error);
+    return r.Ok();
+}
+
+ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
+    Sprite* s = sprite.Get();
+    Texture* texture = s ? s->GetTexture().Get() : nullptr;
+    if (!texture) return nullptr;
+    std::vector<std::uint8_t> bytes;
+    if (const std::vector<std::uint8_t>* cached = nullptr; ImportedSpriteFrames::TryGetPng(sprite, cached)) {
+        bytes = *cached;
+    } else {
+        if (!texture->IsReadable()) return nullptr;
+        auto encoded = Platform::Png::Encode(*texture);
+        if (!encoded) return nullptr;
+        bytes = std::move(*encoded);
+    }
+    if (bytes.empty()) {
+        DropSprite(sprite);
+        return nullptr;
+    }
+    Path dir = FolderPath();
+    // A name already on disk may belong to a picture a damaged manifest no longer names.
+    std::string name;
+    do {
+        name = "p" + std::to_string(fileSerial) + ".png";
+        ++fileSerial;
+    } while (Files::Exists(dir / name) || handedOut.count(name));
+    Platform::FileResult r = Files::CreateFolder(dir);
+    if (r) r = Files::WriteBytes(dir / name, bytes);
+    if (!r) {
+        Log::Warning("[Velmora] 图层没能写入本地：" + r.error);
+        DropSprite(sprite);
+        return nullptr;
+    }
+    auto picture = std::make_shared<Picture>();
+    picture->Data.file = name;
+    Platform::Vector2 anchored, size;
+    if (ImportedSpriteFrames::TryGet(sprite, anchored, size)) {
+        picture->Data.framed = 1;
+        picture->Data.ax = anchored.x;
+        picture->Data.ay = anchored.y;
+        picture->Data.w = size.x;
+        picture->Data.h = size.y;
+    }
+    handedOut.insert(name);
+    DropSprite(sprite);
+    return picture;
+}
+
+void ImportedSave::DropSprite(Handle<Sprite> sprite) {
+    ImportedSpriteFrames::Forget(sprite);
+    Sprite* s = sprite.Get();
+    if (!s) return;
+    Handle<Texture> texture = s->GetTexture();
+    Sprite::Destroy(sprite);
+    Texture::Destroy(texture);
+}
+
+std::vector<ImportedSave::SavedSprite> ImportedSave::CopyPictures(const std::vector<PictureRef>* pictures) {
+    std::vector<SavedSprite> out;
+    if (!pictures) return out;
+    for (const PictureRef& p : *pictures)
+        if (p) out.push_back(p->Data);
+    return out;
+}
+
+std::shared_ptr<ImportedSave::SavedItem> ImportedSave::RecordFrom(const ClothingItem& item) {
+    auto r = std::make_shared<SavedItem>();
+    RefreshRecord(*r, item);
+    return r;
+}
+
+void ImportedSave::RefreshRecord(SavedItem& r, const ClothingItem& item) {
+    r.layerName = item.layerName;
+    r.itemId = item.itemId;
+    r.tintCompanionLayer = item.tintCompanionLayer;
+    r.tintable = item.tintable;
+    r.cr = item.presetColor.r;
+    r.cg = item.presetColor.g;
+    r.cb = item.presetColor.b;
+    r.ca = item.presetColor.a;
+}
+
+void ImportedSave::Attach(ClothingItem* item, const PictureRef& fill, const PictureRef& outline,
+                          const std::vector<PictureRef>* extraFills, const std::vector<PictureRef>* extraOutlines,
+                          const PictureRef& companion) {
+    if (!item || item->itemId.empty()) return;
+    auto r = RecordFrom(*item);
+    if (fill) r->sprite = fill->Data;
+    if (outline) r->outlineSprite = outline->Data;
+    if (companion) r->companionSprite = companion->Data;
+    r->extraFillSprites = CopyPictures(extraFills);
+    r->extraOutlineSprites = CopyPictures(extraOutlines);
+    ForEachPicture(*r, [](const SavedSprite& p) { handedOut.erase(p.file); });
+    book.Set(item->itemId, r);
+    item->sprite = {};
+    item->outlineSprite = {};
+    item->companionSprite = {};
+    item->extraFillSprites.clear();
+    item->extraOutlineSprites.clear();
+}
+
+void ImportedSave::AttachCompanion(ClothingItem* item, const PictureRef& picture) {
+    if (!item || !picture || item->itemId.empty()) return;
+    std::shared_ptr<SavedItem>* r = book.Find(item->itemId);
+    if (!r || !*r) return;
+    (*r)->companionSprite = picture->Data;
+    (*r)->tintCompanionLayer = item->tintCompanionLayer;
+    handedOut.erase(picture->Data.file);
+    item->companionSprite = {};
+}
+
+void ImportedSave::ResetForTests() {
+    loaded = suppress = imagesDirty = outfitDirty = flush = pumping = false;
+    epoch = 0;
+    fileSerial = 0;
+    pendingOutfit.reset();
+    book.Clear();
+    stickyResident.clear();
+    deletedIds.reset();
+    sweepBlocked = false;
+    handedOut.clear();
 }
 
 } // namespace Velmora::Import

@@ -1,24 +1,259 @@
 #pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
+#include "avatar/ClothingCatalog.h"
 #include "avatar/ClothingItem.h"
+#include "avatar/OutfitSnapshot.h"
+#include "platform/core/Routine.h"
+#include "platform/image/Sprite.h"
+#include "platform/io/OrderedMap.h"
+
+namespace Velmora::Avatar {
+class BodyAvatar;
+}
 
 namespace Velmora::Import {
 
-// The imported store on disk. Only the calls the avatar makes exist so far; the store's load,
-// pictures and save pump fill in the rest.
+class ImportedWardrobe;
+using Data::ClothingItem;
+
+// The imported store on disk: the manifest and pictures under the data folder's "VelmoraImports",
+// the deleted-item list, the built-in pack, the save pump and the suitcase's snapshot folders.
+// A static service on the main thread; every entry point catches its own failures.
 class ImportedSave {
   public:
+    using Path = std::filesystem::path;
+
+    // One picture: a bare file name in the same folder (".png"), or a built-in name.
+    struct SavedSprite {
+        std::string file;
+        int framed = 0;
+        float ax = 0, ay = 0, w = 0, h = 0;
+
+        template <class V> void VisitFields(V& v) {
+            v("file", file);
+            v("framed", framed);
+            v("ax", ax);
+            v("ay", ay);
+            v("w", w);
+            v("h", h);
+        }
+    };
+
+    // One stored item.
+    struct SavedItem {
+        std::string layerName;
+        std::string itemId;
+        std::string tintCompanionLayer;
+        bool tintable = true;
+        float cr = 1, cg = 1, cb = 1, ca = 1;
+        SavedSprite sprite;
+        SavedSprite outlineSprite;
+        SavedSprite companionSprite;
+        std::vector<SavedSprite> extraFillSprites;
+        std::vector<SavedSprite> extraOutlineSprites;
+
+        template <class V> void VisitFields(V& v) {
+            v("layerName", layerName);
+            v("itemId", itemId);
+            v("tintCompanionLayer", tintCompanionLayer);
+            v("tintable", tintable);
+            v("cr", cr);
+            v("cg", cg);
+            v("cb", cb);
+            v("ca", ca);
+            v("sprite", sprite);
+            v("outlineSprite", outlineSprite);
+            v("companionSprite", companionSprite);
+            v("extraFillSprites", extraFillSprites);
+            v("extraOutlineSprites", extraOutlineSprites);
+        }
+    };
+
+    // The root of every manifest.
+    struct ImportManifest {
+        int version = 1;
+        bool hasOutfit = false;
+        Avatar::OutfitSnapshot outfit;
+        std::vector<SavedItem> items;
+
+        template <class V> void VisitFields(V& v) {
+            v("version", version);
+            v("hasOutfit", hasOutfit);
+            v("outfit", outfit);
+            v("items", items);
+        }
+    };
+
+    // A picture already written to the store, on its way to an item's record.
+    struct Picture {
+        SavedSprite Data;
+    };
+    using PictureRef = std::shared_ptr<Picture>;
+
+    static constexpr const char* FolderName = "VelmoraImports";
+    static constexpr const char* ManifestName = "manifest.json";
+    static constexpr const char* DeletedName = "VelmoraDeleted.txt";
+    static constexpr const char* SavesFolderName = "VelmoraSaves";
+    static constexpr const char* BuiltinResource = "Velmora/Builtin3071/";
+    static constexpr const char* BuiltinPrefix = "builtin-";
+    static constexpr const char* BuiltinHiddenKey = "Velmora.Builtin3071Hidden";
+    static constexpr float OutfitDelay = 0.6f;
+    static constexpr const char* StoragePrompt = "本地空间不够，关掉页面后要重新导入。";
+
+    // State.
     static inline bool loaded = false;   // the store was loaded, or reset, in this run
     static inline bool suppress = false; // while true, outfit changes are not noted
+    static inline bool imagesDirty = false;
     static inline bool outfitDirty = false;
+    static inline bool flush = false;
     static inline bool pumping = false;
+    static inline int epoch = 0;
+    static inline std::int64_t fileSerial = 0;
+    static inline std::optional<ImportManifest> pendingOutfit;
+    static inline Platform::OrderedMap<std::string, std::shared_ptr<SavedItem>> book;
+    static inline std::unordered_set<std::string> stickyResident;
+    static inline std::optional<std::set<std::string>> deletedIds;
+    // Set when this run's manifest could not be read: nothing on disk is swept until the next run.
+    static inline bool sweepBlocked = false;
+    // Picture names Take handed out that no record holds yet; the sweep keeps them.
+    static inline std::unordered_set<std::string> handedOut;
 
-    // Loads every missing picture of a stored item before it is worn; items the store does not
-    // know are left alone.
-    static void EnsureResident(const Data::ClothingItem* item);
-    // Tells the save pump that the worn outfit changed.
+    // Where the store finds the avatar and the catalog in use. The character-template binder sets
+    // these; without them the store takes any avatar in the scene and no catalog.
+    static inline std::function<Avatar::BodyAvatar*()> ActiveAvatarSource;
+    static inline std::function<const Data::ClothingCatalog*()> ActiveCatalogSource;
+    // Where a failed write's prompt goes (the import pad sets it).
+    static inline std::function<void(const std::string&)> NotifyStorage;
+
+    // Paths.
+    static Path FolderPath();
+    static Path ManifestPath();
+    static Path DeletedPath();
+
+    // Load.
+    static void LoadWhenSceneReady();
+    static void EnsureLoaded();
+    static std::shared_ptr<ClothingItem> RestoreItem(const std::shared_ptr<SavedItem>& saved);
+    static std::string LayerNow(std::string_view layerName);
+    static std::string LayerFromItemId(std::string_view itemId);
+    static void BumpFileSerial();
+    static void NoteSerial(const SavedItem& record);
+    static void NoteSerial(const SavedSprite& picture);
+
+    // Outfit at start.
+    static bool TryApplyOutfit(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog);
+    static void SetSuppress(bool value) { suppress = value; }
+
+    // Built-in pack.
+    static bool BuiltinHidden();
+    static void SeedBuiltin();
+    static void RestoreBuiltin();
+
+    // Deleted-item list.
+    static void LoadDeleted();
+    static bool IsDeleted(const std::string& itemId);
+    static void RememberDeleted(const std::string& itemId);
+    static void ForgetDeleted(const std::string& itemId);
+    static bool WriteDeleted();
+
+    // New pictures and records.
+    static PictureRef Take(Platform::Handle<Platform::Sprite> sprite);
+    static void DropSprite(Platform::Handle<Platform::Sprite> sprite);
+    static void Attach(ClothingItem* item, const PictureRef& fill, const PictureRef& outline,
+                       const std::vector<PictureRef>* extraFills, const std::vector<PictureRef>* extraOutlines,
+                       const PictureRef& companion);
+    static std::vector<SavedSprite> CopyPictures(const std::vector<PictureRef>* pictures);
+    static void AttachCompanion(ClothingItem* item, const PictureRef& picture);
+
+    // Deletion and resets.
+    static void DeleteOne(const ClothingItem* item);
+    static void Erase();
+    static void UseBuiltin();
+    static bool DeleteFolder(const Path& dir);
+
+    // Pictures on demand.
+    static void LoadPage(const Data::ClothingCatalog* catalog, std::string_view category,
+                         const Avatar::BodyAvatar* avatar);
+    static void EnsureResident(const ClothingItem* item);
+    static void EnsurePreview(const ClothingItem* item);
+    static void ReleaseResident(const ClothingItem* item);
+    static bool HasPicture(const ClothingItem* item);
+    static Platform::Handle<Platform::Sprite> ReadSprite(const SavedSprite* picture, const Path& dir,
+                                                         ImportedWardrobe* registry);
+    static std::vector<Platform::Handle<Platform::Sprite>> ReadSpriteList(const std::vector<SavedSprite>* pictures,
+                                                                          const Path& dir, ImportedWardrobe* registry);
+    static std::optional<std::vector<std::uint8_t>> ReadSpriteBytes(std::string_view file, const Path& dir);
+    static bool HasFill(const SavedItem& record);
+
+    // Snapshot folders (the suitcase).
+    static int CountPlayerItems();
+    static bool IsPlayerSaved(const SavedItem& record);
+    static bool WritePlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit);
+    static std::optional<Avatar::OutfitSnapshot> ReadSnapshotOutfit(const Path& folder);
+    static void UseSnapshot(const Path& folder);
+    static bool CopySpriteFile(const SavedSprite& picture, const Path& fromDir, const Path& toDir);
+    static void CopySpriteList(const std::vector<SavedSprite>& pictures, const Path& fromDir, const Path& toDir);
+    static bool CopyFolderExcept(const Path& fromDir, const Path& toDir, std::string_view skipFile);
+    // A folder name the store accepts for a snapshot: 32 lower-case hex digits, or "builtin".
+    static bool IsSnapshotId(std::string_view id);
+
+    // Authoring.
+    static int PublishBuiltin(const Path& folder);
+    static void MarkStickyResident(const std::string& itemId);
+    static void ClearStickyResidents() { stickyResident.clear(); }
+
+    // Save pump.
     static void NoteOutfitChanged();
+    static void RequestFullWrite();
+    static void FlushSoon();
     static void Kick();
+    static void RequestPersistent() {}
+    static void SyncFiles() {}
+    static Platform::Routine Pump();
+    static Platform::Routine WriteNow(bool withImages);
+    static bool WriteOutfitOnly(const Path& dir);
+    static bool RewriteManifest(std::string* error = nullptr);
+    // Writes whatever is pending at once, without frames (orderly quit).
+    static void FlushNow();
+    static Avatar::OutfitSnapshot CaptureOutfit();
+    static std::optional<SavedSprite> WriteSprite(Platform::Handle<Platform::Sprite> sprite, const Path& dir,
+                                                  const std::string& stem, std::unordered_set<std::string>& keep);
+    static std::vector<SavedSprite> WriteSpriteList(const std::vector<Platform::Handle<Platform::Sprite>>* sprites,
+                                                    const Path& dir, const std::string& stem,
+                                                    std::unordered_set<std::string>& keep);
+    static void KeepFile(const SavedSprite& picture, std::unordered_set<std::string>& keep);
+    static void KeepFiles(const std::vector<SavedSprite>& pictures, std::unordered_set<std::string>& keep);
+    static void DeleteStale(const Path& dir, const std::unordered_set<std::string>& keep);
+    static void Fail(bool notify, const std::string& reason);
+    static std::string Safe(std::string_view itemId);
+
+    // Picture names from files: a bare ".png" file name, or a built-in name without separators.
+    static bool IsStoreFileName(std::string_view name);
+    static bool IsBuiltinName(std::string_view name);
+    static bool IsUsableName(std::string_view name) { return IsStoreFileName(name) || IsBuiltinName(name); }
+
+    // Forgets everything in memory, as at a fresh start (tests, a new data folder).
+    static void ResetForTests();
+
+  private:
+    static std::shared_ptr<SavedItem> RecordFrom(const ClothingItem& item);
+    static void RefreshRecord(SavedItem& record, const ClothingItem& item);
+    static bool WriteManifest(const Path& dir, const ImportManifest& manifest, std::string* error);
+    static void FinishFullWrite(const Path& dir, ImportManifest& manifest, const std::unordered_set<std::string>& keep);
+    // One item of a full write: its record refreshed, or made with its loaded pictures written.
+    static std::shared_ptr<SavedItem> WriteItem(const ClothingItem& item, const Path& dir,
+                                                std::unordered_set<std::string>& keep);
+    static inline bool fullWriteRunning = false;
 };
 
 } // namespace Velmora::Import

@@ -34,6 +34,7 @@ class PsdWriter {
     int version = 1, depth = 8, mode = 3;
     bool noLayerSection = false; // layer and mask information length 0
     bool negativeCount = false;  // write the layer count negated
+    bool rleMerged = false;      // the merged picture run-length coded instead of raw
     std::optional<std::int16_t> countOverride;
     std::vector<Layer> layers;
 

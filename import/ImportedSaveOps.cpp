@@ -1,0 +1,423 @@
+// The store after load: deletion, resets, pictures on demand and the suitcase's snapshot folders.
+#include <algorithm>
+#include <system_error>
+
+#include "avatar/BodyAvatar.h"
+#include "import/ImportedSave.h"
+#include "import/ImportedSpriteFrames.h"
+#include "import/ImportedWardrobe.h"
+#include "import/WardrobeWarmup.h"
+#include "platform/core/Log.h"
+#include "platform/image/Png.h"
+#include "platform/io/DateTime.h"
+#include "platform/io/Files.h"
+#include "platform/io/Folders.h"
+#include "platform/io/JsonRecord.h"
+#include "platform/io/Resources.h"
+#include "platform/io/Settings.h"
+#include "platform/io/Text.h"
+
+namespace Velmora::Import {
+
+using Platform::Files;
+using Platform::Folders;
+using Platform::Handle;
+using Platform::JsonRecord;
+using Platform::Log;
+using Platform::Sprite;
+using Platform::Texture;
+
+namespace {
+
+bool IsPlainFile(const ImportedSave::Path& p) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(p, ec));
+}
+
+bool Named(const ImportedSave::SavedSprite& p) {
+    return !p.file.empty();
+}
+
+// Clears the flags and raises the epoch, so no write from before a reset can land.
+void Supersede() {
+    ImportedSave::pendingOutfit.reset();
+    ImportedSave::imagesDirty = false;
+    ImportedSave::outfitDirty = false;
+    ImportedSave::flush = false;
+    ++ImportedSave::epoch;
+}
+
+// While this run's manifest was unreadable, the old store is kept aside instead of deleted.
+bool RetireStore(std::string& error) {
+    ImportedSave::Path store = ImportedSave::FolderPath();
+    if (!Files::Exists(store)) return true;
+    if (ImportedSave::sweepBlocked) {
+        ImportedSave::Path aside = store;
+        aside += ".damaged-" + Platform::DateTime::LocalStampNow();
+        std::error_code ec;
+        std::filesystem::rename(store, aside, ec);
+        if (ec) error = ec.message();
+        return !ec;
+    }
+    Platform::FileResult r = Files::DeleteFolder(store);
+    if (!r) error = r.error;
+    return r.Ok();
+}
+
+struct LowerSuppress {
+    ~LowerSuppress() { ImportedSave::suppress = false; }
+};
+
+} // namespace
+
+bool ImportedSave::HasFill(const SavedItem& record) {
+    return Named(record.sprite) || std::any_of(record.extraFillSprites.begin(), record.extraFillSprites.end(), Named);
+}
+
+bool ImportedSave::IsPlayerSaved(const SavedItem& record) {
+    return HasFill(record) && !IsBuiltinName(record.sprite.file);
+}
+
+void ImportedSave::DeleteOne(const ClothingItem* item) {
+    if (!item || item->itemId.empty()) return;
+    const std::string id = item->itemId; // the item may go away below
+    EnsureLoaded();
+    ++epoch;
+    imagesDirty = false;
+    outfitDirty = false;
+    RememberDeleted(id);
+    book.Erase(id);
+    if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->Remove(id);
+    std::string error;
+    if (!RewriteManifest(&error)) Log::Warning("[Velmora] 删除部件失败：" + error);
+}
+
+void ImportedSave::Erase() {
+    LowerSuppress lower;
+    pendingOutfit.reset();
+    suppress = true;
+    Supersede();
+    loaded = true;
+    book.Clear();
+    stickyResident.clear();
+    std::string error;
+    if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->ClearAll();
+    if (RetireStore(error)) {
+        Platform::FileResult r = Files::DeleteFolder(Folders::Data() / SavesFolderName);
+        if (!r) error = r.error;
+    }
+    if (!error.empty()) Log::Warning("[Velmora] 清空衣柜失败：" + error);
+    Platform::Settings::SetInt(BuiltinHiddenKey, 1);
+    Platform::Settings::Save();
+}
+
+void ImportedSave::UseBuiltin() {
+    LowerSuppress lower;
+    suppress = true;
+    Supersede();
+    if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->ClearAll();
+    book.Clear();
+    std::string error;
+    if (!RetireStore(error)) Log::Warning("[Velmora] 清空衣柜失败：" + error);
+    loaded = true;
+    Platform::Settings::DeleteKey(BuiltinHiddenKey);
+    Platform::Settings::Save();
+    SeedBuiltin();
+}
+
+bool ImportedSave::DeleteFolder(const Path& dir) {
+    if (dir.empty() || !Files::IsFolder(dir)) return true;
+    Platform::FileResult r = Files::DeleteFolder(dir);
+    if (!r) Log::Warning("[Velmora] 删除文件夹失败：" + r.error);
+    return r.Ok();
+}
+
+void ImportedSave::LoadPage(const Data::ClothingCatalog* catalog, std::string_view category,
+                            const Avatar::BodyAvatar* avatar) {
+    ImportedWardrobe* registry = ImportedWardrobe::Instance();
+    if (!registry) return;
+    std::unordered_set<std::string> shown;
+    if (catalog && !category.empty())
+        for (const ClothingItem* i : ImportedWardrobe::MergeTag(catalog, category))
+            shown.insert(i->itemId);
+    std::vector<std::shared_ptr<ClothingItem>> items;
+    registry->CopyItems(items);
+    for (const auto& item : items) {
+        if (item->itemId.empty() || !book.Contains(item->itemId)) continue;
+        if (avatar && avatar->IsWearing(item.get()))
+            EnsureResident(item.get());
+        else if (shown.count(item->itemId))
+            EnsurePreview(item.get());
+        else
+            ReleaseResident(item.get());
+    }
+}
+
+void ImportedSave::EnsureResident(const ClothingItem* item) {
+    if (!item || item->itemId.empty()) return;
+    const std::shared_ptr<SavedItem>* found = book.Find(item->itemId);
+    if (!found || !*found) return;
+    std::shared_ptr<SavedItem> r = *found;
+    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+    // Only the registered item is filled in; a copy held elsewhere is not the store's to change.
+    ClothingItem* mine = registry ? registry->Get(item->itemId) : nullptr;
+    if (mine != item) return;
+    Path dir = FolderPath();
+    if (!mine->sprite.Get()) mine->sprite = ReadSprite(&r->sprite, dir, registry);
+    if (!mine->outlineSprite.Get()) mine->outlineSprite = ReadSprite(&r->outlineSprite, dir, registry);
+    if (!mine->companionSprite.Get()) mine->companionSprite = ReadSprite(&r->companionSprite, dir, registry);
+    auto alive = [](const std::vector<Handle<Sprite>>& list) {
+        return std::any_of(list.begin(), list.end(), [](const Handle<Sprite>& s) { return s.Get() != nullptr; });
+    };
+    if (!alive(mine->extraFillSprites)) mine->extraFillSprites = ReadSpriteList(&r->extraFillSprites, dir, registry);
+    if (!alive(mine->extraOutlineSprites))
+        mine->extraOutlineSprites = ReadSpriteList(&r->extraOutlineSprites, dir, registry);
+}
+
+void ImportedSave::EnsurePreview(const ClothingItem* item) {
+    if (!item || item->sprite.Get() || item->itemId.empty()) return;
+    const std::shared_ptr<SavedItem>* found = book.Find(item->itemId);
+    if (!found || !*found) return;
+    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+    ClothingItem* mine = registry ? registry->Get(item->itemId) : nullptr;
+    if (mine != item) return;
+    mine->sprite = ReadSprite(&(*found)->sprite, FolderPath(), registry);
+}
+
+void ImportedSave::ReleaseResident(const ClothingItem* item) {
+    if (!item || item->CollectFillSprites().empty()) return;
+    ImportedWardrobe* registry = ImportedWardrobe::Instance();
+    if (!registry) return;
+    registry->Release(item);
+    ClothingItem* mine = registry->Get(item->itemId);
+    if (mine != item) return;
+    mine->sprite = {};
+    mine->outlineSprite = {};
+    mine->companionSprite = {};
+    mine->extraFillSprites.clear();
+    mine->extraOutlineSprites.clear();
+}
+
+bool ImportedSave::HasPicture(const ClothingItem* item) {
+    if (!item) return false;
+    if (!item->CollectFillSprites().empty()) return true;
+    const std::shared_ptr<SavedItem>* found = book.Find(item->itemId);
+    return found && *found && HasFill(**found);
+}
+
+Handle<Sprite> ImportedSave::ReadSprite(const SavedSprite* picture, const Path& dir, ImportedWardrobe* registry) {
+    if (!picture || picture->file.empty() || !registry) return {};
+    std::optional<std::vector<std::uint8_t>> bytes = ReadSpriteBytes(picture->file, dir);
+    if (!bytes) return {};
+    std::string error;
+    Handle<Texture> texture = Platform::Png::DecodeTexture(*bytes, picture->file, &error);
+    if (!texture.Get()) {
+        Log::Warning("[Velmora] 图片读不出来：" + picture->file + " " + error);
+        return {};
+    }
+    registry->Own(texture);
+    Handle<Sprite> sprite = Sprite::CreateFull(texture, picture->file);
+    if (picture->framed != 0)
+        ImportedSpriteFrames::Remember(sprite, {picture->ax, picture->ay}, {picture->w, picture->h});
+    ImportedSpriteFrames::ReleaseCpuCopy(texture);
+    return sprite;
+}
+
+std::vector<Handle<Sprite>> ImportedSave::ReadSpriteList(const std::vector<SavedSprite>* pictures, const Path& dir,
+                                                         ImportedWardrobe* registry) {
+    std::vector<Handle<Sprite>> out;
+    if (!pictures) return out;
+    for (const SavedSprite& p : *pictures)
+        if (Handle<Sprite> s = ReadSprite(&p, dir, registry); s.Get()) out.push_back(s);
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> ImportedSave::ReadSpriteBytes(std::string_view file, const Path& dir) {
+    if (file.empty()) return std::nullopt;
+    if (file.substr(0, std::string_view(BuiltinPrefix).size()) == BuiltinPrefix) {
+        if (!IsBuiltinName(file)) return std::nullopt;
+        auto bytes = Platform::Resources::LoadBytes(std::string(BuiltinResource) + std::string(file));
+        if (!bytes || bytes->empty()) return std::nullopt;
+        return bytes;
+    }
+    if (!IsStoreFileName(file)) return std::nullopt;
+    Path p = dir / std::string(file);
+    if (!IsPlainFile(p)) return std::nullopt;
+    return Files::ReadBytes(p);
+}
+
+int ImportedSave::CountPlayerItems() {
+    EnsureLoaded();
+    int n = 0;
+    for (const auto& [id, r] : book)
+        if (r && IsPlayerSaved(*r)) ++n;
+    return n;
+}
+
+bool ImportedSave::IsSnapshotId(std::string_view id) {
+    if (id == "builtin") return true;
+    return id.size() == 32 &&
+           std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool ImportedSave::CopySpriteFile(const SavedSprite& picture, const Path& fromDir, const Path& toDir) {
+    if (picture.file.empty() || IsBuiltinName(picture.file) || !IsStoreFileName(picture.file)) return true;
+    Path from = fromDir / picture.file;
+    if (!IsPlainFile(from)) return true;
+    Platform::FileResult r = Files::Copy(from, toDir / picture.file);
+    if (!r) Log::Warning("[Velmora] 图片没能复制：" + r.error);
+    return r.Ok();
+}
+
+void ImportedSave::CopySpriteList(const std::vector<SavedSprite>& pictures, const Path& fromDir, const Path& toDir) {
+    for (const SavedSprite& p : pictures)
+        CopySpriteFile(p, fromDir, toDir);
+}
+
+bool ImportedSave::CopyFolderExcept(const Path& fromDir, const Path& toDir, std::string_view skipFile) {
+    if (!Files::IsFolder(fromDir)) return true;
+    if (!Files::CreateFolder(toDir)) return false;
+    for (const std::string& name : Files::ListFiles(fromDir)) {
+        if (Platform::Text::EqualsIgnoreCase(name, skipFile) || !IsPlainFile(fromDir / name)) continue;
+        if (!Files::Copy(fromDir / name, toDir / name)) return false;
+    }
+    return true;
+}
+
+bool ImportedSave::WritePlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit) {
+    EnsureLoaded();
+    if (!IsSnapshotId(folder.filename().string())) return false;
+    if (!Files::CreateFolder(folder)) return false;
+    ImportManifest m;
+    m.hasOutfit = outfit != nullptr;
+    if (outfit) m.outfit = *outfit;
+    Path store = FolderPath();
+    bool copied = true;
+    for (const auto& [id, r] : book) {
+        if (!r || !IsPlayerSaved(*r)) continue;
+        copied &= CopySpriteFile(r->sprite, store, folder);
+        copied &= CopySpriteFile(r->outlineSprite, store, folder);
+        copied &= CopySpriteFile(r->companionSprite, store, folder);
+        for (const auto& p : r->extraFillSprites)
+            copied &= CopySpriteFile(p, store, folder);
+        for (const auto& p : r->extraOutlineSprites)
+            copied &= CopySpriteFile(p, store, folder);
+        m.items.push_back(*r);
+    }
+    if (m.items.empty()) {
+        DeleteFolder(folder);
+        return false;
+    }
+    return copied && Files::WriteText(folder / ManifestName, JsonRecord::Write(m)).Ok();
+}
+
+std::optional<Avatar::OutfitSnapshot> ImportedSave::ReadSnapshotOutfit(const Path& folder) {
+    Path file = folder / ManifestName;
+    if (!Files::Exists(file)) return std::nullopt;
+    std::optional<std::string> text = Files::ReadText(file);
+    if (!text) return std::nullopt;
+    auto read = JsonRecord::Read<ImportManifest>(*text);
+    if (!read.value || !read.value->hasOutfit) return std::nullopt;
+    return std::move(read.value->outfit);
+}
+
+void ImportedSave::UseSnapshot(const Path& folder) {
+    struct Finish {
+        ~Finish() {
+            suppress = false;
+            if (WardrobeWarmup* w = WardrobeWarmup::Ensure()) w->ScheduleIdleWarmup();
+        }
+    } finish;
+    suppress = true;
+    Path store = FolderPath();
+    Path staging = store;
+    staging += ".incoming";
+    Path previous = store;
+    previous += ".previous";
+
+    // The snapshot is copied aside and checked first: a missing or bad one leaves the store as it is.
+    std::string error;
+    std::optional<ImportManifest> m;
+    DeleteFolder(staging);
+    if (!IsSnapshotId(folder.filename().string()) || !Files::IsFolder(folder)) {
+        error = "no snapshot at " + folder.filename().string();
+    } else if (!CopyFolderExcept(folder, staging, "preview.png")) {
+        error = "cannot copy the snapshot";
+    } else if (auto text = Files::ReadText(staging / ManifestName, &error); text) {
+        auto read = JsonRecord::Read<ImportManifest>(*text);
+        m = std::move(read.value);
+        if (!m) error = read.error.empty() ? "empty manifest" : read.error;
+    }
+    if (m) {
+        std::error_code ec;
+        DeleteFolder(previous);
+        if (Files::Exists(store)) std::filesystem::rename(store, previous, ec);
+        if (!ec) std::filesystem::rename(staging, store, ec);
+        if (ec) {
+            error = ec.message();
+            std::error_code back;
+            if (!Files::Exists(store) && Files::Exists(previous)) std::filesystem::rename(previous, store, back);
+            m.reset();
+        }
+    }
+    if (!m) {
+        Log::Warning("[Velmora] 打开衣柜失败：" + error);
+        DeleteFolder(staging);
+        return;
+    }
+
+    Supersede();
+    stickyResident.clear();
+    if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->ClearAll();
+    book.Clear();
+    loaded = true;
+    Platform::Settings::SetInt(BuiltinHiddenKey, 1);
+    Platform::Settings::Save();
+    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+    for (const SavedItem& saved : m->items) {
+        ForgetDeleted(saved.itemId);
+        auto item = RestoreItem(std::make_shared<SavedItem>(saved));
+        if (item && registry) registry->AddOrReplace(std::move(item));
+    }
+    BumpFileSerial();
+    // The previous store's pictures stay aside while this run may not delete anything.
+    if (sweepBlocked) {
+        Path aside = store;
+        aside += ".damaged-" + Platform::DateTime::LocalStampNow();
+        std::error_code ec;
+        std::filesystem::rename(previous, aside, ec);
+    } else {
+        DeleteFolder(previous);
+    }
+}
+
+int ImportedSave::PublishBuiltin(const Path& folder) {
+    if (!Files::CreateFolder(folder)) return 0;
+    ImportManifest m;
+    Path store = FolderPath();
+    for (auto& [id, r] : book) {
+        if (!r || !HasFill(*r)) continue;
+        auto publish = [&](SavedSprite& p) {
+            if (p.file.empty() || IsBuiltinName(p.file) || !IsStoreFileName(p.file)) return;
+            if (!IsPlainFile(store / p.file)) return;
+            std::string stem = std::string(BuiltinPrefix) + Path(p.file).stem().string();
+            if (Files::Copy(store / p.file, folder / (stem + ".bytes"))) p.file = stem;
+        };
+        publish(r->sprite);
+        publish(r->outlineSprite);
+        publish(r->companionSprite);
+        for (auto& p : r->extraFillSprites)
+            publish(p);
+        for (auto& p : r->extraOutlineSprites)
+            publish(p);
+        m.items.push_back(*r);
+    }
+    if (!Files::WriteText(folder / ManifestName, JsonRecord::Write(m))) return 0;
+    return static_cast<int>(m.items.size());
+}
+
+void ImportedSave::MarkStickyResident(const std::string& itemId) {
+    if (!itemId.empty()) stickyResident.insert(itemId);
+}
+
+} // namespace Velmora::Import

@@ -1,0 +1,320 @@
+// The save pump: outfit and picture changes written in the background, one job at a time.
+#include <stdexcept>
+
+#include "avatar/BodyAvatar.h"
+#include "import/ImportedSave.h"
+#include "import/ImportedSpriteFrames.h"
+#include "import/ImportedWardrobe.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/image/Png.h"
+#include "platform/io/Files.h"
+#include "platform/io/JsonRecord.h"
+
+namespace Velmora::Import {
+
+using Platform::Files;
+using Platform::Handle;
+using Platform::JsonRecord;
+using Platform::Log;
+using Platform::NextFrame;
+using Platform::Routine;
+using Platform::Sprite;
+
+namespace {
+
+void KeepAll(const ImportedSave::SavedItem& r, std::unordered_set<std::string>& keep) {
+    ImportedSave::KeepFile(r.sprite, keep);
+    ImportedSave::KeepFile(r.outlineSprite, keep);
+    ImportedSave::KeepFile(r.companionSprite, keep);
+    ImportedSave::KeepFiles(r.extraFillSprites, keep);
+    ImportedSave::KeepFiles(r.extraOutlineSprites, keep);
+}
+
+} // namespace
+
+void ImportedSave::NoteOutfitChanged() {
+    if (!loaded || suppress) return;
+    outfitDirty = true;
+    Kick();
+}
+
+void ImportedSave::RequestFullWrite() {
+    EnsureLoaded();
+    imagesDirty = true;
+    outfitDirty = true;
+    Kick();
+}
+
+void ImportedSave::FlushSoon() {
+    if (!loaded || suppress || (!outfitDirty && !imagesDirty)) return;
+    flush = true;
+    Kick();
+}
+
+void ImportedSave::Kick() {
+    if (pumping) return;
+    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+    if (!registry) return;
+    pumping = true;
+    registry->Run(Pump());
+    if (!registry->IsActiveAndEnabled()) pumping = false; // routines do not run there
+}
+
+Routine ImportedSave::Pump() {
+    // However the routine ends (done, stopped, or its object gone), a later kick starts a new one.
+    struct Clear {
+        ~Clear() { pumping = false; }
+    } clear;
+    for (;;) {
+        if (!imagesDirty && !outfitDirty) co_return;
+        double deadline = Platform::Time::RealTime() + OutfitDelay;
+        while (Platform::Time::RealTime() < deadline && !imagesDirty && !flush)
+            co_await NextFrame{};
+        flush = false;
+        if (!imagesDirty && !outfitDirty) co_return;
+        bool withImages = imagesDirty;
+        imagesDirty = false;
+        outfitDirty = false;
+        co_await WriteNow(withImages);
+    }
+}
+
+Routine ImportedSave::WriteNow(bool withImages) {
+    const int token = epoch;
+    ImportedWardrobe* registry = ImportedWardrobe::Instance();
+    if (suppress || !registry || registry->ImportedCount() == 0) co_return;
+    Path dir = FolderPath();
+    if (Platform::FileResult r = Files::CreateFolder(dir); !r) {
+        Fail(withImages, r.error);
+        co_return;
+    }
+    if (!withImages) {
+        WriteOutfitOnly(dir);
+        co_return;
+    }
+    struct Running {
+        Running() { fullWriteRunning = true; }
+        ~Running() { fullWriteRunning = false; }
+    } running;
+    ImportManifest manifest;
+    std::unordered_set<std::string> keep;
+    std::vector<std::shared_ptr<ClothingItem>> items;
+    registry->CopyItems(items);
+    for (const auto& item : items) {
+        // A deletion or reset since the start has written or removed the manifest itself.
+        if (epoch != token || suppress) co_return;
+        if (item->itemId.empty()) continue;
+        std::shared_ptr<SavedItem> record;
+        try {
+            record = WriteItem(*item, dir, keep);
+        } catch (const std::exception& e) {
+            Fail(true, e.what());
+            co_return;
+        }
+        if (!HasFill(*record)) continue;
+        manifest.items.push_back(*record);
+        co_await NextFrame{};
+    }
+    if (epoch != token || suppress) co_return;
+    FinishFullWrite(dir, manifest, keep);
+}
+
+std::shared_ptr<ImportedSave::SavedItem> ImportedSave::WriteItem(const ClothingItem& item, const Path& dir,
+                                                                 std::unordered_set<std::string>& keep) {
+    if (std::shared_ptr<SavedItem>* found = book.Find(item.itemId); found && *found) {
+        RefreshRecord(**found, item);
+        KeepAll(**found, keep);
+        return *found;
+    }
+    auto record = RecordFrom(item);
+    std::string s = Safe(item.itemId);
+    if (auto p = WriteSprite(item.sprite, dir, s + "_f", keep)) record->sprite = *p;
+    if (auto p = WriteSprite(item.outlineSprite, dir, s + "_o", keep)) record->outlineSprite = *p;
+    if (auto p = WriteSprite(item.companionSprite, dir, s + "_c", keep)) record->companionSprite = *p;
+    record->extraFillSprites = WriteSpriteList(&item.extraFillSprites, dir, s + "_ef", keep);
+    record->extraOutlineSprites = WriteSpriteList(&item.extraOutlineSprites, dir, s + "_eo", keep);
+    book.Set(item.itemId, record);
+    return record;
+}
+
+void ImportedSave::FinishFullWrite(const Path& dir, ImportManifest& manifest,
+                                   const std::unordered_set<std::string>& keep) {
+    try {
+        manifest.hasOutfit = true;
+        manifest.outfit = CaptureOutfit();
+        std::string error;
+        if (!WriteManifest(dir, manifest, &error)) {
+            Fail(true, error);
+            return;
+        }
+        DeleteStale(dir, keep);
+    } catch (const std::exception& e) {
+        Fail(true, e.what());
+    }
+}
+
+bool ImportedSave::WriteManifest(const Path& dir, const ImportManifest& manifest, std::string* error) {
+    Platform::FileResult r = Files::WriteText(dir / ManifestName, JsonRecord::Write(manifest));
+    if (!r && error) *error = r.error;
+    return r.Ok();
+}
+
+bool ImportedSave::WriteOutfitOnly(const Path& dir) {
+    Path file = dir / ManifestName;
+    if (!Files::Exists(file)) return false;
+    std::string error;
+    if (std::optional<std::string> text = Files::ReadText(file, &error)) {
+        auto read = JsonRecord::Read<ImportManifest>(*text);
+        if (read.value) {
+            read.value->hasOutfit = true;
+            read.value->outfit = CaptureOutfit();
+            if (WriteManifest(dir, *read.value, &error)) return true;
+        } else {
+            error = read.error.empty() ? "empty manifest" : read.error;
+        }
+    }
+    Log::Warning("[Velmora] 穿搭没能写入本地：" + error);
+    return false;
+}
+
+bool ImportedSave::RewriteManifest(std::string* error) {
+    Path dir = FolderPath();
+    Platform::FileResult r = Files::CreateFolder(dir);
+    if (!r) {
+        if (error) *error = r.error;
+        return false;
+    }
+    ImportManifest manifest;
+    std::unordered_set<std::string> keep;
+    for (const auto& [id, record] : book) {
+        if (!record || !HasFill(*record)) continue;
+        KeepAll(*record, keep);
+        manifest.items.push_back(*record);
+    }
+    manifest.hasOutfit = true;
+    manifest.outfit = CaptureOutfit();
+    if (!WriteManifest(dir, manifest, error)) return false;
+    DeleteStale(dir, keep);
+    return true;
+}
+
+void ImportedSave::FlushNow() {
+    try {
+        if (!loaded || suppress) return;
+        bool full = imagesDirty || fullWriteRunning;
+        if (!full && !outfitDirty) return;
+        imagesDirty = false;
+        outfitDirty = false;
+        flush = false;
+        ImportedWardrobe* registry = ImportedWardrobe::Instance();
+        if (!registry || registry->ImportedCount() == 0) return;
+        Path dir = FolderPath();
+        if (Platform::FileResult r = Files::CreateFolder(dir); !r) {
+            Fail(full, r.error);
+            return;
+        }
+        if (!full) {
+            WriteOutfitOnly(dir);
+            return;
+        }
+        // The running write, if any, must not land after this one.
+        ++epoch;
+        ImportManifest manifest;
+        std::unordered_set<std::string> keep;
+        std::vector<std::shared_ptr<ClothingItem>> items;
+        registry->CopyItems(items);
+        for (const auto& item : items) {
+            if (item->itemId.empty()) continue;
+            auto record = WriteItem(*item, dir, keep);
+            if (HasFill(*record)) manifest.items.push_back(*record);
+        }
+        FinishFullWrite(dir, manifest, keep);
+    } catch (const std::exception& e) {
+        Fail(false, e.what());
+    }
+}
+
+Avatar::OutfitSnapshot ImportedSave::CaptureOutfit() {
+    Avatar::BodyAvatar* avatar = ActiveAvatarSource ? ActiveAvatarSource() : nullptr;
+    if (!avatar)
+        if (Platform::Scene* scene = Platform::Scene::Current()) avatar = scene->FindComponent<Avatar::BodyAvatar>();
+    return avatar ? avatar->CaptureOutfit() : Avatar::OutfitSnapshot{};
+}
+
+std::optional<ImportedSave::SavedSprite> ImportedSave::WriteSprite(Handle<Sprite> sprite, const Path& dir,
+                                                                   const std::string& stem,
+                                                                   std::unordered_set<std::string>& keep) {
+    Sprite* s = sprite.Get();
+    Platform::Texture* texture = s ? s->GetTexture().Get() : nullptr;
+    if (!texture) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    if (const std::vector<std::uint8_t>* cached = nullptr; ImportedSpriteFrames::TryGetPng(sprite, cached)) {
+        bytes = *cached;
+    } else {
+        if (!texture->IsReadable()) return std::nullopt;
+        auto encoded = Platform::Png::Encode(*texture);
+        if (!encoded) return std::nullopt;
+        bytes = std::move(*encoded);
+        ImportedSpriteFrames::KeepPng(sprite, bytes);
+        ImportedSpriteFrames::ReleaseCpuCopy(s->GetTexture());
+    }
+    if (bytes.empty()) return std::nullopt;
+    std::string name = stem + ".png";
+    if (!IsStoreFileName(name)) throw std::runtime_error("bad picture name " + name);
+    if (Platform::FileResult r = Files::WriteBytes(dir / name, bytes); !r) throw std::runtime_error(r.error);
+    keep.insert(name);
+    SavedSprite out;
+    out.file = name;
+    Platform::Vector2 anchored, size;
+    if (ImportedSpriteFrames::TryGet(sprite, anchored, size)) {
+        out.framed = 1;
+        out.ax = anchored.x;
+        out.ay = anchored.y;
+        out.w = size.x;
+        out.h = size.y;
+    }
+    return out;
+}
+
+std::vector<ImportedSave::SavedSprite> ImportedSave::WriteSpriteList(const std::vector<Handle<Sprite>>* sprites,
+                                                                     const Path& dir, const std::string& stem,
+                                                                     std::unordered_set<std::string>& keep) {
+    std::vector<SavedSprite> out;
+    if (!sprites) return out;
+    for (std::size_t i = 0; i < sprites->size(); ++i)
+        if (auto p = WriteSprite((*sprites)[i], dir, stem + std::to_string(i), keep)) out.push_back(*p);
+    return out;
+}
+
+void ImportedSave::KeepFile(const SavedSprite& picture, std::unordered_set<std::string>& keep) {
+    if (!picture.file.empty()) keep.insert(picture.file);
+}
+
+void ImportedSave::KeepFiles(const std::vector<SavedSprite>& pictures, std::unordered_set<std::string>& keep) {
+    for (const SavedSprite& p : pictures)
+        KeepFile(p, keep);
+}
+
+void ImportedSave::DeleteStale(const Path& dir, const std::unordered_set<std::string>& keep) {
+    // After an unreadable manifest, the pictures on disk may be all that is left of the player's work.
+    if (sweepBlocked) return;
+    std::unordered_set<std::string> live;
+    for (const auto& [id, record] : book)
+        if (record) KeepAll(*record, live);
+    for (const std::string& name : Files::ListFiles(dir)) {
+        if (!IsStoreFileName(name) || keep.count(name) || live.count(name) || handedOut.count(name)) continue;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / name, ec))) continue;
+        if (Platform::FileResult r = Files::DeleteFile(dir / name); !r)
+            Log::Warning("[Velmora] 旧图片没能删除：" + r.error);
+    }
+}
+
+void ImportedSave::Fail(bool notify, const std::string& reason) {
+    Log::Warning("[Velmora] 本地保存失败：" + reason);
+    if (notify && NotifyStorage) NotifyStorage(StoragePrompt);
+}
+
+} // namespace Velmora::Import

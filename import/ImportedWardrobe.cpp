@@ -1,0 +1,259 @@
+#include "import/ImportedWardrobe.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "import/ImportedSave.h"
+#include "import/ImportedSpriteFrames.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Scene.h"
+
+VELMORA_COMPONENT(Velmora::Import::ImportedWardrobe, "ImportedWardrobe")
+
+namespace Velmora::Import {
+
+using Platform::Handle;
+using Platform::Scene;
+using Platform::Sprite;
+using Platform::Texture;
+
+namespace {
+
+bool IEquals(std::string_view a, std::string_view b) {
+    return Platform::NamesEqual(a, b, Platform::NameMatch::IgnoreAsciiCase);
+}
+
+// Sprites and textures released while a frame runs may still be drawn in it.
+struct Released {
+    std::vector<Handle<Sprite>> sprites;
+    std::vector<Handle<Texture>> textures;
+};
+Released& Pending() {
+    static Released r;
+    return r;
+}
+
+const bool destroyAfterFrame = [] {
+    Scene::AddPhaseHook(Platform::FramePhase::AfterFrame, [](Scene&) { ImportedWardrobe::DestroyReleased(); });
+    return true;
+}();
+
+// The digits after `prefix`, when that is all there is and it fits: the serial of an id.
+std::optional<std::int64_t> SerialAfter(std::string_view id, std::string_view prefix) {
+    if (id.size() <= prefix.size() || id.substr(0, prefix.size()) != prefix) return std::nullopt;
+    std::string_view rest = id.substr(prefix.size());
+    if (rest.size() > 18) return std::nullopt;
+    std::int64_t n = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+} // namespace
+
+ImportedWardrobe* ImportedWardrobe::Ensure() {
+    if (instance_) return instance_;
+    Scene* scene = Scene::Current();
+    if (!scene) return nullptr;
+    Platform::Object* o = scene->CreateObject(ObjectName);
+    ImportedWardrobe* w = o->AddComponent<ImportedWardrobe>();
+    return instance_ == w ? w : instance_;
+}
+
+void ImportedWardrobe::OnCreate() {
+    if (instance_ && instance_ != this) {
+        GetScene().Destroy(this);
+        return;
+    }
+    instance_ = this;
+    live_ = true;
+}
+
+void ImportedWardrobe::OnDestroy() {
+    if (instance_ != this) return;
+    ClearAll();
+    instance_ = nullptr;
+    live_ = false;
+    // The save pump ran here; a later kick starts a new one on the next registry.
+    ImportedSave::pumping = false;
+}
+
+void ImportedWardrobe::OnFocusChanged(bool hasFocus) {
+    if (!hasFocus && instance_ == this) ImportedSave::FlushSoon();
+}
+
+Platform::RoutineHandle ImportedWardrobe::Run(Platform::Routine routine) {
+    return StartRoutine(std::move(routine));
+}
+
+void ImportedWardrobe::AddOrReplace(std::shared_ptr<ClothingItem> item) {
+    if (!item || item->itemId.empty()) return;
+    const std::string id = item->itemId;
+    auto found = byId_.find(id);
+    if (found != byId_.end()) {
+        std::shared_ptr<ClothingItem> old = found->second;
+        auto at = std::find(items_.begin(), items_.end(), old);
+        if (at != items_.end())
+            *at = item;
+        else
+            items_.push_back(item);
+        if (old && old != item) Release(old.get());
+    } else {
+        items_.push_back(item);
+    }
+    byId_[id] = std::move(item);
+}
+
+void ImportedWardrobe::Remove(const std::string& itemId) {
+    if (itemId.empty()) return;
+    auto found = byId_.find(itemId);
+    if (found == byId_.end() || !found->second) return;
+    std::shared_ptr<ClothingItem> item = found->second;
+    byId_.erase(found);
+    items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
+    Release(item.get());
+}
+
+void ImportedWardrobe::RemoveWhereIdStartsWith(std::string_view prefix) {
+    for (std::size_t i = items_.size(); i-- > 0;) {
+        std::shared_ptr<ClothingItem> item = items_[i];
+        if (!item || item->itemId.compare(0, prefix.size(), prefix) != 0) continue;
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+        byId_.erase(item->itemId);
+        Release(item.get());
+    }
+}
+
+void ImportedWardrobe::ClearAll() {
+    for (std::size_t i = items_.size(); i-- > 0;)
+        Release(items_[i].get());
+    items_.clear();
+    byId_.clear();
+}
+
+void ImportedWardrobe::CopyItems(std::vector<std::shared_ptr<ClothingItem>>& buffer) const {
+    buffer.clear();
+    for (const auto& i : items_)
+        if (i) buffer.push_back(i);
+}
+
+ClothingItem* ImportedWardrobe::Get(const std::string& itemId) const {
+    auto found = byId_.find(itemId);
+    return found == byId_.end() ? nullptr : found->second.get();
+}
+
+void ImportedWardrobe::Own(Handle<Texture> texture) {
+    if (texture.Get()) owned_.insert(texture.Id());
+}
+
+bool ImportedWardrobe::Owns(Handle<Texture> texture) const {
+    return owned_.count(texture.Id()) != 0;
+}
+
+void ImportedWardrobe::Release(const ClothingItem* item) {
+    if (!item) return;
+    ReleaseSprite(item->sprite);
+    ReleaseSprite(item->outlineSprite);
+    ReleaseSprite(item->companionSprite);
+    for (const auto& s : item->extraFillSprites)
+        ReleaseSprite(s);
+    for (const auto& s : item->extraOutlineSprites)
+        ReleaseSprite(s);
+}
+
+void ImportedWardrobe::ReleaseSprite(Handle<Sprite> sprite) {
+    Sprite* s = sprite.Get();
+    if (!s) return;
+    ImportedSpriteFrames::Forget(sprite);
+    Handle<Texture> texture = s->GetTexture();
+    Released& pending = Pending();
+    pending.sprites.push_back(sprite);
+    if (texture.Get() && owned_.erase(texture.Id()) != 0) pending.textures.push_back(texture);
+    Scene* scene = Scene::Current();
+    if (!scene || !scene->InFrame()) DestroyReleased();
+}
+
+void ImportedWardrobe::DestroyReleased() {
+    Released& pending = Pending();
+    std::vector<Handle<Sprite>> sprites;
+    std::vector<Handle<Texture>> textures;
+    sprites.swap(pending.sprites);
+    textures.swap(pending.textures);
+    for (auto& s : sprites)
+        Sprite::Destroy(s);
+    for (auto& t : textures)
+        Texture::Destroy(t);
+}
+
+ClothingItem* ImportedWardrobe::Find(std::string_view layerName, std::string_view itemId) {
+    if (!instance_ || itemId.empty()) return nullptr;
+    ClothingItem* item = instance_->Get(std::string(itemId));
+    if (!item) return nullptr;
+    if (!layerName.empty() && !IEquals(layerName, item->layerName)) return nullptr;
+    return item;
+}
+
+std::int64_t ImportedWardrobe::NextSerial(std::string_view prefix) const {
+    if (prefix.empty()) return 1;
+    std::int64_t next = 1;
+    auto consider = [&](std::string_view id) {
+        if (auto n = SerialAfter(id, prefix); n && *n >= next) next = *n + 1;
+    };
+    for (const auto& i : items_)
+        if (i) consider(i->itemId);
+    ImportedSave::LoadDeleted();
+    if (ImportedSave::deletedIds)
+        for (const auto& id : *ImportedSave::deletedIds)
+            consider(id);
+    return next;
+}
+
+void ImportedWardrobe::ReplaceEntries(std::vector<const ClothingItem*>& list, std::unordered_set<std::string>& seen) {
+    for (auto& entry : list) {
+        if (!entry || entry->itemId.empty()) continue;
+        seen.insert(entry->itemId);
+        if (ClothingItem* mine = instance_->Get(entry->itemId)) entry = mine;
+    }
+}
+
+std::vector<const ClothingItem*> ImportedWardrobe::MergeTag(const ClothingCatalog* catalog, std::string_view tagName) {
+    std::vector<const ClothingItem*> list;
+    if (catalog) list = catalog->GetItemsForTag(tagName);
+    if (instance_ && catalog) {
+        std::unordered_set<std::string> seen;
+        ReplaceEntries(list, seen);
+        for (const auto& item : instance_->items_) {
+            if (!item || item->itemId.empty() || seen.count(item->itemId)) continue;
+            if (!catalog->LayerBelongsToTag(item->layerName, tagName)) continue;
+            list.push_back(item.get());
+            seen.insert(item->itemId);
+        }
+    }
+    DropDeleted(list);
+    return list;
+}
+
+std::vector<const ClothingItem*> ImportedWardrobe::MergeAll(const ClothingCatalog* catalog) {
+    std::vector<const ClothingItem*> list;
+    if (catalog)
+        for (const auto& item : catalog->items)
+            list.push_back(&item);
+    if (instance_) {
+        std::unordered_set<std::string> seen;
+        ReplaceEntries(list, seen);
+        for (const auto& item : instance_->items_)
+            if (item && !item->itemId.empty() && !seen.count(item->itemId)) list.push_back(item.get());
+    }
+    DropDeleted(list);
+    return list;
+}
+
+void ImportedWardrobe::DropDeleted(std::vector<const ClothingItem*>& list) {
+    for (std::size_t i = list.size(); i-- > 0;)
+        if (!list[i] || ImportedSave::IsDeleted(list[i]->itemId))
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+} // namespace Velmora::Import

@@ -1,0 +1,122 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "import/ImportedSave.h"
+#include "import/ImportedWardrobe.h"
+#include "platform/core/Scene.h"
+#include "platform/image/Png.h"
+#include "platform/io/Files.h"
+#include "platform/io/Folders.h"
+#include "platform/io/JsonRecord.h"
+#include "platform/io/Resources.h"
+#include "platform/io/Settings.h"
+#include "tests/platform/io/TempFolder.h"
+
+namespace StoreTest {
+
+using namespace Velmora::Platform;
+using Velmora::Data::ClothingCatalog;
+using Velmora::Data::ClothingItem;
+using Velmora::Import::ImportedSave;
+using Velmora::Import::ImportedWardrobe;
+using Manifest = ImportedSave::ImportManifest;
+using SavedItem = ImportedSave::SavedItem;
+
+// A fresh data folder, settings store, resources folder and store state, all put back at the end.
+class StoreFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        oldRoot_ = Resources::Root();
+        Resources::SetRoot(assets_.Path());
+        Resources::ClearCache();
+        Folders::SetData(data_.Path());
+        Settings::Reload();
+        ImportedSave::ResetForTests();
+        Log::SetQuiet(true);
+    }
+    void TearDown() override {
+        if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene_.DestroyImmediate(&r->GetObject());
+        ImportedWardrobe::DestroyReleased();
+        ImportedSave::ResetForTests();
+        ImportedSave::ActiveCatalogSource = nullptr;
+        ImportedSave::ActiveAvatarSource = nullptr;
+        ImportedSave::NotifyStorage = nullptr;
+        Settings::Reload();
+        Folders::Reset();
+        Resources::ClearCache();
+        Resources::SetRoot(oldRoot_);
+        Log::SetQuiet(false);
+    }
+
+    std::filesystem::path Store() const { return data_.Path() / ImportedSave::FolderName; }
+
+    // A small PNG file's bytes, w x h of one colour.
+    static std::vector<std::uint8_t> PngBytes(int w = 2, int h = 2, Color32 c = {200, 100, 50, 255}) {
+        std::vector<Color32> px(static_cast<std::size_t>(w * h), c);
+        return Png::Encode(px, w, h);
+    }
+    void WritePicture(const std::filesystem::path& file, int w = 2, int h = 2) {
+        std::filesystem::create_directories(file.parent_path());
+        auto bytes = PngBytes(w, h);
+        ASSERT_TRUE(Files::WriteBytes(file, bytes));
+    }
+    static SavedItem Record(const std::string& layer, const std::string& id, const std::string& fill,
+                            const std::string& outline = {}) {
+        SavedItem r;
+        r.layerName = layer;
+        r.itemId = id;
+        r.sprite.file = fill;
+        r.outlineSprite.file = outline;
+        return r;
+    }
+    // A manifest with these records (and their pictures when `pictures`).
+    void WriteManifest(const Manifest& m, bool pictures = true) {
+        std::filesystem::create_directories(Store());
+        if (pictures)
+            for (const auto& r : m.items)
+                for (const auto* p : {&r.sprite, &r.outlineSprite})
+                    if (ImportedSave::IsStoreFileName(p->file)) WritePicture(Store() / p->file);
+        ASSERT_TRUE(Files::WriteText(Store() / ImportedSave::ManifestName, JsonRecord::Write(m)));
+    }
+    std::optional<Manifest> ReadManifest() const {
+        auto text = Files::ReadText(Store() / ImportedSave::ManifestName);
+        if (!text) return std::nullopt;
+        return JsonRecord::Read<Manifest>(*text).value;
+    }
+    static std::vector<std::string> Ids(const std::vector<const ClothingItem*>& items) {
+        std::vector<std::string> out;
+        for (auto* i : items)
+            out.push_back(i->itemId);
+        return out;
+    }
+    std::vector<std::string> RegisteredIds() const {
+        std::vector<std::string> out;
+        if (ImportedWardrobe* r = ImportedWardrobe::Instance()) {
+            std::vector<std::shared_ptr<ClothingItem>> items;
+            r->CopyItems(items);
+            for (auto& i : items)
+                out.push_back(i->itemId);
+        }
+        return out;
+    }
+    // A registered item with a readable picture of its own, as an import leaves it.
+    std::shared_ptr<ClothingItem> Fresh(const std::string& layer, const std::string& id) {
+        auto item = std::make_shared<ClothingItem>();
+        item->layerName = layer;
+        item->itemId = id;
+        Handle<Texture> t = Texture::Create(3, 3);
+        item->sprite = Sprite::CreateFull(t);
+        ImportedWardrobe::Ensure()->Own(t);
+        return item;
+    }
+
+    TempFolder assets_, data_;
+    std::filesystem::path oldRoot_;
+    Scene scene_;
+};
+
+} // namespace StoreTest
