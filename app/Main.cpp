@@ -24,6 +24,8 @@ void Usage(std::FILE* to) {
                "  --data-dir DIR      the private data folder\n"
                "  --cache-dir DIR     the cache folder (picked files are copied here)\n"
                "  --gallery-dir DIR   the gallery folder (exported pictures are saved here)\n"
+               "  --seed N            seed the game's random draws (sparkles, random outfits), so\n"
+               "                      a scripted run repeats exactly\n"
                "Exit status: 0 done, 1 a failure, 2 bad arguments, a bad script or scene file.\n"
                "\n"
                "Script lines (blank lines and lines starting with # are skipped; points are in screen\n"
@@ -73,6 +75,8 @@ int Parse(int argc, char** argv, AppOptions& o) {
             ok = value(o.cacheDir);
         } else if (a == "--gallery-dir") {
             ok = value(o.galleryDir);
+        } else if (a == "--seed") {
+            ok = value(v) && Number(v, o.seed, 0LL);
         } else if (a == "--frames") {
             ok = value(v) && Number(v, o.frames, 0L);
         } else if (a == "--width") {

@@ -14,6 +14,7 @@
 #include "platform/host/Host.h"
 #include "platform/io/Files.h"
 #include "platform/io/Folders.h"
+#include "platform/io/Random.h"
 #include "platform/io/Settings.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Screenshot.h"
@@ -75,6 +76,7 @@ int RunGame(const AppOptions& o) {
     if (!o.cacheDir.empty()) Folders::SetCache(o.cacheDir);
     if (!o.galleryDir.empty()) Folders::SetGallery(o.galleryDir);
     Settings::Reload();
+    if (o.seed >= 0) Random::Shared().Seed(static_cast<std::uint64_t>(o.seed));
 
     std::optional<ScriptParseResult> script;
     if (!o.script.empty()) {

@@ -13,6 +13,7 @@ struct AppOptions {
     std::string script;     // --script FILE
     std::string screenshot; // --screenshot FILE: a PNG of the last frame
     std::string dataDir, cacheDir, galleryDir;
+    long long seed = -1; // --seed N; -1: the random source is seeded from the system
 };
 
 // Runs the game; returns the exit status: 0 done, 1 a failure, 2 a bad script or scene file.

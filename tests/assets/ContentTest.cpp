@@ -291,6 +291,20 @@ TEST(LayerPatchContent, BangsPatchIsOnTheLayerCanvas) {
     EXPECT_EQ(CheckPicture("Velmora/Items/LH/lhS2", 888), "");
 }
 
+TEST(SparkleContent, StarClipHasEightToTwelveFramesThatAllShip) {
+    const Json clip = ReadJson("Velmora/StarSparkle");
+    ASSERT_TRUE(clip.is_object());
+    std::vector<std::string> frames = Strings(clip, "frames");
+    EXPECT_GE(frames.size(), 8u);
+    EXPECT_LE(frames.size(), 12u);
+    for (const auto& f : frames)
+        EXPECT_EQ(CheckPicture(f, 128), "") << f;
+    std::size_t shipped = 0;
+    for (const auto& entry : fs::directory_iterator(Resources / "Velmora" / "StarSparkleFrames"))
+        shipped += entry.path().extension() == ".png" ? 1 : 0;
+    EXPECT_EQ(shipped, frames.size());
+}
+
 TEST(LayerPictureContent, EveryShippedPictureIsUsed) {
     std::set<std::string> used = {"Velmora/Items/LH/lhS2"};
     for (const char* name : {"BodyPanel", "Orvane"}) {
