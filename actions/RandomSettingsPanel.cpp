@@ -173,23 +173,27 @@ bool RandomSettingsPanel::AllBundleLinked(Bundle groups) const {
     return true;
 }
 
+void RandomSettingsPanel::AppendLayersFor(int group, const ClothingCatalog* catalog, std::vector<std::string>& into) {
+    std::vector<std::string> layers;
+    LayersFor(group, catalog, layers);
+    for (const std::string& name : layers) AddUnique(into, name);
+}
+
 void RandomSettingsPanel::CollectBundleLayers(Bundle groups, const ClothingCatalog* catalog,
                                               std::vector<std::string>& into) {
-    std::vector<std::string> layers;
-    for (int g : groups) {
-        LayersFor(g, catalog, layers);
-        for (const std::string& name : layers) AddUnique(into, name);
-    }
+    for (int g : groups) AppendLayersFor(g, catalog, into);
 }
 
 bool RandomSettingsPanel::CollectAllTintLayers(const ClothingCatalog* catalog, std::vector<std::string>& into) {
     into.clear();
-    std::vector<std::string> layers;
-    for (int g = 0; g < GroupCount; ++g) {
-        LayersFor(g, catalog, layers);
-        for (const std::string& name : layers) AddUnique(into, name);
-    }
+    for (int g = 0; g < GroupCount; ++g) AppendLayersFor(g, catalog, into);
     return !into.empty();
+}
+
+void RandomSettingsPanel::ColorCheckedLayers(const ClothingCatalog* catalog, std::vector<std::string>& into) const {
+    into.clear();
+    for (int g = 0; g < GroupCount; ++g)
+        if (colorChecks[g]) AppendLayersFor(g, catalog, into);
 }
 
 int RandomSettingsPanel::TintLinkMask() const { return MaskOf(linkChecks); }
