@@ -486,34 +486,38 @@ float LayerColorController::PopSliderValue(const ScrollBar* bar) {
 
 // ---- Panel root and fade ---------------------------------------------------------------------
 
-bool LayerColorController::SetUpFade() {
+Motion::UiFadeMotion* LayerColorController::SetUpFade() {
     if (!fadeRoot) fadeRoot = GetScene().Find(RootName, Inactive::Include, NameMatch::IgnoreAsciiCase);
     Object* root = fadeRoot.Get();
-    if (!root) return false;
-    if (!root->HasComponent<Platform::CanvasGroup>()) root->AddComponent<Platform::CanvasGroup>();
-    return true;
+    if (!root) return nullptr;
+    Motion::UiFadeMotion* motion = fadeMotion.Get();
+    if (!motion || &motion->GetObject() != root) {
+        motion = root->GetComponent<Motion::UiFadeMotion>();
+        if (!motion) motion = root->AddComponent<Motion::UiFadeMotion>();
+        fadeMotion = motion;
+    }
+    auto* group = root->GetComponent<Platform::CanvasGroup>();
+    motion->SetCanvasGroup(group ? group : root->AddComponent<Platform::CanvasGroup>());
+    motion->SetDuration(std::isfinite(fadeDuration) ? fadeDuration : 0.28f);
+    return motion;
 }
 
 void LayerColorController::ShowPanel() {
-    if (!SetUpFade()) return;
+    Motion::UiFadeMotion* motion = SetUpFade();
+    if (!motion) return;
     Object* root = fadeRoot.Get();
     root->SetAsLastSibling();
     if (!root->ActiveSelf()) root->SetActive(true);
-    auto* group = root->GetComponent<Platform::CanvasGroup>();
-    group->alpha = 1;
-    group->interactable = group->blocksRaycasts = true;
+    motion->FadeIn();
     RefreshChips();
 }
 
 void LayerColorController::HidePanel() {
-    SnapHidden();
+    if (Motion::UiFadeMotion* motion = SetUpFade()) motion->FadeOut();
 }
 
 void LayerColorController::SnapHidden() {
-    if (!SetUpFade()) return;
-    auto* group = fadeRoot->GetComponent<Platform::CanvasGroup>();
-    group->alpha = 0;
-    group->interactable = group->blocksRaycasts = false;
+    if (Motion::UiFadeMotion* motion = SetUpFade()) motion->SnapHidden();
 }
 
 bool LayerColorController::GradientLockActive() const {

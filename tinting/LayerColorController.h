@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "motion/UiFadeMotion.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
@@ -49,6 +50,7 @@ class LayerColorController : public Platform::Component {
     Handle<ScrollBar> saturationScrollbar;
     Handle<ScrollBar> valueScrollbar;
     float defaultSaturation = 0.55f;
+    Handle<Motion::UiFadeMotion> fadeMotion;
     Handle<Object> fadeRoot;
     bool hideUntilSelection = true;
     float fadeDuration = 0.28f;
@@ -73,6 +75,7 @@ class LayerColorController : public Platform::Component {
         v("saturationScrollbar", saturationScrollbar);
         v("valueScrollbar", valueScrollbar);
         v("defaultSaturation", defaultSaturation);
+        v("fadeMotion", fadeMotion);
         v("fadeRoot", fadeRoot);
         v("hideUntilSelection", hideUntilSelection);
         v("fadeDuration", fadeDuration);
@@ -124,7 +127,8 @@ class LayerColorController : public Platform::Component {
     void PaintTarget(Image& target, Color tint);
 
     // The panel root and its fade.
-    bool SetUpFade();
+    // Finds the root and gives it its fade; none without a root.
+    Motion::UiFadeMotion* SetUpFade();
     bool GradientLockActive() const;
 
     // Gradient chips.

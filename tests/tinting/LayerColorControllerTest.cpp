@@ -241,10 +241,19 @@ TEST(ColorPanel, PointingAtALayerSetsTheStartStopByTheHeldFlagAndTheLock) {
 TEST(ColorPanel, ShowingAndHidingKeepsOrDropsTheTarget) {
     ColorPanelScene s;
     EXPECT_EQ(s.Alpha(), 0); // hidden until an item is selected
+    EXPECT_FALSE(s.root->GetComponent<CanvasGroup>()->blocksRaycasts);
     s.panel->SetTintTarget(s.target, true);
     EXPECT_GT(s.Alpha(), 0);
+    EXPECT_LT(s.Alpha(), 1); // fading in over the panel's own duration
     EXPECT_EQ(s.root->SiblingIndex(), static_cast<int>(s.canvas->ChildCount()) - 1); // drawn on top
+    for (int i = 0; i < 18; ++i)
+        s.Frame();
+    EXPECT_EQ(s.Alpha(), 1);
     s.panel->HidePanel();
+    EXPECT_FALSE(s.root->GetComponent<CanvasGroup>()->interactable); // input off at once
+    for (int i = 0; i < 18; ++i)
+        s.Frame();
+    EXPECT_EQ(s.Alpha(), 0);
     EXPECT_EQ(s.panel->TintTarget(), s.target); // hiding keeps the target
     s.panel->SetTintTarget(nullptr, true);
     EXPECT_EQ(s.panel->TintTarget(), nullptr);
