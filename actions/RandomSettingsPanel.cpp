@@ -59,10 +59,6 @@ Platform::Handle<RandomSettingsPanel>& RandomSettingsPanel::CurrentHandle() {
 
 RandomSettingsPanel* RandomSettingsPanel::Current() { return CurrentHandle().Get(); }
 
-void RandomSettingsPanel::Bind() {
-    LoadChecks();
-    CurrentHandle() = this;
-}
 
 void RandomSettingsPanel::OnEnable() {
     built = false;
@@ -172,23 +168,27 @@ bool RandomSettingsPanel::AllBundleLinked(Bundle groups) const {
     return true;
 }
 
+void RandomSettingsPanel::AppendLayersFor(int group, const ClothingCatalog* catalog, std::vector<std::string>& into) {
+    std::vector<std::string> layers;
+    LayersFor(group, catalog, layers);
+    for (const std::string& name : layers) AddUnique(into, name);
+}
+
 void RandomSettingsPanel::CollectBundleLayers(Bundle groups, const ClothingCatalog* catalog,
                                               std::vector<std::string>& into) {
-    std::vector<std::string> layers;
-    for (int g : groups) {
-        LayersFor(g, catalog, layers);
-        for (const std::string& name : layers) AddUnique(into, name);
-    }
+    for (int g : groups) AppendLayersFor(g, catalog, into);
 }
 
 bool RandomSettingsPanel::CollectAllTintLayers(const ClothingCatalog* catalog, std::vector<std::string>& into) {
     into.clear();
-    std::vector<std::string> layers;
-    for (int g = 0; g < GroupCount; ++g) {
-        LayersFor(g, catalog, layers);
-        for (const std::string& name : layers) AddUnique(into, name);
-    }
+    for (int g = 0; g < GroupCount; ++g) AppendLayersFor(g, catalog, into);
     return !into.empty();
+}
+
+void RandomSettingsPanel::ColorCheckedLayers(const ClothingCatalog* catalog, std::vector<std::string>& into) const {
+    into.clear();
+    for (int g = 0; g < GroupCount; ++g)
+        if (colorChecks[g]) AppendLayersFor(g, catalog, into);
 }
 
 int RandomSettingsPanel::TintLinkMask() const { return MaskOf(linkChecks); }

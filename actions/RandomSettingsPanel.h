@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -7,9 +8,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Math.h"
 
 namespace Velmora::Data {
 class ClothingCatalog;
+}
+namespace Velmora::Avatar {
+class BodyAvatar;
 }
 
 namespace Velmora::Actions {
@@ -79,8 +84,17 @@ class RandomSettingsPanel : public Platform::Component {
     // links, no gradient lock.
     static RandomSettingsPanel* Current();
 
-    // Loads the settings and becomes Current.
-    void Bind();
+    // ---- the settings page "RandomSettings" in the pad, opened by "ButtonSettings"
+
+    // At the random key's start: binds the page's panel (adding one when missing), so the rules
+    // work before the page is ever opened.
+    static void Wire();
+    // Loads the settings, becomes Current and makes the opener's click open the page (once).
+    void Bind(Platform::Object* opener = nullptr);
+    // The first scene object of exactly this name, inactive ones included.
+    static Platform::Object* FindNamed(std::string_view objectName);
+    void Open();
+    void Close();
 
     static int GroupByTag(std::string_view tagName, std::string_view parent);
     static int GroupOf(std::string_view layerName, const Data::ClothingCatalog* catalog);
@@ -114,12 +128,48 @@ class RandomSettingsPanel : public Platform::Component {
     // The mask of a check array, bit i for group i.
     static int MaskOf(std::span<const bool> values);
 
+    // ---- colour painters: random colours for the colour-checked groups of a random pass
+
+    using Color = Platform::Color;
+    static constexpr float DefaultSaturation = 0.5f;
+    static constexpr float MinBarSaturation = 0.08f;
+    static constexpr float EndHueShift = 0.18f;
+
+    // The saturation of random colours: the colour bars' own, unless they are nearly grey.
+    static float SaturationFor(std::optional<Color> barColor);
+    // The gradient end that goes with a random hue: the hue moved on by EndHueShift.
+    static float EndHue(float hue);
+
+    // Paints every colour-checked group; true when any layer was painted. lastColor ends as the
+    // colour of the last painter call, white when that call painted nothing.
+    bool ApplyChecked(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog, float saturation,
+                      Color& lastColor) const;
+    // Every colour-checked layer in the tint style's gradient stops.
+    bool PaintLocked(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog, Color& lastColor) const;
+    // One colour for all worn layers of the list; ids gets their worn item ids.
+    static bool PaintSameColor(Avatar::BodyAvatar* avatar, const std::vector<std::string>& layers, float saturation,
+                               std::optional<float> fixedHue, std::vector<std::string>& ids, Color& lastColor) {
+        return PaintSameColor(avatar, layers, saturation, fixedHue, false, ids, lastColor);
+    }
+    static bool PaintSameColor(Avatar::BodyAvatar* avatar, const std::vector<std::string>& layers, float saturation,
+                               std::optional<float> fixedHue, bool locked, std::vector<std::string>& ids,
+                               Color& lastColor);
+    // A colour of its own for every worn item of the list.
+    static bool PaintEachPiece(Avatar::BodyAvatar* avatar, const std::vector<std::string>& layers, float saturation,
+                               std::optional<float> fixedHue, std::vector<std::string>& ids, Color& lastColor);
+
   protected:
     void OnEnable() override;
     void OnDestroy() override;
 
   private:
     static Platform::Handle<RandomSettingsPanel>& CurrentHandle();
+    Platform::Handle<Platform::Component> openerButton;
+    std::uint64_t openHandler = 0;
+    // Appends the group's layers to into, skipping names already there (ignoring case).
+    static void AppendLayersFor(int group, const Data::ClothingCatalog* catalog, std::vector<std::string>& into);
+    // The union of the layers of the colour-checked groups, in ascending group order.
+    void ColorCheckedLayers(const Data::ClothingCatalog* catalog, std::vector<std::string>& into) const;
 };
 
 } // namespace Velmora::Actions

@@ -29,16 +29,22 @@ void Usage(std::FILE* to) {
                "  --seed N            seed the game's random draws (sparkles, random outfits), so\n"
                "                      a scripted run repeats exactly\n"
                "Exit status: 0 done, 1 a failure, 2 bad arguments, a bad script or scene file.\n"
+               "Settings that could not be saved (a full disk, an unwritable data folder) are logged\n"
+               "as an error and leave the status as it was: 0 when the run itself went well.\n"
                "\n"
                "Script lines (blank lines and lines starting with # are skipped; points are in screen\n"
                "units, 1080 x 1920 with the origin at the bottom-left):\n"
                "  tap PATH | tap X Y                 press and release on a scene object or a point\n"
-               "  hold PATH SECONDS | hold X Y SECONDS\n"
+               "  tap @NAME                          ... on the first active object named NAME\n"
+               "                                     (tree order: tap @Plot_YF_2, tap @头发)\n"
+               "  hold PATH SECONDS | hold X Y SECONDS | hold @NAME SECONDS\n"
                "  drag X1 Y1 X2 Y2 SECONDS\n"
                "  wait SECONDS | wait N frames\n"
                "  pick FILE | pick cancel | pick error REASON     answer the next file pick\n"
                "  save NAME | save cancel | save error REASON     answer the next gallery save\n"
                "  screenshot FILE.png\n"
+               "  outfit FILE.json                   write the active avatar's outfit (worn items and\n"
+               "                                     layer colours) as JSON\n"
                "  focus lost | focus gained\n"
                "  quit\n",
                to);
@@ -53,8 +59,9 @@ template <class T> bool Number(std::string_view text, T& out, T min) {
 int Parse(int argc, char** argv, AppOptions& o) {
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
+        bool missing = false;
         auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
+            if (i + 1 >= argc) return !(missing = true);
             out = argv[++i];
             return true;
         };
@@ -90,7 +97,10 @@ int Parse(int argc, char** argv, AppOptions& o) {
             return 2;
         }
         if (!ok) {
-            std::fprintf(stderr, "velmora: %s needs a valid value\n", argv[i]);
+            if (missing)
+                std::fprintf(stderr, "velmora: %s needs a value\n", a.data());
+            else
+                std::fprintf(stderr, "velmora: %s needs a valid value, not \"%s\"\n", a.data(), argv[i]);
             return 2;
         }
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "actions/ActiveAvatarBinder.h"
 #include "app/ScriptDriver.h"
 #include "app/Window.h"
 #include "platform/audio/AudioDevice.h"
@@ -14,6 +15,7 @@
 #include "platform/host/Host.h"
 #include "platform/io/Files.h"
 #include "platform/io/Folders.h"
+#include "platform/io/JsonRecord.h"
 #include "platform/io/Random.h"
 #include "platform/io/Settings.h"
 #include "platform/render/RenderDevice.h"
@@ -75,14 +77,24 @@ int RunGame(const AppOptions& o) {
     if (!o.dataDir.empty()) Folders::SetData(o.dataDir);
     if (!o.cacheDir.empty()) Folders::SetCache(o.cacheDir);
     if (!o.galleryDir.empty()) Folders::SetGallery(o.galleryDir);
+    // Writes cut off by a kill leave their temporary files behind: only the atomic write's own,
+    // and only those from before this run (another run may be writing now).
+    const auto runStart = std::filesystem::file_time_type::clock::now();
+    const int stale = Files::RemoveStaleTemporaries(Folders::Data(), runStart, true) +
+                      Files::RemoveStaleTemporaries(Folders::Cache(), runStart, true) +
+                      Files::RemoveStaleTemporaries(Folders::Gallery(), runStart, false);
+    if (stale > 0)
+        Log::Info("[Velmora] removed " + std::to_string(stale) +
+                  " temporary files left by interrupted writes");
     Settings::Reload();
     if (o.seed >= 0) Random::Shared().Seed(static_cast<std::uint64_t>(o.seed));
 
     std::optional<ScriptParseResult> script;
     if (!o.script.empty()) {
-        auto text = Files::ReadText(o.script);
+        std::string error;
+        auto text = Files::ReadText(o.script, &error);
         if (!text) {
-            std::fprintf(stderr, "velmora: cannot read the script %s\n", o.script.c_str());
+            std::fprintf(stderr, "velmora: cannot read the script %s: %s\n", o.script.c_str(), error.c_str());
             return 2;
         }
         script = ParseScript(*text, o.script);
@@ -142,8 +154,19 @@ int RunGame(const AppOptions& o) {
         }
         return WriteScreenshot(scene, w, h, file);
     };
+    // The avatar in use: the binder's, else any in the scene.
+    auto outfit = [](Scene& s, const std::string& file) -> std::string {
+        Avatar::BodyAvatar* avatar = nullptr;
+        if (auto* binder = s.FindComponent<Avatar::ActiveAvatarBinder>()) avatar = binder->ActiveAvatar();
+        if (!avatar) avatar = s.FindComponent<Avatar::BodyAvatar>();
+        if (!avatar) return "no avatar in the scene";
+        FileResult r = Files::WriteText(file, JsonRecord::Write(avatar->CaptureOutfit(), JsonRecord::Style::Indented));
+        return r.Ok() ? std::string() : r.error;
+    };
     std::unique_ptr<ScriptDriver> driver;
-    if (script) driver = std::make_unique<ScriptDriver>(std::move(script->commands), o.script, screenshot);
+    if (script)
+        driver = std::make_unique<ScriptDriver>(std::move(script->commands), o.script, screenshot, PointerSink::Ui(),
+                                                outfit);
     FileChooser::SetScripted(driver != nullptr);
     int status = 0;
 

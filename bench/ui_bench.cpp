@@ -1,9 +1,18 @@
 // Costs of the UI kit in a wardrobe-sized scene: a scrolling grid of 200 plots (image, button,
-// picture, worn mark) and three tag columns of 30 buttons each.
+// picture, worn mark) and three tag columns of 30 buttons each; and frames of the real main scene
+// with the colour panel's hue bar dragged, against a steady frame.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include <benchmark/benchmark.h>
 
+#include "avatar/BodyAvatar.h"
+#include "avatar/ClothingCatalog.h"
 #include "bench/BenchEngine.h"
 #include "platform/core/Scene.h"
+#include "platform/io/Folders.h"
+#include "platform/io/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -13,6 +22,7 @@
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "tinting/LayerColorController.h"
 
 using namespace Velmora::Platform;
 
@@ -103,6 +113,69 @@ void BM_FrameWithTap(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrameWithTap);
+
+// The shipped scene with a top worn and the colour panel pointed at it (nothing drawn).
+struct MainScene {
+    Scene scene;
+    Velmora::Tinting::LayerColorController* panel = nullptr;
+    ScrollBar* hue = nullptr;
+    bool ok = false;
+
+    MainScene() {
+        Log::SetQuiet(true);
+        std::filesystem::path data = std::filesystem::temp_directory_path() / "velmora-ui-bench";
+        std::filesystem::create_directories(data);
+        Folders::SetData(data);
+        Settings::Reload();
+        const char* assets = std::getenv("VELMORA_ASSETS");
+        std::string path = std::string(assets ? assets : VELMORA_SOURCE_DIR "/assets") + "/Scenes/Main.json";
+        if (!scene.LoadFile(path).ok) return;
+        Object* avatarObject = scene.FindPath("Canvas/BodyPanel/Avatar");
+        auto* avatar = avatarObject ? avatarObject->GetComponent<Velmora::Avatar::BodyAvatar>() : nullptr;
+        auto catalog = Velmora::Data::ClothingCatalog::Load("Velmora/Catalogs/BodyPanel");
+        panel = scene.FindComponent<Velmora::Tinting::LayerColorController>();
+        if (!avatar || !catalog || !panel || !catalog->Find("YF_3")) return;
+        avatar->Equip(catalog->Find("YF_3"));
+        Image* top = nullptr;
+        avatar->TryGetLayer("YF", top);
+        panel->SetTintTarget(top, true);
+        hue = panel->hueScrollbar.Get();
+        for (int i = 0; i < 30; ++i)
+            scene.Step(1 / 60.f);
+        ok = hue && hue->handleRect;
+    }
+};
+
+void BM_MainSceneSteadyFrame(benchmark::State& state) {
+    MainScene m;
+    if (!m.ok) return state.SkipWithError("main scene did not load");
+    for (auto _ : state)
+        m.scene.Step(1 / 60.f);
+}
+BENCHMARK(BM_MainSceneSteadyFrame);
+
+// A frame of a drag on the hue bar: several pointer moves, the colour applied once, the strips
+// repainted, the layer recoloured.
+void BM_MainSceneHueDragFrame(benchmark::State& state) {
+    MainScene m;
+    if (!m.ok) return state.SkipWithError("main scene did not load");
+    Vector2 start = *PointerInput::ScreenPosition(*m.hue->handleRect);
+    PointerInput::Down(m.scene, 0, start);
+    m.scene.Step(1 / 60.f);
+    PointerInput::Move(m.scene, 0, start + Vector2{20, 0});
+    m.scene.Step(1 / 60.f);
+    float x = start.x;
+    int step = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 4; ++i) {
+            x = 200 + static_cast<float>((step++ * 7) % 600);
+            PointerInput::Move(m.scene, 0, {x, start.y});
+        }
+        m.scene.Step(1 / 60.f);
+    }
+    PointerInput::Up(m.scene, 0, {x, start.y});
+}
+BENCHMARK(BM_MainSceneHueDragFrame);
 
 } // namespace
 

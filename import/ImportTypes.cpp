@@ -36,8 +36,11 @@ void RegisterImportTypes(Platform::Engine& engine) {
     Data::ClothingStore::Install(&engine.State<ImportedClothingStore>());
     engine.AddAfterLoadHook("ImportedSave", [](Platform::Scene& scene) {
         ImportedSave::LoadWhenSceneReady();
-        // An orderly quit writes what the pump has not written yet.
-        scene.ShuttingDown.Add([] { ImportedSave::FlushNow(); });
+        // An orderly quit writes what the pump has not written yet; the next scene loads afresh.
+        scene.ShuttingDown.Add([] {
+            ImportedSave::FlushNow();
+            ImportedSave::Forget();
+        });
     });
     engine.AddPhaseHook(Platform::FramePhase::AfterFrame,
                         [](Platform::Scene&) { ImportedWardrobe::DestroyReleased(); });

@@ -21,6 +21,7 @@ struct State {
     float musicVolume = 1;
     bool musicPlaying = false;
     Mix_Music* music = nullptr;
+    std::function<void(AudioClip&, float)> oneShotListener;
 };
 
 // Never destroyed: clips freed during the program's exit still reach it.
@@ -98,7 +99,12 @@ bool AudioDevice::IsOpen() {
     return S().open;
 }
 
+void AudioDevice::SetOneShotListener(std::function<void(AudioClip&, float)> listener) {
+    S().oneShotListener = std::move(listener);
+}
+
 void AudioDevice::PlayOneShot(AudioClip& clip, float volume) {
+    if (S().oneShotListener) S().oneShotListener(clip, volume);
     if (!S().open) return;
     bool fresh = clip.chunk_ == nullptr;
     Mix_Chunk* chunk = clip.Chunk();

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Handle.h"
 
@@ -16,6 +18,8 @@ class AudioDevice {
     static bool IsOpen();
 
     static void PlayOneShot(AudioClip& clip, float volume);
+    // Sees every one-shot asked for, played or muted (tests listen here); none to stop.
+    static void SetOneShotListener(std::function<void(AudioClip& clip, float volume)> listener);
 
     static void PlayMusic(AudioClip& clip, float volume);
     static void StopMusic();

@@ -2,11 +2,13 @@
 // one accessory layer and eyes with their shine, in the hue and the curve mode. Set
 // VELMORA_SCREENSHOT_DIR to keep the pictures.
 #include <cstdlib>
+#include <optional>
 
 #include "avatar/ClothingCatalog.h"
 #include "platform/core/Fields.h"
 #include "platform/ui/Screenshot.h"
 #include "tests/avatar/AvatarFixture.h"
+#include "tests/support/MainSceneSandbox.h"
 #include "tests/support/RenderTestSupport.h"
 
 namespace AvatarTest {
@@ -22,24 +24,16 @@ class AvatarScreenshot : public ::testing::Test {
   protected:
     void SetUp() override {
         VELMORA_REQUIRE_GPU();
-        Folders::SetData(data_.Path());
-        Settings::Reload();
-        TintStyle::Forget();
-        SceneLoadResult r = scene_.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
-        ASSERT_TRUE(r.ok) << r.error;
-        Object* avatarObject = scene_.FindPath("Canvas/BodyPanel/Avatar");
+        main_.emplace();
+        ASSERT_TRUE(main_->loaded.ok) << main_->loaded.error;
+        Object* avatarObject = main_->scene.FindPath("Canvas/BodyPanel/Avatar");
         ASSERT_TRUE(avatarObject);
         avatar_ = avatarObject->GetComponent<BodyAvatar>();
         ASSERT_TRUE(avatar_);
         catalog_ = ClothingCatalog::Load("Velmora/Catalogs/BodyPanel");
         ASSERT_TRUE(catalog_);
     }
-    void TearDown() override {
-        scene_.Shutdown();
-        TintStyle::Forget();
-        Settings::Reload();
-        Folders::Reset();
-    }
+    void TearDown() override { main_.reset(); }
     void Wear(const char* id) {
         const ClothingItem* item = catalog_->Find(id);
         ASSERT_TRUE(item) << id;
@@ -47,18 +41,10 @@ class AvatarScreenshot : public ::testing::Test {
     }
     void Settle() {
         for (int i = 0; i < 40; ++i)
-            scene_.Step(1.0f / 60);
+            main_->scene.Step(1.0f / 60);
     }
     Handle<Texture> Shoot(const char* name) {
-        Handle<Texture> t = Screenshot::Capture(scene_, Width, Height);
-        EXPECT_TRUE(t);
-        if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"); dir && t) {
-            std::string error;
-            EXPECT_TRUE(
-                Screenshot::SavePng(scene_, std::string(dir) + "/" + name + ".png", Width, Height, &error))
-                << error;
-        }
-        return t;
+        return Velmora::Testing::CaptureScene(main_->scene, name, Width, Height);
     }
     // Mean colour of a small box, in picture coordinates from the top-left.
     static Color Mean(const Texture& t, int x0, int y0, int size) {
@@ -72,8 +58,7 @@ class AvatarScreenshot : public ::testing::Test {
         return {r / n, g / n, b / n, 1};
     }
 
-    TempFolder data_;
-    Scene scene_;
+    std::optional<Velmora::Testing::MainSceneSandbox> main_;
     BodyAvatar* avatar_ = nullptr;
     Handle<ClothingCatalog> catalog_;
 };

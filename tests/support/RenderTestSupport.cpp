@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+
+#include "platform/ui/Screenshot.h"
 
 namespace Velmora::Testing {
 
@@ -53,6 +56,17 @@ Handle<Texture> MakeTexture(int width, int height, const std::function<Color32(i
 
 int ChannelDifference(Color32 a, Color32 b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+}
+
+Handle<Texture> CaptureScene(Scene& scene, const std::string& name, int width, int height) {
+    Handle<Texture> t = Screenshot::Capture(scene, width, height);
+    EXPECT_TRUE(t) << name;
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"); dir && t) {
+        std::string error;
+        EXPECT_TRUE(Screenshot::SavePng(scene, std::string(dir) + "/" + name + ".png", width, height, &error))
+            << error;
+    }
+    return t;
 }
 
 } // namespace Velmora::Testing

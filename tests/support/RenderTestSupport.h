@@ -40,6 +40,11 @@ struct CanvasScene {
 Platform::Handle<Platform::Texture> MakeTexture(int width, int height,
                                                 const std::function<Platform::Color32(int x, int y)>& pixel);
 
+// A headless picture of the scene; also written to $VELMORA_SCREENSHOT_DIR/NAME.png when that is
+// set, so a run can keep what the tests looked at.
+Platform::Handle<Platform::Texture> CaptureScene(Platform::Scene& scene, const std::string& name, int width,
+                                                 int height);
+
 // Largest per-channel difference in 1/255 steps.
 int ChannelDifference(Platform::Color32 a, Platform::Color32 b);
 

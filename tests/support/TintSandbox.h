@@ -1,5 +1,8 @@
 #pragma once
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/io/Folders.h"
 #include "platform/io/Resources.h"
@@ -30,6 +33,18 @@ class TintSandbox {
         Folders::Reset();
         Shader::ClearAll();
         Resources::SetRoot(oldRoot_);
+    }
+    // Adds the game's own copy of a shipped shader ("Velmora/UI-HsvBar") to the sandbox assets.
+    void WithShader(const std::string& resourcePath) {
+        std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/assets/Resources/" + resourcePath + ".shader",
+                         std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        assets_.Write("Resources/" + resourcePath + ".shader", text);
+        Velmora::Platform::Shader::ClearAll();
+    }
+    void WithStripShader() {
+        WithShader("Velmora/UI-HsvBar");
+        WithShader("Velmora/UI-Default");
     }
     TintSandbox(const TintSandbox&) = delete;
     TintSandbox& operator=(const TintSandbox&) = delete;

@@ -1,0 +1,150 @@
+// The random colour painters of RandomSettingsPanel.
+#include <cmath>
+
+#include "actions/RandomSettingsPanel.h"
+#include "avatar/BodyAvatar.h"
+#include "import/ImportedSave.h"
+#include "platform/image/ColorHsv.h"
+#include "platform/io/Random.h"
+#include "tinting/TintStyle.h"
+
+namespace Velmora::Actions {
+
+using Avatar::BodyAvatar;
+using Data::ClothingCatalog;
+using Platform::ColorHsv;
+using Tinting::TintStyle;
+
+namespace {
+
+constexpr Platform::Color White{1, 1, 1, 1};
+
+float NextHue() { return Platform::Random::Shared().Value(); }
+
+Platform::Color Opaque(Platform::Color c) {
+    c.a = 1;
+    return c;
+}
+
+} // namespace
+
+float RandomSettingsPanel::SaturationFor(std::optional<Color> barColor) {
+    if (!barColor) return DefaultSaturation;
+    float s = ColorHsv::FromRgb(*barColor).s;
+    return s < MinBarSaturation ? DefaultSaturation : s;
+}
+
+float RandomSettingsPanel::EndHue(float hue) {
+    float h = hue + EndHueShift;
+    h -= std::floor(h);
+    return h < 0 ? 0 : (h > 1 ? 1 : h);
+}
+
+bool RandomSettingsPanel::ApplyChecked(BodyAvatar* avatar, const ClothingCatalog* catalog, float saturation,
+                                       Color& lastColor) const {
+    lastColor = White;
+    if (!avatar) return false;
+    if (LockGradientActive()) return PaintLocked(avatar, catalog, lastColor);
+
+    std::vector<std::string> layers, ids;
+    if (samePalette) {
+        // Also with nothing colour-checked: in two-colour style the pair still moves, as it always has.
+        ColorCheckedLayers(catalog, layers);
+        float hue = NextHue();
+        return PaintSameColor(avatar, layers, saturation, hue, ids, lastColor);
+    }
+
+    bool painted = false;
+    std::array<bool, GroupCount> done{};
+    for (int g = 0; g < GroupCount; ++g) {
+        if (!colorChecks[g] || done[g]) continue;
+        Bundle bundle = BundleOf(g);
+        if (!bundle.empty() && AllBundleLinked(bundle)) {
+            layers.clear();
+            for (int m : bundle) {
+                done[m] = true;
+                if (colorChecks[m]) AppendLayersFor(m, catalog, layers);
+            }
+            painted = PaintSameColor(avatar, layers, saturation, std::nullopt, ids, lastColor) || painted;
+            continue;
+        }
+        done[g] = true;
+        LayersFor(g, catalog, layers);
+        if (layers.empty()) continue;
+        // Accessories differ piece by piece unless their link check ties them together.
+        if (g == 5 && !linkChecks[g])
+            painted = PaintEachPiece(avatar, layers, saturation, std::nullopt, ids, lastColor) || painted;
+        else
+            painted = PaintSameColor(avatar, layers, saturation, std::nullopt, ids, lastColor) || painted;
+    }
+    return painted;
+}
+
+bool RandomSettingsPanel::PaintLocked(BodyAvatar* avatar, const ClothingCatalog* catalog, Color& lastColor) const {
+    std::vector<std::string> layers, ids;
+    ColorCheckedLayers(catalog, layers);
+    return PaintSameColor(avatar, layers, 1, std::nullopt, true, ids, lastColor);
+}
+
+bool RandomSettingsPanel::PaintSameColor(BodyAvatar* avatar, const std::vector<std::string>& layers, float saturation,
+                                         std::optional<float> fixedHue, bool locked, std::vector<std::string>& ids,
+                                         Color& lastColor) {
+    lastColor = White;
+    Color c;
+    std::optional<Color> end;
+    if (locked) {
+        c = Opaque(TintStyle::GradientStart());
+        end = Opaque(TintStyle::GradientEnd());
+    } else {
+        float h = fixedHue ? *fixedHue : NextHue();
+        c = ColorHsv::ToRgb(h, saturation, 1);
+        if (TintStyle::TwoColor()) {
+            end = ColorHsv::ToRgb(EndHue(h), saturation, 1);
+            TintStyle::SetGradientPair(c, *end);
+        }
+    }
+    ids.clear();
+    if (!avatar || layers.empty()) return false;
+    Avatar::EquippedSlot worn;
+    for (const std::string& code : layers) {
+        if (!avatar->TryGetWearOnLayer(code, worn)) continue;
+        avatar->SetLayerColor(code, c, 0, false, end);
+        avatar->CollectWornItemIds(code, &ids);
+    }
+    if (ids.empty()) return false;
+    for (const std::string& id : ids) avatar->RememberChosenColor(id, c, 0);
+    lastColor = c;
+    if (!avatar->IsOutfitBatching()) Import::ImportedSave::NoteOutfitChanged();
+    return true;
+}
+
+bool RandomSettingsPanel::PaintEachPiece(BodyAvatar* avatar, const std::vector<std::string>& layers, float saturation,
+                                         std::optional<float> fixedHue, std::vector<std::string>& ids,
+                                         Color& lastColor) {
+    lastColor = White;
+    ids.clear();
+    if (!avatar || layers.empty()) return false;
+    bool painted = false;
+    bool twoColor = TintStyle::TwoColor();
+    Avatar::EquippedSlot worn;
+    for (const std::string& code : layers) {
+        if (!avatar->TryGetWearOnLayer(code, worn)) continue;
+        std::size_t first = ids.size();
+        avatar->CollectWornItemIds(code, &ids);
+        for (std::size_t i = first; i < ids.size(); ++i) {
+            float h = fixedHue ? *fixedHue : NextHue();
+            Color c = ColorHsv::ToRgb(h, saturation, 1);
+            std::optional<Color> end;
+            if (twoColor) {
+                end = ColorHsv::ToRgb(EndHue(h), saturation, 1);
+                TintStyle::SetGradientPair(c, *end);
+            }
+            avatar->SetWornPieceColor(code, static_cast<int>(i - first), c, 0, end);
+            lastColor = c;
+            painted = true;
+        }
+    }
+    return painted;
+}
+
+} // namespace Velmora::Actions
