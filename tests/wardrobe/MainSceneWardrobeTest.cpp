@@ -36,7 +36,7 @@ class MainSceneWardrobe : public ::testing::Test {
     void SetUp() override {
         Folders::SetData(data_.Path());
         Settings::Reload();
-        ImportedSave::ResetForTests();
+        ImportedSave::Forget();
         Velmora::Tinting::TintStyle::Forget();
         Log::SetQuiet(true);
         SceneLoadResult r = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
@@ -51,7 +51,7 @@ class MainSceneWardrobe : public ::testing::Test {
     void TearDown() override {
         scene.Shutdown();
         ImportedWardrobe::DestroyReleased();
-        ImportedSave::ResetForTests();
+        ImportedSave::Forget();
         ImportedSave::ActiveAvatarSource = nullptr;
         ImportedSave::ActiveCatalogSource = nullptr;
         Velmora::Tinting::TintStyle::Forget();
