@@ -3,6 +3,7 @@
 #include "actions/ActiveAvatarBinder.h"
 #include "actions/AvatarExportButton.h"
 #include "actions/AvatarRandomButton.h"
+#include "actions/AvatarSaveButton.h"
 #include "actions/PadHost.h"
 #include "actions/PrivacyPanelKey.h"
 #include "actions/RandomSettingsPanel.h"
@@ -19,6 +20,7 @@ void RegisterActionsTypes(Platform::Engine& engine) {
     engine.Components().Add<AvatarExportButton>("AvatarExportButton");
     engine.Components().Add<AvatarExportButton::DimmerClickClose>("AvatarExportButton.DimmerClickClose");
     engine.Components().Add<AvatarRandomButton>("AvatarRandomButton");
+    engine.Components().Add<AvatarSaveButton>("AvatarSaveButton");
     engine.Components().Add<PrivacyPanelKey>("PrivacyPanelKey");
     engine.Components().Add<PadHost>("PadHost");
     engine.Components().Add<RandomSettingsPanel>("RandomSettingsPanel");
