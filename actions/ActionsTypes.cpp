@@ -1,12 +1,14 @@
 #include "actions/ActionsTypes.h"
 
 #include "actions/ActiveAvatarBinder.h"
+#include "actions/AvatarClearButton.h"
 #include "actions/AvatarExportButton.h"
 #include "actions/AvatarRandomButton.h"
 #include "actions/AvatarSaveButton.h"
 #include "actions/PadHost.h"
 #include "actions/PrivacyPanelKey.h"
 #include "actions/RandomSettingsPanel.h"
+#include "actions/SaveMaletaHistory.h"
 #include "platform/core/Engine.h"
 #include "tinting/GradientLock.h"
 #include "tinting/LayerColorController.h"
@@ -16,6 +18,10 @@
 namespace Velmora::Actions {
 
 void RegisterActionsTypes(Platform::Engine& engine) {
+    engine.Components().Add<AvatarClearButton>("AvatarClearButton");
+    engine.Components().Add<SaveMaletaHistory>("SaveMaletaHistory");
+    engine.Components().Add<SaveMaletaSlot>("SaveMaletaSlot");
+    engine.Components().Add<SaveMaletaRunner>("SaveMaletaRunner");
     engine.Components().Add<Velmora::Avatar::ActiveAvatarBinder>("ActiveAvatarBinder");
     engine.Components().Add<AvatarExportButton>("AvatarExportButton");
     engine.Components().Add<AvatarExportButton::DimmerClickClose>("AvatarExportButton.DimmerClickClose");

@@ -11,14 +11,15 @@
 
 namespace Velmora {
 
+// After-load and phase hooks run in registration order: this order is part of the game.
 void RegisterGameTypes(Platform::Engine& engine) {
-    Tinting::RegisterTintingTypes(engine);
+    Avatar::RegisterAvatarTypes(engine);
     Motion::RegisterMotionTypes(engine);
     Audio::RegisterAudioTypes(engine);
-    Avatar::RegisterAvatarTypes(engine);
+    Tinting::RegisterTintingTypes(engine);
+    Wardrobe::RegisterWardrobeTypes(engine);
     Import::RegisterImportTypes(engine);
     Import::RegisterLayeredTypes(engine);
-    Wardrobe::RegisterWardrobeTypes(engine);
     Actions::RegisterActionsTypes(engine);
 }
 
