@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "actions/AvatarRandomButton.h"
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatarWearPop.h"
 #include "avatar/TagIconSet.h"
@@ -9,6 +10,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "tinting/LayerColorController.h"
 #include "wardrobe/WardrobeController.h"
 #include "wardrobe/WardrobeTagNavigator.h"
 
@@ -184,6 +186,15 @@ void ActiveAvatarBinder::WireTo(BodyAvatar* avatar, const ClothingCatalog* catal
         if (catalog) w->SetCatalog(catalog);
     }
     EnsureWearPop(avatar);
+    if (Scene* scene = Scene::Current()) {
+        auto* colours = scene->FindComponent<Tinting::LayerColorController>(Platform::Inactive::Include);
+        for (auto* key : scene->FindComponents<Actions::AvatarRandomButton>(Platform::Inactive::Include)) {
+            key->SetTargetAvatar(avatar);
+            key->SetWardrobe(wardrobe.Get());
+            key->SetColorController(colours);
+            key->SetCatalog(catalog);
+        }
+    }
 }
 
 void ActiveAvatarBinder::ApplyTagProfileForActive() {
