@@ -4,9 +4,11 @@
 #include "import/ImportedSave.h"
 #include "import/ImportedSpriteFrames.h"
 #include "import/ImportedWardrobe.h"
+#include "import/InputPadMenu.h"
+#include "import/PlayerImportButton.h"
 #include "import/WardrobeWarmup.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 
 namespace Velmora::Import {
 
@@ -30,6 +32,10 @@ class ImportedClothingStore final : public Data::ClothingStore {
 } // namespace
 
 void RegisterImportTypes(Platform::Engine& engine) {
+    engine.Components().Add<ImportCategoryButton>("ImportCategoryButton");
+    engine.Components().Add<ImportPadCopy>("ImportPadCopy");
+    engine.Components().Add<InputPadMenu>("InputPadMenu");
+    engine.Components().Add<PlayerImportButton>("PlayerImportButton");
     engine.Components().Add<ImportedWardrobe>("ImportedWardrobe");
     engine.Components().Add<WardrobeWarmup>("WardrobeWarmup");
 
@@ -42,6 +48,8 @@ void RegisterImportTypes(Platform::Engine& engine) {
             ImportedSave::Forget();
         });
     });
+    engine.AddAfterLoadHook("PlayerImportButton",
+                            [](Platform::Scene& scene) { PlayerImportButton::EnsureOnInput(scene); });
     engine.AddPhaseHook(Platform::FramePhase::AfterFrame,
                         [](Platform::Scene&) { ImportedWardrobe::DestroyReleased(); });
 }
