@@ -1,25 +1,97 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace Velmora::Data {
-class ClothingCatalog;
+#include "avatar/ClothingCatalog.h"
+#include "avatar/ClothingItem.h"
+#include "avatar/OutfitSnapshot.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Handle.h"
+#include "platform/io/OrderedSet.h"
+
+namespace Velmora::Avatar {
+class BodyAvatar;
+}
+namespace Velmora::Platform {
+class Button;
+}
+namespace Velmora::Tinting {
+class LayerColorController;
 }
 
 namespace Velmora::Actions {
 
-// The random-outfit key.
-class AvatarRandomButton {
+class RandomSettingsPanel;
+
+// The random-outfit key: one tap dresses the avatar anew under the random settings, as one outfit
+// batch, so the wardrobe, the wear pop and the save pump see one change.
+class AvatarRandomButton : public Platform::Component {
   public:
+    static constexpr float MinRandomInterval = 0.08f;
+
     // Hair ornaments and glasses tint on their own, never with the hair (compared ignoring case).
     static constexpr std::array<std::string_view, 2> HairTintSkipLayers = {"GG", "HFBZZS"};
     static bool IsHairTintSkipLayer(std::string_view layer);
 
+    Platform::Handle<Avatar::BodyAvatar> targetAvatar;
+    Platform::Handle<Data::ClothingCatalog> catalog;
+    Platform::Handle<Tinting::LayerColorController> colorController;
+    Platform::Handle<Platform::Button> button;
+
+    template <class V> void VisitFields(V& v) {
+        v("targetAvatar", targetAvatar);
+        v("catalog", catalog);
+        v("colorController", colorController);
+    }
+
+    Avatar::BodyAvatar* TargetAvatar() const;
+    void SetTargetAvatar(Avatar::BodyAvatar* avatar);
+    void SetColorController(Tinting::LayerColorController* c);
+    void SetCatalog(const Data::ClothingCatalog* next);
+    void InvalidatePool();
+    void EnsurePool();
+    // One random pass (the click handler).
+    void Randomize();
+
+    // The random item pool as last built (tests, benchmarks).
+    const std::vector<const Data::ClothingItem*>& Pool() const { return poolCache; }
+    int PoolBuilds() const { return poolBuilds; }
+
+    static int RestoreKept(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog,
+                           const Avatar::OutfitSnapshot* snapshot, const RandomSettingsPanel* settings);
+    static void CollectColorCheckedLayers(const RandomSettingsPanel* settings, const Data::ClothingCatalog* catalog,
+                                          Platform::OrderedSetIgnoreCase& into);
+    static void RestoreKeptColors(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog,
+                                  const Avatar::OutfitSnapshot* snapshot, const RandomSettingsPanel* settings);
+
     // The layers of the hair tags (the first-level "头发" tag and its children), first form kept.
     static std::vector<std::string> CollectHairTintLayers(const Data::ClothingCatalog* cat);
     static bool IsHairParent(std::string_view name) { return name == "头发"; }
+
+  protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+  private:
+    void Pass(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* cat, RandomSettingsPanel* settings,
+              const Avatar::OutfitSnapshot& snapshot, bool colorFlag, Platform::Color& lastColor,
+              std::vector<std::string>& pops, Platform::OrderedSetIgnoreCase& skip, int& count, bool& painted);
+
+    double nextRandomTime = 0;
+    Platform::Handle<Data::ClothingCatalog> poolCatalog;
+    int poolImportCount = -1;
+    int poolEpoch = -1;
+    int poolBuilds = 0;
+    std::vector<const Data::ClothingItem*> poolCache;
+    // Keeps the imported items of the pool alive if the registry replaces them meanwhile.
+    std::vector<std::shared_ptr<Data::ClothingItem>> poolKeepAlive;
+    Platform::OrderedSetIgnoreCase companionCache;
+    Platform::EventHandlerId clickHandler = 0;
 };
 
 } // namespace Velmora::Actions

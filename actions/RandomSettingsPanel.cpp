@@ -60,10 +60,6 @@ Platform::Handle<RandomSettingsPanel>& RandomSettingsPanel::CurrentHandle() {
 
 RandomSettingsPanel* RandomSettingsPanel::Current() { return CurrentHandle().Get(); }
 
-void RandomSettingsPanel::Bind() {
-    LoadChecks();
-    CurrentHandle() = this;
-}
 
 void RandomSettingsPanel::OnEnable() {
     built = false;

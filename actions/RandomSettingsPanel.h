@@ -84,8 +84,17 @@ class RandomSettingsPanel : public Platform::Component {
     // links, no gradient lock.
     static RandomSettingsPanel* Current();
 
-    // Loads the settings and becomes Current.
-    void Bind();
+    // ---- the settings page "RandomSettings" in the pad, opened by "ButtonSettings"
+
+    // At the random key's start: binds the page's panel (adding one when missing), so the rules
+    // work before the page is ever opened.
+    static void Wire();
+    // Loads the settings, becomes Current and makes the opener's click open the page (once).
+    void Bind(Platform::Object* opener = nullptr);
+    // The first scene object of exactly this name, inactive ones included.
+    static Platform::Object* FindNamed(std::string_view objectName);
+    void Open();
+    void Close();
 
     static int GroupByTag(std::string_view tagName, std::string_view parent);
     static int GroupOf(std::string_view layerName, const Data::ClothingCatalog* catalog);
@@ -155,6 +164,8 @@ class RandomSettingsPanel : public Platform::Component {
 
   private:
     static Platform::Handle<RandomSettingsPanel>& CurrentHandle();
+    Platform::Handle<Platform::Component> openerButton;
+    std::uint64_t openHandler = 0;
     // Appends the group's layers to into, skipping names already there (ignoring case).
     static void AppendLayersFor(int group, const Data::ClothingCatalog* catalog, std::vector<std::string>& into);
     // The union of the layers of the colour-checked groups, in ascending group order.

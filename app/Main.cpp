@@ -27,6 +27,8 @@ void Usage(std::FILE* to) {
                "  --seed N            seed the game's random draws (sparkles, random outfits), so\n"
                "                      a scripted run repeats exactly\n"
                "Exit status: 0 done, 1 a failure, 2 bad arguments, a bad script or scene file.\n"
+               "Settings that could not be saved (a full disk, an unwritable data folder) are logged\n"
+               "as an error and leave the status as it was: 0 when the run itself went well.\n"
                "\n"
                "Script lines (blank lines and lines starting with # are skipped; points are in screen\n"
                "units, 1080 x 1920 with the origin at the bottom-left):\n"
@@ -51,8 +53,9 @@ template <class T> bool Number(std::string_view text, T& out, T min) {
 int Parse(int argc, char** argv, AppOptions& o) {
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
+        bool missing = false;
         auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
+            if (i + 1 >= argc) return !(missing = true);
             out = argv[++i];
             return true;
         };
@@ -88,7 +91,10 @@ int Parse(int argc, char** argv, AppOptions& o) {
             return 2;
         }
         if (!ok) {
-            std::fprintf(stderr, "velmora: %s needs a valid value\n", argv[i]);
+            if (missing)
+                std::fprintf(stderr, "velmora: %s needs a value\n", a.data());
+            else
+                std::fprintf(stderr, "velmora: %s needs a valid value, not \"%s\"\n", a.data(), argv[i]);
             return 2;
         }
     }

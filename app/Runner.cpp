@@ -75,14 +75,24 @@ int RunGame(const AppOptions& o) {
     if (!o.dataDir.empty()) Folders::SetData(o.dataDir);
     if (!o.cacheDir.empty()) Folders::SetCache(o.cacheDir);
     if (!o.galleryDir.empty()) Folders::SetGallery(o.galleryDir);
+    // Writes cut off by a kill leave their temporary files behind: only the atomic write's own,
+    // and only those from before this run (another run may be writing now).
+    const auto runStart = std::filesystem::file_time_type::clock::now();
+    const int stale = Files::RemoveStaleTemporaries(Folders::Data(), runStart, true) +
+                      Files::RemoveStaleTemporaries(Folders::Cache(), runStart, true) +
+                      Files::RemoveStaleTemporaries(Folders::Gallery(), runStart, false);
+    if (stale > 0)
+        Log::Info("[Velmora] removed " + std::to_string(stale) +
+                  " temporary files left by interrupted writes");
     Settings::Reload();
     if (o.seed >= 0) Random::Shared().Seed(static_cast<std::uint64_t>(o.seed));
 
     std::optional<ScriptParseResult> script;
     if (!o.script.empty()) {
-        auto text = Files::ReadText(o.script);
+        std::string error;
+        auto text = Files::ReadText(o.script, &error);
         if (!text) {
-            std::fprintf(stderr, "velmora: cannot read the script %s\n", o.script.c_str());
+            std::fprintf(stderr, "velmora: cannot read the script %s: %s\n", o.script.c_str(), error.c_str());
             return 2;
         }
         script = ParseScript(*text, o.script);

@@ -179,6 +179,9 @@ void BodyAvatar::CloneBehind(const std::string& layerName, LayerSlot* front) {
         DestroyLayerObject(clone);
         return;
     }
+    // The copy shows what the front showed, so it keeps the front's tint state: its own gradient
+    // end above all, which it brings back if it comes forward again.
+    slot->CopyTintStateFrom(*front);
     // A copy taken mid-pop would otherwise keep the pop's scale for good.
     for (Object* child : clone->Children())
         child->Rect().localScale = {1, 1};
@@ -323,6 +326,8 @@ void BodyAvatar::PushAccessory(const ClothingItem& item, LayerSlot& slot,
     const std::string& layer = item.layerName;
     std::vector<EquippedSlot>* order = wearOrder.Find(layer);
     if (!order) order = &wearOrder.Set(layer, {});
+    // Nothing counts as worn here: a back slot a clear left showing goes with the old pictures.
+    if (order->empty()) DestroyBack(layer);
     if (order->size() > 1) DropOldest(layer, *order);
     if (order->size() == 1) CloneBehind(layer, &slot);
     PaintSlot(slot, item, fills, equipColor, equipLift);
@@ -380,15 +385,9 @@ void BodyAvatar::RemoveOne(const ClothingItem* item) {
     LayerSlot* front = slots.Find(layer);
     if (!order->empty()) {
         LayerSlot* back = backSlots.Find(layer);
-        if (wasFront && front && back) {
-            front->AdoptFrom(back);
-            // The front now shows other pictures: its last paint no longer describes them.
-            front->lastFillColor = {-1, -1, -1, -1};
-            front->lastFillLift = -1;
-            front->lastFillMode = -1;
-            front->lastStamp = -1;
-            front->lastGradKind = -1;
-        }
+        if (wasFront && front && back) front->AdoptFrom(back);
+        // The companion layer belongs to the item in front: it goes with it.
+        if (wasFront) ClearCompanionOwnedBy(layer);
         DestroyBack(layer);
         EquippedSlot last = order->back();
         wearByLayer.Set(layer, last);
@@ -427,7 +426,12 @@ void BodyAvatar::ClearLayers(const std::vector<std::string>* layerNames) {
 void BodyAvatar::ClearClothes() {
     for (auto& [code, slot] : slots)
         if (!IsKept(code) && CanSwap(code)) slot.Clear();
-    DestroyAllBacks();
+    // A layer that is not cleared keeps what it shows, the back slot of an accessory pair too.
+    std::vector<std::string> backs;
+    for (const auto& [code, back] : backSlots)
+        if (!IsKept(code) && CanSwap(code)) backs.push_back(code);
+    for (const auto& code : backs)
+        DestroyBack(code);
     // Kept layers keep their pictures but no longer count as worn.
     wearOrder.Clear();
     wearByLayer.Clear();

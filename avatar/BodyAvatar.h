@@ -84,6 +84,8 @@ class BodyAvatar : public Platform::Component {
         void AdoptFrom(const LayerSlot* other);
         void Clear();
         void ResetTintCache();
+        // Takes over another layer's tint state (the repaint cache, own mode and gradient end).
+        void CopyTintStateFrom(const LayerSlot& other);
         bool TryGetGradientEnd(Color& end) const;
         void SetFillColor(Color color, float lift, std::optional<bool> curveOverride,
                           std::optional<Color> gradientEnd, bool shareEnd);
@@ -92,6 +94,9 @@ class BodyAvatar : public Platform::Component {
 
       private:
         Image* CreatePart(const std::string& name);
+        std::string FreePartName(char letter, std::size_t number) const;
+        // The next paint is never skipped: the pictures changed under the repaint cache.
+        void ForgetLastPaint();
         void ReorderParts();
     };
 

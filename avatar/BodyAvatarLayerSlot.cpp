@@ -126,6 +126,23 @@ Image* BodyAvatar::LayerSlot::CreatePart(const std::string& name) {
     return img;
 }
 
+// Authored names may have gaps ("S1", "S3"): the next one from `number` that is not already one
+// of this layer's parts, so that each new fill or outline gets an image of its own.
+std::string BodyAvatar::LayerSlot::FreePartName(char letter, std::size_t number) const {
+    Object* root = Root.Get();
+    auto isPart = [&](const Object* o) {
+        for (const auto* list : {&Fills, &Outlines})
+            for (const auto& h : *list)
+                if (const Image* i = h.Get(); i && &i->GetObject() == o) return true;
+        return false;
+    };
+    for (;; ++number) {
+        std::string name = letter + std::to_string(number);
+        const Object* existing = root ? root->FindChild(name) : nullptr;
+        if (!existing || !isPart(existing)) return name;
+    }
+}
+
 void BodyAvatar::LayerSlot::ReorderParts() {
     int index = 0;
     for (auto& h : Fills)
@@ -141,12 +158,12 @@ void BodyAvatar::LayerSlot::EnsureParts(int outlineCount, int fillCount) {
         if (Image* legacy = Legacy.Get()) legacy->SetEnabled(false);
     }
     while (static_cast<int>(Fills.size()) < fillCount) {
-        Image* part = CreatePart("S" + std::to_string(Fills.size() + 1));
+        Image* part = CreatePart(FreePartName('S', Fills.size() + 1));
         if (!part) break;
         Fills.emplace_back(part);
     }
     while (static_cast<int>(Outlines.size()) < outlineCount) {
-        Image* part = CreatePart("B" + std::to_string(Outlines.size() + 1));
+        Image* part = CreatePart(FreePartName('B', Outlines.size() + 1));
         if (!part) break;
         Outlines.emplace_back(part);
     }
@@ -252,15 +269,38 @@ void BodyAvatar::LayerSlot::AdoptFrom(const LayerSlot* other) {
     CopyImages(Fills, other->Fills);
     CopyImages(Outlines, other->Outlines);
     if (Fills.empty() && Legacy.Get()) CopyImage(Legacy.Get(), other->PrimaryFill());
+    // The copies are tinted with the current style; the adopted item keeps its own mode and
+    // gradient end, so it is repainted with them (a refresh would show the same).
+    CopyTintStateFrom(*other);
+    ForgetLastPaint();
+    if (Image* primary = PrimaryFill(); HasSprite(primary) && primary->Enabled())
+        SetFillColor(primary->color, SpriteBrighten::Get(primary), std::nullopt, std::nullopt, false);
 }
 
-void BodyAvatar::LayerSlot::ResetTintCache() {
+void BodyAvatar::LayerSlot::CopyTintStateFrom(const LayerSlot& other) {
+    lastFillColor = other.lastFillColor;
+    lastFillLift = other.lastFillLift;
+    lastFillMode = other.lastFillMode;
+    lastStamp = other.lastStamp;
+    lastGradEnd = other.lastGradEnd;
+    lastGradKind = other.lastGradKind;
+    hasGradientEnd = other.hasGradientEnd;
+    gradientEndColor = other.gradientEndColor;
+    ownedGradKind = other.ownedGradKind;
+    ownedMode = other.ownedMode;
+}
+
+void BodyAvatar::LayerSlot::ForgetLastPaint() {
     lastFillColor = {-1, -1, -1, -1};
     lastFillLift = -1;
     lastFillMode = -1;
     lastStamp = -1;
     lastGradKind = -1;
     lastGradEnd = {0, 0, 0, 0};
+}
+
+void BodyAvatar::LayerSlot::ResetTintCache() {
+    ForgetLastPaint();
     ownedMode = -1;
     ownedGradKind = -1;
     hasGradientEnd = false;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # compare-ag-psd.sh [FILE...]: times our reader (psd_bench) and the npm package ag-psd (readPsd
 # with image data, no composite, no thumbnail) on the same files and prints both throughputs.
-# Without files it uses the in-scope files of ../shared/corpus/psd plus one large generated file.
+# Without files it uses the in-scope files of ../shared/corpus/psd plus two large generated files
+# with full-canvas layers, and compares again on those two alone.
 # ag-psd goes into a temporary folder; it is never a dependency of the game.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,35 +15,50 @@ trap 'rm -rf "$work"' EXIT
 (cd "$work" && npm init -y >/dev/null && npm install --silent --no-audit --no-fund ag-psd >/dev/null)
 
 files=("$@")
+large=()
 if [ ${#files[@]} -eq 0 ]; then
   corpus=${VELMORA_CORPUS:-$root/../shared/corpus}/psd
   if [ -f "$corpus/INDEX.tsv" ]; then
     while IFS= read -r f; do files+=("$corpus/$f"); done < <(awk -F'\t' \
       'NR > 1 && $5 == 1 && $7 == 8 && $8 == "rgb" && $15 == "n" { print $1 "/" $2 }' "$corpus/INDEX.tsv")
   fi
-  # One large file: 2400 x 2400, eight RLE layers of soft shapes over noise.
+  # Two large files with full-canvas layers: 2400 x 2400, eight RLE layers of one soft shape
+  # each (mostly transparent); 4000 x 3000, six layers painted edge to edge (46 MiB of RGBA each).
   (cd "$work" && node - <<'EOF'
 const { writePsdBuffer } = require('ag-psd');
 const fs = require('fs');
-const w = 2400, h = 2400, layers = [];
 let seed = 1;
 const rand = () => (seed = (seed * 1103515245 + 12345) & 0x7fffffff) / 0x7fffffff;
-for (let k = 0; k < 8; k++) {
-  const data = new Uint8ClampedArray(w * h * 4);
-  const cx = rand() * w, cy = rand() * h, r = 300 + rand() * 600;
+const write = (file, w, h, count, paint) => {
+  const layers = [];
+  for (let k = 0; k < count; k++) {
+    const data = new Uint8ClampedArray(w * h * 4);
+    paint(data, k);
+    layers.push({ name: `图层 ${k + 1}`, top: 0, left: 0, imageData: { width: w, height: h, data } });
+  }
+  fs.writeFileSync(file, writePsdBuffer({ width: w, height: h, children: layers }, { generateThumbnail: false }));
+};
+write('large.psd', 2400, 2400, 8, (data, k) => {
+  const w = 2400, h = 2400, cx = rand() * w, cy = rand() * h, r = 300 + rand() * 600;
   for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) {
     const i = (y * w + x) * 4, d = Math.hypot(x - cx, y - cy);
     if (d > r) continue;
     data[i] = (x * (k + 1)) & 255; data[i + 1] = (y >> 2) & 255; data[i + 2] = k * 30;
     data[i + 3] = d > r - 40 ? Math.floor(rand() * 255) : 255;
   }
-  layers.push({ name: `图层 ${k + 1}`, top: 0, left: 0, imageData: { width: w, height: h, data } });
-}
-const psd = { width: w, height: h, children: layers };
-fs.writeFileSync('large.psd', writePsdBuffer(psd, { generateThumbnail: false }));
+});
+write('full.psd', 4000, 3000, 6, (data, k) => {
+  const w = 4000, h = 3000, cx = rand() * w, cy = rand() * h, r = 800 + rand() * 1200;
+  for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) {
+    const i = (y * w + x) * 4, d = Math.hypot(x - cx, y - cy);
+    data[i] = (x >> 3) & 255; data[i + 1] = (y >> 3) & 255; data[i + 2] = k * 40;
+    data[i + 3] = d < r ? 255 : (d < r + 200 ? 255 - ((d - r) * 1.27 | 0) : 0);
+  }
+});
 EOF
   )
-  files+=("$work/large.psd")
+  large=("$work/large.psd" "$work/full.psd")
+  files+=("${large[@]}")
 fi
 
 cat > "$work/time-ag-psd.js" <<'EOF'
@@ -83,16 +99,25 @@ console.log(`ag-psd: ${ok.length} files, ${(bytes / mib).toFixed(1)} MiB, decode
             `throughput ${(bytes / mib / total).toFixed(1)} MiB/s of file`);
 EOF
 
-echo "== ag-psd"
-ag=$(cd "$work" && OK_LIST="$work/ok.txt" RUNS=$runs node time-ag-psd.js "${files[@]}" 2> "$work/ag-errors.txt")
-echo "$ag"
-[ -s "$work/ag-errors.txt" ] && sed 's/^/  /' "$work/ag-errors.txt" | head -20
-mapfile -t same < "$work/ok.txt"
+# compare LABEL FILE...: ag-psd, then psd_bench on the files ag-psd read, then the ratio.
+compare() {
+  local label=$1 ag ours ag_rate our_rate
+  shift
+  echo "== $label: ag-psd"
+  ag=$(cd "$work" && OK_LIST="$work/ok.txt" RUNS=$runs node time-ag-psd.js "$@" 2> "$work/ag-errors.txt")
+  echo "$ag"
+  [ -s "$work/ag-errors.txt" ] && sed 's/^/  /' "$work/ag-errors.txt" | head -20
+  mapfile -t same < "$work/ok.txt"
+  echo "== $label: psd_bench (the same files)"
+  ours=$("$bench" --runs "$runs" "${same[@]}" | tail -3)
+  echo "$ours"
+  ag_rate=$(echo "$ag" | sed -n 's/.*throughput \([0-9.]*\) MiB\/s.*/\1/p')
+  our_rate=$(echo "$ours" | sed -n 's/^throughput: \([0-9.]*\) MiB\/s of file.*/\1/p')
+  echo "== $label: ours $our_rate MiB/s / ag-psd $ag_rate MiB/s = $(awk -v a="$our_rate" -v b="$ag_rate" 'BEGIN { printf "%.1fx", a / b }')"
+}
 
-echo "== psd_bench (the same files)"
-ours=$("$bench" --runs "$runs" "${same[@]}" | tail -3)
-echo "$ours"
-
-ag_rate=$(echo "$ag" | sed -n 's/.*throughput \([0-9.]*\) MiB\/s.*/\1/p')
-our_rate=$(echo "$ours" | sed -n 's/^throughput: \([0-9.]*\) MiB\/s of file.*/\1/p')
-echo "== ratio: ours $our_rate MiB/s / ag-psd $ag_rate MiB/s = $(awk -v a="$our_rate" -v b="$ag_rate" 'BEGIN { printf "%.1fx", a / b }')"
+compare "all files" "${files[@]}"
+if [ ${#large[@]} -gt 0 ]; then
+  echo
+  compare "large full-canvas files" "${large[@]}"
+fi

@@ -104,6 +104,15 @@ void SetAside(const ImportedSave::Path& manifest) {
         Log::Warning("[Velmora] 导入记录已另存：" + aside.filename().string());
 }
 
+// A manifest read only in part: the run goes on with what was read, a copy of the whole file is
+// kept, and nothing is swept, since the unread part may name pictures on disk.
+void KeepCopy(const ImportedSave::Path& manifest) {
+    ImportedSave::sweepBlocked = true;
+    ImportedSave::Path copy = manifest;
+    copy += ".damaged-" + Platform::DateTime::LocalStampNow();
+    if (!Files::Copy(manifest, copy)) Log::Warning("[Velmora] 导入记录没能另存");
+}
+
 } // namespace
 
 ImportedSave::Path ImportedSave::FolderPath() {
@@ -149,9 +158,11 @@ void ImportedSave::EnsureLoaded() {
             std::string error;
             std::optional<std::string> text = Files::ReadText(manifest, &error);
             std::optional<ImportManifest> m;
+            std::vector<std::string> problems;
             if (text) {
                 auto read = JsonRecord::Read<ImportManifest>(*text);
                 m = std::move(read.value);
+                problems = std::move(read.problems);
                 error = read.value ? std::string() : (read.error.empty() ? "empty manifest" : read.error);
             }
             if (!m) {
@@ -159,9 +170,13 @@ void ImportedSave::EnsureLoaded() {
                 SetAside(manifest);
             } else {
                 ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+                bool partial = !problems.empty();
+                for (const std::string& p : problems)
+                    Log::Warning("[Velmora] 读本地导入失败：" + p);
                 for (SavedItem& saved : m->items) {
                     if (HasControl(saved.itemId)) {
                         Log::Warning("[Velmora] 跳过无效的部件编号");
+                        partial = true;
                         continue;
                     }
                     if (IsDeleted(saved.itemId)) continue;
@@ -173,6 +188,7 @@ void ImportedSave::EnsureLoaded() {
                     pendingOutfit = std::move(m);
                 }
                 BumpFileSerial();
+                if (partial) KeepCopy(manifest);
             }
         }
     } catch (const std::exception& e) {

@@ -122,7 +122,7 @@ void SpriteBrighten::LiftMaterial::Apply(float value, int nextMode, int nextGrad
     int keep = nextKeepValue ? 1 : 0;
     Image* img = image.Get();
     if (nextMode == mode && sameGradient && s == step && keep == keepValue && stamp == styleStamp && img &&
-        img->material) {
+        (img->material || noShader_)) {
         lift = value;
         return;
     }
@@ -136,6 +136,7 @@ void SpriteBrighten::LiftMaterial::Apply(float value, int nextMode, int nextGrad
     img = FindImage();
     if (!img) return;
     Handle<Material> m = SharedMaterial(value, nextMode, nextGrad, end, nextKeepValue);
+    noShader_ = !m;
     if (m && !(m == img->material)) {
         img->material = m;
         img->SetVerticesDirty();
@@ -143,6 +144,7 @@ void SpriteBrighten::LiftMaterial::Apply(float value, int nextMode, int nextGrad
 }
 
 void SpriteBrighten::LiftMaterial::Clear() {
+    noShader_ = false;
     lift = 0;
     grad = 0;
     mode = 0;

@@ -52,6 +52,9 @@ class SpriteBrighten {
 
       private:
         Image* FindImage();
+        // The stored setting found no shader: a repeat of it is skipped rather than looked up
+        // (and warned about) again; another setting tries again.
+        bool noShader_ = false;
     };
 
     static void Set(Image* image, float lift, int mode, int grad, Color gradEnd, bool keepValue);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "import/ImportedSpriteFrames.h"
+#include "platform/core/Routine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
 #include "platform/io/Text.h"
@@ -145,7 +147,7 @@ int PsdClothingBuilder::CountLayers(const std::vector<PsdGarment>* garments) {
     return n;
 }
 
-int PsdClothingBuilder::Rank(std::string_view part) {
+int PsdClothingBuilder::PartBucket::Rank(std::string_view part) {
     if (part.empty()) return 0;
     int n = 1;
     if (part.size() > 1) {
@@ -153,6 +155,173 @@ int PsdClothingBuilder::Rank(std::string_view part) {
         n = parsed ? *parsed : 0;
     }
     return part.front() == 'B' ? n : n + 100;
+}
+
+PsdClothingBuilder::PictureRef PsdClothingBuilder::TakeOne(Handle<Sprite> sprite, ImportProgress* progress) {
+    PictureRef picture = sprite ? ImportedSave::Take(sprite) : nullptr;
+    if (!picture) {
+        DestroySprite(sprite); // the store leaves a sprite it could not read
+        if (progress) ++progress->Lost;
+    }
+    return picture;
+}
+
+std::vector<PsdClothingBuilder::PictureRef> PsdClothingBuilder::TakeAll(OwnedSprites& sprites,
+                                                                       ImportProgress* progress) {
+    std::vector<PictureRef> pictures;
+    std::vector<Handle<Sprite>>& list = sprites.List();
+    // One at a time, so that a failure half-way leaves the rest with their owner.
+    while (!list.empty()) {
+        Handle<Sprite> s = list.front();
+        list.erase(list.begin());
+        if (PictureRef p = TakeOne(s, progress)) pictures.push_back(std::move(p));
+    }
+    return pictures;
+}
+
+namespace {
+
+std::shared_ptr<Data::ClothingItem> NewItem(std::string layer, std::string id) {
+    auto item = std::make_shared<Data::ClothingItem>();
+    item->layerName = std::move(layer);
+    item->itemId = std::move(id);
+    item->tintable = true;
+    item->presetColor = {1, 1, 1, 1};
+    return item;
+}
+
+// The first fill and line, the others as extras (none when there are no others).
+void AttachPictures(Data::ClothingItem& item, std::vector<ImportedSave::PictureRef>& fills,
+                    std::vector<ImportedSave::PictureRef>& lines) {
+    if (fills.empty() && !lines.empty()) {
+        fills.push_back(lines.front());
+        lines.erase(lines.begin());
+    }
+    std::vector<ImportedSave::PictureRef> extraFills(fills.begin() + 1, fills.end());
+    std::vector<ImportedSave::PictureRef> extraLines;
+    if (lines.size() > 1) extraLines.assign(lines.begin() + 1, lines.end());
+    ImportedSave::Attach(&item, fills.front(), lines.empty() ? nullptr : lines.front(),
+                         extraFills.empty() ? nullptr : &extraFills, extraLines.empty() ? nullptr : &extraLines,
+                         nullptr);
+}
+
+} // namespace
+
+Platform::Routine PsdClothingBuilder::FromGarments(PsdDocument* doc, const std::vector<PsdGarment>* garments,
+                                                   std::string layerName, std::string idPrefix,
+                                                   ImportedWardrobe* wardrobe, std::int64_t firstIndex, Items* items,
+                                                   std::string progressTag,
+                                                   std::function<std::string(const PsdGarment&)> resolveTag,
+                                                   ImportProgress* progress) {
+    if (!items) co_return;
+    if (!wardrobe) ImportedWardrobe::Ensure();
+    if (!doc || !garments) co_return;
+    std::int64_t n = std::max<std::int64_t>(1, firstIndex);
+    int handled = 0;
+    for (const PsdGarment& garment : *garments) {
+        std::string layer = layerName;
+        if (layerName == "WB" && garment.GroupName.find("角") != std::string::npos) layer = "J";
+        std::string tag = progressTag;
+        if (tag.empty() && resolveTag) tag = resolveTag(garment);
+        if (tag.empty()) tag = garment.GroupName;
+
+        OwnedSprites fills, lines;
+        for (auto [list, out] : {std::pair{&garment.Fills, &fills}, std::pair{&garment.Outlines, &lines}}) {
+            for (const PsdLayerInfo* l : *list) {
+                if (Handle<Sprite> s = CreateSprite(*doc, l, nullptr, false))
+                    out->Add(s);
+                else if (progress)
+                    ++progress->Lost;
+                if (progress) progress->Report(tag);
+                if (++handled % LayersPerYield == 0) {
+                    co_await Platform::NextFrame{};
+                    if (progress && progress->IsCancelled()) co_return;
+                }
+            }
+        }
+        DropSolidPlates(fills.List(), lines.List());
+        std::vector<PictureRef> fillPictures = TakeAll(fills, progress);
+        std::vector<PictureRef> linePictures = TakeAll(lines, progress);
+        if (fillPictures.empty() && linePictures.empty()) continue;
+        auto item = NewItem(layer, idPrefix + Text::FormatInt(n));
+        AttachPictures(*item, fillPictures, linePictures);
+        items->push_back(std::move(item));
+        ++n;
+    }
+}
+
+std::shared_ptr<Data::ClothingItem> PsdClothingBuilder::PartBucket::ToItem() {
+    std::stable_sort(Parts.begin(), Parts.end(),
+                     [](const PartSprite& a, const PartSprite& b) { return Rank(a.Part) < Rank(b.Part); });
+    std::vector<PictureRef> fills, lines;
+    for (const PartSprite& p : Parts)
+        if (p.Picture) (!p.Part.empty() && p.Part.front() == 'B' ? lines : fills).push_back(p.Picture);
+    if (fills.empty() && lines.empty()) return nullptr;
+    auto item = NewItem(LayerName, LayerName + "_" + Text::FormatInt(ItemIndex));
+    AttachPictures(*item, fills, lines);
+    return item;
+}
+
+Platform::Routine PsdClothingBuilder::FromTemplate(PsdDocument* doc, const TemplateLayerMap::Map* map,
+                                                   ImportedWardrobe* wardrobe, Items* items, ImportProgress* progress,
+                                                   std::function<std::string(const std::string&)> layerToTag) {
+    if (!wardrobe) ImportedWardrobe::Ensure();
+    if (!doc || !map || !items) co_return;
+    auto mapped = [&](const PsdLayerInfo& layer) -> const TemplatePart* {
+        int number;
+        if (!TemplateLayerMap::TryParseLayerNumber(layer.Name, number)) return nullptr;
+        auto it = map->find(number);
+        return it == map->end() ? nullptr : &it->second;
+    };
+    if (progress) {
+        int total = 0;
+        for (const PsdLayerInfo& layer : doc->Layers())
+            if (mapped(layer)) ++total;
+        progress->Done = 0;
+        progress->Total = std::max(1, total);
+    }
+
+    std::vector<PartBucket> buckets;
+    std::map<std::string, std::size_t> byKey;
+    auto key = [](const std::string& layer, int index) { return layer + "\n" + Text::FormatInt(index); };
+    int handled = 0;
+    for (const PsdLayerInfo& layer : doc->Layers()) {
+        const TemplatePart* entry = mapped(layer);
+        if (!entry) continue;
+        if (PictureRef picture = TakeOne(CreateSprite(*doc, &layer, nullptr, true), progress)) {
+            auto [it, added] = byKey.emplace(key(entry->LayerName, entry->ItemIndex), buckets.size());
+            if (added) buckets.push_back(PartBucket{entry->LayerName, entry->ItemIndex, nullptr, {}});
+            PartBucket& bucket = buckets[it->second];
+            if (entry->Part == "C")
+                bucket.Companion = picture;
+            else
+                bucket.Parts.push_back({entry->Part, picture});
+        }
+        if (progress) progress->Report(layerToTag ? layerToTag(entry->LayerName) : entry->LayerName);
+        if (++handled % LayersPerYield == 0) {
+            co_await Platform::NextFrame{};
+            if (progress && progress->IsCancelled()) co_return;
+        }
+    }
+
+    const std::size_t first = items->size();
+    std::map<std::string, std::shared_ptr<Data::ClothingItem>> made;
+    for (PartBucket& bucket : buckets) {
+        if (bucket.LayerName == "YJT") continue;
+        if (auto item = bucket.ToItem()) {
+            made[key(bucket.LayerName, bucket.ItemIndex)] = item;
+            items->push_back(std::move(item));
+        }
+    }
+    for (PartBucket& bucket : buckets) {
+        if (bucket.LayerName != "YJT" || !bucket.Companion) continue;
+        auto it = made.find(key("YJ", bucket.ItemIndex));
+        if (it == made.end()) continue;
+        it->second->tintCompanionLayer = "YJT";
+        ImportedSave::AttachCompanion(it->second.get(), bucket.Companion);
+    }
+    // Only what this route added: the caller's list may already hold items.
+    std::reverse(items->begin() + static_cast<std::ptrdiff_t>(first), items->end());
 }
 
 bool PsdClothingBuilder::IsPlate(Handle<Sprite> sprite) {

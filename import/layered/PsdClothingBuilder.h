@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "avatar/ClothingCatalog.h"
+#include "import/ImportedSave.h"
+#include "import/ImportedWardrobe.h"
 #include "import/layered/PsdDocument.h"
 #include "import/layered/PsdGroups.h"
+#include "import/layered/TemplateLayerMap.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Routine.h"
 #include "platform/image/Sprite.h"
 #include "platform/image/Texture.h"
 
@@ -21,8 +25,13 @@ class ImportProgress {
     int Done = 0;
     int Total = 1;
     std::function<void(const std::string& tag, int done, int total)> Changed;
+    // Layers whose picture could not be made or stored.
+    int Lost = 0;
+    // Asked after every pause; true stops the build where it is (the store was reset meanwhile).
+    std::function<bool()> Cancelled;
 
     void Report(const std::string& tag);
+    bool IsCancelled() const { return Cancelled && Cancelled(); }
 };
 
 // Sprites cut from layers that the store has not taken yet. Whatever is still held when this
@@ -47,6 +56,24 @@ class OwnedSprites {
 // Cuts layers into pictures placed on the avatar's layer canvas and builds clothing from them.
 class PsdClothingBuilder {
   public:
+    using Items = std::vector<std::shared_ptr<Data::ClothingItem>>;
+    using PictureRef = ImportedSave::PictureRef;
+
+    struct PartSprite {
+        std::string Part;
+        PictureRef Picture;
+    };
+    // The pictures of one template item.
+    struct PartBucket {
+        std::string LayerName;
+        int ItemIndex = 0;
+        PictureRef Companion;
+        std::vector<PartSprite> Parts;
+
+        std::shared_ptr<Data::ClothingItem> ToItem();
+        static int Rank(std::string_view part);
+    };
+
     static constexpr int LayersPerYield = 8;
     // Larger pictures could not be read back from the store's files; such layers are skipped.
     static constexpr int MaxTextureSide = 8192;
@@ -65,11 +92,22 @@ class PsdClothingBuilder {
                                                            int canvasHeight, OwnedTextures* owned,
                                                            bool placeOnPanel);
 
+    // Grouped route: one item per garment, pictures at their pixel size, solid plates dropped.
+    // Every pointer must outlive the routine.
+    static Platform::Routine FromGarments(PsdDocument* doc, const std::vector<PsdGarment>* garments,
+                                          std::string layerName, std::string idPrefix, ImportedWardrobe* wardrobe,
+                                          std::int64_t firstIndex, Items* items, std::string progressTag,
+                                          std::function<std::string(const PsdGarment&)> resolveTag,
+                                          ImportProgress* progress);
+    // Template route: items by the template map, pictures scaled onto the 888-unit panel canvas.
+    static Platform::Routine FromTemplate(PsdDocument* doc, const TemplateLayerMap::Map* map,
+                                          ImportedWardrobe* wardrobe, Items* items, ImportProgress* progress,
+                                          std::function<std::string(const std::string&)> layerToTag);
+
     static std::string LayerForTag(const Data::ClothingCatalog* catalog, std::string_view tagName,
                                    std::string_view groupName);
     static int CountLayers(const std::vector<PsdGarment>* garments);
-    // Part order inside a template item: lines by their number first, then fills.
-    static int Rank(std::string_view part);
+    static int Rank(std::string_view part) { return PartBucket::Rank(part); }
 
     static bool IsPlate(Platform::Handle<Platform::Sprite> sprite);
     static void DropSolidPlates(std::vector<Platform::Handle<Platform::Sprite>>& fills,
@@ -80,6 +118,9 @@ class PsdClothingBuilder {
   private:
     static Platform::Handle<Platform::Sprite> CreateBlank(OwnedTextures* owned);
     static void NoteImportedSprite();
+    // Hands each sprite to the store; a sprite it cannot store is destroyed and counted lost.
+    static std::vector<PictureRef> TakeAll(OwnedSprites& sprites, ImportProgress* progress);
+    static PictureRef TakeOne(Platform::Handle<Platform::Sprite> sprite, ImportProgress* progress);
 };
 
 } // namespace Velmora::Import

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__SSE2__)
@@ -21,8 +22,8 @@ namespace {
 
 constexpr std::int64_t MaxPosition = std::numeric_limits<std::int64_t>::max() / 4;
 
-[[noreturn]] void Fail(PsdErrorKind kind, const std::string& message) {
-    throw PsdError(kind, message);
+[[noreturn]] void Fail(PsdErrorKind kind, const std::string& message, std::string detail = {}) {
+    throw PsdError(kind, message, std::move(detail));
 }
 [[noreturn]] void EndOfData() {
     Fail(PsdErrorKind::EndOfData, "PSD 文件不完整，数据提前结束了。");
@@ -67,16 +68,57 @@ class MemorySource final : public PsdSource {
     std::vector<std::uint8_t> bytes_;
 };
 
+// The player's reason for a failed open or read, in Chinese; the system's text goes in the
+// error's detail for the log.
+std::string AccessReason(int err) {
+    switch (err) {
+    case ENOENT:
+        return "文件不存在";
+    case EACCES:
+    case EPERM:
+        return "没有权限读取这个文件";
+    case EISDIR:
+        return "这是一个文件夹，不是文件";
+    case ENOTDIR:
+        return "文件路径里有一段不是文件夹";
+    case ENAMETOOLONG:
+        return "文件路径太长";
+    case ELOOP:
+        return "文件路径里的链接绕成了圈";
+    case EMFILE:
+    case ENFILE:
+        return "同时打开的文件太多了";
+    case ENOMEM:
+        return "内存不够";
+    case EIO:
+        return "读取出错，文件或存储设备可能坏了";
+    case ENXIO:
+    case ENODEV:
+        return "文件所在的设备不可用";
+    default:
+        return "系统错误 " + Text::FormatInt(err);
+    }
+}
+
+[[noreturn]] void AccessFailed(const char* what, const char* action, const std::string& path, int err) {
+    Fail(PsdErrorKind::FileAccess, std::string(what) + AccessReason(err) + "。",
+         std::string(action) + " " + path + ": " + std::strerror(err));
+}
+
 class FileSource final : public PsdSource {
   public:
-    explicit FileSource(const std::string& path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) Fail(PsdErrorKind::FileAccess, "打不开文件：" + Text::DecodeUtf8(std::strerror(errno)));
+    explicit FileSource(const std::string& path) : path_(path) {
+        // Non-blocking: a FIFO given as the path would otherwise hang here, before the check.
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ < 0) AccessFailed("打不开文件：", "cannot open", path, errno);
         struct stat st {};
         if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const bool folder = S_ISDIR(st.st_mode);
             ::close(fd_);
             fd_ = -1;
-            Fail(PsdErrorKind::FileAccess, "打不开文件：不是普通文件。");
+            Fail(PsdErrorKind::FileAccess,
+                 folder ? "打不开文件：这是一个文件夹，不是文件。" : "打不开文件：不是普通文件。",
+                 "not a regular file: " + path);
         }
         size_ = std::int64_t(st.st_size);
     }
@@ -88,8 +130,7 @@ class FileSource final : public PsdSource {
         while (done < n) {
             ssize_t got = ::pread(fd_, dst + done, n - done, off_t(offset + std::int64_t(done)));
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0)
-                Fail(PsdErrorKind::FileAccess, "读文件失败：" + Text::DecodeUtf8(std::strerror(errno)));
+            if (got < 0) AccessFailed("读文件失败：", "cannot read", path_, errno);
             if (got == 0) break; // the file is shorter than it was at open
             done += std::size_t(got);
         }
@@ -97,6 +138,7 @@ class FileSource final : public PsdSource {
     }
 
   private:
+    std::string path_;
     int fd_ = -1;
 };
 
@@ -336,6 +378,21 @@ namespace {
 
 enum class Compression { Empty, Raw, Rle };
 
+// A layer of tens of MB is mostly first-touch page faults on fresh memory; large pages, where
+// the system offers them on request, cut those 512-fold. Only a hint: nothing depends on it.
+void AskForLargePages(void* data, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t Large = std::uintptr_t(2) << 20;
+    if (bytes < 2 * Large) return;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + Large - 1) & ~(Large - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(Large - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 // Runs are at most 128 bytes; row buffers carry this much slack so that every run is written
 // with one fixed-size copy, whatever its length.
 constexpr std::size_t MaxRun = 128;
@@ -347,6 +404,29 @@ struct ChannelPlan {
     std::vector<std::uint16_t> rowCounts;
     std::vector<std::uint8_t> row;
 };
+
+// A run of n <= MaxRun bytes in 16-byte steps, so a short run costs one store; the steps may
+// write (or read) up to 15 bytes past n, which the row's slack (and the read window) covers.
+inline void FillRun(std::uint8_t* out, std::uint8_t value, std::size_t n) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi8(char(value));
+    for (std::size_t k = 0; k < n; k += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), v);
+#else
+    (void)n;
+    std::memset(out, value, MaxRun);
+#endif
+}
+inline void CopyRun(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+#if defined(__SSE2__)
+    for (std::size_t k = 0; k < n; k += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k)));
+#else
+    (void)n;
+    std::memcpy(out, in, MaxRun);
+#endif
+}
 
 // One PackBits row into plan.row; bytes the row leaves unwritten are 0.
 const std::uint8_t* DecodeRleRow(ChannelPlan& plan, int y, std::size_t width) {
@@ -364,14 +444,15 @@ const std::uint8_t* DecodeRleRow(ChannelPlan& plan, int y, std::size_t width) {
         if (header == -128) continue;
         if (header < 0) {
             if (at >= available) EndOfData();
-            std::memset(out + x, p[at++], MaxRun);
-            x = std::min(x + std::size_t(1 - header), width);
+            const std::size_t n = std::size_t(1 - header);
+            FillRun(out + x, p[at++], n);
+            x = std::min(x + n, width);
         } else {
             std::size_t n = std::size_t(header) + 1;
             std::size_t fit = std::min(n, width - x);
             if (available - at < fit) EndOfData();
             if (available - at >= MaxRun)
-                std::memcpy(out + x, p + at, MaxRun);
+                CopyRun(out + x, p + at, fit);
             else
                 std::memcpy(out + x, p + at, fit);
             x += fit;
@@ -414,13 +495,22 @@ void InterleaveRow(const std::uint8_t* __restrict r, const std::uint8_t* __restr
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> PsdDocument::ReadRgba(const PsdLayerInfo& layer) {
+    std::vector<std::uint8_t> rgba;
+    if (!ReadRgbaInto(layer, rgba)) return std::nullopt;
+    return rgba;
+}
+
+bool PsdDocument::ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8_t>& rgba) {
     const int w = layer.Width(), h = layer.Height();
-    if (w < 1 || h < 1) return std::nullopt;
+    if (w < 1 || h < 1) {
+        rgba.clear();
+        return false;
+    }
     if (!stream_) Fail(PsdErrorKind::FileAccess, "PSD 文件已经关闭了。");
     if (w > MaxLayerSide || h > MaxLayerSide || std::int64_t(w) * h > MaxLayerPixels)
         Fail(PsdErrorKind::TooLarge, "这个 PSD 有个图层太大（" + Text::FormatInt(w) + "×" +
-                                         Text::FormatInt(h) +
-                                         "），当前最多只读每边 30000、共 6400 万像素的图层。");
+                                         Text::FormatInt(h) + "），当前最多只读每边 " +
+                                         Text::FormatInt(MaxLayerSide) + "、共 8192×8192 像素的图层。");
     const std::size_t width = std::size_t(w);
     const std::int64_t pixels = std::int64_t(w) * h;
 
@@ -453,10 +543,19 @@ std::optional<std::vector<std::uint8_t>> PsdDocument::ReadRgba(const PsdLayerInf
             }
         }
 
-        // Rows are built in a small buffer and appended, so the large one is written only once.
-        std::vector<std::uint8_t> rgba;
-        rgba.reserve(std::size_t(pixels) * 4);
-        std::vector<std::uint8_t> zeros(width, 0), opaque(width, 255), rowOut(width * 4);
+        // A buffer that can hold the layer is written in place. Otherwise rows are built in a
+        // small buffer and appended to a fresh one, so that no byte of the large one is written
+        // twice (a resize would zero it first).
+        const std::size_t rowBytes = width * 4;
+        const bool inPlace = rgba.capacity() >= std::size_t(pixels) * 4;
+        if (inPlace) {
+            rgba.resize(std::size_t(pixels) * 4);
+        } else {
+            std::vector<std::uint8_t>().swap(rgba); // the old one goes before the new one comes
+            rgba.reserve(std::size_t(pixels) * 4);
+            AskForLargePages(rgba.data(), rgba.capacity());
+        }
+        std::vector<std::uint8_t> zeros(width, 0), opaque(width, 255), rowOut(inPlace ? 0 : rowBytes);
         for (ChannelPlan& plan : plans) {
             if (plan.compression != Compression::Rle) continue;
             plan.rowCounts.resize(std::size_t(h));
@@ -479,10 +578,11 @@ std::optional<std::vector<std::uint8_t>> PsdDocument::ReadRgba(const PsdLayerInf
                 else
                     rows[s] = zeros.data();
             }
-            InterleaveRow(rows[0], rows[1], rows[2], rows[3], rowOut.data(), width);
-            rgba.insert(rgba.end(), rowOut.begin(), rowOut.end());
+            std::uint8_t* out = inPlace ? rgba.data() + std::size_t(y) * rowBytes : rowOut.data();
+            InterleaveRow(rows[0], rows[1], rows[2], rows[3], out, width);
+            if (!inPlace) rgba.insert(rgba.end(), rowOut.begin(), rowOut.end());
         }
-        return rgba;
+        return true;
     } catch (const std::bad_alloc&) {
         Fail(PsdErrorKind::OutOfMemory, "内存不够，读不了这个图层。");
     }

@@ -19,14 +19,18 @@ enum class PsdErrorKind {
     FileAccess,
 };
 
-// Every failure of the reader; what() is the player-facing Chinese message.
+// Every failure of the reader; what() is the player-facing Chinese message. Detail() is the
+// system's own text behind a file-access failure (for the log, never for the player), else empty.
 class PsdError : public std::runtime_error {
   public:
-    PsdError(PsdErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    PsdError(PsdErrorKind kind, const std::string& message, std::string detail = {})
+        : std::runtime_error(message), kind_(kind), detail_(std::move(detail)) {}
     PsdErrorKind Kind() const { return kind_; }
+    const std::string& Detail() const { return detail_; }
 
   private:
     PsdErrorKind kind_;
+    std::string detail_;
 };
 
 struct PsdChannelRef {
@@ -76,9 +80,10 @@ class PsdReadBuffer {
 // A layered picture: the structure is read at open, pixels one layer at a time on request.
 class PsdDocument {
   public:
-    // Limits of what one layer may ask us to allocate.
+    // Limits of what one layer may ask us to allocate: a full layer of an 8192 x 8192 canvas, a
+    // common size in drawing programs, is the largest read (256 MiB of RGBA).
     static constexpr int MaxLayerSide = 30000;
-    static constexpr std::int64_t MaxLayerPixels = 64'000'000;
+    static constexpr std::int64_t MaxLayerPixels = std::int64_t(8192) * 8192;
     // Groups opened inside groups; deeper files are refused.
     static constexpr int MaxGroupDepth = 64;
 
@@ -99,6 +104,10 @@ class PsdDocument {
     // Width x Height x 4 bytes, rows top to bottom, R G B A; none for a layer without area.
     // Throws PsdError on a bad or cut channel and on an unsupported compression.
     std::optional<std::vector<std::uint8_t>> ReadRgba(const PsdLayerInfo& layer);
+    // The same pixels into rgba, resized to Width x Height x 4; false (and rgba emptied) for a
+    // layer without area. A caller reading layer after layer keeps one buffer: large layers then
+    // land in memory that is already mapped instead of faulting in fresh pages every time.
+    bool ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8_t>& rgba);
 
   private:
     explicit PsdDocument(std::unique_ptr<PsdSource> source);

@@ -72,10 +72,12 @@ void Scene::AttachRoot(std::unique_ptr<Object> o) {
 std::unique_ptr<Object> Scene::Detach(Object* o) {
     TreeChanged();
     auto& list = o->parent_ ? o->parent_->children_ : (o->templateRoot_ ? templates_ : roots_);
-    for (auto it = list.begin(); it != list.end(); ++it)
+    // From the back: tear-down goes last to first, so each object is found at once and
+    // shutting down stays linear in the number of roots.
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
         if (it->get() == o) {
             auto owned = std::move(*it);
-            list.erase(it);
+            list.erase(std::next(it).base());
             o->parent_ = nullptr;
             return owned;
         }

@@ -1,13 +1,12 @@
 // Scene files, after-load hooks and clones.
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Fields.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/Scene.h"
 
 namespace Velmora::Platform {
@@ -48,13 +47,11 @@ std::string LineColumn(std::string_view text, std::size_t byte) {
     return std::to_string(line) + ":" + std::to_string(col);
 }
 
-// Reads a whole scene or piece file; false with a reason when it cannot.
-bool ReadSceneText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+// Reads a whole scene or piece file; false with the reason in error when it cannot.
+bool ReadSceneText(const std::string& path, std::string& text, std::string& error) {
+    std::optional<std::vector<std::uint8_t>> bytes = FileRead::Whole(path, &error, FileRead::MaxTextBytes);
+    if (!bytes) return false;
+    text.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     return true;
 }
 
@@ -292,9 +289,9 @@ class SceneLoader final : public RefResolver {
             errors_.push_back(where + ": pieces can only be included from a scene file");
             return nullptr;
         }
-        std::string text;
-        if (!ReadSceneText((std::filesystem::path(includeFolder_) / file).string(), text)) {
-            errors_.push_back(where + ": cannot read the piece file");
+        std::string text, error;
+        if (!ReadSceneText((std::filesystem::path(includeFolder_) / file).string(), text, error)) {
+            errors_.push_back(where + ": cannot read the piece file (" + error + ")");
             return nullptr;
         }
         Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
@@ -387,8 +384,8 @@ SceneLoadResult Scene::LoadText(std::string_view text, std::string_view sourceNa
 SceneLoadResult Scene::LoadFile(const std::string& path, SceneLoadOptions options) {
     std::string name =
         path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    std::string text;
-    if (!ReadSceneText(path, text)) return {false, name + ": cannot read the scene file"};
+    std::string text, error;
+    if (!ReadSceneText(path, text, error)) return {false, name + ": cannot read the scene file (" + error + ")"};
     if (options.includeFolder.empty()) {
         std::filesystem::path folder = std::filesystem::path(path).parent_path();
         options.includeFolder = folder.empty() ? "." : folder.string();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/FileRead.h"
 #include "platform/io/Folders.h"
 #include "platform/io/Text.h"
 
@@ -22,10 +23,6 @@ bool crashBeforeRename = false;
 
 std::string Describe(const char* what, const fs::path& p, int err) {
     return std::string(what) + " " + p.string() + ": " + std::strerror(err);
-}
-
-void SetError(std::string* out, std::string message) {
-    if (out) *out = std::move(message);
 }
 
 // Closes a descriptor on every way out.
@@ -54,6 +51,10 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+constexpr std::string_view TempMark = ".tmp-";
+constexpr std::size_t TempSuffix = 6; // mkstemp's XXXXXX
+constexpr std::size_t MaxNameInTemp = 200;
+
 FileResult AtomicWrite(const fs::path& file, std::span<const std::uint8_t> bytes) {
     std::string name = file.filename().string();
     if (name.empty() || name == "." || name == "..")
@@ -61,7 +62,8 @@ FileResult AtomicWrite(const fs::path& file, std::span<const std::uint8_t> bytes
     fs::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
     // Dot first and no picture extension at the end: listings and picture sweeps pass it by.
-    std::string tempName = "." + (name.size() > 200 ? std::string() : name) + ".tmp-XXXXXX";
+    std::string tempName =
+        "." + (name.size() > MaxNameInTemp ? std::string() : name) + std::string(TempMark) + "XXXXXX";
     std::string temp = (folder / tempName).string();
     Fd out;
     out.fd = ::mkstemp(temp.data());
@@ -117,45 +119,22 @@ bool StrictlyInside(const fs::path& inner, const fs::path& outer) {
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const Path& file, std::string* error) {
-    Fd in;
-    // Non-blocking, so a FIFO or device given as a path cannot hang the game before the check.
-    in.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in.fd < 0) {
-        SetError(error, Describe("cannot open", file, errno));
-        return std::nullopt;
-    }
-    struct stat st {};
-    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        SetError(error, "not a file: " + file.string());
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> data;
-    data.reserve(static_cast<std::size_t>(st.st_size));
-    std::uint8_t buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(in.fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            SetError(error, Describe("cannot read", file, errno));
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        data.insert(data.end(), buffer, buffer + n);
-    }
-    return data;
+std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const Path& file, std::string* error,
+                                                          std::size_t maxBytes) {
+    return FileRead::Whole(file, error, maxBytes);
 }
 
-std::optional<std::string> Files::ReadText(const Path& file, std::string* error) {
-    std::optional<std::vector<std::uint8_t>> bytes = ReadBytes(file, error);
+std::optional<std::string> Files::ReadText(const Path& file, std::string* error, std::size_t maxBytes) {
+    std::optional<std::vector<std::uint8_t>> bytes = ReadBytes(file, error, maxBytes);
     if (!bytes) return std::nullopt;
     std::size_t skip =
         bytes->size() >= 3 && (*bytes)[0] == 0xEF && (*bytes)[1] == 0xBB && (*bytes)[2] == 0xBF ? 3 : 0;
     return std::string(bytes->begin() + static_cast<std::ptrdiff_t>(skip), bytes->end());
 }
 
-std::optional<std::vector<std::string>> Files::ReadLines(const Path& file, std::string* error) {
-    std::optional<std::string> text = ReadText(file, error);
+std::optional<std::vector<std::string>> Files::ReadLines(const Path& file, std::string* error,
+                                                         std::size_t maxBytes) {
+    std::optional<std::string> text = ReadText(file, error, maxBytes);
     if (!text) return std::nullopt;
     std::vector<std::string> lines;
     for (std::string_view line : Text::SplitLines(*text))
@@ -252,6 +231,34 @@ std::string Files::ReplaceInvalidFileNameChars(std::string_view name, char with)
     for (char& c : out)
         if (c == '/' || c == '\0') c = with;
     return out;
+}
+
+bool Files::IsAtomicWriteTemporary(std::string_view name) {
+    const std::size_t fixed = 1 + TempMark.size() + TempSuffix;
+    if (name.size() < fixed || name.size() > fixed + MaxNameInTemp || name[0] != '.') return false;
+    const std::string_view tail = name.substr(name.size() - TempSuffix);
+    if (name.substr(name.size() - TempSuffix - TempMark.size(), TempMark.size()) != TempMark) return false;
+    return std::all_of(tail.begin(), tail.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+int Files::RemoveStaleTemporaries(const Path& folder, fs::file_time_type olderThan, bool subfolders) {
+    int removed = 0;
+    std::error_code ec;
+    auto options = fs::directory_options::skip_permission_denied;
+    fs::recursive_directory_iterator it(folder, options, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (!subfolders) it.disable_recursion_pending();
+        std::error_code entryEc;
+        const fs::file_status status = it->symlink_status(entryEc);
+        if (entryEc || !fs::is_regular_file(status)) continue; // folders are walked, links never
+        if (!IsAtomicWriteTemporary(it->path().filename().string())) continue;
+        const fs::file_time_type changed = it->last_write_time(entryEc);
+        if (entryEc || changed >= olderThan) continue; // a write of this run, or of another one now
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 void Files::SimulateCrashBeforeRename(bool on) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/FileRead.h"
+
 namespace Velmora::Platform {
 
 // The outcome of a file operation: success, or the reason for a failure (callers log it).
@@ -25,11 +27,21 @@ class Files {
   public:
     using Path = std::filesystem::path;
 
-    static std::optional<std::vector<std::uint8_t>> ReadBytes(const Path& file, std::string* error = nullptr);
+    // Text files (scenes, scripts, records, settings) past this size are refused with a clear
+    // error instead of filling memory.
+    static constexpr std::size_t MaxTextBytes = FileRead::MaxTextBytes;
+    static constexpr std::size_t NoLimit = FileRead::NoLimit;
+
+    // Only regular files are read: a FIFO or a device is refused at once, never waited on. A
+    // file larger than maxBytes fails.
+    static std::optional<std::vector<std::uint8_t>> ReadBytes(const Path& file, std::string* error = nullptr,
+                                                              std::size_t maxBytes = NoLimit);
     // UTF-8 text; a leading byte-order mark is dropped.
-    static std::optional<std::string> ReadText(const Path& file, std::string* error = nullptr);
+    static std::optional<std::string> ReadText(const Path& file, std::string* error = nullptr,
+                                               std::size_t maxBytes = MaxTextBytes);
     // ReadText split at CR, LF and CR LF; a final line break adds no empty line.
-    static std::optional<std::vector<std::string>> ReadLines(const Path& file, std::string* error = nullptr);
+    static std::optional<std::vector<std::string>> ReadLines(const Path& file, std::string* error = nullptr,
+                                                             std::size_t maxBytes = MaxTextBytes);
 
     static FileResult WriteBytes(const Path& file, std::span<const std::uint8_t> bytes);
     static FileResult WriteText(const Path& file, std::string_view text);
@@ -60,6 +72,14 @@ class Files {
     // `name` with every character the file system forbids in a name ("/" and NUL) replaced by
     // `with`.
     static std::string ReplaceInvalidFileNameChars(std::string_view name, char with = '_');
+
+    // Whether a file name is one the atomic write makes for its temporary files.
+    static bool IsAtomicWriteTemporary(std::string_view name);
+    // Removes the atomic write's temporary files (by name, regular files only, links never
+    // followed) last changed before `olderThan` in `folder`, and in its subfolders when
+    // `subfolders`: what a write cut off by a kill left behind. Returns how many went.
+    static int RemoveStaleTemporaries(const Path& folder, std::filesystem::file_time_type olderThan,
+                                      bool subfolders);
 
     // Test hook: when set, the next atomic writes stop after the temporary file is complete, as if
     // the program died before the rename, and report failure.

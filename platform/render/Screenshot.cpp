@@ -1,10 +1,7 @@
 #include "platform/render/Screenshot.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
 #include "platform/image/Png.h"
+#include "platform/io/Files.h"
 #include "platform/render/RenderDevice.h"
 
 namespace Velmora::Platform {
@@ -24,23 +21,10 @@ bool Screenshot::SavePng(Scene& scene, const std::string& path, int width, int h
     std::optional<std::vector<std::uint8_t>> png = Png::Encode(*picture, PngEffort::Fast);
     Texture::Destroy(picture);
     if (!png || png->empty()) return fail("PNG encoding failed");
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    fs::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return fail("cannot write " + temp.string());
-        out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-        out.flush();
-        if (!out) return fail("cannot write " + temp.string());
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return fail("cannot rename to " + target.string());
-    }
+    // The platform's atomic write: a unique temporary name beside the target, created
+    // exclusively (a file or a link already there is never touched), removed on failure.
+    FileResult written = Files::WriteBytes(path, *png);
+    if (!written) return fail(written.error);
     return true;
 }
 

@@ -12,7 +12,7 @@ class Screenshot {
   public:
     // A new readable texture of the screen canvases at width x height; none without a device.
     static Handle<Texture> Capture(Scene& scene, int width, int height);
-    // Writes the capture as a PNG (temporary file, then rename); false with the reason in error.
+    // Writes the capture as a PNG through the atomic write; false with the reason in error.
     static bool SavePng(Scene& scene, const std::string& path, int width, int height,
                         std::string* error = nullptr);
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/render/Font.h"
 #include "platform/ui/Canvas.h"
@@ -133,7 +134,20 @@ float Text::CurrentFontSize() {
     return Layout().fontSize;
 }
 
+void Text::CapText() {
+    if (text.size() <= MaxTextBytes) return;
+    std::size_t cut = MaxTextBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) // not inside a character
+        --cut;
+    Log::Warning("[Text] a label's text of " + std::to_string(text.size()) + " bytes was cut to " +
+                     std::to_string(cut) + ": a label holds at most " + std::to_string(MaxTextBytes) +
+                     " bytes",
+                 &GetObject());
+    text.resize(cut);
+}
+
 const TextLayoutInfo& Text::Layout() {
+    CapText();
     Font* font = Font::Default();
     Rect rect = GetObject().Rect().ComputedRect();
     Canvas* canvas = GetCanvas();
@@ -243,6 +257,7 @@ const TextLayoutInfo& Text::Layout() {
 }
 
 float Text::PreferredWidth() {
+    CapText();
     Font* font = Font::Default();
     Measured m = Measure(font, text);
     float widest = 0;

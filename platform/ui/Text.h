@@ -61,6 +61,10 @@ class Text : public Graphic {
     float maxSize = 72;
     float lineSpacing = 1; // multiple of the font's line height
 
+    // Far above any real label: laying text out costs about 150 bytes a character, so a longer
+    // text (a damaged or hostile scene) is cut, with a warning, before it is laid out.
+    static constexpr std::size_t MaxTextBytes = 64 * 1024;
+
     Text() { raycastTarget = false; }
 
     // The size the text is drawn at: fontSize, or the auto-size result.
@@ -91,6 +95,8 @@ class Text : public Graphic {
     void PopulateMesh(UIMesh& mesh) override;
 
   private:
+    void CapText();
+
     struct Key {
         std::string text;
         float fontSize = -1, minSize = 0, maxSize = 0, lineSpacing = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "app/Runner.h"
@@ -66,9 +68,29 @@ int Exec(const std::string& args, const std::string& env = "") {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Changes a setting, so that the run has something to save.
+struct SettingsToucher : Component {
+    void OnStart() override { Settings::SetInt("Toucher.Started", 1); }
+};
+
+struct RunOutput {
+    int status;
+    std::string output; // stdout and stderr
+};
+
+// Bounded in time: a read that blocks or never ends shows up as a failure, not a hung suite.
+RunOutput ExecOutput(const std::string& args) {
+    TempFolder out;
+    std::string file = (out / "out.txt").string();
+    int status =
+        std::system(("timeout 60 " + std::string(VELMORA_EXE) + " " + args + " >" + file + " 2>&1").c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Files::ReadText(file).value_or("")};
+}
+
 } // namespace
 
 VELMORA_COMPONENT(HostProbe, "HostProbe")
+VELMORA_COMPONENT(SettingsToucher, "SettingsToucher")
 
 TEST(Program, ScriptedHeadlessRunAnswersAPickAndASaveTheFrameAfter) {
     TempFolder t;
@@ -140,4 +162,82 @@ TEST(Program, ExitStatusForArgumentsAndScripts) {
     EXPECT_EQ(Exec("--headless --frames 5 --scene " + music.string() + " --data-dir " + (t / "d").string(),
                    "SDL_AUDIODRIVER=no-such-output"),
               0);
+}
+
+// Bad values are reported under their option; unreadable inputs say why, and what is not a regular
+// file (a FIFO that would block, a device that never ends) is refused at once.
+TEST(Program, MessagesNameTheOptionAndTheReason) {
+    TempFolder t;
+    ASSERT_EQ(::mkfifo((t / "pipe").c_str(), 0600), 0);
+    fs::path scene = t.Write("scene.json", R"({"objects": [{"name": "Canvas"}]})");
+    std::string common = "--headless --data-dir " + (t / "d").string() + " --cache-dir " +
+                         (t / "c").string() + " --gallery-dir " + (t / "g").string();
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"--frames -1", 2, "velmora: --frames needs a valid value, not \"-1\""},
+        {"--width 0", 2, "velmora: --width needs a valid value, not \"0\""},
+        {"--height", 2, "velmora: --height needs a value\n"},
+        {"--help", 0, "Settings that could not be saved"},
+        {common + " --scene " + (t / "pipe").string(), 2,
+         "pipe: cannot read the scene file (not a regular file"},
+        {common + " --scene /dev/zero", 2, "zero: cannot read the scene file (not a regular file"},
+        {common + " --scene " + scene.string() + " --script " + (t / "pipe").string(), 2,
+         "cannot read the script " + (t / "pipe").string() + ": not a regular file"},
+        {common + " --scene " + scene.string() + " --script /dev/zero", 2,
+         "cannot read the script /dev/zero: not a regular file"},
+    };
+    for (const Case& c : cases) {
+        RunOutput r = ExecOutput(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+// At start, temporaries that interrupted writes left are cleared from the data and cache folders
+// (and the gallery's top); settings that cannot be saved are an error in the log, and the run
+// still ends 0, as --help says.
+TEST(Program, StartClearsStaleTemporariesAndReportsUnsavedSettings) {
+    TempFolder t;
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    auto old = [&](const std::string& rel) {
+        fs::path p = t.Write(rel, "cut off");
+        fs::last_write_time(p, past);
+        return p;
+    };
+    fs::path settings = old("data/.settings.json.tmp-k1LL3d");
+    fs::path cached = old("cache/picked/.coat.psd.tmp-k1LL3d");
+    fs::path shot = old("gallery/.Velmora_1.png.tmp-k1LL3d");
+    fs::path deeper = old("gallery/mine/.a.png.tmp-k1LL3d"); // not the game's folder
+    fs::path kept = old("data/notes.txt");
+    fs::path scene =
+        t.Write("scene.json", R"({"objects": [{"name": "T", "components": [{"type": "SettingsToucher"}]}]})");
+    Velmora::App::AppOptions o;
+    o.headless = true;
+    o.frames = 3;
+    o.scene = scene.string();
+    o.dataDir = (t / "data").string();
+    o.cacheDir = (t / "cache").string();
+    o.galleryDir = (t / "gallery").string();
+    {
+        LogCapture log;
+        EXPECT_EQ(Velmora::App::RunGame(o), 0);
+        EXPECT_TRUE(log.Contains("removed 3 temporary files left by interrupted writes"));
+    }
+    for (const fs::path& p : {settings, cached, shot})
+        EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::exists(deeper));
+    EXPECT_TRUE(fs::exists(kept));
+
+    o.dataDir = (t / "data/notes.txt/inside").string(); // under a file: nothing can be saved
+    LogCapture log;
+    EXPECT_EQ(Velmora::App::RunGame(o), 0);
+    Folders::Reset();
+    bool logged = false;
+    for (const auto& e : log.Entries())
+        logged =
+            logged || (e.level == LogLevel::Error && e.text.starts_with("[Settings] cannot save settings"));
+    EXPECT_TRUE(logged);
 }

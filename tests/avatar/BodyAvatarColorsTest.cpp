@@ -150,6 +150,30 @@ TEST_F(BodyAvatarColors, WornPieces) {
     avatar_->SetWornPieceColor("", 0, Color(0.3f, 0.3f, 0.3f), 0);
 }
 
+// Two accessories worn under a two-colour style with different ends: when the front one comes
+// off, the older one shows its own end at once and after a refresh, never the style's or the
+// removed item's.
+TEST_F(BodyAvatarColors, TheOlderAccessoryKeepsItsOwnGradientEnd) {
+    TintStyle::SetGradKind(TintStyle::GradVertical);
+    const Color older{0.9f, 0.1f, 0.1f}, newer{0.1f, 0.1f, 0.9f}, style{0.1f, 0.9f, 0.1f};
+    TintStyle::SetGradientEnd(older);
+    avatar_->SetLayerColor("WB", Color(0.3f, 0.4f, 0.5f), 0, false); // WB_1 takes the end of now
+    TintStyle::SetGradientEnd(newer);
+    ClothingItem second = Item("WB", "WB_2");
+    second.presetColor = Color(0.5f, 0.4f, 0.3f);
+    avatar_->Equip(&second); // goes on with the end of now
+    TintStyle::SetGradientEnd(style);
+
+    avatar_->RemoveOne(&second);
+    Color own;
+    ASSERT_TRUE(Slot("WB").TryGetGradientEnd(own));
+    ExpectColorNear(own, older);
+    ExpectColorNear(Part("WB/S1")->material->GetColor("_GradEnd"), older, 0.004f);
+    avatar_->RefreshCurveOnWornExcept(nullptr);
+    ExpectColorNear(Part("WB/S1")->material->GetColor("_GradEnd"), older, 0.004f);
+    ExpectColorNear(Part("WB/S1")->color, Color(0.3f, 0.4f, 0.5f));
+}
+
 TEST_F(BodyAvatarColors, RememberedColours) {
     struct Case {
         float lift, stored;

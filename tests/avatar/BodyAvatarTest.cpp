@@ -105,6 +105,27 @@ TEST_F(BodyAvatarLayers, PartsGrowAndNeverShrink) {
     }
 }
 
+// Authored part names may skip numbers: every fill (and outline) still gets its own part.
+TEST_F(BodyAvatarLayers, GappedPartNamesGiveEachFillItsOwnPart) {
+    Layer("YF", {"S1", "S3", "B2"});
+    MakeAvatar();
+    ClothingItem three = Item("YF", "YF_3", 3, 2);
+    ASSERT_TRUE(avatar_->Equip(&three));
+    const BodyAvatar::LayerSlot& slot = *avatar_->slots.Find("YF");
+    ASSERT_EQ(slot.Fills.size(), 3u);
+    ASSERT_EQ(slot.Outlines.size(), 2u);
+    const std::vector<Handle<Sprite>> fills = three.CollectFillSprites(),
+                                      outlines = three.CollectOutlineSprites();
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(slot.Fills[i]->sprite, fills[i]) << i;
+        EXPECT_TRUE(slot.Fills[i]->Enabled()) << i;
+    }
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(slot.Outlines[i]->sprite, outlines[i]) << i;
+    EXPECT_EQ(ChildNames(avatarObject_->FindChild("YF")),
+              (std::vector<std::string>{"S1", "S3", "S4", "B2", "B3"}));
+}
+
 TEST_F(BodyAvatarLayers, SpritePlacement) {
     Layer("YF", {"S1", "B1"});
     MakeAvatar();

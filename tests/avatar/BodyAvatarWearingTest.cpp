@@ -146,6 +146,30 @@ TEST_F(BodyAvatarWearing, ClearClothesKeepsKeptPicturesButNotTheRecord) {
     EXPECT_TRUE(avatar_->TryGetChosenColor("YF_1", chosen)); // chosen colours stay
 }
 
+// A kept accessory layer wearing two keeps both pictures through a clear, the back slot too;
+// the next item it wears replaces them.
+TEST_F(BodyAvatarWearing, ClearClothesKeepsAKeptPairWhole) {
+    avatar_->keepOnClear = {"WB"};
+    ClothingItem a = Item("WB", "WB_1"), b = Item("WB", "WB_2"), c = Item("WB", "WB_3");
+    avatar_->Equip(&a);
+    avatar_->Equip(&b);
+    avatar_->ClearClothes();
+    const BodyAvatar::LayerSlot* back = avatar_->backSlots.Find("WB");
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->Root->IsDestroyPending());
+    EXPECT_EQ(back->Fills[0]->sprite, a.sprite);
+    EXPECT_TRUE(back->Fills[0]->Enabled());
+    EXPECT_EQ(Part("WB/S1")->sprite, b.sprite);
+    EXPECT_TRUE(Worn("WB").empty());
+
+    ASSERT_TRUE(avatar_->Equip(&c));
+    EXPECT_EQ(Worn("WB"), std::vector<std::string>{"WB_3"});
+    EXPECT_EQ(Part("WB/S1")->sprite, c.sprite);
+    EXPECT_EQ(avatar_->backSlots.Find("WB"), nullptr);
+    scene_.Step(0.016f);
+    EXPECT_EQ(ChildNames(avatarObject_), (std::vector<std::string>{"RM", "YJ", "YJT", "LH", "YF", "WB"}));
+}
+
 TEST_F(BodyAvatarWearing, CompanionLayers) {
     ClothingItem eyes = Item("YJ", "YJ_1");
     eyes.tintCompanionLayer = "YJT";
@@ -176,6 +200,31 @@ TEST_F(BodyAvatarWearing, CompanionLayers) {
     LogCapture log;
     EXPECT_TRUE(avatar_->Equip(&odd));
     EXPECT_TRUE(log.Has(LogLevel::Warning, "[BodyAvatar] 联动层 'ZZ' 不存在"));
+}
+
+// On an accessory pair the companion layer belongs to the front item: taking that item off
+// clears it; taking off the older one leaves it.
+TEST_F(BodyAvatarWearing, ARemovedAccessoryTakesItsCompanion) {
+    ClothingItem plain = Item("WB", "WB_1"), linked = Item("WB", "WB_2");
+    linked.tintCompanionLayer = "YJT";
+    linked.companionSprite = NewSprite();
+    EquippedSlot record;
+    for (bool removeFront : {true, false}) {
+        SCOPED_TRACE(removeFront ? "front" : "older");
+        avatar_->ClearClothes();
+        avatar_->Equip(&plain);
+        avatar_->Equip(&linked);
+        ASSERT_TRUE(avatar_->TryGetWearOnLayer("YJT", record));
+        avatar_->RemoveOne(removeFront ? &linked : &plain);
+        EXPECT_EQ(avatar_->TryGetWearOnLayer("YJT", record), !removeFront);
+        EXPECT_EQ(avatar_->companionOwner.Find("YJT") != nullptr, !removeFront);
+        EXPECT_EQ(Part("YJT/S1")->Enabled(), !removeFront);
+        std::vector<std::string> fronts;
+        avatar_->CollectWornFrontLayers(&fronts);
+        const std::vector<std::string> expected =
+            removeFront ? std::vector<std::string>{"WB"} : std::vector<std::string>{"WB", "YJT"};
+        EXPECT_EQ(fronts, expected);
+    }
 }
 
 TEST_F(BodyAvatarWearing, BangsPatch) {

@@ -52,6 +52,24 @@ class StoreFixture : public ::testing::Test {
         Log::SetQuiet(false);
     }
 
+    // The next run: memory forgotten, the same folders.
+    void Restart() {
+        if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene_.DestroyImmediate(&r->GetObject());
+        ImportedSave::ResetForTests();
+        Settings::Reload();
+        ImportedSave::EnsureLoaded();
+    }
+    void WriteBuiltinPack(const std::vector<SavedItem>& items) {
+        Manifest m;
+        m.items = items;
+        assets_.Write("Resources/Velmora/Builtin3071/manifest.json", JsonRecord::Write(m));
+        for (const auto& r : items) {
+            auto bytes = PngBytes();
+            assets_.Write("Resources/Velmora/Builtin3071/" + r.sprite.file + ".bytes",
+                          std::string(bytes.begin(), bytes.end()));
+        }
+    }
+
     std::filesystem::path Store() const { return data_.Path() / ImportedSave::FolderName; }
 
     // A small PNG file's bytes, w x h of one colour.
@@ -103,6 +121,8 @@ class StoreFixture : public ::testing::Test {
         }
         return out;
     }
+    // A freshly cut picture, as an import hands it to the store.
+    static Handle<Sprite> CutSprite() { return Sprite::CreateFull(Texture::Create(4, 4)); }
     // A registered item with a readable picture of its own, as an import leaves it.
     std::shared_ptr<ClothingItem> Fresh(const std::string& layer, const std::string& id) {
         auto item = std::make_shared<ClothingItem>();

@@ -137,6 +137,14 @@ TEST_F(SpriteBrightenTest, MissingShader) {
     EXPECT_TRUE(log.Has(LogLevel::Warning, "[SpriteBrighten] 找不到 Velmora/UI-Lift。"));
     EXPECT_FALSE(img->material);
     EXPECT_FLOAT_EQ(SpriteBrighten::Get(img), 0.7f);
+    // The same setting again (a bar dragged over the part, frame after frame) is skipped: no
+    // second look-up, no second warning; another setting looks again.
+    for (int frame = 0; frame < 3; ++frame)
+        SpriteBrighten::Set(img, 0.7f, 0, 0, White, false);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    SpriteBrighten::Set(img, 0.8f, 0, 0, White, false);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+    EXPECT_FLOAT_EQ(SpriteBrighten::Get(img), 0.8f);
 }
 
 } // namespace

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <functional>
+#include <future>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 
 #include "import/layered/PsdDocument.h"
 #include "platform/io/Text.h"
@@ -10,6 +18,7 @@
 using namespace Velmora::Import;
 using Velmora::Testing::PsdWriter;
 namespace Text = Velmora::Platform::Text;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -90,7 +99,45 @@ TEST(PsdDocument, RefusesOtherKindsWithTheirMessages) {
         c.change(w);
         ExpectFailure([&] { OpenW(w); }, PsdErrorKind::InvalidData, c.message);
     }
-    ExpectFailure([] { PsdDocument::Open("/nonexistent/velmora.psd"); }, PsdErrorKind::FileAccess);
+}
+
+// The player reads why in Chinese; the system's own text stays in the detail, for the log.
+TEST(PsdDocument, FileAccessFailuresSayWhyInChinese) {
+    const fs::path dir = fs::temp_directory_path() / ("velmora-psd-access-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "folder.psd");
+    std::string plain = PsdWriter().WriteTemp("plain");
+    ASSERT_EQ(::mkfifo((dir / "pipe.psd").c_str(), 0600), 0);
+    struct Case {
+        std::string path, message, detail;
+    } cases[] = {
+        {(dir / "absent.psd").string(), "打不开文件：文件不存在。", "No such file or directory"},
+        {plain + "/inner.psd", "打不开文件：文件路径里有一段不是文件夹。", "Not a directory"},
+        {(dir / "folder.psd").string(), "打不开文件：这是一个文件夹，不是文件。", "not a regular file"},
+        {(dir / std::string(300, 'n')).string(), "打不开文件：文件路径太长。", "File name too long"},
+        {"/dev/zero", "打不开文件：不是普通文件。", "not a regular file"},
+        // Nobody writes to the FIFO: an open that waited for a writer would never return.
+        {(dir / "pipe.psd").string(), "打不开文件：不是普通文件。", "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        auto open = std::async(std::launch::async, [&] {
+            try {
+                PsdDocument::Open(c.path);
+            } catch (const PsdError& e) {
+                return std::make_tuple(e.Kind(), std::string(e.what()), e.Detail());
+            }
+            return std::make_tuple(PsdErrorKind::InvalidData, std::string("opened"), std::string());
+        });
+        if (open.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << c.path << ": the open blocked";
+            ::close(::open(c.path.c_str(), O_WRONLY)); // let it go
+        }
+        auto [kind, message, detail] = open.get();
+        EXPECT_EQ(kind, PsdErrorKind::FileAccess) << c.path;
+        EXPECT_EQ(message, c.message) << c.path;
+        EXPECT_NE(detail.find(c.detail), std::string::npos) << detail;
+    }
+    fs::remove_all(dir);
+    fs::remove(plain);
 }
 
 TEST(PsdDocument, LayerCounts) {
@@ -338,11 +385,12 @@ TEST(PsdDocument, HostileSizesAreRefusedBeforeAllocating) {
         auto doc = OpenW(file);
         ExpectFailure([&] { doc->ReadRgba(doc->Layers()[0]); }, PsdErrorKind::TooLarge,
                       "这个 PSD 有个图层太大（" + std::to_string(w) + "×" + std::to_string(h) +
-                          "），当前最多只读每边 30000、共 6400 万像素的图层。");
+                          "），当前最多只读每边 30000、共 8192×8192 像素的图层。");
     };
     tooLarge(30001, 1);
     tooLarge(1, 30001);
-    tooLarge(10000, 6401);
+    tooLarge(8193, 8192);
+    tooLarge(10000, 6711);
 
     // Sizes within limits that the file cannot back: end of data, nothing allocated first.
     PsdWriter file;
@@ -364,6 +412,21 @@ TEST(PsdDocument, HostileSizesAreRefusedBeforeAllocating) {
     std::vector<std::uint8_t> bytes = names.Write();
     ExpectFailure([&] { PsdDocument::OpenBytes(bytes); }, PsdErrorKind::TooLarge,
                   "PSD 里有个图层的 Unicode 名字比文件剩下的数据还长。");
+}
+
+// An 8K-square canvas is a common size in drawing programs; its full layer must read.
+TEST(PsdDocument, ReadsAFullLayerOfAnEightKCanvas) {
+    PsdWriter file;
+    file.width = file.height = 8192;
+    PsdWriter::Layer l = Rect("full", 0, 0, 8192, 8192);
+    std::vector<std::uint8_t> counts(2 * 8192, 0); // every row empty: all zero
+    l.channels = {Payload(0, 1, counts), Payload(-1, 1, counts)};
+    file.layers.push_back(l);
+    auto doc = OpenW(file);
+    std::optional<std::vector<std::uint8_t>> rgba = doc->ReadRgba(doc->Layers()[0]);
+    ASSERT_TRUE(rgba);
+    EXPECT_EQ(rgba->size(), std::size_t(8192) * 8192 * 4);
+    EXPECT_EQ(std::count(rgba->begin(), rgba->end(), 0), std::ptrdiff_t(rgba->size()));
 }
 
 TEST(PsdDocument, GroupNestingIsBounded) {
@@ -447,6 +510,36 @@ TEST(PsdDocument, OpensFilesAndReadsLayersLargerThanOneWindow) {
     doc->Dispose(); // safe twice
     ExpectFailure([&] { doc->ReadRgba(doc->Layers()[0]); }, PsdErrorKind::FileAccess);
     std::remove(path.c_str());
+}
+
+// One buffer kept across layers of any size reads what fresh buffers read, and a layer no larger
+// than the buffer lands in the same memory.
+TEST(PsdDocument, ReadsLayersIntoAKeptBuffer) {
+    PsdWriter file;
+    file.width = 300;
+    file.height = 200;
+    file.layers.push_back(PsdWriter::Pixels("big", 0, 0, 300, 200, Gradient(300, 200), 1));
+    file.layers.push_back(PsdWriter::Pixels("small", 4, 4, 7, 5, Gradient(7, 5), 0));
+    file.layers.push_back(Rect("empty", 0, 0, 0, 0));
+    file.layers.push_back(PsdWriter::Pixels("again", 0, 0, 300, 200, Gradient(300, 200), 0));
+    file.layers.push_back(PsdWriter::Solid("bigger", 0, 0, 310, 200, 1, 2, 3, 4));
+    auto doc = OpenW(file);
+    std::vector<std::uint8_t> kept;
+    const std::uint8_t* memory = nullptr;
+    for (std::size_t i = 0; i < doc->Layers().size(); ++i) {
+        const PsdLayerInfo& layer = doc->Layers()[i];
+        std::optional<std::vector<std::uint8_t>> fresh = doc->ReadRgba(layer);
+        ASSERT_EQ(doc->ReadRgbaInto(layer, kept), fresh.has_value()) << layer.Name;
+        if (!fresh) {
+            EXPECT_TRUE(kept.empty());
+            continue;
+        }
+        EXPECT_EQ(kept, *fresh) << layer.Name;
+        if (i == 0) memory = kept.data();
+        if (layer.Name != "bigger") {
+            EXPECT_EQ(kept.data(), memory) << layer.Name;
+        }
+    }
 }
 
 TEST(PsdPixels, ContentBoundsAndCrop) {

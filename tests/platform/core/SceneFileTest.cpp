@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
+#include "tests/platform/io/TempFolder.h"
 
 using namespace Velmora::Platform;
 
@@ -110,7 +117,30 @@ TEST(SceneFileTest, MalformedFilesGiveAClearErrorAndLeaveNothingBehind) {
     Scene scene;
     auto r = scene.LoadFile("/nonexistent/Main.json");
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "Main.json: cannot read the scene file");
+    EXPECT_EQ(r.error.rfind(
+                  "Main.json: cannot read the scene file (cannot open /nonexistent/Main.json: No such", 0),
+              0u)
+        << r.error;
+}
+
+// A FIFO would block the open forever: it is refused at once, as a folder is (the program test
+// covers a device that never ends).
+TEST(SceneFileTest, OnlyRegularFilesAreRead) {
+    TempFolder t;
+    ASSERT_EQ(::mkfifo((t / "pipe.json").c_str(), 0600), 0);
+    for (const std::string& path : {(t / "pipe.json").string(), t.Path().string()}) {
+        auto load = std::async(std::launch::async, [&] {
+            Scene scene;
+            return scene.LoadFile(path);
+        });
+        if (load.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << path << ": the read never ended";
+            ::close(::open(path.c_str(), O_WRONLY)); // let a blocked FIFO go
+        }
+        SceneLoadResult r = load.get();
+        EXPECT_FALSE(r.ok) << path;
+        EXPECT_NE(r.error.find("not a regular file"), std::string::npos) << r.error;
+    }
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <functional>
 #include <map>
 
@@ -196,6 +198,31 @@ TEST_F(SceneTest, ShutdownDestroysCreatedComponentsEverywhere) {
 }
 
 // Platform modules may register hooks from inside a hook (lazily, on first use).
+// Tear-down work must grow with the number of roots, not with its square. This compares the
+// work of two sizes against each other (the best of a few tries of each), never against a clock
+// budget: sixteen times the roots may cost about sixteen times as much, not 256.
+TEST_F(SceneTest, ShutdownWorkGrowsLinearlyWithTheRoots) {
+    auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    auto shutdown = [&](int roots) {
+        double best = 1e9;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Scene scene;
+            for (int i = 0; i < roots; ++i)
+                scene.CreateObject("Root");
+            const double start = cpuSeconds();
+            scene.Shutdown();
+            best = std::min(best, cpuSeconds() - start);
+        }
+        return best;
+    };
+    const double small = shutdown(2000), large = shutdown(32000);
+    EXPECT_LT(large, 64 * small) << small << " s for 2000 roots, " << large << " s for 32000";
+}
+
 TEST_F(SceneTest, HooksMayAddHooksWhileHooksRun) {
     static int added = 0, ran = 0;
     static bool adding = false;

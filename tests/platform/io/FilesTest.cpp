@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -69,6 +70,58 @@ TEST_F(FilesTest, FailuresAreReportedNotThrown) {
     EXPECT_TRUE(Files::DeleteFile(tmp_ / "data/missing")); // already gone
     tmp_.Write("data/file", "x");
     EXPECT_FALSE(Files::CreateFolder(tmp_ / "data/file"));
+}
+
+// Whole-file reads stop at a cap, with an error that says so; text files have one by default.
+TEST_F(FilesTest, ReadsPastTheCapAreRefusedClearly) {
+    fs::path f = tmp_.Write("data/record.json", std::string(17, 'x'));
+    std::string error;
+    EXPECT_EQ(Files::ReadText(f, &error, 17)->size(), 17u);
+    EXPECT_FALSE(Files::ReadText(f, &error, 16));
+    EXPECT_EQ(error, f.string() + " is larger than 16 bytes, the most read from such a file");
+    EXPECT_FALSE(Files::ReadLines(f, nullptr, 16));
+    EXPECT_FALSE(Files::ReadBytes(f, nullptr, 16));
+    EXPECT_EQ(Files::ReadBytes(f)->size(), 17u); // bytes have no cap unless asked
+    EXPECT_EQ(Files::MaxTextBytes, std::size_t(64) << 20);
+    // A device never ends: refused as not a regular file, never read.
+    EXPECT_FALSE(Files::ReadBytes("/dev/zero", &error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+}
+
+// Only the atomic write's own temporaries, from before the cut-off, in the folders given.
+TEST_F(FilesTest, StaleTemporariesOfInterruptedWritesAreRemoved) {
+    EXPECT_TRUE(Files::IsAtomicWriteTemporary(".settings.json.tmp-a1B2c3"));
+    EXPECT_TRUE(Files::IsAtomicWriteTemporary("..tmp-a1B2c3")); // a long name is left out of it
+    for (const char* other :
+         {"settings.json.tmp-a1B2c3", ".settings.json.tmp-a1B2c", ".settings.json.tmp-a1B2c34",
+          ".settings.json.tmp-a1B_c3", ".settings.json.tmp", ".png"})
+        EXPECT_FALSE(Files::IsAtomicWriteTemporary(other)) << other;
+
+    const fs::path data = tmp_ / "data";
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    auto make = [&](const std::string& rel, bool old) {
+        fs::path p = tmp_.Write("data/" + rel, "x");
+        if (old) fs::last_write_time(p, past);
+        return p;
+    };
+    fs::path stale = make(".settings.json.tmp-AAAAAA", true);
+    fs::path nested = make("Imported/.0.png.tmp-BBBBBB", true);
+    fs::path fresh = make(".settings.json.tmp-CCCCCC", false); // a write of this run
+    fs::path mine = make("settings.json.tmp-DDDDDD", true);    // not a name the write makes
+    fs::path target = make("keep.txt", true);
+    fs::create_symlink(target, data / ".keep.txt.tmp-EEEEEE"); // a link: never followed or removed
+    fs::create_directories(data / ".folder.tmp-FFFFFF");
+
+    const auto cutoff = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    EXPECT_EQ(Files::RemoveStaleTemporaries(data, cutoff, false), 1);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(nested));
+    EXPECT_EQ(Files::RemoveStaleTemporaries(data, cutoff, true), 1);
+    EXPECT_FALSE(fs::exists(nested));
+    for (const fs::path& p : {fresh, mine, target, data / ".folder.tmp-FFFFFF"})
+        EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::is_symlink(data / ".keep.txt.tmp-EEEEEE"));
+    EXPECT_EQ(Files::RemoveStaleTemporaries(tmp_ / "missing", cutoff, true), 0);
 }
 
 TEST_F(FilesTest, AnInterruptedWriteLeavesTheOldFileWhole) {

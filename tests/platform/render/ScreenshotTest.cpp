@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 
 #include "platform/core/Log.h"
 #include "platform/image/Png.h"
+#include "platform/io/Files.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "tests/platform/io/TempFolder.h"
 #include "tests/support/RenderTestSupport.h"
 
 using namespace Velmora::Platform;
@@ -73,5 +77,44 @@ TEST(Screenshot, FixtureSceneRendersToAPng) {
     EXPECT_GT(tinted, 50);
     for (auto& e : log.Entries())
         EXPECT_FALSE(e.text.starts_with("[Text]")) << e.text;
+    scene.Shutdown();
+}
+
+// The picture goes through the atomic write: files and links beside it are never touched, and a
+// failed write leaves nothing behind and says why.
+TEST(Screenshot, WritesAtomicallyAndSaysWhyItFailed) {
+    VELMORA_REQUIRE_GPU();
+    namespace fs = std::filesystem;
+    TempFolder t;
+    Scene scene;
+    ASSERT_TRUE(scene.LoadFile(Fixture).ok);
+    scene.Step(1 / 60.0f);
+    t.Write("shot.png.tmp", "a file of the player's");
+    fs::path victim = t.Write("victim.txt", "not to be overwritten");
+    fs::create_symlink(victim, t / "linked.png.tmp");
+    std::string error;
+    for (const char* name : {"shot.png", "linked.png"})
+        ASSERT_TRUE(Screenshot::SavePng(scene, (t / name).string(), 54, 96, &error)) << error;
+    EXPECT_EQ(Files::ReadText(t / "shot.png.tmp"), "a file of the player's");
+    EXPECT_EQ(Files::ReadText(victim), "not to be overwritten");
+    EXPECT_TRUE(Png::Decode(*Files::ReadBytes(t / "linked.png")));
+
+    EXPECT_FALSE(Screenshot::SavePng(scene, (t / "no/such/folder/x.png").string(), 54, 96, &error));
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+
+    // A disk that fills up mid-write, as a file size limit makes it.
+    const std::vector<std::string> before = Files::ListFiles(t.Path());
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = Screenshot::SavePng(scene, (t / "full.png").string(), 54, 96, &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+    EXPECT_EQ(Files::ListFiles(t.Path()), before); // no partial temporary file
     scene.Shutdown();
 }

@@ -182,3 +182,23 @@ TEST(Text, MissingGlyphDrawsABoxAndIsLoggedOnce) {
     EXPECT_GT(ink, 0);
     Texture::Destroy(out);
 }
+
+// A text far past any real label is cut, at a character boundary and with one warning, before
+// it is laid out: a damaged scene cannot make layout eat gigabytes.
+TEST(Text, OverlongTextIsCutBeforeLayout) {
+    CanvasScene s(600, 400);
+    std::string huge;
+    while (huge.size() <= Text::MaxTextBytes)
+        huge += "好"; // three bytes: the limit falls inside one of them
+    huge += std::string(1000, 'x');
+    Text* t = AddLabel(s, huge, {0, 0, 600, 400}, 10);
+    t->wrap = false;
+    LogCapture log;
+    Canvas::ForceUpdateCanvases(s.scene);
+    const std::size_t kept = Text::MaxTextBytes / 3;
+    EXPECT_EQ(t->Layout().characters.size(), kept);
+    EXPECT_EQ(t->text, huge.substr(0, kept * 3));
+    EXPECT_LE(t->PreferredWidth(), 10 * float(kept));
+    EXPECT_EQ(CountTextWarnings(log), 1u);
+    EXPECT_TRUE(log.Contains("was cut to " + std::to_string(kept * 3)));
+}

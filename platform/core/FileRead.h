@@ -1,0 +1,26 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Velmora::Platform {
+
+// Whole-file reads at the bottom of the engine (the scene loader reads with it; Files builds on
+// it). Only regular files are read: a FIFO or a device is refused at once, never waited on or
+// read without end.
+class FileRead {
+  public:
+    // Text files (scenes, scripts, records, settings) past this size are refused with a clear
+    // error instead of filling memory.
+    static constexpr std::size_t MaxTextBytes = std::size_t(64) << 20;
+    static constexpr std::size_t NoLimit = SIZE_MAX;
+
+    // The file's bytes, or none with the reason in error; a file larger than maxBytes fails.
+    static std::optional<std::vector<std::uint8_t>> Whole(const std::filesystem::path& file,
+                                                          std::string* error, std::size_t maxBytes);
+};
+
+} // namespace Velmora::Platform

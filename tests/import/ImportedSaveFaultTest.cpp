@@ -1,0 +1,188 @@
+// Faults that would lose the player's work: torn manifests, damaged manifests, the stale-picture
+// sweep racing an import, hostile names from files, and snapshots that are not there.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "tests/import/StoreFixture.h"
+
+namespace StoreTest {
+namespace {
+
+const char* SlotId = "fedcba9876543210fedcba9876543210";
+
+class StoreFaults : public StoreFixture {
+  protected:
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            scene_.Step(0.01f);
+    }
+    void PlayerStore(int n) {
+        Manifest m;
+        for (int i = 0; i < n; ++i)
+            m.items.push_back(Record("YF", "YF_p" + std::to_string(i), "p" + std::to_string(i) + ".png"));
+        WriteManifest(m);
+    }
+    std::vector<std::string> Pictures() const {
+        std::vector<std::string> out;
+        for (const std::string& f : Files::ListFiles(Store()))
+            if (ImportedSave::IsStoreFileName(f)) out.push_back(f);
+        return out;
+    }
+};
+
+// A child process rewrites a large manifest in a loop and is killed at random moments.
+TEST_F(StoreFaults, AKillDuringAManifestWriteNeverLeavesATornManifest) {
+    PlayerStore(400);
+    ImportedSave::EnsureLoaded();
+    std::mt19937 random(12345);
+    int torn = 0, checked = 0;
+    for (int round = 0; round < 25; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                ImportedSave::RewriteManifest();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 20000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        auto text = Files::ReadText(Store() / ImportedSave::ManifestName);
+        ASSERT_TRUE(text);
+        ++checked;
+        auto read = JsonRecord::Read<Manifest>(*text);
+        if (!read.value || read.value->items.size() != 400) ++torn;
+    }
+    EXPECT_EQ(checked, 25);
+    EXPECT_EQ(torn, 0);
+}
+
+TEST_F(StoreFaults, ADamagedManifestKeepsEveryPlayerPictureOnDisk) {
+    PlayerStore(3);
+    ASSERT_TRUE(Files::WriteText(Store() / ImportedSave::ManifestName, R"({"version":1,"items":[{"itemId":"YF_p0","spr)"));
+    ImportedSave::EnsureLoaded();
+    EXPECT_FALSE(Files::Exists(Store() / ImportedSave::ManifestName));
+
+    // New pictures do not take the old names, and neither an import nor a deletion sweeps them.
+    auto picture = ImportedSave::Take(CutSprite());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Data.file, "p3.png");
+    auto item = std::make_shared<ClothingItem>();
+    item->layerName = "YF";
+    item->itemId = "YF_p9";
+    ImportedSave::Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
+    ImportedWardrobe::Ensure()->AddOrReplace(item);
+    ImportedSave::RequestFullWrite();
+    Frames(5);
+    ClothingItem catalogItem;
+    catalogItem.itemId = "KZ_1";
+    ImportedSave::DeleteOne(&catalogItem);
+    EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png", "p2.png", "p3.png"}));
+    std::size_t asides = 0;
+    for (const std::string& f : Files::ListFiles(Store()))
+        asides += f.rfind("manifest.json.damaged-", 0) == 0;
+    EXPECT_EQ(asides, 1u);
+    EXPECT_EQ(ReadManifest()->items.size(), 1u);
+
+    // Resets in this run keep the old store aside instead of deleting it.
+    ImportedSave::Erase();
+    std::size_t keptFolders = 0;
+    for (const std::string& f : Files::ListFolders(data_.Path()))
+        keptFolders += f.rfind("VelmoraImports.damaged-", 0) == 0;
+    EXPECT_EQ(keptFolders, 1u);
+}
+
+TEST_F(StoreFaults, APictureImportedWhileAFullWriteRunsSurvivesTheSweep) {
+    PlayerStore(4);
+    ImportedSave::EnsureLoaded();
+    ImportedSave::RequestFullWrite(); // takes four frames
+    Frames(1);
+    // A second import cuts its pictures now; its item joins the registry only later.
+    auto waiting = ImportedSave::Take(CutSprite());
+    auto attached = ImportedSave::Take(CutSprite());
+    ASSERT_TRUE(waiting && attached);
+    auto item = std::make_shared<ClothingItem>();
+    item->layerName = "KZ";
+    item->itemId = "KZ_p1";
+    ImportedSave::Attach(item.get(), attached, nullptr, nullptr, nullptr, nullptr);
+    Frames(6);
+    EXPECT_TRUE(Files::Exists(Store() / waiting->Data.file));
+    EXPECT_TRUE(Files::Exists(Store() / attached->Data.file));
+    ImportedWardrobe::Ensure()->AddOrReplace(item);
+    ImportedSave::RequestFullWrite();
+    Frames(8);
+    EXPECT_EQ(ReadManifest()->items.size(), 5u);
+    EXPECT_TRUE(Files::Exists(Store() / attached->Data.file));
+}
+
+TEST_F(StoreFaults, HostileNamesAndIdsTouchNothingOutsideTheStore) {
+    auto victim = data_.Path() / "victim.png";
+    WritePicture(victim);
+    auto far = data_.Path() / "VelmoraMaletas" / "victim.png";
+    WritePicture(far);
+    PlayerStore(1);
+    ASSERT_TRUE(Files::CreateFolder(Store() / "sub"));
+    WritePicture(Store() / "sub" / "nested.png");
+    ASSERT_TRUE(Files::WriteText(Store() / "notes.txt", "not a picture"));
+    std::filesystem::create_symlink(victim, Store() / "link.png");
+    ImportedSave::EnsureLoaded();
+    ASSERT_TRUE(ImportedSave::RewriteManifest()); // the sweep takes our own pictures only
+    EXPECT_TRUE(Files::Exists(Store() / "link.png"));
+    EXPECT_TRUE(Files::Exists(Store() / "sub" / "nested.png"));
+    EXPECT_TRUE(Files::Exists(Store() / "notes.txt"));
+
+    // A snapshot whose manifest names pictures outside, put in place and written back.
+    auto slot = data_.Path() / "VelmoraMaletas" / SlotId;
+    Manifest hostile;
+    hostile.hasOutfit = true;
+    hostile.items = {Record("YF", "YF_h1", "../victim.png"), Record("YF", "YF_h2", "../../victim.png"),
+                     Record("YF", "YF_h3", "p5.png", "/etc/hostname.png")};
+    ASSERT_TRUE(Files::CreateFolder(slot));
+    WritePicture(slot / "p5.png");
+    ASSERT_TRUE(Files::WriteText(slot / "manifest.json", JsonRecord::Write(hostile)));
+    ImportedSave::UseSnapshot(slot);
+    EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_h3"}));
+    ImportedSave::EnsureResident(ImportedWardrobe::Find("", "YF_h3"));
+    EXPECT_FALSE(ImportedWardrobe::Find("", "YF_h3")->outlineSprite.Get());
+    auto other = data_.Path() / "VelmoraMaletas" / "0000000000000000000000000000000a";
+    ASSERT_TRUE(ImportedSave::WritePlayerSnapshot(other, nullptr));
+    EXPECT_EQ(Files::ListFiles(other), (std::vector<std::string>{"manifest.json", "p5.png"}));
+    ASSERT_TRUE(ImportedSave::RewriteManifest());
+
+    // Slot folders the store did not make are refused outright.
+    for (auto bad : {data_.Path() / "VelmoraMaletas" / "..", data_.Path() / "VelmoraMaletas",
+                     data_.Path() / "VelmoraMaletas" / "" / "..", std::filesystem::path("/tmp")}) {
+        ImportedSave::UseSnapshot(bad);
+        EXPECT_FALSE(ImportedSave::WritePlayerSnapshot(bad, nullptr)) << bad;
+    }
+    EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_h3"}));
+    EXPECT_TRUE(Files::Exists(victim));
+    EXPECT_TRUE(Files::Exists(far));
+    EXPECT_TRUE(Files::Exists(data_.Path() / "VelmoraMaletas" / SlotId / "manifest.json"));
+}
+
+TEST_F(StoreFaults, AMissingOrBadSnapshotLeavesTheStoreAsItWas) {
+    PlayerStore(2);
+    ImportedSave::EnsureLoaded();
+    auto bad = data_.Path() / "VelmoraMaletas" / SlotId;
+    ASSERT_TRUE(Files::CreateFolder(bad));
+    ASSERT_TRUE(Files::WriteText(bad / "manifest.json", "{\"items\":[{\"itemId\""));
+    for (auto slot : {data_.Path() / "VelmoraMaletas" / "00000000000000000000000000000000", bad}) {
+        LogCapture log;
+        ImportedSave::UseSnapshot(slot);
+        EXPECT_TRUE(log.Contains("[Velmora] 打开衣柜失败：")) << slot;
+        EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p0", "YF_p1"})) << slot;
+        EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png"})) << slot;
+        EXPECT_TRUE(ReadManifest()) << slot;
+        EXPECT_FALSE(ImportedSave::suppress);
+    }
+    EXPECT_EQ(Files::ListFolders(data_.Path()), (std::vector<std::string>{"VelmoraImports", "VelmoraMaletas"}));
+}
+
+} // namespace
+} // namespace StoreTest

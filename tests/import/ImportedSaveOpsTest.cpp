@@ -1,0 +1,171 @@
+// The store's operations: deletion, resets, pictures on demand and the suitcase's snapshot folders.
+#include "avatar/BodyAvatar.h"
+#include "import/ImportedSpriteFrames.h"
+#include "tests/import/StoreFixture.h"
+
+namespace StoreTest {
+namespace {
+
+const char* SlotId = "0123456789abcdef0123456789abcdef";
+
+class StoreOps : public StoreFixture {
+  protected:
+    // The store: two player items and one built-in.
+    void Standard() {
+        WriteBuiltinPack({Record("TSQ", "TSQ_b1", "builtin-hat")});
+        Manifest m;
+        m.items = {Record("YF", "YF_p1", "p0.png", "p1.png"), Record("KZ", "KZ_p1", "p2.png")};
+        WriteManifest(m);
+        ImportedSave::EnsureLoaded();
+    }
+    std::filesystem::path Slot(const std::string& id = SlotId) const { return data_.Path() / "VelmoraMaletas" / id; }
+    std::vector<std::string> StoreFiles() const { return Files::ListFiles(Store()); }
+};
+
+TEST_F(StoreOps, DeletingACatalogItemChangesOnlyTheListAndTheManifest) {
+    Standard();
+    ClothingItem catalogItem;
+    catalogItem.layerName = "YF";
+    catalogItem.itemId = "YF_3";
+    ImportedSave::DeleteOne(&catalogItem);
+    EXPECT_TRUE(ImportedSave::IsDeleted("YF_3"));
+    EXPECT_EQ(StoreFiles(), (std::vector<std::string>{"manifest.json", "p0.png", "p1.png", "p2.png"}));
+    EXPECT_EQ(ReadManifest()->items.size(), 3u); // the built-in item is written too
+    EXPECT_EQ(*Files::ReadText(data_.Path() / ImportedSave::DeletedName), "YF_3\n");
+}
+
+TEST_F(StoreOps, DeletingAnImportedItemTakesItsPicturesAndOutlivesAnErase) {
+    Standard();
+    ImportedSave::DeleteOne(ImportedWardrobe::Find("", "YF_p1"));
+    EXPECT_EQ(StoreFiles(), (std::vector<std::string>{"manifest.json", "p2.png"}));
+    EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"KZ_p1", "TSQ_b1"}));
+    ImportedSave::Erase();
+    EXPECT_TRUE(RegisteredIds().empty());
+    EXPECT_FALSE(Files::Exists(Store()));
+    Restart();
+    EXPECT_TRUE(ImportedSave::IsDeleted("YF_p1"));
+    EXPECT_TRUE(RegisteredIds().empty()); // the built-in pack stays away after an erase
+}
+
+TEST_F(StoreOps, EraseAlsoRemovesOutfitSavesAndRestoreBringsBackTheUndeletedPack) {
+    WriteBuiltinPack({Record("TSQ", "TSQ_b1", "builtin-hat"), Record("YF", "YF_b1", "builtin-top")});
+    ImportedSave::EnsureLoaded();
+    ASSERT_TRUE(Files::CreateFolder(data_.Path() / "VelmoraSaves"));
+    ASSERT_TRUE(Files::WriteText(data_.Path() / "VelmoraSaves" / "Default.json", "{}"));
+    ImportedSave::DeleteOne(ImportedWardrobe::Find("", "YF_b1"));
+    ImportedSave::Erase();
+    EXPECT_FALSE(Files::Exists(data_.Path() / "VelmoraSaves"));
+    EXPECT_EQ(Settings::GetInt(ImportedSave::BuiltinHiddenKey), 1);
+    EXPECT_FALSE(ImportedSave::suppress);
+    ImportedSave::UseBuiltin();
+    EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"TSQ_b1"}));
+    EXPECT_FALSE(Files::Exists(Store() / ImportedSave::ManifestName)); // kept: none until the next write
+    Restart();
+    EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"TSQ_b1"}));
+}
+
+TEST_F(StoreOps, PicturesAreResidentWhenWornAndPreviewedWhenShown) {
+    ClothingCatalog catalog;
+    catalog.tags = {{"衣服", "", {"YF"}}, {"裤子", "", {"KZ"}}};
+    Standard();
+    ClothingItem* top = ImportedWardrobe::Find("", "YF_p1");
+    ClothingItem* trousers = ImportedWardrobe::Find("", "KZ_p1");
+    Object* o = scene_.CreateObject("Avatar");
+    for (const char* layer : {"YF", "KZ"})
+        for (const char* part : {"S1", "B1"})
+            scene_.CreateObject(part, scene_.CreateObject(layer, o))->AddComponent<Image>();
+    auto* avatar = o->AddComponent<Velmora::Avatar::BodyAvatar>();
+
+    ImportedSave::LoadPage(&catalog, "衣服", avatar);
+    EXPECT_TRUE(top->sprite.Get());
+    EXPECT_FALSE(top->outlineSprite.Get()); // a thumbnail only
+    EXPECT_FALSE(trousers->sprite.Get());
+    Handle<Sprite> thumb = top->sprite;
+
+    ASSERT_TRUE(avatar->Equip(trousers)); // wearing loads every picture
+    EXPECT_TRUE(trousers->sprite.Get());
+    ASSERT_TRUE(avatar->Equip(top));
+    EXPECT_EQ(top->sprite, thumb); // the thumbnail is kept, the rest added
+    EXPECT_TRUE(top->outlineSprite.Get());
+    Handle<Texture> t = top->outlineSprite->GetTexture();
+    EXPECT_FALSE(t->IsReadable()); // the CPU copy is dropped once loaded
+
+    avatar->UnequipLayer("YF");
+    ImportedSave::LoadPage(&catalog, "裤子", avatar);
+    EXPECT_FALSE(top->sprite.Get()); // neither worn nor shown: released
+    EXPECT_FALSE(t.Get());
+    EXPECT_TRUE(ImportedSave::HasPicture(top));
+    EXPECT_TRUE(trousers->sprite.Get()); // worn, off the page, still loaded
+}
+
+TEST_F(StoreOps, SnapshotsHoldThePlayersItemsAndComeBack) {
+    Standard();
+    Velmora::Avatar::OutfitSnapshot outfit;
+    outfit.slots = {{"YF", "YF_p1"}};
+    ASSERT_TRUE(ImportedSave::WritePlayerSnapshot(Slot(), &outfit));
+    EXPECT_EQ(Files::ListFiles(Slot()), (std::vector<std::string>{"manifest.json", "p0.png", "p1.png", "p2.png"}));
+    EXPECT_EQ(ImportedSave::ReadSnapshotOutfit(Slot())->slots, outfit.slots);
+    EXPECT_EQ(ImportedSave::CountPlayerItems(), 2);
+    ASSERT_TRUE(Files::WriteText(Slot() / "PREVIEW.png", "the suitcase's own picture"));
+
+    // Later the player deletes both, makes a new one, and opens the slot again.
+    ImportedSave::DeleteOne(ImportedWardrobe::Find("", "YF_p1"));
+    ImportedSave::DeleteOne(ImportedWardrobe::Find("", "KZ_p1"));
+    ImportedSave::UseSnapshot(Slot());
+    EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p1", "KZ_p1"}));
+    EXPECT_FALSE(ImportedSave::IsDeleted("YF_p1"));
+    EXPECT_FALSE(Files::Exists(Store() / "PREVIEW.png"));
+    EXPECT_EQ(Settings::GetInt(ImportedSave::BuiltinHiddenKey), 1);
+    EXPECT_EQ(ImportedSave::fileSerial, 3);
+    EXPECT_FALSE(ImportedSave::pendingOutfit);
+}
+
+TEST_F(StoreOps, ASnapshotOfBuiltinItemsAloneIsNotWritten) {
+    WriteBuiltinPack({Record("TSQ", "TSQ_b1", "builtin-hat")});
+    ImportedSave::EnsureLoaded();
+    EXPECT_FALSE(ImportedSave::WritePlayerSnapshot(Slot(), nullptr));
+    EXPECT_FALSE(Files::Exists(Slot()));
+    EXPECT_EQ(ImportedSave::CountPlayerItems(), 0);
+}
+
+TEST_F(StoreOps, PublishingTurnsTheStoreIntoABuiltinPack) {
+    Standard();
+    auto out = data_.Path() / "pack";
+    EXPECT_EQ(ImportedSave::PublishBuiltin(out), 3);
+    EXPECT_EQ(Files::ListFiles(out), (std::vector<std::string>{"builtin-p0.bytes", "builtin-p1.bytes",
+                                                                "builtin-p2.bytes", "manifest.json"}));
+    auto m = JsonRecord::Read<Manifest>(*Files::ReadText(out / "manifest.json")).value;
+    EXPECT_EQ(m->items[0].sprite.file, "builtin-p0");
+    EXPECT_EQ(m->items[0].outlineSprite.file, "builtin-p1");
+    EXPECT_EQ(m->items[2].sprite.file, "builtin-hat");
+}
+
+TEST_F(StoreOps, CopyFolderExceptTakesOnlyPlainFilesDirectlyInside) {
+    auto from = data_.Path() / "from", to = data_.Path() / "to";
+    ASSERT_TRUE(Files::CreateFolder(from / "sub"));
+    ASSERT_TRUE(Files::WriteText(from / "a.png", "a"));
+    ASSERT_TRUE(Files::WriteText(from / "Preview.PNG", "p"));
+    ASSERT_TRUE(Files::WriteText(from / "sub" / "b.png", "b"));
+    std::filesystem::create_symlink("/etc/hostname", from / "link.png");
+    EXPECT_TRUE(ImportedSave::CopyFolderExcept(from, to, "preview.png"));
+    EXPECT_EQ(Files::ListFiles(to), (std::vector<std::string>{"a.png"}));
+    EXPECT_TRUE(ImportedSave::CopyFolderExcept(data_.Path() / "missing", to, ""));
+}
+
+TEST_F(StoreOps, SnapshotIdsAreTheStoresOwn) {
+    struct Case {
+        const char* id;
+        bool ok;
+    } cases[] = {{SlotId, true},
+                 {"builtin", true},
+                 {"", false},
+                 {"..", false},
+                 {"0123456789ABCDEF0123456789abcdef", false},
+                 {"0123456789abcdef0123456789abcde", false},
+                 {"../VelmoraImports", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ImportedSave::IsSnapshotId(c.id), c.ok) << c.id;
+}
+
+} // namespace
+} // namespace StoreTest
