@@ -33,12 +33,16 @@ void Usage(std::FILE* to) {
                "Script lines (blank lines and lines starting with # are skipped; points are in screen\n"
                "units, 1080 x 1920 with the origin at the bottom-left):\n"
                "  tap PATH | tap X Y                 press and release on a scene object or a point\n"
-               "  hold PATH SECONDS | hold X Y SECONDS\n"
+               "  tap @NAME                          ... on the first active object named NAME\n"
+               "                                     (tree order: tap @Plot_YF_2, tap @头发)\n"
+               "  hold PATH SECONDS | hold X Y SECONDS | hold @NAME SECONDS\n"
                "  drag X1 Y1 X2 Y2 SECONDS\n"
                "  wait SECONDS | wait N frames\n"
                "  pick FILE | pick cancel | pick error REASON     answer the next file pick\n"
                "  save NAME | save cancel | save error REASON     answer the next gallery save\n"
                "  screenshot FILE.png\n"
+               "  outfit FILE.json                   write the active avatar's outfit (worn items and\n"
+               "                                     layer colours) as JSON\n"
                "  focus lost | focus gained\n"
                "  quit\n",
                to);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "actions/ActiveAvatarBinder.h"
 #include "app/ScriptDriver.h"
 #include "app/Window.h"
 #include "platform/audio/AudioDevice.h"
@@ -14,6 +15,7 @@
 #include "platform/host/Host.h"
 #include "platform/io/Files.h"
 #include "platform/io/Folders.h"
+#include "platform/io/JsonRecord.h"
 #include "platform/io/Random.h"
 #include "platform/io/Settings.h"
 #include "platform/render/RenderDevice.h"
@@ -152,8 +154,19 @@ int RunGame(const AppOptions& o) {
         }
         return WriteScreenshot(scene, w, h, file);
     };
+    // The avatar in use: the binder's, else any in the scene.
+    auto outfit = [](Scene& s, const std::string& file) -> std::string {
+        Avatar::BodyAvatar* avatar = nullptr;
+        if (auto* binder = s.FindComponent<Avatar::ActiveAvatarBinder>()) avatar = binder->ActiveAvatar();
+        if (!avatar) avatar = s.FindComponent<Avatar::BodyAvatar>();
+        if (!avatar) return "no avatar in the scene";
+        FileResult r = Files::WriteText(file, JsonRecord::Write(avatar->CaptureOutfit(), JsonRecord::Style::Indented));
+        return r.Ok() ? std::string() : r.error;
+    };
     std::unique_ptr<ScriptDriver> driver;
-    if (script) driver = std::make_unique<ScriptDriver>(std::move(script->commands), o.script, screenshot);
+    if (script)
+        driver = std::make_unique<ScriptDriver>(std::move(script->commands), o.script, screenshot, PointerSink::Ui(),
+                                                outfit);
     FileChooser::SetScripted(driver != nullptr);
     int status = 0;
 

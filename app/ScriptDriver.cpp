@@ -87,7 +87,11 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int number, 
     c.line = number;
     std::string_view cmd = w[0];
     if (cmd == "tap") {
-        if (w.size() == 3 && IsPoint(w, 1)) {
+        if (w.size() >= 2 && w[1].starts_with("@")) {
+            c.kind = Kind::TapName;
+            c.text = Rest(line, 1).substr(1);
+            if (c.text.empty()) return fail("tap @ needs an object name");
+        } else if (w.size() == 3 && IsPoint(w, 1)) {
             c.kind = Kind::TapPoint;
             c.from = {*Number(w[1]), *Number(w[2])};
         } else if (w.size() >= 2) {
@@ -105,11 +109,15 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int number, 
             c.kind = Kind::HoldPoint;
             c.from = {*Number(w[1]), *Number(w[2])};
         } else {
-            c.kind = Kind::HoldPath;
+            c.kind = w[1].starts_with("@") ? Kind::HoldName : Kind::HoldPath;
             std::string all = Rest(line, 1);
             c.text = all.substr(0, all.size() - w.back().size());
             while (!c.text.empty() && (c.text.back() == ' ' || c.text.back() == '\t'))
                 c.text.pop_back();
+            if (c.kind == Kind::HoldName) {
+                c.text.erase(0, 1);
+                if (c.text.empty()) return fail("hold @ needs an object name");
+            }
         }
     } else if (cmd == "drag") {
         if (w.size() != 6) return fail("drag needs X1 Y1 X2 Y2 SECONDS");
@@ -153,6 +161,10 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int number, 
     } else if (cmd == "screenshot") {
         if (w.size() < 2) return fail("screenshot needs a file");
         c.kind = Kind::Screenshot;
+        c.text = Rest(line, 1);
+    } else if (cmd == "outfit") {
+        if (w.size() < 2) return fail("outfit needs a file");
+        c.kind = Kind::Outfit;
         c.text = Rest(line, 1);
     } else if (cmd == "focus") {
         if (w.size() != 2 || (w[1] != "lost" && w[1] != "gained")) return fail("focus needs lost or gained");
@@ -199,9 +211,9 @@ PointerSink PointerSink::Ui() {
 }
 
 ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, std::string sourceName,
-                           ScreenshotFn screenshot, PointerSink pointer)
+                           ScreenshotFn screenshot, PointerSink pointer, OutfitFn outfit)
     : commands_(std::move(commands)), source_(std::move(sourceName)), screenshot_(std::move(screenshot)),
-      pointer_(std::move(pointer)) {}
+      pointer_(std::move(pointer)), outfit_(std::move(outfit)) {}
 
 bool ScriptDriver::Fail(const ScriptCommand& c, const std::string& what, int status) {
     error_ = source_ + ":" + std::to_string(c.line) + ": " + what;
@@ -225,6 +237,15 @@ bool ScriptDriver::Start(const ScriptCommand& c, Scene& scene) {
         out = *p;
         return true;
     };
+    // By name: the first active object of that name, in tree order (templates never count).
+    auto namedPoint = [&](Vector2& out) {
+        Object* o = scene.Find(c.text, Inactive::Skip);
+        if (!o) return Fail(c, "no active scene object named '" + c.text + "'", 2);
+        auto p = pointer_.position(*o);
+        if (!p) return Fail(c, "'" + c.text + "' is not on screen", 2);
+        out = *p;
+        return true;
+    };
     Vector2 at;
     switch (c.kind) {
     case Kind::TapPath:
@@ -233,6 +254,14 @@ bool ScriptDriver::Start(const ScriptCommand& c, Scene& scene) {
         break;
     case Kind::TapPoint:
         Press(c.from, 1);
+        break;
+    case Kind::TapName:
+        if (!namedPoint(at)) return false;
+        Press(at, 1);
+        break;
+    case Kind::HoldName:
+        if (!namedPoint(at)) return false;
+        Press(at, std::max(1L, FramesFor(c.seconds)));
         break;
     case Kind::HoldPath:
         if (!objectPoint(at)) return false;
@@ -281,6 +310,11 @@ bool ScriptDriver::Start(const ScriptCommand& c, Scene& scene) {
     case Kind::Screenshot: {
         std::string why = screenshot_ ? screenshot_(c.text) : "no screen to take";
         if (!why.empty()) return Fail(c, "screenshot failed: " + why, 1);
+        break;
+    }
+    case Kind::Outfit: {
+        std::string why = outfit_ ? outfit_(scene, c.text) : "no avatar to read";
+        if (!why.empty()) return Fail(c, "outfit failed: " + why, 1);
         break;
     }
     case Kind::FocusLost:

@@ -6,9 +6,12 @@
 //
 //   tap PATH                  press and release on the centre of the scene object at PATH
 //                             ("Canvas/Panel/Button"); two numbers are a point instead
+//   tap @NAME                 the same on the first active object named NAME, in tree order
+//                             ("tap @Plot_YF_2", "tap @头发")
 //   tap X Y                   press and release at a point (one frame down)
 //   hold PATH SECONDS         press, keep it down for SECONDS, release
 //   hold X Y SECONDS
+//   hold @NAME SECONDS
 //   drag X1 Y1 X2 Y2 SECONDS  press at the first point, move to the second over SECONDS, release
 //   wait SECONDS              let SECONDS of frames pass (60 a second)
 //   wait N frames             let N frames pass
@@ -22,6 +25,8 @@
 //   save cancel               the next gallery save is cancelled
 //   save error REASON         the next gallery save fails with REASON
 //   screenshot FILE           writes what the screen shows now as a PNG picture
+//   outfit FILE               writes the active avatar's outfit (the outfit snapshot record:
+//                             worn items and layer colours) as JSON
 //   focus lost                the application loses focus (delivered with the next frame)
 //   focus gained              and gains it again
 //   quit                      ends the run (so does the end of the script)
@@ -48,7 +53,9 @@ struct ScriptCommand {
     enum class Kind {
         TapPath,
         TapPoint,
+        TapName,
         HoldPath,
+        HoldName,
         HoldPoint,
         Drag,
         WaitSeconds,
@@ -60,13 +67,14 @@ struct ScriptCommand {
         SaveCancel,
         SaveError,
         Screenshot,
+        Outfit,
         FocusLost,
         FocusGained,
         Quit,
     };
     Kind kind = Kind::Quit;
     int line = 0;
-    std::string text; // path, file, name or reason
+    std::string text; // path, object name, file, name or reason
     Platform::Vector2 from, to;
     float seconds = 0;
     long frames = 0;
@@ -96,9 +104,11 @@ class ScriptDriver {
     enum class Status { Running, Finished, Failed };
     // Writes the current screen to a PNG file; returns "" or the reason it could not.
     using ScreenshotFn = std::function<std::string(const std::string& file)>;
+    // Writes the active avatar's outfit to a JSON file; returns "" or the reason it could not.
+    using OutfitFn = std::function<std::string(Platform::Scene& scene, const std::string& file)>;
 
     ScriptDriver(std::vector<ScriptCommand> commands, std::string sourceName, ScreenshotFn screenshot,
-                 PointerSink pointer = PointerSink::Ui());
+                 PointerSink pointer = PointerSink::Ui(), OutfitFn outfit = nullptr);
     ScriptDriver(const ScriptDriver&) = delete; // queued frames point back at it
     ScriptDriver& operator=(const ScriptDriver&) = delete;
 
@@ -119,6 +129,7 @@ class ScriptDriver {
     std::string source_;
     ScreenshotFn screenshot_;
     PointerSink pointer_;
+    OutfitFn outfit_;
     std::size_t next_ = 0;
     std::deque<FrameAction> frames_; // one entry per frame still to run for the current command
     bool quit_ = false;

@@ -33,8 +33,11 @@ namespace {
 const bool loadAfterScene = [] {
     Platform::Scene::AddAfterLoadHook("ImportedSave", [](Platform::Scene& scene) {
         ImportedSave::LoadWhenSceneReady();
-        // An orderly quit writes what the pump has not written yet.
-        scene.ShuttingDown.Add([] { ImportedSave::FlushNow(); });
+        // An orderly quit writes what the pump has not written yet; the next scene loads afresh.
+        scene.ShuttingDown.Add([] {
+            ImportedSave::FlushNow();
+            ImportedSave::Forget();
+        });
     });
     return true;
 }();
@@ -437,7 +440,7 @@ void ImportedSave::AttachCompanion(ClothingItem* item, const PictureRef& picture
     item->companionSprite = {};
 }
 
-void ImportedSave::ResetForTests() {
+void ImportedSave::Forget() {
     loaded = suppress = imagesDirty = outfitDirty = flush = pumping = false;
     epoch = 0;
     fileSerial = 0;

@@ -242,8 +242,8 @@ class ImportedSave {
     static bool IsBuiltinName(std::string_view name);
     static bool IsUsableName(std::string_view name) { return IsStoreFileName(name) || IsBuiltinName(name); }
 
-    // Forgets everything in memory, as at a fresh start (tests, a new data folder).
-    static void ResetForTests();
+    // Forgets everything in memory, as at a fresh start: the scene is gone (or a test begins).
+    static void Forget();
 
   private:
     static std::shared_ptr<SavedItem> RecordFrom(const ClothingItem& item);

@@ -59,7 +59,9 @@ ImportedWardrobe* ImportedWardrobe::Ensure() {
     if (!scene) return nullptr;
     Platform::Object* o = scene->CreateObject(ObjectName);
     ImportedWardrobe* w = o->AddComponent<ImportedWardrobe>();
-    return instance_ == w ? w : instance_;
+    // While a scene loads, creation steps wait; the registry is needed at once all the same.
+    if (!instance_) instance_ = w;
+    return instance_;
 }
 
 void ImportedWardrobe::OnCreate() {
@@ -68,14 +70,12 @@ void ImportedWardrobe::OnCreate() {
         return;
     }
     instance_ = this;
-    live_ = true;
 }
 
 void ImportedWardrobe::OnDestroy() {
     if (instance_ != this) return;
     ClearAll();
     instance_ = nullptr;
-    live_ = false;
     // The save pump ran here; a later kick starts a new one on the next registry.
     ImportedSave::pumping = false;
 }

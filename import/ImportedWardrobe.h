@@ -74,7 +74,6 @@ class ImportedWardrobe : public Platform::Component {
     static void ReplaceEntries(std::vector<const ClothingItem*>& list, std::unordered_set<std::string>& seen);
 
     static inline ImportedWardrobe* instance_ = nullptr;
-    bool live_ = false;
     std::unordered_map<std::string, std::shared_ptr<ClothingItem>> byId_;
     std::vector<std::shared_ptr<ClothingItem>> items_;
     std::unordered_set<std::uint64_t> owned_;

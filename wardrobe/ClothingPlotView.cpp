@@ -131,6 +131,10 @@ void ClothingPlotView::Bind(const ClothingItem* clothingItem, ItemAction clicked
     ApplyPicLayout(std::clamp(thumbScale, 0.2f, 1.0f));
     SetWorn(false);
     ShowImportLook();
+    // Catalog pictures are pale fills meant to be tinted; shown white they vanish on the white
+    // plot, so the picture takes the colour the item is put on in (imported pictures keep
+    // theirs: their preset is white).
+    if (item) pic->color = item->ResolvePresetColor();
 }
 
 void ClothingPlotView::BindEmpty(Action cleared) {

@@ -90,7 +90,7 @@ TEST_F(Pump, NothingIsWrittenWithoutItemsOrWithoutAManifest) {
         bool manifest;
     } cases[] = {{0, true}, {2, false}};
     for (const Case& c : cases) {
-        ImportedSave::ResetForTests();
+        ImportedSave::Forget();
         if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene_.DestroyImmediate(&r->GetObject());
         std::filesystem::remove_all(Store());
         Loaded(c.items, c.manifest);

@@ -35,13 +35,13 @@ class StoreFixture : public ::testing::Test {
         Resources::ClearCache();
         Folders::SetData(data_.Path());
         Settings::Reload();
-        ImportedSave::ResetForTests();
+        ImportedSave::Forget();
         Log::SetQuiet(true);
     }
     void TearDown() override {
         if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene_.DestroyImmediate(&r->GetObject());
         ImportedWardrobe::DestroyReleased();
-        ImportedSave::ResetForTests();
+        ImportedSave::Forget();
         ImportedSave::ActiveCatalogSource = nullptr;
         ImportedSave::ActiveAvatarSource = nullptr;
         ImportedSave::NotifyStorage = nullptr;
@@ -55,7 +55,7 @@ class StoreFixture : public ::testing::Test {
     // The next run: memory forgotten, the same folders.
     void Restart() {
         if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene_.DestroyImmediate(&r->GetObject());
-        ImportedSave::ResetForTests();
+        ImportedSave::Forget();
         Settings::Reload();
         ImportedSave::EnsureLoaded();
     }

@@ -1,0 +1,87 @@
+// The shipped built-in pack: its manifest and pictures agree, and a new player finds it in the
+// registry at launch, pictures still on disk until an item is shown or worn. Set
+// VELMORA_SCREENSHOT_DIR to keep the picture of the doll wearing it.
+#include "avatar/BodyAvatar.h"
+#include "avatar/ClothingCatalog.h"
+#include "tests/import/StoreFixture.h"
+#include "tests/support/MainSceneSandbox.h"
+#include "tests/support/RenderTestSupport.h"
+
+namespace StoreTest {
+namespace {
+
+using Velmora::Avatar::BodyAvatar;
+
+Manifest ShippedManifest() {
+    auto text = Resources::LoadText("Velmora/Builtin3071/manifest");
+    EXPECT_TRUE(text);
+    auto read = JsonRecord::Read<Manifest>(text ? *text : "");
+    EXPECT_TRUE(read.problems.empty());
+    return read.value.value_or(Manifest{});
+}
+
+TEST(BuiltinPack, EveryRecordNamesPicturesThatDecodeInsideTheCanvas) {
+    Manifest m = ShippedManifest();
+    EXPECT_GE(m.items.size(), 8u);
+    auto catalog = ClothingCatalog::Load("Velmora/Catalogs/BodyPanel");
+    ASSERT_TRUE(catalog);
+    std::set<std::string> ids;
+    for (const SavedItem& r : m.items) {
+        EXPECT_TRUE(ids.insert(r.itemId).second) << r.itemId;
+        EXPECT_TRUE(catalog->IsLayerCode(r.layerName)) << r.itemId;
+        EXPECT_EQ(r.itemId.rfind(r.layerName + "_", 0), 0u) << r.itemId; // the id keeps its layer
+        EXPECT_TRUE(ImportedSave::IsPlayerSaved(r) == false && ImportedSave::HasFill(r)) << r.itemId;
+        for (const auto* p : {&r.sprite, &r.outlineSprite}) {
+            ASSERT_TRUE(ImportedSave::IsBuiltinName(p->file)) << r.itemId;
+            auto bytes = ImportedSave::ReadSpriteBytes(p->file, {});
+            ASSERT_TRUE(bytes) << p->file;
+            auto picture = Png::Decode(*bytes);
+            ASSERT_TRUE(picture) << p->file;
+            EXPECT_EQ(p->framed, 1) << p->file;
+            EXPECT_EQ(picture->width, static_cast<int>(p->w)) << p->file;
+            EXPECT_EQ(picture->height, static_cast<int>(p->h)) << p->file;
+            EXPECT_LE(std::abs(p->ax) + p->w / 2, 444.0f) << p->file;
+            EXPECT_LE(std::abs(p->ay) + p->h / 2, 444.0f) << p->file;
+        }
+    }
+}
+
+TEST(BuiltinPack, ANewPlayerFindsItAtLaunchWithNoPictureLoaded) {
+    Velmora::Testing::MainSceneSandbox main;
+    ASSERT_TRUE(main.loaded.ok) << main.loaded.error;
+    Manifest m = ShippedManifest();
+    ImportedWardrobe* registry = ImportedWardrobe::Instance();
+    ASSERT_TRUE(registry);
+    EXPECT_EQ(registry->ImportedCount(), static_cast<int>(m.items.size()));
+    for (const SavedItem& r : m.items) {
+        ClothingItem* item = ImportedWardrobe::Find("", r.itemId);
+        ASSERT_TRUE(item) << r.itemId;
+        EXPECT_FALSE(item->sprite.Get()) << r.itemId;
+    }
+    EXPECT_FALSE(Files::Exists(ImportedSave::ManifestPath())); // nothing written for a new player
+}
+
+TEST(BuiltinPack, TheDollWearsIt) {
+    VELMORA_REQUIRE_GPU();
+    Velmora::Testing::MainSceneSandbox main;
+    ASSERT_TRUE(main.loaded.ok) << main.loaded.error;
+    Object* o = main.scene.FindPath("Canvas/BodyPanel/Avatar");
+    ASSERT_TRUE(o);
+    auto* avatar = o->GetComponent<BodyAvatar>();
+    auto catalog = ClothingCatalog::Load("Velmora/Catalogs/BodyPanel");
+    for (const char* id : {"RM_1", "YJ_1", "MS_1", "Z_1", "HF_1", "LH_1", "KZ_1", "WZ_1", "XZ_1"})
+        avatar->Equip(catalog->Find(id));
+    for (const char* id : {"YF_bi1", "TSQ_bi1", "DS_bi1", "ED_bi1", "CJ_bi1", "BS_bi1", "YS_bi1"}) {
+        ClothingItem* item = ImportedWardrobe::Find("", id);
+        ASSERT_TRUE(item) << id;
+        EXPECT_TRUE(avatar->Equip(item)) << id;
+        EXPECT_TRUE(item->sprite.Get() && item->outlineSprite.Get()) << id;
+    }
+    for (int i = 0; i < 30; ++i)
+        main.scene.Step(1.0f / 60);
+    auto shot = Velmora::Testing::CaptureScene(main.scene, "builtin-pack", 540, 960);
+    EXPECT_TRUE(shot);
+}
+
+} // namespace
+} // namespace StoreTest

@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Draws the wardrobe's own art: the first tag column's icons and the plot pictures.
+
+    python3 tools/art/wardrobe_art.py
+
+Tag icons are white lines on transparency (128 x 128, the scene tints them), in the look of
+ui_icons.py. Plot pictures keep their colours. Needs rsvg-convert (Debian librsvg2-bin).
+Output: assets/Resources/Velmora/UI/Tags/<name>.png and assets/Resources/Velmora/UI/Plot/<name>.png.
+"""
+
+import os
+import subprocess
+import tempfile
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+OUT = os.path.join(ROOT, "assets", "Resources", "Velmora", "UI")
+STROKE = 5.0
+
+# The first tag column, drawn in a 64 x 64 box.
+TAGS = {
+    "body": """
+        <circle cx="32" cy="14" r="7"/>
+        <path d="M20 56 L23 30 c1 -5 5 -7 9 -7 c4 0 8 2 9 7 L44 56"/>
+        <path d="M23 32 L14 44"/><path d="M41 32 L50 44"/>""",
+    "eye": """
+        <path d="M8 32 c7 -11 16 -16 24 -16 c8 0 17 5 24 16 c-7 11 -16 16 -24 16 c-8 0 -17 -5 -24 -16 Z"/>
+        <circle cx="32" cy="32" r="7"/>""",
+    "brow": """
+        <path d="M8 30 c6 -8 14 -10 20 -8"/>
+        <path d="M56 30 c-6 -8 -14 -10 -20 -8"/>
+        <path d="M14 42 c3 -2 7 -2 10 0"/><path d="M40 42 c3 -2 7 -2 10 0"/>""",
+    "mouth": """
+        <path d="M12 30 c6 -4 12 -4 20 0 c8 -4 14 -4 20 0 c-4 10 -12 14 -20 14 c-8 0 -16 -4 -20 -14 Z"/>
+        <path d="M14 31 c8 4 28 4 36 0"/>""",
+    "hair": """
+        <path d="M14 52 V30 c0 -12 8 -20 18 -20 c10 0 18 8 18 20 V52"/>
+        <path d="M22 28 c4 -6 12 -8 20 -4"/>
+        <path d="M22 50 V36"/><path d="M42 50 V36"/>""",
+    "shirt": """
+        <path d="M24 10 L10 18 L14 30 L20 27 V54 H44 V27 L50 30 L54 18 L40 10 c-2 5 -5 7 -8 7 c-3 0 -6 -2 -8 -7 Z"/>""",
+    "pants": """
+        <path d="M18 10 H46 L50 54 H37 L32 26 L27 54 H14 Z"/>
+        <path d="M18 17 H46"/>""",
+    "shoe": """
+        <path d="M10 44 V24 H24 c2 8 8 10 16 12 c8 2 14 4 14 10 v2 H10 Z"/>
+        <path d="M10 48 H54"/>""",
+    "sock": """
+        <path d="M22 8 H38 V34 L48 42 c4 3 3 11 -3 12 c-3 1 -6 0 -8 -2 L24 42 c-2 -2 -2 -4 -2 -6 Z"/>
+        <path d="M22 16 H38"/>""",
+    "coat": """
+        <path d="M24 8 L12 14 L8 54 H27 V24 L32 30 L37 24 V54 H56 L52 14 L40 8 L32 20 Z"/>
+        <path d="M32 30 V54"/>""",
+    "accessory": """
+        <path d="M32 10 L38 24 L53 25 L41 35 L45 50 L32 42 L19 50 L23 35 L11 25 L26 24 Z"/>""",
+    "misc": """
+        <rect x="10" y="10" width="44" height="44" rx="10"/>
+        <path d="M25 26 c0 -5 3 -8 7 -8 c4 0 7 3 7 7 c0 6 -7 6 -7 12"/>
+        <circle cx="32" cy="45" r="1.5" class="dot"/>""",
+}
+
+LINE = "#ffffff"
+
+
+def icon_svg(body):
+    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 64 64">
+  <style>* {{ fill: none; stroke: {LINE}; stroke-width: {STROKE}; stroke-linecap: round;
+    stroke-linejoin: round; }} .dot {{ fill: {LINE}; stroke-width: 4; }}</style>
+  {body}
+</svg>
+"""
+
+
+# Plot pictures in a 128 x 128 box: the frame (a soft white tile), the empty plot's mark (a
+# crossed-out hanger), the worn mark (a green ring with a check in the corner) and the red
+# delete badge.
+PLOT = {
+    "Frame": """
+        <defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1">
+          <stop offset="0" stop-color="#ffffff"/><stop offset="1" stop-color="#faf6f2"/></linearGradient></defs>
+        <rect x="3" y="4" width="122" height="122" rx="22" fill="#000000" fill-opacity="0.06"/>
+        <rect x="3" y="2" width="122" height="122" rx="22" fill="url(#g)" stroke="#e8dfd6" stroke-width="3"/>""",
+    "Empty": """
+        <g fill="none" stroke="#b9aea5" stroke-width="7" stroke-linecap="round" stroke-linejoin="round">
+          <path d="M64 30 a10 10 0 1 1 10 10 c-6 0 -10 3 -10 8 v5"/>
+          <path d="M64 53 L24 80 c-3 2 -2 7 2.5 7 h75 c4.5 0 5.5 -5 2.5 -7 Z"/>
+          <path d="M22 22 L106 106" stroke="#e07a7a"/>
+        </g>""",
+    "Worn": """
+        <rect x="5" y="4" width="118" height="118" rx="20" fill="none" stroke="#7cc3a4" stroke-width="7"/>
+        <circle cx="102" cy="26" r="17" fill="#7cc3a4"/>
+        <path d="M93 26 l6 6 l11 -12" fill="none" stroke="#ffffff" stroke-width="5.5"
+              stroke-linecap="round" stroke-linejoin="round"/>""",
+    "Delete": """
+        <circle cx="64" cy="66" r="56" fill="#000000" fill-opacity="0.12"/>
+        <circle cx="64" cy="62" r="56" fill="#d9534f"/>
+        <path d="M42 40 L86 84 M86 40 L42 84" fill="none" stroke="#ffffff" stroke-width="13"
+              stroke-linecap="round"/>""",
+}
+
+
+def plot_svg(body):
+    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 128 128">
+  {body}
+</svg>
+"""
+
+
+def render(svg_text, out, tmp):
+    src = os.path.join(tmp, "art.svg")
+    with open(src, "w", encoding="utf-8") as f:
+        f.write(svg_text)
+    subprocess.run(["rsvg-convert", "-w", "128", "-h", "128", "-o", out, src], check=True)
+
+
+def main():
+    tags = os.path.join(OUT, "Tags")
+    plot = os.path.join(OUT, "Plot")
+    os.makedirs(tags, exist_ok=True)
+    os.makedirs(plot, exist_ok=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, body in TAGS.items():
+            render(icon_svg(body), os.path.join(tags, name + ".png"), tmp)
+        for name, body in PLOT.items():
+            render(plot_svg(body), os.path.join(plot, name + ".png"), tmp)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,120 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "avatar/BodyAvatar.h"
+#include "avatar/ClothingCatalog.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "wardrobe/ClothingPlotView.h"
+
+namespace Velmora::Wardrobe {
+
+class WardrobeTagNavigator;
+class WardrobeTag;
+
+// The wardrobe grid inside the "Maleta" panel: the plots of the current tag, catalog and imported
+// items merged behind the empty plot. A tap wears or takes off an item, the empty plot takes off
+// the tag's clothes, a held plot deletes its item. Plots are pooled and rebound.
+class WardrobeController : public Platform::Component {
+  public:
+    Platform::Handle<Avatar::BodyAvatar> targetAvatar;
+    Platform::Handle<Data::ClothingCatalog> catalog;
+    Platform::Handle<Platform::Object> plotTemplate;
+    bool insertEmptySlotFirst = true;
+    bool zoomThumbnails = true;
+    float thumbnailScale = 0.65f; // 0.2 .. 1
+    std::string defaultCategory;
+    Platform::Handle<Platform::Object> contentRoot; // none: found by score
+    Platform::Handle<WardrobeTagNavigator> tagNavigator;
+
+    std::vector<Platform::Handle<ClothingPlotView>> plotViews; // shown, in binding order
+    std::vector<Platform::Handle<ClothingPlotView>> plotPool;  // parked: inactive, under the content
+    std::vector<std::string> tintLinkedScratch, tintWornIdsScratch;
+    Platform::Handle<ClothingPlotView> emptyView;
+    std::optional<std::string> currentCategory;
+    std::optional<std::string> tintItemId;
+    std::optional<std::string> tintLinkCacheKey;
+    bool tintLinkCacheTogether = false;
+    bool hierarchyResolved = false;
+
+    template <class V> void VisitFields(V& v) {
+        v("targetAvatar", targetAvatar);
+        v("catalog", catalog);
+        v("plotTemplate", plotTemplate);
+        v("insertEmptySlotFirst", insertEmptySlotFirst);
+        v("zoomThumbnails", zoomThumbnails);
+        v("thumbnailScale", thumbnailScale);
+        v("defaultCategory", defaultCategory);
+        v("contentRoot", contentRoot);
+        v("tagNavigator", tagNavigator);
+    }
+
+    Avatar::BodyAvatar* TargetAvatar() const { return targetAvatar.Get(); }
+    const Data::ClothingCatalog* Catalog() const { return catalog.Get(); }
+    const std::string& CurrentCategory() const;
+
+    void RebuildPlots();
+    void RefreshSelection();
+    void RefreshTagButtons();
+    void SetTargetAvatar(Avatar::BodyAvatar* avatar);
+    void SetCatalog(const Data::ClothingCatalog* nextCatalog);
+    void ClearCategoryView();
+    void RebindAllTags();
+    void ShowCategory(const std::string& category) { ShowCategory(category, true); }
+    void ShowCategory(const std::string& category, bool allowDrillDown);
+    void OnTagClicked(const std::string& category);
+    bool CategoryHasSlots(std::string_view category) const;
+    void ParkPage();
+    void ClearSpawned();
+    void SyncTintPanel() { RestoreTintIfStillSelected(); }
+
+    // The colour panel's side (tint routing).
+    void RestoreTintIfStillSelected();
+    void ClearTintIfNotWorn();
+    void InvalidateTintLinkCache();
+
+    // Whether an item pointer still names a catalog item or a registered imported item.
+    bool IsLiveItem(const ClothingItem* item) const;
+
+  protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+  private:
+    Platform::Routine FirstFill();
+    void FindClothesContent();
+    void ResolveContentIfNeeded();
+    void UnhookTags();
+    void OnPlotClicked(const ClothingItem* item);
+    void OnEmptySlotClicked();
+    void OnPlotDeleted(const ClothingItem* item);
+    void ClearSpawnedPlotsOnly();
+    void Harvest();
+    void Park(ClothingPlotView* plot);
+    void ParkShown();
+    ClothingPlotView* MakePlot(const std::string& name);
+    void EnsureEmpty();
+    void HideEmpty();
+    void RefreshSelectionVisuals();
+    void RefreshTagSelectionVisuals();
+    bool CategoriesMatch(std::string_view a, std::string_view b) const;
+    bool CategoryHasSlots(std::string_view category, std::vector<std::string>& visiting) const;
+    void ApplyTintSelection(const std::string& layerName);
+    void HookColorEvents();
+    void UnhookColorEvents();
+    static void PlayPopup();
+
+    struct TagHook {
+        Platform::Handle<WardrobeTag> tag;
+        Platform::EventHandlerId id = 0;
+    };
+    std::vector<TagHook> tagHooks;
+};
+
+} // namespace Velmora::Wardrobe
