@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "actions/AvatarClearButton.h"
+#include "actions/AvatarExportButton.h"
+#include "actions/AvatarSaveButton.h"
+#include "actions/SaveMaletaHistory.h"
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatarWearPop.h"
 #include "avatar/TagIconSet.h"
@@ -9,6 +13,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "tinting/LayerColorController.h"
 #include "wardrobe/WardrobeController.h"
 #include "wardrobe/WardrobeTagNavigator.h"
 
@@ -42,6 +47,7 @@ void ActiveAvatarBinder::OnStart() {
     ImportedSave::ActiveCatalogSource = [me]() -> const ClothingCatalog* {
         return me ? me->ActiveCatalog() : nullptr;
     };
+    Actions::SaveMaletaHistory::Wire();
 
     EnsureTagNavigator();
     EnsureDefaultProfiles();
@@ -185,6 +191,18 @@ void ActiveAvatarBinder::WireTo(BodyAvatar* avatar, const ClothingCatalog* catal
         w->SetColorController(colorController.Get());
     }
     EnsureWearPop(avatar);
+    Scene& scene = GetScene();
+    if (auto* save = scene.FindComponent<Actions::AvatarSaveButton>(Inactive::Include)) {
+        save->SetTargetAvatar(avatar);
+        save->SetCatalog(catalog);
+    }
+    if (auto* clear = scene.FindComponent<Actions::AvatarClearButton>(Inactive::Include)) {
+        clear->SetTargetAvatar(avatar);
+        clear->SetWardrobe(wardrobe.Get());
+        clear->SetColorController(scene.FindComponent<Tinting::LayerColorController>(Inactive::Include));
+    }
+    if (auto* exporter = scene.FindComponent<Actions::AvatarExportButton>(Inactive::Include))
+        exporter->SetTargetAvatar(avatar);
 }
 
 void ActiveAvatarBinder::ApplyTagProfileForActive() {
@@ -202,8 +220,11 @@ void ActiveAvatarBinder::ApplyTagProfileForActive() {
 void ActiveAvatarBinder::ApplySavedOrInitial(BodyAvatar* avatar, const ClothingCatalog* catalog) {
     ImportedSave::EnsureLoaded();
     if (!ImportedSave::TryApplyOutfit(avatar, catalog)) {
-        if (avatar) avatar->ClearClothes();
-        ApplyDefaultOutfit(avatar, catalog);
+        auto* save = loadOutfitOnStart ? GetScene().FindComponent<Actions::AvatarSaveButton>(Inactive::Include) : nullptr;
+        if (!save || !save->Load()) {
+            if (avatar) avatar->ClearClothes();
+            ApplyDefaultOutfit(avatar, catalog);
+        }
     }
     if (WardrobeController* w = wardrobe.Get()) {
         w->RefreshSelection();

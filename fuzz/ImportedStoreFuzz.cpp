@@ -1,0 +1,74 @@
+// The imported store's files: any manifest or deleted-item list loads or is set aside, never
+// crashes, and what the store writes back reads again. The first byte picks the file.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "import/ImportedSave.h"
+#include "import/ImportedWardrobe.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/io/Files.h"
+#include "platform/io/Folders.h"
+#include "platform/io/JsonRecord.h"
+#include "platform/io/Settings.h"
+
+using namespace Velmora::Platform;
+using Velmora::Import::ImportedSave;
+using Velmora::Import::ImportedWardrobe;
+
+namespace {
+
+std::filesystem::path DataFolder() {
+    static std::filesystem::path p = [] {
+        std::string templ = (std::filesystem::temp_directory_path() / "velmora-fuzz-XXXXXX").string();
+        std::filesystem::path made = mkdtemp(templ.data());
+        Folders::SetData(made);
+        Settings::Reload();
+        Log::SetQuiet(true);
+        return made;
+    }();
+    return p;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    std::filesystem::path dir = DataFolder();
+    std::error_code ec;
+    std::filesystem::remove_all(dir / ImportedSave::FolderName, ec);
+    std::filesystem::remove(dir / ImportedSave::DeletedName, ec);
+    std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    Scene scene;
+    ImportedSave::Forget();
+
+    if (data[0] & 1) {
+        Files::WriteText(dir / ImportedSave::DeletedName, text);
+        ImportedSave::LoadDeleted();
+        auto before = *ImportedSave::deletedIds;
+        ImportedSave::WriteDeleted();
+        ImportedSave::deletedIds.reset();
+        ImportedSave::LoadDeleted();
+        // Ids that could not survive a line of their own are never written.
+        for (const auto& id : *ImportedSave::deletedIds)
+            if (!before.count(id)) std::abort();
+    } else {
+        Files::CreateFolder(dir / ImportedSave::FolderName);
+        Files::WriteText(ImportedSave::ManifestPath(), text);
+        ImportedSave::EnsureLoaded();
+        for (const auto& [id, record] : ImportedSave::book)
+            for (const auto* p : {&record->sprite, &record->outlineSprite, &record->companionSprite})
+                if (!p->file.empty() && !ImportedSave::IsUsableName(p->file)) std::abort();
+        if (ImportedSave::RewriteManifest()) {
+            auto back = Files::ReadText(ImportedSave::ManifestPath());
+            if (!back || !JsonRecord::Read<ImportedSave::ImportManifest>(*back).value) std::abort();
+        }
+    }
+    if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene.DestroyImmediate(&r->GetObject());
+    ImportedSave::Forget();
+    return 0;
+}
