@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "avatar/BodyAvatar.h"
-#include "platform/render/Screenshot.h"
+#include "platform/ui/Screenshot.h"
 #include "platform/ui/PointerInput.h"
 #include "tests/support/MainSceneSandbox.h"
 #include "tests/support/RenderTestSupport.h"
