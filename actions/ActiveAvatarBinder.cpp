@@ -4,6 +4,7 @@
 
 #include "actions/AvatarClearButton.h"
 #include "actions/AvatarExportButton.h"
+#include "actions/AvatarRandomButton.h"
 #include "actions/AvatarSaveButton.h"
 #include "actions/SaveMaletaHistory.h"
 #include "audio/VelmoraAudio.h"
@@ -202,6 +203,12 @@ void ActiveAvatarBinder::WireTo(BodyAvatar* avatar, const ClothingCatalog* catal
     }
     if (auto* exporter = scene.FindComponent<Actions::AvatarExportButton>(Inactive::Include))
         exporter->SetTargetAvatar(avatar);
+    for (auto* key : scene.FindComponents<Actions::AvatarRandomButton>(Inactive::Include)) {
+        key->SetTargetAvatar(avatar);
+        key->SetWardrobe(wardrobe.Get());
+        key->SetColorController(scene.FindComponent<Tinting::LayerColorController>(Inactive::Include));
+        key->SetCatalog(catalog);
+    }
 }
 
 void ActiveAvatarBinder::ApplyTagProfileForActive() {
