@@ -4,6 +4,7 @@
 
 #include "actions/AndroidImageSaver.h"
 #include "actions/AvatarTransparentExporter.h"
+#include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatar.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
@@ -25,24 +26,17 @@ namespace Velmora::Actions {
 using namespace Platform;
 
 void AvatarExportButton::OnCreate() {
-    Object& self = GetObject();
-    Button* own = self.GetComponent<Button>();
-    if (!own) own = self.AddComponent<Button>();
-    button = own->HandleAs<Button>();
+    Button* own = ClickHook::OwnButton(*this);
     if (Object* panel = FindPanel()) panel->SetActive(false);
     if (Object* sy = GetScene().Find("SY", Inactive::Include)) sy->SetActive(false);
-    clickId = own->Clicked.Add([self = HandleAs<AvatarExportButton>()] {
-        if (AvatarExportButton* b = self.Get()) b->Export();
-    });
+    click.Hook(own, this, &AvatarExportButton::Export);
     AnswerMessage(ReplyOperation, [this](const std::string& message) { OnAndroidImageSaved(message); });
 }
 
-void AvatarExportButton::OnDestroy() {
-    if (Button* own = button.Get()) own->Clicked.Remove(clickId);
-}
+void AvatarExportButton::OnDestroy() { click.Unhook(); }
 
 void AvatarExportButton::SetTargetAvatar(Avatar::BodyAvatar* avatar) {
-    targetAvatar = avatar ? avatar->HandleAs<Avatar::BodyAvatar>() : Handle<Avatar::BodyAvatar>();
+    targetAvatar = Handle<Avatar::BodyAvatar>(avatar);
 }
 
 Avatar::BodyAvatar* AvatarExportButton::TargetAvatar() const { return targetAvatar.Get(); }
@@ -53,6 +47,7 @@ void AvatarExportButton::Export() {
         AndroidImageSaver::Toast("导出失败：没有人物");
         return;
     }
+    if (auto* audio = Audio::VelmoraAudio::Get()) audio->PlayError2(); // on every tap, also mid-export
     if (exporting) return;
     StartRoutine(ExportRoutine());
 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "actions/ClickHook.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Handle.h"
@@ -84,8 +85,7 @@ class AvatarExportButton : public Platform::Component {
     static void RememberPrivacyAgreed();
     static Platform::ScrollBar* CreatePolicyScrollbar(Platform::Object& parent);
 
-    Platform::Handle<Platform::Button> button;
-    Platform::EventHandlerId clickId = 0;
+    ClickHook click;
     bool exporting = false;
     Platform::Handle<Platform::Object> dimmerRoot;
     Platform::Handle<Platform::Text> noticeBody;

@@ -1,5 +1,6 @@
 #include "actions/PadHost.h"
 
+#include "audio/VelmoraAudio.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Image.h"
@@ -84,6 +85,7 @@ void PadHost::ShowPage(std::string_view pageName) {
 }
 
 void PadHost::Hide() {
+    if (auto* audio = Audio::VelmoraAudio::Get()) audio->PlaySelect();
     GetObject().SetActive(false);
     if (Object* dim = dimmer.Get()) dim->SetActive(false);
     Closed.Invoke();

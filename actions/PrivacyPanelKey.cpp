@@ -12,16 +12,11 @@ namespace Velmora::Actions {
 using namespace Platform;
 
 void PrivacyPanelKey::OnCreate() {
-    Button* own = GetObject().GetComponent<Button>();
-    if (!own) own = GetObject().AddComponent<Button>();
-    button = own->HandleAs<Button>();
-    clickId = own->Clicked.Add([self = HandleAs<PrivacyPanelKey>()] {
-        if (PrivacyPanelKey* key = self.Get()) key->Run();
-    });
+    click.Hook(ClickHook::OwnButton(*this), this, &PrivacyPanelKey::Run);
 }
 
 void PrivacyPanelKey::OnDestroy() {
-    if (Button* own = button.Get()) own->Clicked.Remove(clickId);
+    click.Unhook();
 }
 
 void PrivacyPanelKey::Run() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "actions/ClickHook.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/ui/Button.h"
@@ -23,8 +24,7 @@ class PrivacyPanelKey : public Platform::Component {
     void OnDestroy() override;
 
   private:
-    Platform::Handle<Platform::Button> button;
-    Platform::EventHandlerId clickId = 0;
+    ClickHook click;
 };
 
 } // namespace Velmora::Actions

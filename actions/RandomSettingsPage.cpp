@@ -1,17 +1,96 @@
-// The settings page of RandomSettingsPanel: binding, opening, and the toggles built from the
-// rendered lines of the page's text columns.
+// The settings page of RandomSettingsPanel: binding, opening, and the round toggles built beside
+// the rendered lines of the page's text columns.
+#include <cmath>
+
 #include "actions/PadHost.h"
 #include "actions/RandomSettingsPanel.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/image/Sprite.h"
+#include "platform/image/Texture.h"
+#include "platform/io/Settings.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "tinting/LayerColorController.h"
+#include "tinting/TintStyle.h"
 
 namespace Velmora::Actions {
 
 using Platform::Button;
+using Platform::Handle;
+using Platform::Image;
 using Platform::Inactive;
 using Platform::Object;
 using Platform::Scene;
+using Platform::Sprite;
+using Platform::TextCharacterInfo;
+using Tinting::TintStyle;
+using Label = Platform::Text;
+
+namespace {
+
+constexpr float ToggleSide = 40;
+constexpr float DotSide = 20;
+constexpr float ToggleGap = 48;
+// The ring alone is small for a finger: the whole line beside it takes the tap too.
+constexpr float HitHeight = 56;
+constexpr float HitMargin = 8;
+
+struct RenderedLine {
+    std::string text; // trimmed
+    int first = 0;    // index of its first character
+    float width = 0;
+};
+
+// The label's lines as laid out now, each with the index of its first character.
+std::vector<RenderedLine> RenderedLines(Label& label) {
+    const Platform::TextLayoutInfo& layout = label.Layout();
+    std::vector<RenderedLine> out;
+    const int count = static_cast<int>(layout.characters.size());
+    std::vector<char32_t> codes;
+    for (const auto& line : layout.lines) {
+        if (line.firstCharacterIndex < 0 || line.lastCharacterIndex < line.firstCharacterIndex ||
+            line.lastCharacterIndex >= count)
+            continue;
+        codes.clear();
+        for (int i = line.firstCharacterIndex; i <= line.lastCharacterIndex; ++i)
+            codes.push_back(layout.characters[static_cast<std::size_t>(i)].code);
+        out.push_back({RandomSettingsPanel::LineText(codes), line.firstCharacterIndex, line.width});
+    }
+    return out;
+}
+
+Label* ColumnLabel(Object& page, std::string_view name) {
+    Object* column = page.FindChild(name);
+    return column ? column->GetComponent<Label>() : nullptr;
+}
+
+// The first rendered line matching the lookup, by its first character.
+bool TryFindLine(Label& label, std::string_view lookup, TextCharacterInfo& out) {
+    for (const RenderedLine& line : RenderedLines(label))
+        if (RandomSettingsPanel::LineMatches(line.text, lookup)) {
+            out = label.Layout().characters[static_cast<std::size_t>(line.first)];
+            return true;
+        }
+    return false;
+}
+
+// Centred 48 units left of the character, half way between its ascender and descender.
+void PlaceCircle(Object& toggle, const TextCharacterInfo& ch) {
+    auto& r = toggle.Rect();
+    r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
+    r.sizeDelta = {ToggleSide, ToggleSide};
+    Platform::Rect parent = toggle.Parent() ? toggle.Parent()->Rect().ComputedRect() : Platform::Rect{};
+    Platform::Vector2 centre{parent.x + parent.width * 0.5f, parent.y + parent.height * 0.5f};
+    r.anchoredPosition = {ch.origin - ToggleGap - centre.x, (ch.ascender + ch.descender) * 0.5f - centre.y};
+}
+
+void ShowDot(Image* dot, bool on) {
+    if (dot) dot->SetEnabled(on);
+}
+
+} // namespace
 
 Object* RandomSettingsPanel::FindNamed(std::string_view objectName) {
     Scene* scene = Scene::Current();
@@ -35,13 +114,288 @@ void RandomSettingsPanel::Bind(Object* opener) {
     Button* b = opener ? opener->GetComponent<Button>() : nullptr;
     if (!b) return;
     openerButton = b;
-    openHandler = b->Clicked.Add([this] { Open(); });
+    Handle<RandomSettingsPanel> self(this);
+    openHandler = b->Clicked.Add([self] {
+        if (RandomSettingsPanel* p = self.Get()) p->Open();
+    });
 }
 
 void RandomSettingsPanel::Open() {
     PadHost::Show("RandomSettings");
+    IgnoreTitleClicks();
+    EnsureCircles();
 }
 
 void RandomSettingsPanel::Close() { PadHost::Close(); }
+
+void RandomSettingsPanel::IgnoreTitleClicks() {
+    if (Label* title = ColumnLabel(GetObject(), "title")) title->raycastTarget = false;
+}
+
+void RandomSettingsPanel::OnEnable() {
+    DestroyGeneratedCircles();
+    built = false;
+    CurrentHandle() = this;
+}
+
+void RandomSettingsPanel::OnDestroy() {
+    if (CurrentHandle().Get() == this) CurrentHandle().Reset();
+    if (auto* old = static_cast<Button*>(openerButton.Get())) old->Clicked.Remove(openHandler);
+    for (Handle<Sprite>* s : {&ringSprite, &dotSprite}) {
+        if (Sprite* sprite = s->Get()) {
+            Handle<Platform::Texture> texture = sprite->GetTexture();
+            Sprite::Destroy(*s);
+            Platform::Texture::Destroy(texture);
+        }
+        s->Reset();
+    }
+}
+
+void RandomSettingsPanel::DestroyGeneratedCircles() {
+    std::vector<Object*> made;
+    GetObject().Walk(
+        [&](Object& o) {
+            if (&o == &GetObject() || !o.Name().starts_with(CirclePrefix)) return;
+            if (o.Parent() && o.Parent()->Name().starts_with(CirclePrefix)) return;
+            made.push_back(&o);
+        },
+        Inactive::Include);
+    for (auto it = made.rbegin(); it != made.rend(); ++it) GetScene().DestroyImmediate(*it);
+    for (auto* dot : {&curveDot, &hueDot, &verticalDot, &lumaDot, &paletteDot, &lockDot}) dot->Reset();
+    lockRow.Reset();
+}
+
+Handle<Sprite> RandomSettingsPanel::MakeDisc(bool ring) {
+    constexpr int Side = 64;
+    const float inner = ring ? 21.0f : 0.0f;
+    Handle<Platform::Texture> t = Platform::Texture::Create(Side, Side, ring ? "rs-ring" : "rs-dot");
+    t->SetWrap(Platform::WrapMode::Clamp);
+    t->SetFilter(Platform::FilterMode::Bilinear);
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x) {
+            float d = std::hypot(static_cast<float>(x) - 31.5f, static_cast<float>(y) - 31.5f);
+            std::uint8_t a = d >= inner && d <= 28.0f ? 255 : 0;
+            t->SetPixel(x, y, {255, 255, 255, a});
+        }
+    t->Apply();
+    return Sprite::CreateFull(t, ring ? "rs-ring" : "rs-dot");
+}
+
+Object* RandomSettingsPanel::CreateToggle(Object* label, const std::string& name, const TextCharacterInfo& ch,
+                                          float lineWidth, bool on, std::function<void()> click) {
+    Scene& scene = GetScene();
+    Label* text = label->GetComponent<Label>();
+    Platform::Color colour = text ? text->color : Platform::Color::White();
+    Object* toggle = scene.CreateObject(CirclePrefix + name, label);
+    PlaceCircle(*toggle, ch);
+    auto* ring = toggle->AddComponent<Image>();
+    ring->sprite = ringSprite;
+    ring->color = colour;
+    auto* button = toggle->AddComponent<Button>();
+    button->transition = Button::Transition::None;
+    button->targetGraphic = ring;
+    button->Clicked.Add(std::move(click));
+
+    Object* dotObject = scene.CreateObject(std::string(CirclePrefix) + "Dot", toggle);
+    dotObject->Rect().anchorMin = dotObject->Rect().anchorMax = dotObject->Rect().pivot = {0.5f, 0.5f};
+    dotObject->Rect().sizeDelta = {DotSide, DotSide};
+    auto* dot = dotObject->AddComponent<Image>();
+    dot->sprite = dotSprite;
+    dot->color = colour;
+    dot->raycastTarget = false;
+    ShowDot(dot, on);
+
+    Object* hit = scene.CreateObject(std::string(CirclePrefix) + "Hit", toggle);
+    auto& hr = hit->Rect();
+    hr.anchorMin = hr.anchorMax = {0.5f, 0.5f};
+    hr.pivot = {0, 0.5f};
+    hr.anchoredPosition = {-ToggleSide * 0.5f - HitMargin, 0};
+    hr.sizeDelta = {ToggleSide * 0.5f + ToggleGap + lineWidth + 2 * HitMargin, HitHeight};
+    hit->AddComponent<Image>()->color = {1, 1, 1, 0};
+    return toggle;
+}
+
+void RandomSettingsPanel::EnsureCircles() {
+    if (built) return;
+    if (!ringSprite) ringSprite = MakeDisc(true);
+    if (!dotSprite) dotSprite = MakeDisc(false);
+    int made = BuildColumn("randomColor", &RandomSettingsPanel::colorChecks, &RandomSettingsPanel::SaveColor);
+    made += BuildColumn("randomPart", &RandomSettingsPanel::partChecks, &RandomSettingsPanel::SavePart);
+    made += BuildColumn("ColorChangeSettings", &RandomSettingsPanel::linkChecks, &RandomSettingsPanel::SaveLink);
+    made += BuildTintMode();
+    SyncTintDots();
+    built = made > 0;
+}
+
+int RandomSettingsPanel::BuildColumn(std::string_view objectName, CheckArray values, SaveAction save) {
+    Object* column = GetObject().FindChild(objectName);
+    Label* label = column ? column->GetComponent<Label>() : nullptr;
+    if (!label) return 0;
+    label->raycastTarget = false;
+    int made = 0;
+    Handle<RandomSettingsPanel> self(this);
+    for (const RenderedLine& line : RenderedLines(*label)) {
+        std::string name = NormalizeOptionLabel(line.text);
+        std::vector<int> groups;
+        if (name == "衣裤" || name == "服装") {
+            groups.assign(OutfitGroups.begin(), OutfitGroups.end());
+        } else if (name == "鞋袜") {
+            groups.assign(FootwearGroups.begin(), FootwearGroups.end());
+        } else {
+            int g = IndexOfOption(name);
+            // The coat has no toggle of its own: it goes with the clothes bundle.
+            if (g < 0 || g == CoatGroup || g >= GroupCount) continue;
+            groups.push_back(g);
+        }
+        std::erase_if(groups, [](int g) { return g < 0 || g >= GroupCount; });
+        if (groups.empty()) continue;
+        bool on = true;
+        for (int g : groups) on = on && (this->*values)[static_cast<std::size_t>(g)];
+        const TextCharacterInfo ch = label->Layout().characters[static_cast<std::size_t>(line.first)];
+        Handle<Image> dot;
+        Object* toggle = CreateToggle(column, std::string(objectName) + std::to_string(groups.front()), ch, line.width, on, {});
+        dot = toggle->FindChild(std::string(CirclePrefix) + "Dot")->GetComponent<Image>();
+        toggle->GetComponent<Button>()->Clicked.Add([self, groups, values, save, dot] {
+            RandomSettingsPanel* p = self.Get();
+            if (!p) return;
+            Checks& checks = p->*values;
+            bool anyOff = false;
+            for (int g : groups) anyOff = anyOff || !checks[static_cast<std::size_t>(g)];
+            for (int g : groups) checks[static_cast<std::size_t>(g)] = anyOff;
+            ShowDot(dot.Get(), anyOff);
+            (p->*save)();
+        });
+        ++made;
+    }
+    return made;
+}
+
+int RandomSettingsPanel::BuildTintMode() {
+    Object* column = GetObject().FindChild("ColorChangeSettings 2");
+    Label* label = column ? column->GetComponent<Label>() : nullptr;
+    if (!label) return 0;
+    tintColumn = column;
+    label->raycastTarget = false;
+    int made = 0;
+    Handle<RandomSettingsPanel> self(this);
+    auto call = [self](auto f) {
+        return [self, f] {
+            if (RandomSettingsPanel* p = self.Get()) f(*p);
+        };
+    };
+    for (const RenderedLine& line : RenderedLines(*label)) {
+        int role = BestLookup(line.text);
+        if (role == RoleNone) continue;
+        const TextCharacterInfo ch = label->Layout().characters[static_cast<std::size_t>(line.first)];
+        std::function<void()> click;
+        bool on = false;
+        Handle<Image>* keep = nullptr;
+        switch (role) {
+        case RoleCurve:
+        case RoleHue: {
+            int mode = role == RoleCurve ? TintStyle::CurveMode : TintStyle::Hue;
+            on = TintStyle::Mode() == mode;
+            click = call([mode](RandomSettingsPanel& p) { p.ChooseTintMode(mode); });
+            keep = role == RoleCurve ? &curveDot : &hueDot;
+            break;
+        }
+        case RolePalette:
+            on = samePalette;
+            click = call([](RandomSettingsPanel& p) { p.ToggleSamePalette(); });
+            keep = &paletteDot;
+            break;
+        case RoleVertical:
+        case RoleLuma: {
+            int kind = role == RoleVertical ? TintStyle::GradVertical : TintStyle::GradLuma;
+            on = TintStyle::GradKind() == kind;
+            click = call([kind](RandomSettingsPanel& p) { p.ToggleGradKind(kind); });
+            keep = role == RoleVertical ? &verticalDot : &lumaDot;
+            break;
+        }
+        case RoleLock:
+            on = lockGradient;
+            click = call([](RandomSettingsPanel& p) { p.ToggleLockGradient(); });
+            keep = &lockDot;
+            break;
+        default:
+            continue;
+        }
+        Object* toggle = CreateToggle(column, line.text, ch, line.width, on, std::move(click));
+        *keep = toggle->FindChild(std::string(CirclePrefix) + "Dot")->GetComponent<Image>();
+        if (role == RoleLock) lockRow = toggle;
+        ++made;
+    }
+    return made;
+}
+
+void RandomSettingsPanel::SyncTintDots() {
+    ShowDot(curveDot.Get(), TintStyle::Mode() == TintStyle::CurveMode);
+    ShowDot(hueDot.Get(), TintStyle::Mode() == TintStyle::Hue);
+    ShowDot(verticalDot.Get(), TintStyle::GradKind() == TintStyle::GradVertical);
+    ShowDot(lumaDot.Get(), TintStyle::GradKind() == TintStyle::GradLuma);
+    ShowDot(lockDot.Get(), lockGradient);
+    RefreshLockRow();
+}
+
+void RandomSettingsPanel::RefreshLockRow() {
+    Object* column = tintColumn.Get();
+    Label* label = column ? column->GetComponent<Label>() : nullptr;
+    if (!label) return;
+    std::string text;
+    for (char c : label->text)
+        if (c != '\r') text += c;
+    std::string line = MatchingLine(text, lockLookup);
+    if (!line.empty()) lockLineBody = line;
+    bool twoColor = TintStyle::TwoColor();
+    if (twoColor && line.empty()) {
+        std::string body = !lockLineBody.empty() ? lockLineBody : lockLookup;
+        if (!body.empty()) {
+            if (!text.empty() && text.back() != '\n') text += '\n';
+            text += body;
+            label->text = text;
+        }
+    } else if (!twoColor && !line.empty()) {
+        label->text = WithoutMatchingLine(text, lockLookup);
+    }
+    label->SetVerticesDirty();
+    label->Layout();
+    if (Object* row = lockRow.Get()) {
+        row->SetActive(twoColor);
+        TextCharacterInfo ch;
+        if (twoColor && TryFindLine(*label, lockLookup, ch)) PlaceCircle(*row, ch);
+    }
+}
+
+void RandomSettingsPanel::ChooseTintMode(int mode) {
+    if (mode == TintStyle::Mode()) return;
+    TintStyle::SetMode(mode);
+    SyncTintDots();
+}
+
+void RandomSettingsPanel::ToggleGradKind(int kind) {
+    bool same = kind == TintStyle::GradKind();
+    int next = same ? TintStyle::GradNone : kind;
+    TintStyle::SetGradKind(next);
+    if (same || next == TintStyle::GradNone) TintStyle::ReleaseOriginal();
+    SyncTintDots();
+    if (Scene* scene = Scene::Current())
+        if (auto* panel = scene->FindComponent<Tinting::LayerColorController>(Inactive::Include))
+            panel->ShowOriginalGradient();
+}
+
+void RandomSettingsPanel::ToggleSamePalette() {
+    samePalette = !samePalette;
+    ShowDot(paletteDot.Get(), samePalette);
+    Platform::Settings::SetInt(PaletteKey, samePalette ? 1 : 0);
+    Platform::Settings::Save();
+}
+
+void RandomSettingsPanel::ToggleLockGradient() {
+    if (!TintStyle::TwoColor()) return;
+    lockGradient = !lockGradient;
+    ShowDot(lockDot.Get(), lockGradient);
+    Platform::Settings::SetInt(LockKey, lockGradient ? 1 : 0);
+    Platform::Settings::Save();
+}
 
 } // namespace Velmora::Actions

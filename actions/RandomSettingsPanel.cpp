@@ -61,14 +61,6 @@ Platform::Handle<RandomSettingsPanel>& RandomSettingsPanel::CurrentHandle() {
 RandomSettingsPanel* RandomSettingsPanel::Current() { return CurrentHandle().Get(); }
 
 
-void RandomSettingsPanel::OnEnable() {
-    built = false;
-    CurrentHandle() = this;
-}
-
-void RandomSettingsPanel::OnDestroy() {
-    if (CurrentHandle().Get() == this) CurrentHandle().Reset();
-}
 
 int RandomSettingsPanel::GroupByTag(std::string_view tagName, std::string_view parent) {
     auto either = [&](std::string_view name) { return tagName == name || parent == name; };

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,12 @@ class ClothingCatalog;
 namespace Velmora::Avatar {
 class BodyAvatar;
 }
+namespace Velmora::Platform {
+class Image;
+class Object;
+class Sprite;
+struct TextCharacterInfo;
+} // namespace Velmora::Platform
 
 namespace Velmora::Actions {
 
@@ -51,6 +58,7 @@ class RandomSettingsPanel : public Platform::Component {
     static constexpr int RoleLock = 6;
 
     using Checks = std::array<bool, GroupCount>;
+    static_assert(LinkCount == GroupCount, "one link check per group");
     using Bundle = std::span<const int>;
 
     // Layer codes each group always holds, and that place a layer no tag places.
@@ -65,11 +73,15 @@ class RandomSettingsPanel : public Platform::Component {
 
     Checks colorChecks{};
     Checks partChecks{};
-    std::array<bool, LinkCount> linkChecks{};
+    Checks linkChecks{};
     bool built = false;
     std::string lockLineBody;
     bool samePalette = false;
     bool lockGradient = false;
+    Platform::Handle<Platform::Image> curveDot, hueDot, verticalDot, lumaDot, paletteDot, lockDot;
+    Platform::Handle<Platform::Object> lockRow;
+    Platform::Handle<Platform::Object> tintColumn; // the object of the tint-mode column's label
+    Platform::Handle<Platform::Sprite> ringSprite, dotSprite;
 
     template <class V> void VisitFields(V& v) {
         v("curveLookup", curveLookup);
@@ -95,6 +107,34 @@ class RandomSettingsPanel : public Platform::Component {
     static Platform::Object* FindNamed(std::string_view objectName);
     void Open();
     void Close();
+    // The title takes no taps, so the toggles under it stay reachable.
+    void IgnoreTitleClicks();
+    // Builds the toggles from the columns' rendered lines, once per enabling.
+    void EnsureCircles();
+    void SyncTintDots();
+    void RefreshLockRow();
+    void DestroyGeneratedCircles();
+
+    // Clicks of the tint-mode toggles.
+    void ChooseTintMode(int mode);
+    void ToggleGradKind(int kind);
+    void ToggleSamePalette();
+    void ToggleLockGradient();
+
+    // Lines of the columns. A label names a group ("头发", "头发组"); a lookup starts a line.
+    static constexpr const char* CirclePrefix = "rs-circle:";
+    static std::string NormalizeOptionLabel(std::string_view label);
+    static int IndexOfOption(std::string_view label);
+    int BestLookup(std::string_view label) const;
+    static int Longer(std::string_view label, std::string_view lookup, int role, int best, int& bestLen);
+    static bool LineMatches(std::string_view line, std::string_view lookup);
+    // The first line of text that matches the lookup, trimmed; empty when none.
+    static std::string MatchingLine(std::string_view text, std::string_view lookup);
+    static std::string WithoutMatchingLine(std::string_view text, std::string_view lookup);
+    // The text of a rendered line from its character codes, without NUL, CR and LF, trimmed.
+    static std::string LineText(const std::vector<char32_t>& codes);
+    // A 64 x 64 white disc: a ring (inner radius 21) or a full dot, both of outer radius 28.
+    static Platform::Handle<Platform::Sprite> MakeDisc(bool ring);
 
     static int GroupByTag(std::string_view tagName, std::string_view parent);
     static int GroupOf(std::string_view layerName, const Data::ClothingCatalog* catalog);
@@ -163,6 +203,13 @@ class RandomSettingsPanel : public Platform::Component {
     void OnDestroy() override;
 
   private:
+    using CheckArray = Checks RandomSettingsPanel::*;
+    using SaveAction = void (RandomSettingsPanel::*)();
+    int BuildColumn(std::string_view objectName, CheckArray values, SaveAction save);
+    int BuildTintMode();
+    Platform::Object* CreateToggle(Platform::Object* label, const std::string& name,
+                                   const Platform::TextCharacterInfo& ch, float lineWidth, bool on,
+                                   std::function<void()> click);
     static Platform::Handle<RandomSettingsPanel>& CurrentHandle();
     Platform::Handle<Platform::Component> openerButton;
     std::uint64_t openHandler = 0;

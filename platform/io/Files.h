@@ -69,8 +69,9 @@ class Files {
     // Whether a name read from a file may be joined to a folder: not empty, no "/" or "\", no NUL,
     // not "." or "..".
     static bool IsBareFileName(std::string_view name);
-    // `name` with every character the file system forbids in a name ("/" and NUL) replaced by
-    // `with`.
+    // `name` with every character that some file system forbids in a name replaced by `with`:
+    // control characters (NUL included), "/", "\\", ":", "*", "?", "\"", "<", ">" and "|". One set on
+    // every build, so a name maps to the same file everywhere.
     static std::string ReplaceInvalidFileNameChars(std::string_view name, char with = '_');
 
     // Whether a file name is one the atomic write makes for its temporary files.

@@ -14,6 +14,7 @@
 #include "platform/io/Settings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "tests/actions/SoundLog.h"
 #include "tests/platform/io/TempFolder.h"
 #include "tests/platform/ui/UiFixture.h"
 #include "tests/support/RenderTestSupport.h"
@@ -170,6 +171,7 @@ TEST(AvatarExportButton, WithoutAnActivityTheReplySaysSoAndNoToastShows) {
 
 TEST(AvatarExportButton, ASecondTapWhileExportingStartsNothing) {
     ExportScene s;
+    SoundLog sounds(s.ui.scene);
     LogCapture log;
     s.Click();
     s.Click();
@@ -178,6 +180,7 @@ TEST(AvatarExportButton, ASecondTapWhileExportingStartsNothing) {
     for (const LogEntry& e : log.Entries())
         exports += e.text == "[Toast] 正在导出";
     EXPECT_EQ(exports, 1u);
+    EXPECT_EQ(sounds.Count("Audio/Error2"), 2); // but every tap is heard
     EXPECT_FALSE(s.exporter->Exporting());
 }
 

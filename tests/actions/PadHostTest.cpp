@@ -2,6 +2,7 @@
 
 #include "actions/PadHost.h"
 #include "platform/ui/Button.h"
+#include "tests/actions/SoundLog.h"
 #include "tests/platform/ui/UiFixture.h"
 
 using namespace Velmora::Platform;
@@ -84,14 +85,17 @@ TEST(PadHost, ShowingAPageHidesTheOthersAndOrdersTheLayers) {
 
 TEST(PadHost, DimmerBlocksAndCloseButtonHides) {
     PadScene s;
+    SoundLog sounds(s.ui.scene);
     PadHost::Show("InputPad");
     s.ui.Frame();
     s.ui.Tap({30, 30}); // outside the card: lands on the dimmer
     EXPECT_EQ(s.belowClicks, 0);
     EXPECT_TRUE(s.pad->ActiveSelf());
     EXPECT_EQ(s.closed, 0);
+    EXPECT_TRUE(sounds.played.empty());
 
     s.ui.Tap({60 + 860 + 48, 220 + 1380 + 48});
+    EXPECT_EQ(sounds.played, std::vector<std::string>{"Audio/select"});
     EXPECT_FALSE(s.pad->ActiveSelf());
     EXPECT_FALSE(PadHost::Current()->Dimmer()->ActiveSelf());
     EXPECT_EQ(s.closed, 1);

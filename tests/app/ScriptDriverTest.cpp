@@ -24,6 +24,10 @@ TEST(ScriptParser, GoodLines) {
         {"tap 540 Button", Kind::TapPath, "540 Button", {}, {}, 0, 0},
         {"hold Canvas/Plot 1.5", Kind::HoldPath, "Canvas/Plot", {}, {}, 1.5f, 0},
         {"hold 10 20 0.25", Kind::HoldPoint, "", {10, 20}, {}, 0.25f, 0},
+        {"tap @Plot_YF_2", Kind::TapName, "Plot_YF_2", {}, {}, 0, 0},
+        {"tap @其它饰品", Kind::TapName, "其它饰品", {}, {}, 0, 0},
+        {"hold @Plot_YF_2 1.6", Kind::HoldName, "Plot_YF_2", {}, {}, 1.6f, 0},
+        {"outfit out/outfit.json", Kind::Outfit, "out/outfit.json", {}, {}, 0, 0},
         {"drag 0 0 1080 1920 0.5", Kind::Drag, "", {0, 0}, {1080, 1920}, 0.5f, 0},
         {"wait 2", Kind::WaitSeconds, "", {}, {}, 2, 0},
         {"wait 30 frames", Kind::WaitFrames, "", {}, {}, 0, 30},
@@ -65,6 +69,9 @@ TEST(ScriptParser, BadLines) {
     } cases[] = {
         {"tapp 1 2", "unknown command 'tapp'"},
         {"tap", "tap needs a scene path or a point"},
+        {"tap @", "tap @ needs an object name"},
+        {"hold @ 1", "hold @ needs an object name"},
+        {"outfit", "outfit needs a file"},
         {"hold Canvas/X", "hold needs a scene path or a point, then seconds"},
         {"hold Canvas/X soon", "hold: bad seconds 'soon'"},
         {"hold 1 2 -1", "hold: bad seconds '-1'"},
@@ -183,6 +190,9 @@ TEST(ScriptDriver, RunTimeFailuresNameTheLine) {
         {"wait 1 frames\ntap Canvas/Missing\n", "t.txt:2: no scene object at 'Canvas/Missing'", 2},
         {"hold Offscreen 1\n", "t.txt:1: 'Offscreen' is not on screen", 2},
         {"tap Hidden\n", "t.txt:1: 'Hidden' is not on screen", 2},
+        {"tap @Hidden\n", "t.txt:1: no active scene object named 'Hidden'", 2},
+        {"hold @Offscreen 1\n", "t.txt:1: 'Offscreen' is not on screen", 2},
+        {"outfit o.json\n", "t.txt:1: outfit failed: no avatar to read", 1},
         {"screenshot bad.png\n", "t.txt:1: screenshot failed: disk full", 1},
     };
     for (auto& c : cases) {

@@ -233,6 +233,10 @@ TEST(FileNames, InvalidCharactersAreReplaced) {
     EXPECT_EQ(Files::ReplaceInvalidFileNameChars("a/b"), "a_b");
     EXPECT_EQ(Files::ReplaceInvalidFileNameChars(std::string_view("//\0", 3)), "___");
     EXPECT_EQ(Files::ReplaceInvalidFileNameChars("衣服 v1.2"), "衣服 v1.2");
+    // One set on every build: what Windows refuses too, and every control character.
+    EXPECT_EQ(Files::ReplaceInvalidFileNameChars("a\\b:c*d?e\"f<g>h|i"), "a_b_c_d_e_f_g_h_i");
+    EXPECT_EQ(Files::ReplaceInvalidFileNameChars("\t\n\x1f\x7f"), "____");
+    EXPECT_EQ(Files::ReplaceInvalidFileNameChars("..."), "...");
 }
 
 TEST(Folders, DefaultsFollowXdgAndOverridesWin) {

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "actions/RandomSettingsPanel.h"
+#include "platform/core/Scene.h"
+#include "platform/image/Sprite.h"
+#include "platform/io/Folders.h"
+#include "platform/io/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "tests/platform/io/TempFolder.h"
+#include "tinting/TintStyle.h"
+
+using namespace Velmora::Platform;
+using Velmora::Actions::RandomSettingsPanel;
+using Velmora::Tinting::TintStyle;
+
+namespace {
+
+TEST(RandomSettingsLines, LabelsAndLookups) {
+    struct Label {
+        const char* text;
+        const char* normalized;
+        int option;
+    } labels[] = {
+        {"头发", "头发", 0},  {" 头发组 ", "头发", 0}, {"衣服 组", "衣服", 1}, {"外套", "外套", 7},
+        {"组", "", -1},      {"衣裤组", "衣裤", -1},  {"发型", "发型", -1},
+    };
+    for (const Label& l : labels) {
+        EXPECT_EQ(RandomSettingsPanel::NormalizeOptionLabel(l.text), l.normalized) << l.text;
+        EXPECT_EQ(RandomSettingsPanel::IndexOfOption(l.text), l.option) << l.text;
+    }
+
+    Scene scene;
+    auto* p = scene.CreateObject("RandomSettings")->AddComponent<RandomSettingsPanel>();
+    struct Role {
+        const char* line;
+        int role;
+    } roles[] = {
+        {"曲线变色", RandomSettingsPanel::RoleCurve},
+        {"  色系保持一致 ", RandomSettingsPanel::RolePalette},
+        {"锁定渐变色（随机时用渐变起止色）", RandomSettingsPanel::RoleLock},
+        {"颜色渐变", RandomSettingsPanel::RoleVertical},
+        {"颜色", RandomSettingsPanel::RoleNone},
+        {"变色方式", RandomSettingsPanel::RoleNone},
+    };
+    for (const Role& r : roles) EXPECT_EQ(p->BestLookup(r.line), r.role) << r.line;
+    // A shorter lookup earlier in the order never beats a longer one; blank lookups never match.
+    p->hueLookup = "颜色";
+    p->lumaLookup = "  ";
+    EXPECT_EQ(p->BestLookup("颜色渐变"), RandomSettingsPanel::RoleVertical);
+    EXPECT_EQ(p->BestLookup("颜色"), RandomSettingsPanel::RoleHue);
+    EXPECT_EQ(p->BestLookup("明暗渐变"), RandomSettingsPanel::RoleNone);
+
+    const std::string column = "曲线变色\n 锁定渐变色（说明）\n明暗渐变\n锁定渐变色";
+    EXPECT_EQ(RandomSettingsPanel::MatchingLine(column, "锁定渐变色"), "锁定渐变色（说明）");
+    EXPECT_EQ(RandomSettingsPanel::WithoutMatchingLine(column, "锁定渐变色"), "曲线变色\n明暗渐变");
+    EXPECT_EQ(RandomSettingsPanel::MatchingLine(column, ""), "");
+}
+
+TEST(RandomSettingsLines, Discs) {
+    Handle<Sprite> ring = RandomSettingsPanel::MakeDisc(true);
+    Handle<Sprite> dot = RandomSettingsPanel::MakeDisc(false);
+    struct Pixel {
+        int x, y;
+        bool inRing, inDot;
+    } pixels[] = {{31, 31, false, true}, {31, 7, true, true}, {31, 3, false, false}, {56, 31, true, true},
+                  {31, 10, true, true},  {31, 11, false, true}, {0, 0, false, false}};
+    for (const Pixel& p : pixels) {
+        EXPECT_EQ(ring->GetTexture()->GetPixel(p.x, p.y), (Color32{255, 255, 255, p.inRing ? std::uint8_t(255) : std::uint8_t(0)}))
+            << p.x << "," << p.y;
+        EXPECT_EQ(dot->GetTexture()->GetPixel(p.x, p.y).a, p.inDot ? 255 : 0) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(ring->GetTexture()->Width(), 64);
+    for (auto& s : {ring, dot}) {
+        Handle<Texture> t = s->GetTexture();
+        Sprite::Destroy(s);
+        Texture::Destroy(t);
+    }
+}
+
+// A pad with the settings page, its columns as the scene has them.
+class RandomSettingsPageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Folders::SetData(data_.Path());
+        Settings::Reload();
+        TintStyle::Forget();
+        Object* canvas = scene_.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        Object* pad = scene_.CreateObject("Pad", canvas);
+        pad->Rect().sizeDelta = {960, 1480};
+        page_ = scene_.CreateObject("RandomSettings", pad);
+        page_->Rect().sizeDelta = {960, 1480};
+        Column("title", "随机设置");
+        Column("randomColor", "头发\n衣裤\n鞋袜\n配饰\n其它");
+        Column("randomPart", "头发组\n衣裤组\n外套\n鞋袜\n配饰组");
+        Column("ColorChangeSettings", "头发\n衣裤");
+        Column("ColorChangeSettings 2", "变色方式\n曲线变色\n色相变色\n色系保持一致\n颜色渐变\n明暗渐变\n锁定渐变色");
+        opener_ = scene_.CreateObject("ButtonSettings", canvas)->AddComponent<Button>();
+        page_->SetActive(false);
+        RandomSettingsPanel::Wire();
+        panel_ = page_->GetComponent<RandomSettingsPanel>();
+    }
+    void TearDown() override {
+        scene_.Shutdown();
+        TintStyle::Forget();
+        Settings::Reload();
+        Folders::Reset();
+    }
+    void Column(const char* name, const char* text) {
+        Object* o = scene_.CreateObject(name, page_);
+        o->Rect().sizeDelta = {600, 500};
+        auto* t = o->AddComponent<Text>();
+        t->text = text;
+        t->wrap = false;
+        t->raycastTarget = true;
+    }
+    Object* Toggle(const std::string& name) { return page_->FindDescendant(RandomSettingsPanel::CirclePrefix + name); }
+    bool DotOn(const std::string& name) {
+        Object* t = Toggle(name);
+        return t && t->FindChild("rs-circle:Dot")->GetComponent<Image>()->Enabled();
+    }
+    void Click(const std::string& name) { Toggle(name)->GetComponent<Button>()->Clicked.Invoke(); }
+    int Toggles() {
+        int n = 0;
+        page_->Walk([&](Object& o) { n += o.Name().starts_with("rs-circle:") && o.GetComponent<Button>() ? 1 : 0; });
+        return n;
+    }
+
+    TempFolder data_;
+    Scene scene_;
+    Object* page_ = nullptr;
+    Button* opener_ = nullptr;
+    RandomSettingsPanel* panel_ = nullptr;
+};
+
+TEST_F(RandomSettingsPageTest, WiredBeforeOpeningAndOpenedByItsKey) {
+    ASSERT_NE(panel_, nullptr);
+    EXPECT_EQ(RandomSettingsPanel::Current(), panel_);
+    EXPECT_TRUE(panel_->colorChecks[0]); // loaded, though the page was never shown
+    EXPECT_EQ(Toggles(), 0);
+    opener_->Clicked.Invoke();
+    EXPECT_TRUE(page_->ActiveInHierarchy());
+    // Colour 5, part 4 (no coat line), link 2, tint 6 (the lock too, hidden outside two-colour).
+    EXPECT_EQ(Toggles(), 17);
+    EXPECT_EQ(Toggle("randomPart7"), nullptr);
+    EXPECT_NE(Toggle("randomPart1"), nullptr);
+    EXPECT_FALSE(Toggle("锁定渐变色")->ActiveSelf());
+    EXPECT_FALSE(page_->FindChild("title")->GetComponent<Text>()->raycastTarget);
+
+    // The toggle sits 48 units left of its line's first character.
+    Text* part = page_->FindChild("randomPart")->GetComponent<Text>();
+    const auto& first = part->Layout().characters[0];
+    EXPECT_FLOAT_EQ(Toggle("randomPart0")->Rect().anchoredPosition.x, first.origin - 48);
+    EXPECT_EQ(Toggle("randomPart0")->Rect().sizeDelta, Vector2(40, 40));
+
+    // Opening again while shown keeps the same toggles.
+    Object* before = Toggle("randomColor0");
+    panel_->Open();
+    EXPECT_EQ(Toggle("randomColor0"), before);
+}
+
+TEST_F(RandomSettingsPageTest, BundleToggleSwitchesItsGroupsTogetherAndTheSettingSurvives) {
+    panel_->partChecks[1] = true;
+    panel_->partChecks[2] = false;
+    panel_->partChecks[7] = false;
+    panel_->Open();
+    EXPECT_FALSE(DotOn("randomPart1"));
+    Click("randomPart1");
+    EXPECT_TRUE(panel_->partChecks[1] && panel_->partChecks[2] && panel_->partChecks[7]);
+    EXPECT_TRUE(DotOn("randomPart1"));
+    Click("randomPart1");
+    EXPECT_FALSE(panel_->partChecks[1] || panel_->partChecks[2] || panel_->partChecks[7]);
+    EXPECT_FALSE(DotOn("randomPart1"));
+
+    // A restart reads the same masks back.
+    Settings::Reload();
+    RandomSettingsPanel fresh;
+    fresh.LoadChecks();
+    EXPECT_EQ(RandomSettingsPanel::MaskOf(fresh.partChecks), RandomSettingsPanel::MaskOf(panel_->partChecks));
+}
+
+TEST_F(RandomSettingsPageTest, TintModeToggles) {
+    panel_->Open();
+    EXPECT_TRUE(DotOn("色相变色"));
+    Click("色相变色"); // the current mode: nothing changes
+    EXPECT_EQ(TintStyle::Mode(), TintStyle::Hue);
+    Click("曲线变色");
+    EXPECT_EQ(TintStyle::Mode(), TintStyle::CurveMode);
+    EXPECT_TRUE(DotOn("曲线变色"));
+    EXPECT_FALSE(DotOn("色相变色"));
+
+    // The lock works only in two-colour style; its line comes and goes with that style.
+    Click("锁定渐变色");
+    EXPECT_FALSE(panel_->lockGradient);
+    Click("明暗渐变");
+    EXPECT_EQ(TintStyle::GradKind(), TintStyle::GradLuma);
+    EXPECT_TRUE(Toggle("锁定渐变色")->ActiveSelf());
+    Text* tint = page_->FindChild("ColorChangeSettings 2")->GetComponent<Text>();
+    EXPECT_TRUE(tint->text.ends_with("锁定渐变色"));
+    Click("锁定渐变色");
+    EXPECT_TRUE(panel_->lockGradient);
+    EXPECT_EQ(Settings::GetInt(RandomSettingsPanel::LockKey), 1);
+    Click("明暗渐变"); // luma again: gradient off, the held original released
+    EXPECT_EQ(TintStyle::GradKind(), TintStyle::GradNone);
+    EXPECT_FALSE(Toggle("锁定渐变色")->ActiveSelf());
+    EXPECT_EQ(tint->text.find("锁定渐变色"), std::string::npos);
+
+    bool palette = panel_->samePalette;
+    Click("色系保持一致");
+    EXPECT_NE(panel_->samePalette, palette);
+    EXPECT_EQ(Settings::GetInt(RandomSettingsPanel::PaletteKey, -1), palette ? 0 : 1);
+}
+
+TEST_F(RandomSettingsPageTest, PageWithoutColumnsRetriesAtEachOpening) {
+    for (const char* name : {"randomColor", "randomPart", "ColorChangeSettings", "ColorChangeSettings 2"})
+        scene_.DestroyImmediate(page_->FindChild(name));
+    panel_->Open();
+    EXPECT_FALSE(panel_->built);
+    Object* column = scene_.CreateObject("randomColor", page_);
+    column->AddComponent<Text>()->text = "头发";
+    panel_->Open();
+    EXPECT_TRUE(panel_->built);
+    EXPECT_EQ(Toggles(), 1);
+}
+
+} // namespace

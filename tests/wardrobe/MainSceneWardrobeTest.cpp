@@ -1,0 +1,227 @@
+// The wardrobe in the shipped scene: launch order, the grid, taps, delete and the two tag levels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "actions/ActiveAvatarBinder.h"
+#include "import/ImportedSave.h"
+#include "import/ImportedWardrobe.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/io/Folders.h"
+#include "platform/io/Settings.h"
+#include "tests/platform/io/TempFolder.h"
+#include "tinting/TintStyle.h"
+#include "wardrobe/WardrobeController.h"
+#include "wardrobe/WardrobeTag.h"
+#include "wardrobe/WardrobeTagNavigator.h"
+
+using namespace Velmora::Platform;
+using Velmora::Avatar::ActiveAvatarBinder;
+using Velmora::Avatar::BodyAvatar;
+using Velmora::Import::ImportedSave;
+using Velmora::Import::ImportedWardrobe;
+using Velmora::Wardrobe::ClothingPlotView;
+using Velmora::Wardrobe::WardrobeController;
+using Velmora::Wardrobe::WardrobeTag;
+using Velmora::Wardrobe::WardrobeTagNavigator;
+
+namespace {
+
+constexpr float Step = 1.0f / 60.0f;
+
+class MainSceneWardrobe : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Folders::SetData(data_.Path());
+        Settings::Reload();
+        ImportedSave::Forget();
+        Velmora::Tinting::TintStyle::Forget();
+        Log::SetQuiet(true);
+        SceneLoadResult r = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
+        ASSERT_TRUE(r.ok) << r.error;
+        Run(3);
+        wardrobe = scene.FindComponent<WardrobeController>();
+        binder = scene.FindComponent<ActiveAvatarBinder>();
+        ASSERT_TRUE(wardrobe && binder);
+        nav = wardrobe->tagNavigator.Get();
+        avatar = binder->ActiveAvatar();
+    }
+    void TearDown() override {
+        scene.Shutdown();
+        ImportedWardrobe::DestroyReleased();
+        ImportedSave::Forget();
+        ImportedSave::ActiveAvatarSource = nullptr;
+        ImportedSave::ActiveCatalogSource = nullptr;
+        Velmora::Tinting::TintStyle::Forget();
+        Settings::Reload();
+        Folders::Reset();
+        Log::SetQuiet(false);
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i)
+            scene.Step(Step);
+    }
+    void TapTag(const std::string& name) {
+        Object* o = scene.Find(name);
+        ASSERT_TRUE(o) << name;
+        o->GetComponent<WardrobeTag>()->NotifySelected();
+    }
+    // The grid as the player sees it: the active plots' names in their order.
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> out;
+        for (Object* c : wardrobe->contentRoot->Children())
+            if (c->ActiveSelf()) out.push_back(c->Name());
+        return out;
+    }
+    ClothingPlotView* Plot(const std::string& id) {
+        Object* o = scene.Find("Plot_" + id);
+        return o ? o->GetComponent<ClothingPlotView>() : nullptr;
+    }
+    bool Worn(const std::string& id) { return avatar->IsWearing(wardrobe->Catalog()->Find(id)); }
+
+    TempFolder data_;
+    Scene scene;
+    WardrobeController* wardrobe = nullptr;
+    ActiveAvatarBinder* binder = nullptr;
+    WardrobeTagNavigator* nav = nullptr;
+    BodyAvatar* avatar = nullptr;
+};
+
+TEST_F(MainSceneWardrobe, LaunchDressesTheActiveTemplateAndOpensTheFirstTag) {
+    ASSERT_TRUE(avatar);
+    EXPECT_EQ(avatar->characterId, "BodyPanel");
+    EXPECT_TRUE(scene.Find("BodyPanel")->ActiveSelf());
+    EXPECT_FALSE(scene.FindPath("Canvas/Orvane")->ActiveSelf());
+    for (const char* id : {"RM_1", "YJ_1", "HF_1", "YF_1", "KZ_1", "XZ_1"})
+        EXPECT_TRUE(Worn(id)) << id;
+    EXPECT_EQ(wardrobe->TargetAvatar(), avatar);
+    EXPECT_EQ(wardrobe->CurrentCategory(), "人模");
+    std::vector<std::string> shown = Shown();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "Plot_Empty");
+    EXPECT_TRUE(Plot("RM_1")->GetObject().FindChild("Select")->ActiveSelf()); // worn mark
+    // Tags without items are hidden; "角" never shows.
+    EXPECT_FALSE(scene.FindPath("Canvas/Maleta/TagA/未分类")->ActiveSelf());
+}
+
+TEST_F(MainSceneWardrobe, TapsWearTakeOffAndTheEmptyPlotClears) {
+    TapTag("衣服");
+    std::vector<std::string> expected{"Plot_Empty"};
+    for (const auto* item : ImportedWardrobe::MergeTag(wardrobe->Catalog(), "衣服"))
+        expected.push_back("Plot_" + item->itemId);
+    EXPECT_EQ(Shown(), expected); // the empty plot, then the merged order
+    ClothingPlotView* yf2 = Plot("YF_2");
+    ASSERT_TRUE(yf2);
+    yf2->GetObject().GetComponent<Button>()->Clicked.Invoke();
+    EXPECT_TRUE(Worn("YF_2"));
+    EXPECT_FALSE(Worn("YF_1")); // one top at a time
+    yf2->GetObject().GetComponent<Button>()->Clicked.Invoke();
+    EXPECT_FALSE(Worn("YF_2"));
+    Plot("YF_1")->GetObject().GetComponent<Button>()->Clicked.Invoke();
+    Plot("Empty")->GetObject().GetComponent<Button>()->Clicked.Invoke();
+    EXPECT_FALSE(Worn("YF_1"));
+
+    // Back to the first tag and again: reused plots keep the merged order.
+    TapTag("人模");
+    TapTag("衣服");
+    EXPECT_EQ(Shown(), expected);
+}
+
+TEST_F(MainSceneWardrobe, DeleteIsForGoodAndTheDeletingPlotIsLeftAlone) {
+    TapTag("衣服");
+    ClothingPlotView* yf1 = Plot("YF_1");
+    ASSERT_TRUE(yf1 && Worn("YF_1"));
+    Handle<Object> gone = yf1->GetObject().GetHandle();
+    yf1->OnPointerDown(PointerEventData{});
+    Run(90);
+    ASSERT_TRUE(yf1->IsArmed());
+    yf1->GetObject().FindChild("delete")->GetComponent<Button>()->Clicked.Invoke();
+    EXPECT_FALSE(Worn("YF_1")); // taken off first
+    EXPECT_TRUE(ImportedSave::IsDeleted("YF_1"));
+    wardrobe->RebuildPlots(); // a rebuild during the pop-away leaves it in place
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(gone->GetComponent<ClothingPlotView>()->IsDeleting());
+    Run(60);
+    EXPECT_FALSE(gone);
+    for (const std::string& name : Shown())
+        EXPECT_NE(name, "Plot_YF_1");
+}
+
+TEST_F(MainSceneWardrobe, TwoLevelsOfTags) {
+    struct Case {
+        const char* parent;
+        const char* column;
+    } cases[] = {{"头发", "TagB"}, {"其它饰品", "TagC"}};
+    for (const Case& c : cases) {
+        TapTag(c.parent);
+        EXPECT_TRUE(nav->IsBusy()) << c.parent;
+        EXPECT_TRUE(Shown().empty()) << c.parent; // the page is parked
+        Object* column = scene.FindPath(std::string("Canvas/Maleta/") + c.column);
+        Object* back = column->FindChild("Back");
+        back->GetComponent<WardrobeTag>()->NotifySelected(); // ignored while the columns move
+        Run(90);
+        EXPECT_FALSE(nav->IsBusy()) << c.parent;
+        EXPECT_TRUE(nav->InSubLevel()) << c.parent;
+        EXPECT_FALSE(scene.FindPath("Canvas/Maleta/TagA")->ActiveSelf()) << c.parent;
+        EXPECT_TRUE(column->ActiveSelf()) << c.parent;
+        EXPECT_FLOAT_EQ(column->Rect().anchoredPosition.x, nav->shownX) << c.parent;
+        EXPECT_TRUE(wardrobe->CurrentCategory().empty()) << c.parent;
+        back->GetComponent<WardrobeTag>()->NotifySelected();
+        Run(90);
+        EXPECT_FALSE(nav->InSubLevel()) << c.parent;
+        EXPECT_TRUE(scene.FindPath("Canvas/Maleta/TagA")->ActiveSelf()) << c.parent;
+        EXPECT_FALSE(column->ActiveSelf()) << c.parent;
+    }
+    // A leaf of the sub column fills the grid.
+    TapTag("头发");
+    Run(90);
+    TapTag("刘海");
+    EXPECT_EQ(wardrobe->CurrentCategory(), "刘海");
+    EXPECT_FALSE(Shown().empty());
+}
+
+TEST_F(MainSceneWardrobe, SwitchingTemplates) {
+    binder->SelectByIndex(5); // clamped to the last
+    EXPECT_EQ(binder->ActiveIndex(), 1);
+    EXPECT_EQ(binder->ActiveTemplateId(), "Orvane");
+    EXPECT_TRUE(scene.FindPath("Canvas/Orvane")->ActiveSelf());
+    EXPECT_FALSE(scene.FindPath("Canvas/BodyPanel")->ActiveSelf());
+    EXPECT_EQ(wardrobe->TargetAvatar()->characterId, "Orvane");
+    EXPECT_EQ(binder->characters[1].tagASlots.size(), 8u);
+    EXPECT_TRUE(binder->characters[1].tagASlots[0].icon);
+    EXPECT_EQ(scene.FindPath("Canvas/Maleta/TagA")->Child(0)->Name(), "Hair"); // the profile renames
+    EXPECT_FALSE(scene.FindPath("Canvas/Maleta/TagA")->Child(8)->ActiveSelf()); // beyond the profile
+
+    // A binding without an avatar is refused before anything changes.
+    binder->characters[0].avatar = nullptr;
+    LogCapture log;
+    binder->SelectByIndex(0);
+    EXPECT_TRUE(log.Contains("[VelmoraBinder] 模板「BodyPanel」未绑定 Avatar。"));
+    EXPECT_EQ(binder->ActiveIndex(), 1);
+    EXPECT_TRUE(scene.FindPath("Canvas/Orvane")->ActiveSelf());
+    binder->SelectByTemplateId("nobody");
+    EXPECT_TRUE(log.Contains("[VelmoraBinder] 找不到模板「nobody」。"));
+    EXPECT_TRUE(ActiveAvatarBinder::IdsMatch("  orvane ", "Orvane"));
+    EXPECT_FALSE(ActiveAvatarBinder::IdsMatch("", ""));
+}
+
+TEST_F(MainSceneWardrobe, BadDefaultsAndMissingParts) {
+    LogCapture log;
+    binder->characters[0].defaultOutfitItemIds = {"YF_404", "YF_2"};
+    binder->ResetToDefaultOutfit();
+    EXPECT_TRUE(log.Contains("[VelmoraBinder] 初始穿戴找不到「YF_404」"));
+    EXPECT_TRUE(Worn("YF_2"));
+
+    wardrobe->plotTemplate = nullptr;
+    wardrobe->RebuildPlots();
+    EXPECT_TRUE(log.Contains("[WardrobeController] 缺少 Content / Plot 预制体 / Catalog。"));
+    wardrobe->SetTargetAvatar(nullptr);
+    wardrobe->plotViews.clear();
+    EXPECT_FALSE(wardrobe->CategoryHasSlots(""));
+    EXPECT_TRUE(wardrobe->CategoryHasSlots("__back__"));
+    EXPECT_TRUE(wardrobe->CategoryHasSlots("头发"));
+}
+
+} // namespace
