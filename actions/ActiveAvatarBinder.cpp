@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "actions/AvatarClearButton.h"
+#include "actions/AvatarExportButton.h"
+#include "actions/AvatarRandomButton.h"
+#include "actions/AvatarSaveButton.h"
+#include "actions/SaveMaletaHistory.h"
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatarWearPop.h"
 #include "avatar/TagIconSet.h"
@@ -9,6 +14,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "tinting/LayerColorController.h"
 #include "wardrobe/WardrobeController.h"
 #include "wardrobe/WardrobeTagNavigator.h"
 
@@ -42,6 +48,7 @@ void ActiveAvatarBinder::OnStart() {
     ImportedSave::ActiveCatalogSource = [me]() -> const ClothingCatalog* {
         return me ? me->ActiveCatalog() : nullptr;
     };
+    Actions::SaveMaletaHistory::Wire();
 
     EnsureTagNavigator();
     EnsureDefaultProfiles();
@@ -184,6 +191,24 @@ void ActiveAvatarBinder::WireTo(BodyAvatar* avatar, const ClothingCatalog* catal
         if (catalog) w->SetCatalog(catalog);
     }
     EnsureWearPop(avatar);
+    Scene& scene = GetScene();
+    if (auto* save = scene.FindComponent<Actions::AvatarSaveButton>(Inactive::Include)) {
+        save->SetTargetAvatar(avatar);
+        save->SetCatalog(catalog);
+    }
+    if (auto* clear = scene.FindComponent<Actions::AvatarClearButton>(Inactive::Include)) {
+        clear->SetTargetAvatar(avatar);
+        clear->SetWardrobe(wardrobe.Get());
+        clear->SetColorController(scene.FindComponent<Tinting::LayerColorController>(Inactive::Include));
+    }
+    if (auto* exporter = scene.FindComponent<Actions::AvatarExportButton>(Inactive::Include))
+        exporter->SetTargetAvatar(avatar);
+    for (auto* key : scene.FindComponents<Actions::AvatarRandomButton>(Inactive::Include)) {
+        key->SetTargetAvatar(avatar);
+        key->SetWardrobe(wardrobe.Get());
+        key->SetColorController(scene.FindComponent<Tinting::LayerColorController>(Inactive::Include));
+        key->SetCatalog(catalog);
+    }
 }
 
 void ActiveAvatarBinder::ApplyTagProfileForActive() {
@@ -201,8 +226,11 @@ void ActiveAvatarBinder::ApplyTagProfileForActive() {
 void ActiveAvatarBinder::ApplySavedOrInitial(BodyAvatar* avatar, const ClothingCatalog* catalog) {
     ImportedSave::EnsureLoaded();
     if (!ImportedSave::TryApplyOutfit(avatar, catalog)) {
-        if (avatar) avatar->ClearClothes();
-        ApplyDefaultOutfit(avatar, catalog);
+        auto* save = loadOutfitOnStart ? GetScene().FindComponent<Actions::AvatarSaveButton>(Inactive::Include) : nullptr;
+        if (!save || !save->Load()) {
+            if (avatar) avatar->ClearClothes();
+            ApplyDefaultOutfit(avatar, catalog);
+        }
     }
     if (WardrobeController* w = wardrobe.Get()) {
         w->RefreshSelection();

@@ -1,5 +1,6 @@
 #include "actions/AvatarRandomButton.h"
 
+#include "actions/ActiveAvatarBinder.h"
 #include "actions/RandomSettingsPanel.h"
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatar.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "tinting/LayerColorController.h"
 #include "tinting/TintStyle.h"
+#include "wardrobe/WardrobeController.h"
 
 VELMORA_COMPONENT(Velmora::Actions::AvatarRandomButton, "AvatarRandomButton")
 
@@ -74,6 +76,7 @@ void AvatarRandomButton::OnDestroy() {
 BodyAvatar* AvatarRandomButton::TargetAvatar() const { return targetAvatar.Get(); }
 void AvatarRandomButton::SetTargetAvatar(BodyAvatar* avatar) { targetAvatar = avatar; }
 void AvatarRandomButton::SetColorController(Tinting::LayerColorController* c) { colorController = c; }
+void AvatarRandomButton::SetWardrobe(Wardrobe::WardrobeController* w) { wardrobe = w; }
 
 void AvatarRandomButton::SetCatalog(const ClothingCatalog* next) {
     catalog = next;
@@ -115,8 +118,14 @@ void AvatarRandomButton::Randomize() {
     nextRandomTime = now + MinRandomInterval;
 
     Platform::Scene& scene = GetScene();
-    if (!targetAvatar)
-        if (BodyAvatar* any = scene.FindComponent<BodyAvatar>()) targetAvatar = any;
+    if (!targetAvatar) {
+        Avatar::ActiveAvatarBinder* binder = scene.FindComponent<Avatar::ActiveAvatarBinder>();
+        BodyAvatar* found = binder ? binder->ActiveAvatar() : nullptr;
+        if (!found) found = scene.FindComponent<BodyAvatar>();
+        targetAvatar = found;
+    }
+    if (!catalog)
+        if (Wardrobe::WardrobeController* w = wardrobe.Get()) SetCatalog(w->Catalog());
     BodyAvatar* avatar = targetAvatar.Get();
     const ClothingCatalog* cat = catalog.Get();
     if (!avatar || !cat) {
@@ -156,6 +165,9 @@ void AvatarRandomButton::Randomize() {
     if (!pops.empty())
         if (auto* pop = avatar->GetObject().GetComponent<Avatar::BodyAvatarWearPop>()) pop->PopLayers(&pops);
     if (Audio::VelmoraAudio* audio = Audio::VelmoraAudio::Get()) audio->PlayPopup();
+    if (!wardrobe)
+        if (auto* any = scene.FindComponent<Wardrobe::WardrobeController>()) wardrobe = any;
+    if (Wardrobe::WardrobeController* w = wardrobe.Get()) w->RefreshSelection();
     if (!colorController)
         if (auto* any = scene.FindComponent<Tinting::LayerColorController>()) colorController = any;
     if (Tinting::LayerColorController* panel = colorController.Get()) {

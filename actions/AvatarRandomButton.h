@@ -22,6 +22,9 @@ class Button;
 namespace Velmora::Tinting {
 class LayerColorController;
 }
+namespace Velmora::Wardrobe {
+class WardrobeController;
+}
 
 namespace Velmora::Actions {
 
@@ -39,18 +42,21 @@ class AvatarRandomButton : public Platform::Component {
 
     Platform::Handle<Avatar::BodyAvatar> targetAvatar;
     Platform::Handle<Data::ClothingCatalog> catalog;
+    Platform::Handle<Wardrobe::WardrobeController> wardrobe;
     Platform::Handle<Tinting::LayerColorController> colorController;
     Platform::Handle<Platform::Button> button;
 
     template <class V> void VisitFields(V& v) {
         v("targetAvatar", targetAvatar);
         v("catalog", catalog);
+        v("wardrobe", wardrobe);
         v("colorController", colorController);
     }
 
     Avatar::BodyAvatar* TargetAvatar() const;
     void SetTargetAvatar(Avatar::BodyAvatar* avatar);
     void SetColorController(Tinting::LayerColorController* c);
+    void SetWardrobe(Wardrobe::WardrobeController* w);
     void SetCatalog(const Data::ClothingCatalog* next);
     void InvalidatePool();
     void EnsurePool();

@@ -200,7 +200,8 @@ class ImportedSave {
     static bool IsPlayerSaved(const SavedItem& record);
     static bool WritePlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit);
     static std::optional<Avatar::OutfitSnapshot> ReadSnapshotOutfit(const Path& folder);
-    static void UseSnapshot(const Path& folder);
+    // False (the store untouched) when the folder or its manifest is missing or bad.
+    static bool UseSnapshot(const Path& folder);
     static bool CopySpriteFile(const SavedSprite& picture, const Path& fromDir, const Path& toDir);
     static void CopySpriteList(const std::vector<SavedSprite>& pictures, const Path& fromDir, const Path& toDir);
     static bool CopyFolderExcept(const Path& fromDir, const Path& toDir, std::string_view skipFile);

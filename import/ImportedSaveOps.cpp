@@ -328,7 +328,7 @@ std::optional<Avatar::OutfitSnapshot> ImportedSave::ReadSnapshotOutfit(const Pat
     return std::move(read.value->outfit);
 }
 
-void ImportedSave::UseSnapshot(const Path& folder) {
+bool ImportedSave::UseSnapshot(const Path& folder) {
     struct Finish {
         ~Finish() {
             suppress = false;
@@ -370,7 +370,7 @@ void ImportedSave::UseSnapshot(const Path& folder) {
     if (!m) {
         Log::Warning("[Velmora] 打开衣柜失败：" + error);
         DeleteFolder(staging);
-        return;
+        return false;
     }
 
     Supersede();
@@ -395,6 +395,7 @@ void ImportedSave::UseSnapshot(const Path& folder) {
     } else {
         DeleteFolder(previous);
     }
+    return true;
 }
 
 int ImportedSave::PublishBuiltin(const Path& folder) {

@@ -39,6 +39,7 @@ class ColorPanelScreenshot : public ::testing::Test {
         ASSERT_TRUE(avatar_ && panel_);
         catalog_ = ClothingCatalog::Load("Velmora/Catalogs/BodyPanel");
         ASSERT_TRUE(catalog_);
+        Settle(1); // the wardrobe starts closed: its first frame hides the colour panel
         ASSERT_TRUE(avatar_->Equip(catalog_->Find("YF_3")));
         Image* top = nullptr;
         ASSERT_TRUE(avatar_->TryGetLayer("YF", top));

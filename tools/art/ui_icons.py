@@ -4,7 +4,8 @@
     python3 tools/art/ui_icons.py
 
 White lines on transparency, so the scene tints each icon with its image colour. Needs
-rsvg-convert (Debian librsvg2-bin). Output: assets/Resources/Velmora/UI/Icons/<name>.png.
+rsvg-convert (Debian librsvg2-bin). Output: assets/Resources/Velmora/UI/Icons/<name>.png, and the built-in suitcase record's picture
+assets/Resources/Velmora/UI/BuiltinMaleta.png (360 x 360, in colour).
 """
 
 import os
@@ -68,6 +69,26 @@ ICONS = {
 }
 
 
+# The built-in suitcase record's picture: the starting wardrobe, a suitcase with a dress on a hanger.
+BUILTIN_MALETA = """<svg xmlns="http://www.w3.org/2000/svg" width="360" height="360" viewBox="0 0 180 180">
+  <g stroke="#3B3430" stroke-width="4" stroke-linecap="round" stroke-linejoin="round">
+    <path d="M70 104 v-10 a6 6 0 0 1 6 -6 h28 a6 6 0 0 1 6 6 v10" fill="none"/>
+    <rect x="26" y="104" width="128" height="58" rx="12" fill="#E07A7A"/>
+    <path d="M26 128 h128" fill="none"/>
+    <rect x="80" y="121" width="20" height="14" rx="3" fill="#F3EEE8"/>
+    <path d="M90 20 a7 7 0 1 1 7 7 c-4 0 -7 2 -7 6 v3" fill="none"/>
+    <path d="M90 36 L58 52 c-3 1.5 -2 5 1.5 5 h61 c3.5 0 4.5 -3.5 1.5 -5 Z" fill="#FFFFFF"/>
+    <path d="M74 57 c2 8 0 14 -8 24 c-3 4 -4 9 -4 15 h56 c0 -6 -1 -11 -4 -15 c-8 -10 -10 -16 -8 -24 Z" fill="#7CC3A4"/>
+    <path d="M78 70 h24" fill="none"/>
+  </g>
+  <g fill="#F2C14E">
+    <path d="M40 40 l4 10 l10 4 l-10 4 l-4 10 l-4 -10 l-10 -4 l10 -4 Z"/>
+    <path d="M140 58 l3 7 l7 3 l-7 3 l-3 7 l-3 -7 l-7 -3 l7 -3 Z"/>
+  </g>
+</svg>
+"""
+
+
 def svg(body):
     return f"""<svg xmlns="http://www.w3.org/2000/svg" width="{SIZE}" height="{SIZE}" viewBox="0 0 64 64">
   <style>* {{ fill: none; stroke: #ffffff; stroke-width: {STROKE}; stroke-linecap: round;
@@ -87,6 +108,10 @@ def main():
                 f.write(svg(body))
             subprocess.run(["rsvg-convert", "-w", str(SIZE), "-h", str(SIZE), "-o",
                             os.path.join(OUT, name + ".png"), src], check=True)
+        src = os.path.join(tmp, "BuiltinMaleta.svg")
+        with open(src, "w", encoding="utf-8") as f:
+            f.write(BUILTIN_MALETA)
+        subprocess.run(["rsvg-convert", "-o", os.path.join(OUT, "..", "BuiltinMaleta.png"), src], check=True)
 
 
 if __name__ == "__main__":

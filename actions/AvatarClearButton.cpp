@@ -1,0 +1,47 @@
+#include "actions/AvatarClearButton.h"
+
+#include "actions/ActiveAvatarBinder.h"
+#include "audio/VelmoraAudio.h"
+#include "avatar/BodyAvatar.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "tinting/LayerColorController.h"
+#include "wardrobe/WardrobeController.h"
+
+VELMORA_COMPONENT(Velmora::Actions::AvatarClearButton, "AvatarClearButton")
+
+namespace Velmora::Actions {
+
+using namespace Platform;
+
+void AvatarClearButton::OnCreate() { click.Hook(ClickHook::OwnButton(*this), this, &AvatarClearButton::Clear); }
+
+void AvatarClearButton::Clear() {
+    Scene& scene = GetScene();
+    if (!targetAvatar.Get()) {
+        Avatar::BodyAvatar* found = nullptr;
+        if (auto* binder = scene.FindComponent<Avatar::ActiveAvatarBinder>()) found = binder->ActiveAvatar();
+        if (!found) found = scene.FindComponent<Avatar::BodyAvatar>();
+        targetAvatar = found;
+    }
+    Avatar::BodyAvatar* avatar = targetAvatar.Get();
+    if (!avatar) {
+        Log::Warning("[AvatarClearButton] 未指定 BodyAvatar", &GetObject());
+        return;
+    }
+    if (auto* binder = scene.FindComponent<Avatar::ActiveAvatarBinder>()) {
+        // The binder's own avatar, whatever this key points at: the one on screen.
+        binder->ResetToDefaultOutfit();
+    } else {
+        avatar->ClearChosenColors();
+        avatar->ClearClothes();
+        if (!wardrobe.Get()) wardrobe = scene.FindComponent<Wardrobe::WardrobeController>();
+        if (auto* w = wardrobe.Get()) w->RefreshSelection();
+        if (!colorController.Get()) colorController = scene.FindComponent<Tinting::LayerColorController>();
+        if (auto* c = colorController.Get()) c->ClearTintTarget();
+    }
+    if (auto* audio = Audio::VelmoraAudio::Get()) audio->PlayClear();
+}
+
+} // namespace Velmora::Actions
