@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "import/PlayerImportButton.h"
+#include "platform/host/Host.h"
+#include "platform/host/PickActivity.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "tests/import/StoreFixture.h"
+#include "tests/support/PsdWriter.h"
+
+using namespace StoreTest;
+using Velmora::Import::PlayerImportButton;
+using Velmora::Import::PsdGroups;
+using Velmora::Testing::PsdWriter;
+using Step = PlayerImportButton::Step;
+
+namespace {
+
+struct PickCall {
+    std::string object, method;
+    bool allowPng = false;
+};
+std::vector<PickCall> picks;
+
+// The pad page with the real piece files, and the import key, in a small scene.
+class ImportPad : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        Resources::SetRoot(VELMORA_SOURCE_DIR "/assets");
+        Folders::SetCache(cache_.Path());
+        picks.clear();
+        Host::RegisterStatic(PickActivity::ClassName, "open", [](const HostArgs& a) -> HostValue {
+            picks.push_back({std::get<std::string>(a[1]), std::get<std::string>(a[2]), std::get<bool>(a[3])});
+            return {};
+        });
+        SceneLoadOptions options;
+        options.includeFolder = VELMORA_SOURCE_DIR "/assets/Scenes";
+        auto r = scene_.LoadText(R"({"objects": [{"name": "Canvas", "children": [
+            {"name": "TopBar", "children": [{"name": "ButtonInput", "components": [{"type": "Button"}]}]},
+            {"include": "Pieces/Pad.json"}]}]})",
+                                 "test", options);
+        ASSERT_TRUE(r.ok) << r.error;
+        pad_ = scene_.Find("ButtonInput")->GetComponent<PlayerImportButton>();
+        ASSERT_TRUE(pad_);
+        Frames(1);
+    }
+    void TearDown() override {
+        Folders::Reset();
+        StoreFixture::TearDown();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            scene_.Step(1 / 60.0f);
+            Host::DrainUiThread();
+        }
+    }
+    Object* Page(const char* path) { return scene_.FindPath(std::string("Canvas/Pad/InputPad/") + path); }
+    void Tap(const char* path) {
+        Object* o = Page(path);
+        ASSERT_TRUE(o) << path;
+        o->GetComponent<Button>()->Clicked.Invoke();
+    }
+    // Ids of this run's imports (the built-in pack is there too).
+    std::vector<std::string> ImportedIds() const {
+        std::vector<std::string> out;
+        for (auto& id : RegisteredIds())
+            if (id.find("_bi") == std::string::npos) out.push_back(id);
+        return out;
+    }
+    std::string Label(const char* path) { return Page(path)->GetComponentInChildren<Velmora::Platform::Text>(Inactive::Include)->text; }
+    bool Shown(const char* path) { return Page(path)->ActiveSelf(); }
+    // Runs an import to its end.
+    void Pick(const std::string& path) {
+        pad_->OnAndroidFilePicked(path);
+        for (int i = 0; i < 400 && pad_->Busy(); ++i) Frames(1);
+        ASSERT_FALSE(pad_->Busy());
+    }
+
+    TempFolder cache_;
+    PlayerImportButton* pad_ = nullptr;
+};
+
+// A grouped file: two garments in 衣服 (fill below line) and a stray line in 裤子.
+std::string GroupedFile(const TempFolder& where, const std::string& name) {
+    PsdWriter w;
+    w.width = w.height = 64;
+    auto ring = [](const std::string& n, int x) {
+        std::vector<std::uint8_t> px(16 * 16 * 4, 0);
+        for (int i = 0; i < 16; ++i) px[(i * 16 + i) * 4 + 3] = 255;
+        return PsdWriter::Pixels(n, x, 4, 16, 16, px);
+    };
+    w.layers = {PsdWriter::GroupEnd(), ring("上色", 0), ring("线稿", 0), ring("上色2", 20), ring("线稿2", 20),
+                PsdWriter::GroupStart("衣服"), PsdWriter::GroupEnd(), ring("上色3", 0), ring("线稿4", 0),
+                PsdWriter::GroupStart("裤子")};
+    auto bytes = w.Write();
+    auto path = where.Path() / name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path.string();
+}
+
+} // namespace
+
+TEST_F(ImportPad, StepsKeysAndTexts) {
+    pad_->OpenChoice();
+    EXPECT_EQ(pad_->CurrentStep(), Step::Modes);
+    EXPECT_TRUE(Page("")->ActiveInHierarchy());
+    ASSERT_EQ(pad_->SelectButtons().size(), 3u) << "the clear key is left out";
+    EXPECT_FALSE(Shown("SelectPad/InputCategory (3)"));
+    EXPECT_EQ(Label("cancel"), "清空衣柜");
+    EXPECT_EQ(Label("sure"), "还原初始衣柜");
+    EXPECT_EQ(pad_->PromptText(), "选一种导入方式");
+
+    Tap("SelectPad/InputCategory (1)");
+    EXPECT_EQ(pad_->CurrentStep(), Step::ManualPair);
+    EXPECT_EQ(pad_->PromptText(), "请选择导入模式");
+    EXPECT_EQ(Label("SelectPad/InputCategory"), "线稿+色稿双图层");
+    EXPECT_EQ(Label("SelectPad/InputCategory (1)"), "单图层");
+    EXPECT_FALSE(Shown("SelectPad/InputCategory (2)"));
+    EXPECT_EQ(Label("cancel"), "返回");
+    EXPECT_EQ(Label("sure"), "确定");
+    Tap("sure");
+    EXPECT_TRUE(picks.empty()) << "no pairing chosen yet: the prompt shakes";
+
+    Tap("SelectPad/InputCategory (1)"); // now "单图层"
+    EXPECT_EQ(pad_->CurrentStep(), Step::Manual);
+    EXPECT_TRUE(pad_->EachLayer());
+    EXPECT_TRUE(Shown("PageTag"));
+    EXPECT_FALSE(Shown("SelectPad"));
+    Tap("PageTag/衣服");
+    EXPECT_EQ(pad_->ChosenTag(), "衣服");
+    Tap("sure");
+    Frames(1);
+    ASSERT_EQ(picks.size(), 1u);
+    EXPECT_EQ(picks[0].object, "ButtonInput");
+    EXPECT_EQ(picks[0].method, "OnAndroidFilePicked");
+    EXPECT_FALSE(picks[0].allowPng);
+
+    Tap("cancel");
+    EXPECT_EQ(pad_->CurrentStep(), Step::Modes);
+    EXPECT_EQ(Label("SelectPad/InputCategory"), "个人私橱") << "captions come back";
+    EXPECT_TRUE(Shown("SelectPad/InputCategory (2)"));
+
+    Tap("SelectPad/InputCategory (2)");
+    EXPECT_EQ(pad_->CurrentStep(), Step::PictureCategory);
+    EXPECT_TRUE(Shown("PageRoot"));
+    Tap("sure");
+    Frames(1);
+    EXPECT_EQ(picks.size(), 1u) << "no category yet";
+    Tap("PageRoot/头发");
+    EXPECT_TRUE(Shown("PageHair"));
+    EXPECT_FALSE(Shown("PageRoot"));
+    EXPECT_TRUE(pad_->ChosenTag().empty()) << "a key with a sub page is no choice";
+    Tap("PageHair/Back");
+    EXPECT_TRUE(Shown("PageRoot"));
+    Tap("PageRoot/衣服");
+    EXPECT_EQ(pad_->ChosenTag(), "衣服");
+    Tap("sure");
+    Frames(1);
+    ASSERT_EQ(picks.size(), 2u);
+    EXPECT_TRUE(picks[1].allowPng);
+
+    // Each key has one handler however often the keys are rewired.
+    Tap("cancel");
+    Tap("SelectPad/InputCategory (1)");
+    Tap("cancel");
+    Tap("SelectPad/InputCategory");
+    EXPECT_EQ(pad_->CurrentStep(), Step::Auto);
+}
+
+TEST_F(ImportPad, PromptShakeEndsAtRest) {
+    pad_->OpenChoice();
+    Tap("SelectPad/InputCategory (1)");
+    Object* line = Page("ChooseText");
+    float x0 = line->Rect().anchoredPosition.x;
+    for (int i = 0; i < 3; ++i) {
+        Tap("sure");
+        Frames(3);
+        EXPECT_NE(line->Rect().anchoredPosition.x, x0);
+    }
+    Frames(30);
+    EXPECT_EQ(line->Rect().anchoredPosition.x, x0);
+}
+
+TEST_F(ImportPad, RepliesAndMessages) {
+    pad_->OpenChoice();
+    pad_->OnAndroidFilePicked("error:打不开文件选择");
+    EXPECT_EQ(pad_->PromptText(), "打不开文件选择");
+    pad_->OnAndroidFilePicked("error:");
+    EXPECT_EQ(pad_->PromptText(), "");
+    Tap("SelectPad/InputCategory (2)");
+    Tap("PageRoot/衣服");
+    pad_->OnAndroidFilePicked((cache_.Path() / "a.txt").string());
+    EXPECT_EQ(pad_->PromptText(), "请选 psd 或 png。");
+    std::ofstream(cache_.Path() / "fake.png") << "\xFF\xD8\xFF\xE0 a JPEG";
+    pad_->OnAndroidFilePicked((cache_.Path() / "fake.png").string());
+    EXPECT_EQ(pad_->PromptText(), "这张图读不了。");
+
+    PsdGroups::Mismatches.clear();
+    for (int i = 1; i <= 10; ++i) PsdGroups::Mismatches.push_back(std::to_string(i));
+    EXPECT_EQ(PlayerImportButton::MismatchText(), "以下图层未对齐：【1】、【2】、【3】、【4】、【5】、【6】、【7】、【8】、【9】、【10】");
+    PsdGroups::Mismatches.push_back("11");
+    std::string eleven = PlayerImportButton::MismatchText();
+    EXPECT_EQ(eleven.substr(eleven.size() - std::string("【10】...").size()), "【10】...");
+}
+
+TEST_F(ImportPad, GroupedImportRegistersAndNamesMisaligned) {
+    pad_->OpenChoice();
+    Tap("SelectPad/InputCategory (1)");
+    Tap("SelectPad/InputCategory"); // pairs
+    Pick(GroupedFile(cache_, "grouped.psd"));
+    EXPECT_EQ(pad_->PromptText(), "已完成");
+    EXPECT_TRUE(pad_->Finished());
+    // No catalog in this scene: every garment is unsorted and goes on QJ.
+    EXPECT_EQ(ImportedIds(), (std::vector<std::string>{"QJ_m1", "QJ_m2", "QJ_m3", "QJ_m4"}));
+    EXPECT_EQ(pad_->CautionText(), "以下图层未对齐：【上色3】、【线稿4】");
+    EXPECT_FALSE(Shown("ProcessBar"));
+    Tap("sure");
+    EXPECT_FALSE(Page("")->ActiveInHierarchy()) << "sure after the end closes the pad";
+}
+
+TEST_F(ImportPad, StoreChangedDuringImportDiscardsIt) {
+    pad_->OpenChoice();
+    Tap("SelectPad/InputCategory (1)");
+    Tap("SelectPad/InputCategory");
+    pad_->OnAndroidFilePicked(GroupedFile(cache_, "grouped.psd"));
+    ASSERT_TRUE(pad_->Busy());
+    pad_->ClearWardrobe();
+    pad_->OpenChoice();
+    EXPECT_EQ(pad_->CurrentStep(), Step::Manual) << "refused while busy";
+    ++ImportedSave::epoch; // an item deleted from the wardrobe meanwhile
+    for (int i = 0; i < 100 && pad_->Busy(); ++i) Frames(1);
+    EXPECT_EQ(pad_->PromptText(), PlayerImportButton::StoreChanged);
+    EXPECT_TRUE(ImportedIds().empty());
+    EXPECT_FALSE(ImportedSave::book.Find("QJ_m1")) << "no record of the discarded items is left to be written";
+    EXPECT_TRUE(Files::ListFiles(Store()).empty()) << "nor their pictures";
+}
+
+TEST_F(ImportPad, NothingBuiltIsNeverDone) {
+    PsdWriter w;
+    w.width = w.height = 8;
+    w.layers = {PsdWriter::Solid("底色", 0, 0, 8, 8, 255, 255, 255, 255)};
+    auto path = w.WriteTemp("plates");
+    pad_->OpenChoice();
+    Tap("SelectPad/InputCategory (1)");
+    Tap("SelectPad/InputCategory (1)");
+    Pick(path);
+    EXPECT_NE(pad_->PromptText(), "已完成");
+    EXPECT_FALSE(pad_->Finished());
+    EXPECT_TRUE(ImportedIds().empty());
+    std::filesystem::remove(path);
+
+    // Broken files end in a clear prompt and leave the pad usable.
+    for (std::string bad : {std::string("\x38\x42\x50\x53\x00\x01", 6), std::string(), std::string("not a psd")}) {
+        std::ofstream(cache_.Path() / "bad.psd", std::ios::binary) << bad;
+        pad_->OpenChoice();
+        Tap("SelectPad/InputCategory");
+        Pick((cache_.Path() / "bad.psd").string());
+        EXPECT_EQ(pad_->PromptText().rfind(PlayerImportButton::PsdUnreadable, 0), 0u) << pad_->PromptText();
+    }
+    Pick(cache_.Path().string()); // a directory
+    EXPECT_EQ(pad_->PromptText().rfind(PlayerImportButton::PsdUnreadable, 0), 0u);
+    Pick((cache_.Path() / "gone.psd").string());
+    EXPECT_EQ(pad_->PromptText().rfind(PlayerImportButton::PsdUnreadable, 0), 0u);
+    EXPECT_FALSE(pad_->Busy());
+}
+
+TEST_F(ImportPad, TemplateImportBringsBackADeletedId) {
+    ImportedSave::EnsureLoaded();
+    ImportedSave::RememberDeleted("HF_1");
+    pad_->OpenChoice();
+    Tap("SelectPad/InputCategory");
+    Pick(VELMORA_SOURCE_DIR "/examples/import/模板示例.psd");
+    EXPECT_EQ(pad_->PromptText(), "已完成");
+    EXPECT_FALSE(ImportedSave::IsDeleted("HF_1"));
+    auto ids = RegisteredIds();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "HF_1"), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "YJ_1"), ids.end());
+    EXPECT_EQ(ImportedWardrobe::MergeAll(nullptr).size(), ids.size()) << "nothing hidden by the deleted list";
+}
+
+TEST_F(ImportPad, PictureRouteFramesAndIds) {
+    struct Case {
+        int w, h;
+        bool framed;
+    } cases[] = {{600, 600, true}, {887, 887, false}, {888, 888, false}, {886, 900, true}};
+    auto catalog = ClothingCatalog::Load("Velmora/Catalogs/BodyPanel");
+    ImportedSave::ActiveCatalogSource = [&] { return catalog.Get(); };
+    pad_->OpenChoice();
+    Tap("SelectPad/InputCategory (2)");
+    Tap("PageRoot/其它饰品");
+    Tap("PageOther/背饰");
+    int n = 0;
+    for (const Case& c : cases) {
+        auto path = cache_.Path() / ("velmora-import-" + std::to_string(n) + ".png");
+        auto bytes = PngBytes(c.w, c.h);
+        ASSERT_TRUE(Files::WriteBytes(path, bytes));
+        pad_->OnAndroidFilePicked(path.string());
+        EXPECT_EQ(pad_->PromptText(), "已完成");
+        std::string id = "BS_p" + std::to_string(++n);
+        auto* r = ImportedSave::book.Find(id);
+        ASSERT_TRUE(r && *r) << id;
+        EXPECT_EQ((*r)->sprite.framed == 1, c.framed) << c.w << "x" << c.h;
+        EXPECT_FALSE(std::filesystem::exists(path)) << "the game's own copy is deleted after reading";
+        pad_->OpenChoice();
+        Tap("SelectPad/InputCategory (2)");
+        Tap("PageRoot/其它饰品");
+        Tap("PageOther/背饰");
+    }
+}
+
+TEST_F(ImportPad, OnlyTheGamesOwnCopiesAreDeleted) {
+    TempFolder player;
+    auto make = [](const std::filesystem::path& p) {
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p) << "x";
+        return p;
+    };
+    auto own = make(cache_.Path() / "velmora-import-17.psd");
+    auto playersNamed = make(player.Path() / "velmora-import-2.png");
+    auto playersFolder = make(player.Path() / "velmora-import-pics" / "coat.psd");
+    auto climbing = make(player.Path() / "velmora-import-3.psd");
+    auto link = cache_.Path() / "velmora-import-link.psd";
+    std::filesystem::create_symlink(playersNamed, link);
+    PlayerImportButton::ReleaseWebFile(own.string());
+    PlayerImportButton::ReleaseWebFile(playersNamed.string());
+    PlayerImportButton::ReleaseWebFile(playersFolder.string());
+    PlayerImportButton::ReleaseWebFile((cache_.Path() / ".." / climbing.lexically_relative(cache_.Path().parent_path())).string());
+    PlayerImportButton::ReleaseWebFile(link.string());
+    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_TRUE(std::filesystem::exists(playersNamed));
+    EXPECT_TRUE(std::filesystem::exists(playersFolder));
+    EXPECT_TRUE(std::filesystem::exists(climbing));
+    EXPECT_TRUE(std::filesystem::exists(playersNamed)) << "a link in the cache never deletes its target";
+    EXPECT_TRUE(PlayerImportButton::IsOwnImportCopy("/tmp/velmora-import/a.png"));
+    EXPECT_FALSE(PlayerImportButton::IsOwnImportCopy("/data/tmp/velmora-import.png"));
+    EXPECT_FALSE(PlayerImportButton::IsOwnImportCopy("/sdcard/Download/coat.psd"));
+}

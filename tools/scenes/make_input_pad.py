@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Writes assets/Scenes/Pieces/InputPad.json, the import pad page, laid out on the pad card.
+
+Places are given from the card's top (the card is 960 x 1480); keys are placed here rather than
+by grid layouts, so pages hidden at start keep their places."""
+import json, os
+
+W, H = 960, 1480
+TEXT = {"r": 0.231, "g": 0.204, "b": 0.188, "a": 1}
+MUTED = {"r": 0.541, "g": 0.506, "b": 0.478, "a": 1}
+ACCENT = {"r": 0.878, "g": 0.478, "b": 0.478, "a": 1}
+WHITE = {"r": 1, "g": 1, "b": 1, "a": 1}
+KEYFACE = {"r": 0.965, "g": 0.941, "b": 0.918, "a": 1}
+
+ICON = {"衣服": "top", "外套": "top", "裤子": "pant", "鞋子": "shoes", "袜子": "shoes", "头饰": "hat",
+        "手持": "hand", "背饰": "back", "尾巴": "back", "头发": "hair", "刘海": "hair", "后发": "hair",
+        "侧发": "hair", "鬓发": "hair", "束发": "hair", "辫子": "hair", "后发辫": "hair", "呆毛": "hair",
+        "发饰": "hair"}
+
+
+def rect_top(x, y, w, h):
+    """A rect centred at x (from the card's centre) whose top edge is y below the card's top."""
+    return {"anchorMin": {"x": 0.5, "y": 1}, "anchorMax": {"x": 0.5, "y": 1}, "pivot": {"x": 0.5, "y": 1},
+            "anchoredPosition": {"x": x, "y": -y}, "sizeDelta": {"x": w, "y": h}}
+
+
+def centred(w, h, y=0):
+    return {"anchorMin": {"x": 0.5, "y": 0.5}, "anchorMax": {"x": 0.5, "y": 0.5}, "pivot": {"x": 0.5, "y": 0.5},
+            "anchoredPosition": {"x": 0, "y": y}, "sizeDelta": {"x": w, "y": h}}
+
+
+def fill():
+    return {"anchorMin": {"x": 0, "y": 0}, "anchorMax": {"x": 1, "y": 1}, "pivot": {"x": 0.5, "y": 0.5},
+            "anchoredPosition": {"x": 0, "y": 0}, "sizeDelta": {"x": 0, "y": 0}}
+
+
+def label(text, size, color=TEXT, rect=None, align=4, name="Text"):
+    return {"name": name, "rect": rect or fill(),
+            "components": [{"type": "Text", "text": text, "fontSize": size, "alignment": align, "color": color}]}
+
+
+def key(name, text, rect, size=40, color=WHITE, text_color=TEXT, extra=None, children=None):
+    comps = [{"type": "Image", "sprite": "Velmora/UI/Key", "imageType": 2, "color": color}, {"type": "Button"}]
+    comps += extra or []
+    kids = (children or []) + [label(text, size, text_color)]
+    return {"name": name, "rect": rect, "components": comps, "children": kids}
+
+
+def tag_key(name, category, x, y, side, icon=True, text=None):
+    """A square key with an icon over its caption; category None leaves the mark to the pad."""
+    extra = [{"type": "ImportCategoryButton", "category": category}] if category else []
+    kids = []
+    if icon:
+        kids.append({"name": "Icon", "rect": centred(side * 0.42, side * 0.42, side * 0.12),
+                     "components": [{"type": "Image", "sprite": "Velmora/Icons/Orvane/" + ICON.get(name, "dec"),
+                                     "color": TEXT, "raycastTarget": False}]})
+    caption = {"name": "Text", "rect": {"anchorMin": {"x": 0, "y": 0}, "anchorMax": {"x": 1, "y": 0},
+                                        "pivot": {"x": 0.5, "y": 0}, "anchoredPosition": {"x": 0, "y": side * 0.1},
+                                        "sizeDelta": {"x": -16, "y": side * 0.26}},
+               "components": [{"type": "Text", "text": text or name, "fontSize": 28 if side > 150 else 24,
+                               "alignment": 4, "color": TEXT}]}
+    if not icon:
+        caption = label(text or name, 32)
+    comps = [{"type": "Image", "sprite": "Velmora/UI/Key", "imageType": 2, "color": KEYFACE}, {"type": "Button"}]
+    return {"name": name, "rect": rect_top(x, y, side, side), "components": comps + extra, "children": kids + [caption]}
+
+
+def grid(names, cols, side, gap, top, back=False, marks=True):
+    """Keys laid out row by row, centred on the card; a back key closes the grid."""
+    items = list(names) + (["返回"] if back else [])
+    span = cols * side + (cols - 1) * gap
+    out = []
+    for i, n in enumerate(items):
+        r, c = divmod(i, cols)
+        x = -span / 2 + side / 2 + c * (side + gap)
+        y = top + r * (side + gap)
+        if n == "返回":
+            out.append(tag_key("Back", "__back__", x, y, side, icon=False, text="返回"))
+        else:
+            out.append(tag_key(n, n if marks else None, x, y, side))
+    return out
+
+
+def page(name, keys, active=False):
+    return {"name": name, "active": active, "rect": fill(), "children": keys}
+
+
+AREA = 190  # where the keys and pages begin, from the card's top
+root_tags = ["人模", "眼睛", "眉毛", "嘴", "头发", "衣服", "裤子", "鞋子", "袜子", "外套", "其它饰品"]
+hair_tags = ["刘海", "后发", "侧发", "鬓发", "束发", "辫子", "后发辫", "呆毛", "发饰"]
+other_tags = ["头饰", "兽耳", "耳饰", "项链", "腰饰", "背饰", "尾巴", "手持"]
+tag_page = ["人模", "眼睛", "眉毛", "嘴"] + hair_tags + ["衣服", "裤子", "鞋子", "袜子", "外套"] + other_tags + ["其它饰品"]
+
+modes = {"name": "SelectPad", "rect": rect_top(0, AREA, 820, 700),
+         "components": [{"type": "VerticalLayoutGroup", "spacing": 36, "childControlWidth": True,
+                         "childControlHeight": False, "childForceExpandWidth": True,
+                         "childForceExpandHeight": False, "childAlignment": 1}],
+         "children": [key("InputCategory", "个人私橱", rect_top(0, 0, 820, 200), 48),
+                      key("InputCategory (1)", "一键导入", rect_top(0, 0, 820, 200), 48),
+                      key("InputCategory (2)", "分类导入", rect_top(0, 0, 820, 200), 48),
+                      key("InputCategory (3)", "清空", rect_top(0, 0, 820, 200), 48)]}
+
+copy = {"type": "ImportPadCopy",
+        "modes": {"choose": "选一种导入方式",
+                  "caution": "个人私橱：按模板画的整套 PSD，图层叫“图层 1”“图层 2”…\n"
+                             "一键导入：分好图层组的 PSD，一组一件衣服。\n"
+                             "分类导入：先选分类，再导入一张 PNG 或一份 PSD。\n"
+                             "下方“清空衣柜”“还原初始衣柜”点了立刻生效。"},
+        "autoImport": {"choose": "点“确定”，选一份按模板画的 PSD。",
+                       "caution": "编号图层会放到人物对应的部位，同编号的旧衣服会被替换。"},
+        "manualImport": {"choose": "点“确定”，选一份分好图层组的 PSD。",
+                         "caution": "图层组的名字决定分类（如“衣服”“头饰”）；组里的“上色”图层和它上面的“线稿”图层配成一件。"},
+        "pictureCategory": {"choose": "先选一个分类，再点“确定”选文件。",
+                            "caution": "PNG 放在人物中央；PSD 里的每个图层各成一件。"}}
+
+bar = {"name": "ProcessBar", "active": False, "rect": rect_top(0, 1066, 800, 40),
+       "components": [{"type": "Image", "sprite": "Velmora/UI/Flat", "imageType": 2,
+                       "color": {"r": 0.93, "g": 0.9, "b": 0.87, "a": 1}}],
+       "children": [{"name": "ProcessBar (1)", "rect": fill(),
+                     "components": [{"type": "Image", "color": ACCENT}]},
+                    {"name": "Icon", "rect": centred(80, 80, 56),
+                     "components": [{"type": "Image", "color": TEXT, "raycastTarget": False}]}]}
+
+children = [
+    label("导入衣服", 44, TEXT, rect_top(0, 48, 700, 80), name="Title"),
+    modes,
+    page("PageRoot", grid(root_tags, 4, 200, 24, AREA)),
+    page("PageHair", grid(hair_tags, 4, 200, 24, AREA, back=True)),
+    page("PageOther", grid(other_tags, 4, 200, 24, AREA, back=True)),
+    page("PageTag", grid(tag_page, 6, 136, 12, AREA, marks=False)),
+    {"name": "PagePicType", "active": False, "rect": fill()},
+    label("", 30, TEXT, rect_top(0, 920, 840, 130), name="ChooseText"),
+    label("", 28, TEXT, rect_top(0, 930, 840, 110), name="ChooseText (1)"),
+    {"name": "CautionText", "rect": rect_top(0, 1150, 840, 170),
+     "children": [label("", 26, MUTED, fill(), align=1)]},
+    bar,
+    key("cancel", "返回", rect_top(-220, 1340, 400, 112), 36, KEYFACE),
+    key("sure", "确定", rect_top(220, 1340, 400, 112), 36, ACCENT, WHITE),
+]
+
+pad = {"name": "InputPad", "active": False, "rect": fill(),
+       "components": [{"type": "Image", "color": {"r": 1, "g": 1, "b": 1, "a": 0}},
+                      {"type": "InputPadMenu", "rootPage": "Canvas/Pad/InputPad/PageRoot",
+                       "subPages": [{"parentCategory": "头发", "page": "Canvas/Pad/InputPad/PageHair"},
+                                    {"parentCategory": "其它饰品", "page": "Canvas/Pad/InputPad/PageOther"}]},
+                      copy],
+       "children": children}
+
+here = os.path.dirname(os.path.abspath(__file__))
+out = os.path.join(here, "..", "..", "assets", "Scenes", "Pieces", "InputPad.json")
+with open(out, "w", encoding="utf-8") as f:
+    json.dump({"objects": [pad]}, f, ensure_ascii=False, indent=1)
+    f.write("\n")
