@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/FuzzEngine.h"
 #include "platform/io/JsonRecord.h"
 
 using namespace Velmora::Platform;

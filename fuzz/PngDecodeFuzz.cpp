@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <span>
 
-#include "fuzz/FuzzEngine.h"
 #include "platform/image/Png.h"
 
 using namespace Velmora::Platform;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz/FuzzEngine.h"
 #include "import/layered/PsdDocument.h"
 #include "platform/io/Text.h"
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fuzz/FuzzEngine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 

@@ -1,6 +1,5 @@
-#pragma once
-// The engine a fuzz target runs in: made once, before the first input, filled as the program
-// fills its own, and destroyed when the process ends.
+// Linked into every fuzz target: the engine it runs in, made once before the first input, filled
+// as the program fills its own, and destroyed when the process ends.
 #include "app/AppTypes.h"
 #include "platform/core/Engine.h"
 
