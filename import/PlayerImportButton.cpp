@@ -16,8 +16,6 @@
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/Text.h"
 
-VELMORA_COMPONENT(Velmora::Import::PlayerImportButton, "PlayerImportButton")
-
 namespace Velmora::Import {
 
 using Actions::PadHost;
@@ -29,13 +27,6 @@ using Platform::Object;
 using Platform::Text;
 
 namespace {
-
-const bool hooked = [] {
-    Platform::Scene::AddAfterLoadHook("PlayerImportButton", [](Platform::Scene& scene) {
-        PlayerImportButton::EnsureOnInput(scene);
-    });
-    return true;
-}();
 
 VelmoraAudio* Audio() {
     return VelmoraAudio::Get();
@@ -57,7 +48,6 @@ void PlayerImportButton::EnsureOnInput(Platform::Scene& scene) {
 }
 
 void PlayerImportButton::OnCreate() {
-    (void)hooked;
     PadHost::Wire();
     padClosedId = PadHost::Closed.Add([self = HandleAs<PlayerImportButton>()] {
         if (auto* p = self.Get()) p->ResetImport();

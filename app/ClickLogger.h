@@ -1,6 +1,6 @@
+#pragma once
 // ClickLogger: logs the clicks of the button on its object ("[Velmora] clicked Canvas/Button"),
 // so fixture scenes can show that a tap from a script or a real mouse reached the UI.
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Button.h"
@@ -33,4 +33,3 @@ class ClickLogger : public Component {
 
 } // namespace Velmora::App
 
-VELMORA_COMPONENT(Velmora::App::ClickLogger, "ClickLogger")

@@ -1,12 +1,11 @@
-#include "platform/render/Camera.h"
+#include "platform/ui/Camera.h"
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
-#include "platform/render/SceneRenderer.h"
+#include "platform/ui/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
 
-VELMORA_COMPONENT(Velmora::Platform::Camera, "Camera")
 
 namespace Velmora::Platform {
 

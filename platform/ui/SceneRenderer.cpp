@@ -1,4 +1,4 @@
-#include "platform/render/SceneRenderer.h"
+#include "platform/ui/SceneRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,11 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
-#include "platform/render/GlDevice.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Shader.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -15,96 +18,27 @@
 
 namespace Velmora::Platform {
 
-void SetRenderStats(const RenderStats& stats);
-
 namespace {
 
-struct Batch {
-    Material* material = nullptr;
-    Texture* texture = nullptr;
-    bool clipped = false;
-    Rect clip;
-    std::uint32_t firstIndex = 0;
-    std::uint32_t indexCount = 0;
-};
-
-// One canvas draw: the graphics in tree order turned into one vertex list and a batch list.
-class CanvasDraw {
+// One canvas's graphics in tree order turned into its draw list.
+class CanvasCollector {
   public:
-    CanvasDraw(Canvas& root, Rect viewport) : root_(root), viewport_(viewport) {
+    CanvasCollector(Canvas& root, DrawList& out) : root_(root), out_(out) {
+        out.Clear();
         Vector2 corners[4];
         root.GetObject().Rect().WorldCorners(corners);
-        origin_ = corners[0];
-        size_ = root.GetObject().Rect().Size();
-        if (size_.x <= 0) size_.x = 1;
-        if (size_.y <= 0) size_.y = 1;
-        uv1_ = (root.additionalShaderChannels & CanvasChannelTexCoord1) != 0;
+        out.origin = corners[0];
+        out.size = root.GetObject().Rect().Size();
+        if (out.size.x <= 0) out.size.x = 1;
+        if (out.size.y <= 0) out.size.y = 1;
+        out.uv1 = (root.additionalShaderChannels & CanvasChannelTexCoord1) != 0;
+        uv1_ = out.uv1;
+        crop_ = RenderDevice::Available();
     }
 
     void Collect() {
         Object& o = root_.GetObject();
         Walk(o, Matrix2D{}, 1.0f, false, Rect{});
-    }
-
-    bool Draw(GlDevice& d, RenderStats& stats) {
-        if (indices_.empty()) return true;
-        d.UploadVertices(vertices_, indices_);
-        glViewport(GLint(viewport_.x), GLint(viewport_.y), GLsizei(viewport_.width),
-                   GLsizei(viewport_.height));
-        glEnable(GL_BLEND);
-        // Straight-alpha colour, alpha accumulated on its own: over a transparent clear the target
-        // ends up premultiplied with the right coverage, so soft edges stay soft.
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindVertexArray(d.vao);
-        Material* currentMaterial = nullptr;
-        GlProgram* program = nullptr;
-        for (const Batch& b : batches_) {
-            if (b.material != currentMaterial) {
-                currentMaterial = b.material;
-                program = d.Program(*b.material->GetShader());
-                if (!program) continue;
-                glUseProgram(program->id);
-                if (program->viewScaleOffset >= 0)
-                    glUniform4f(program->viewScaleOffset, 2 / size_.x, 2 / size_.y,
-                                -1 - 2 * origin_.x / size_.x, -1 - 2 * origin_.y / size_.y);
-                for (auto& [name, v] : b.material->Floats())
-                    if (GLint loc = program->Uniform(name); loc >= 0) glUniform1f(loc, v);
-                for (auto& [name, c] : b.material->Colors())
-                    if (GLint loc = program->Uniform(name); loc >= 0) glUniform4f(loc, c.r, c.g, c.b, c.a);
-                int unit = 1;
-                for (auto& [name, t] : b.material->Textures()) {
-                    if (name == "_MainTex") continue;
-                    GLint loc = program->Uniform(name);
-                    if (loc < 0) continue;
-                    d.BindTexture(t.Get(), unit);
-                    glUniform1i(loc, unit);
-                    ++unit;
-                }
-                if (GLint loc = program->Uniform("_MainTex"); loc >= 0) glUniform1i(loc, 0);
-            }
-            if (!program) continue;
-            d.BindTexture(b.texture, 0);
-            if (b.clipped) {
-                glEnable(GL_SCISSOR_TEST);
-                float sx = viewport_.width / size_.x, sy = viewport_.height / size_.y;
-                float x0 = std::floor(viewport_.x + (b.clip.x - origin_.x) * sx + 0.5f);
-                float y0 = std::floor(viewport_.y + (b.clip.y - origin_.y) * sy + 0.5f);
-                float x1 = std::floor(viewport_.x + (b.clip.x + b.clip.width - origin_.x) * sx + 0.5f);
-                float y1 = std::floor(viewport_.y + (b.clip.y + b.clip.height - origin_.y) * sy + 0.5f);
-                glScissor(GLint(x0), GLint(y0), GLsizei(std::max(0.0f, x1 - x0)),
-                          GLsizei(std::max(0.0f, y1 - y0)));
-            } else {
-                glDisable(GL_SCISSOR_TEST);
-            }
-            glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(std::uintptr_t(b.firstIndex) * sizeof(std::uint32_t)));
-            ++stats.drawCalls;
-        }
-        glDisable(GL_SCISSOR_TEST);
-        glBindVertexArray(0);
-        stats.vertices += int(vertices_.size());
-        stats.graphics += graphics_;
-        return d.Check("drawing a canvas");
     }
 
   private:
@@ -148,7 +82,7 @@ class CanvasDraw {
     // Every UI shader takes its coverage from the sprite's alpha, so texels with alpha 0 draw
     // nothing: a plain textured quad is cut down to the texture's inked part (one texel of margin
     // for bilinear filtering). False when nothing of it is left.
-    bool CropToContent(GlDevice& d, Texture& texture, const UIMesh& mesh) {
+    bool CropToContent(Texture& texture, const UIMesh& mesh) {
         cropped_.Clear();
         if (mesh.vertices.size() != 4 || mesh.indices.size() != 6) return true;
         const UIVertex* v = mesh.vertices.data();
@@ -158,10 +92,8 @@ class CanvasDraw {
             return true;
         float ua = v[0].uv0.x, ub = v[3].uv0.x, va = v[0].uv0.y, vb = v[1].uv0.y;
         if (!(ub > ua) || !(vb > va) || ua < 0 || va < 0 || ub > 1 || vb > 1) return true;
-        d.EnsureTexture(texture);
-        auto it = d.textures.find(texture.gpu.id);
-        if (it == d.textures.end() || !it->second.boundsKnown) return true;
-        const auto& b = it->second;
+        InkBounds b;
+        if (!RenderDevice::Ink(texture, b)) return true;
         if (b.x1 <= b.x0) return false;
         float w = float(b.width), h = float(b.height);
         float s0 = std::clamp(((b.x0 - 1) / w - ua) / (ub - ua), 0.0f, 1.0f);
@@ -189,11 +121,14 @@ class CanvasDraw {
         const UIMesh* meshPtr = &g.Mesh();
         if (meshPtr->indices.empty()) return;
         Texture* texture = g.MainTexture().Get();
-        if (texture && device_) {
-            if (!CropToContent(*device_, *texture, *meshPtr)) return;
+        if (texture && crop_) {
+            if (!CropToContent(*texture, *meshPtr)) return;
             if (!cropped_.vertices.empty()) meshPtr = &cropped_;
         }
         const UIMesh& mesh = *meshPtr;
+        auto& vertices_ = out_.vertices;
+        auto& indices_ = out_.indices;
+        auto& batches_ = out_.commands;
         auto base = static_cast<std::uint32_t>(vertices_.size());
         float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
         for (const UIVertex& v : mesh.vertices) {
@@ -217,9 +152,9 @@ class CanvasDraw {
         for (std::uint32_t i : mesh.indices)
             if (i < mesh.vertices.size()) indices_.push_back(base + i);
         auto count = static_cast<std::uint32_t>(indices_.size()) - first;
-        ++graphics_;
+        ++out_.graphics;
         if (!batches_.empty()) {
-            Batch& last = batches_.back();
+            DrawCommand& last = batches_.back();
             if (last.material == material && last.texture == texture && last.clipped == clipped &&
                 (!clipped || last.clip == clip)) {
                 last.indexCount += count;
@@ -229,29 +164,34 @@ class CanvasDraw {
         batches_.push_back({material, texture, clipped, clip, first, count});
     }
 
-    GlDevice* device_ = GlDevice::Get();
     UIMesh cropped_;
     Canvas& root_;
-    Rect viewport_;
-    Vector2 origin_, size_;
+    DrawList& out_;
     bool uv1_ = false;
-    int graphics_ = 0;
-    std::vector<GpuVertex> vertices_;
-    std::vector<std::uint32_t> indices_;
-    std::vector<Batch> batches_;
+    bool crop_ = false;
+};
+
+// The lists are kept with the scene so their storage is reused frame after frame.
+struct RenderScratch : SceneExtension {
+    DrawList list;
+};
+
+struct ScreenOutput : SceneExtension {
+    bool on = false;
+    int width = 0, height = 0;
+    Rect viewport;
+    Color border = Color::Black();
 };
 
 bool DrawCanvases(Scene& scene, const std::vector<Canvas*>& canvases, Rect viewport) {
-    GlDevice* d = GlDevice::Get();
-    if (!d) return false;
+    if (!RenderDevice::Available()) return false;
+    DrawList& list = scene.Extension<RenderScratch>().list;
     RenderStats stats;
     for (Canvas* c : canvases) {
-        CanvasDraw draw(*c, viewport);
-        draw.Collect();
-        if (!draw.Draw(*d, stats)) return false;
+        SceneRenderer::Collect(*c, list);
+        if (!RenderDevice::Submit(list, viewport, stats)) return false;
     }
-    (void)scene;
-    SetRenderStats(stats);
+    RenderDevice::SetLastStats(stats);
     return true;
 }
 
@@ -268,26 +208,20 @@ std::vector<Canvas*> RootCanvases(Scene& scene) {
 
 } // namespace
 
+void SceneRenderer::Collect(Canvas& root, DrawList& out) {
+    CanvasCollector collector(root, out);
+    collector.Collect();
+}
+
 bool SceneRenderer::RenderCamera(Scene& scene, Camera& camera) {
-    GlDevice* d = GlDevice::Get();
     RenderTexture* target = camera.targetTexture.Get();
-    if (!d || !target) return false;
-    GLuint fbo = d->Framebuffer(*target);
-    if (!fbo) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, target->Width(), target->Height());
-    Color c = camera.clearColor;
-    // The target holds premultiplied colour; readers turn it back into straight alpha.
-    glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (Texture* color = target->ColorTexture().Get()) d->premultiplied[color->Id()] = true;
+    if (!RenderDevice::Available() || !target) return false;
+    if (!RenderDevice::BeginTarget(*target, camera.clearColor)) return false;
     std::vector<Canvas*> mine;
     for (Canvas* cv : RootCanvases(scene))
         if (!IsScreenCanvas(*cv) && cv->worldCamera.Get() == &camera) mine.push_back(cv);
     bool ok = DrawCanvases(scene, mine, Rect{0, 0, float(target->Width()), float(target->Height())});
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return ok && d->Check("drawing a camera");
+    return RenderDevice::EndTarget() && ok;
 }
 
 void SceneRenderer::RenderCameras(Scene& scene) {
@@ -301,13 +235,55 @@ void SceneRenderer::RenderCameras(Scene& scene) {
 }
 
 bool SceneRenderer::RenderScreenCanvases(Scene& scene, unsigned framebuffer, Rect viewport) {
-    GlDevice* d = GlDevice::Get();
-    if (!d) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (!RenderDevice::Available()) return false;
+    RenderDevice::BindFramebuffer(framebuffer);
     std::vector<Canvas*> screen;
     for (Canvas* c : RootCanvases(scene))
         if (IsScreenCanvas(*c)) screen.push_back(c);
     return DrawCanvases(scene, screen, viewport);
+}
+
+void SceneRenderer::RenderPhase(Scene& scene) {
+    if (!RenderDevice::Available()) return;
+    RenderCameras(scene);
+    auto& out = scene.Extension<ScreenOutput>();
+    if (!out.on || !RenderDevice::Available()) return;
+    RenderDevice::ClearFramebuffer(0, out.width, out.height, out.border);
+    RenderScreenCanvases(scene, 0, out.viewport);
+}
+
+void SceneRenderer::SetScreenOutput(Scene& scene, int fbWidth, int fbHeight, Rect viewport, Color border) {
+    auto& out = scene.Extension<ScreenOutput>();
+    out.on = true;
+    out.width = std::max(fbWidth, 1);
+    out.height = std::max(fbHeight, 1);
+    out.viewport = viewport;
+    out.border = border;
+    Canvas::SetScreenSize(scene, static_cast<int>(viewport.width), static_cast<int>(viewport.height));
+}
+
+void SceneRenderer::ClearScreenOutput(Scene& scene) {
+    scene.Extension<ScreenOutput>().on = false;
+}
+
+bool SceneRenderer::DrawToScreen(Scene& scene, Rect viewport) {
+    if (!RenderDevice::Available()) return false;
+    return RenderScreenCanvases(scene, 0, viewport);
+}
+
+Handle<Texture> SceneRenderer::RenderScreen(Scene& scene, int width, int height, Color clear) {
+    if (!RenderDevice::Available()) return {};
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    Vector2 oldScreen = Canvas::ScreenSize(scene);
+    Canvas::SetScreenSize(scene, width, height);
+    Canvas::ForceUpdateCanvases(scene);
+    Handle<Texture> result = RenderDevice::RenderToTexture(width, height, clear, [&](unsigned fbo) {
+        return RenderScreenCanvases(scene, fbo, Rect{0, 0, float(width), float(height)});
+    });
+    Canvas::SetScreenSize(scene, static_cast<int>(oldScreen.x), static_cast<int>(oldScreen.y));
+    Canvas::ForceUpdateCanvases(scene);
+    return result;
 }
 
 } // namespace Velmora::Platform

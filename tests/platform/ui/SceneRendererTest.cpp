@@ -1,10 +1,10 @@
-#include "platform/render/SceneRenderer.h"
+#include "platform/ui/SceneRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
 #include "platform/image/Png.h"
-#include "platform/render/Camera.h"
+#include "platform/ui/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -343,9 +343,9 @@ TEST(SceneRenderer, GlFailureIsLoggedOnceAndTheGameGoesOn) {
         s.Add("I", {0, 0, 8, 8})->AddComponent<Image>()->sprite = sprite;
         ASSERT_TRUE(s.Render()); // uploads the texture
         glEnable(0x7FFF);        // a GL error the next draw finds
-        EXPECT_FALSE(RenderDevice::RenderScreen(s.scene, 8, 8));
+        EXPECT_FALSE(SceneRenderer::RenderScreen(s.scene, 8, 8));
         EXPECT_FALSE(RenderDevice::Available());
-        EXPECT_FALSE(RenderDevice::RenderScreen(s.scene, 8, 8));
+        EXPECT_FALSE(SceneRenderer::RenderScreen(s.scene, 8, 8));
         for (int i = 0; i < 3; ++i)
             s.scene.Step(1 / 60.0f);
         std::size_t errors = 0;

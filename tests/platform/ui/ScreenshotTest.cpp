@@ -1,4 +1,4 @@
-#include "platform/render/Screenshot.h"
+#include "platform/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using namespace Velmora::Platform;
 using namespace Velmora::Testing;
 
 namespace {
-const char* Fixture = VELMORA_SOURCE_DIR "/tests/platform/render/fixtures/ScreenshotScene.json";
+const char* Fixture = VELMORA_SOURCE_DIR "/tests/platform/ui/fixtures/ScreenshotScene.json";
 
 Color32 At(const PngImage& p, int x, int yFromTop) {
     return p.pixels[std::size_t((p.height - 1 - yFromTop) * p.width + x)];

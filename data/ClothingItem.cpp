@@ -1,4 +1,4 @@
-#include "avatar/ClothingItem.h"
+#include "data/ClothingItem.h"
 
 #include <algorithm>
 #include <cmath>

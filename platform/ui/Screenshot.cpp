@@ -1,13 +1,14 @@
-#include "platform/render/Screenshot.h"
+#include "platform/ui/Screenshot.h"
 
 #include "platform/image/Png.h"
 #include "platform/io/Files.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/ui/SceneRenderer.h"
 
 namespace Velmora::Platform {
 
 Handle<Texture> Screenshot::Capture(Scene& scene, int width, int height) {
-    return RenderDevice::RenderScreen(scene, width, height, Color::Black());
+    return SceneRenderer::RenderScreen(scene, width, height, Color::Black());
 }
 
 bool Screenshot::SavePng(Scene& scene, const std::string& path, int width, int height, std::string* error) {
