@@ -18,8 +18,6 @@
 #include "wardrobe/WardrobeController.h"
 #include "wardrobe/WardrobeTagNavigator.h"
 
-VELMORA_COMPONENT(Velmora::Avatar::ActiveAvatarBinder, "ActiveAvatarBinder")
-
 namespace Velmora::Avatar {
 
 using namespace Velmora::Platform;

@@ -9,8 +9,6 @@
 #include "tinting/LayerColorController.h"
 #include "wardrobe/WardrobeController.h"
 
-VELMORA_COMPONENT(Velmora::Actions::AvatarClearButton, "AvatarClearButton")
-
 namespace Velmora::Actions {
 
 using namespace Platform;

@@ -18,9 +18,6 @@
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RectMask.h"
 
-VELMORA_COMPONENT(Velmora::Actions::AvatarExportButton, "AvatarExportButton")
-VELMORA_COMPONENT(Velmora::Actions::AvatarExportButton::DimmerClickClose, "AvatarExportButton.DimmerClickClose")
-
 namespace Velmora::Actions {
 
 using namespace Platform;

@@ -19,8 +19,6 @@
 #include "tinting/TintStyle.h"
 #include "wardrobe/WardrobeController.h"
 
-VELMORA_COMPONENT(Velmora::Actions::AvatarRandomButton, "AvatarRandomButton")
-
 namespace Velmora::Actions {
 
 using Avatar::BodyAvatar;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "avatar/ClothingCatalog.h"
-#include "avatar/ClothingItem.h"
+#include "data/ClothingItem.h"
 #include "avatar/OutfitSnapshot.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"

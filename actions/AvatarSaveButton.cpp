@@ -10,8 +10,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 
-VELMORA_COMPONENT(Velmora::Actions::AvatarSaveButton, "AvatarSaveButton")
-
 namespace Velmora::Actions {
 
 using namespace Platform;

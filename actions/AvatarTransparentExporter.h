@@ -7,7 +7,7 @@
 
 #include "platform/core/Handle.h"
 #include "platform/core/Object.h"
-#include "platform/render/Camera.h"
+#include "platform/ui/Camera.h"
 #include "platform/render/RenderTexture.h"
 
 namespace Velmora::Avatar {

@@ -5,7 +5,6 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Image.h"
 
-VELMORA_COMPONENT(Velmora::Actions::PadHost, "PadHost")
 
 namespace Velmora::Actions {
 

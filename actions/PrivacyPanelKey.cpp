@@ -5,8 +5,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
-VELMORA_COMPONENT(Velmora::Actions::PrivacyPanelKey, "PrivacyPanelKey")
-
 namespace Velmora::Actions {
 
 using namespace Platform;

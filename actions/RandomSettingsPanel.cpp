@@ -7,7 +7,6 @@
 #include "platform/io/Text.h"
 #include "tinting/TintStyle.h"
 
-VELMORA_COMPONENT(Velmora::Actions::RandomSettingsPanel, "RandomSettingsPanel")
 
 namespace Velmora::Actions {
 

@@ -11,10 +11,6 @@
 #include "platform/io/Files.h"
 #include "platform/ui/GridLayoutGroup.h"
 
-VELMORA_COMPONENT(Velmora::Actions::SaveMaletaHistory, "SaveMaletaHistory")
-VELMORA_COMPONENT(Velmora::Actions::SaveMaletaSlot, "SaveMaletaSlot")
-VELMORA_COMPONENT(Velmora::Actions::SaveMaletaRunner, "SaveMaletaRunner")
-
 namespace Velmora::Actions {
 
 using namespace Platform;

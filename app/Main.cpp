@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/AppTypes.h"
 #include "app/Runner.h"
+#include "platform/core/Engine.h"
 
 using Velmora::App::AppOptions;
 
@@ -114,5 +116,7 @@ int main(int argc, char** argv) {
         Usage(stderr);
         return 2;
     }
+    Velmora::Platform::Engine engine;
+    Velmora::App::RegisterAllTypes(engine);
     return Velmora::App::RunGame(options);
 }

@@ -19,7 +19,7 @@
 #include "platform/io/Random.h"
 #include "platform/io/Settings.h"
 #include "platform/render/RenderDevice.h"
-#include "platform/render/Screenshot.h"
+#include "platform/ui/Screenshot.h"
 #include "platform/ui/Canvas.h"
 
 namespace Velmora::App {

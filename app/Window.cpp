@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/ui/SceneRenderer.h"
 #include "platform/ui/PointerInput.h"
 
 namespace Velmora::App {
@@ -89,7 +90,7 @@ void Window::Resized(Scene& scene) {
     SDL_GetWindowSize(window_, &width_, &height_);
     int fbw = 0, fbh = 0;
     SDL_GL_GetDrawableSize(window_, &fbw, &fbh);
-    RenderDevice::SetScreenOutput(scene, fbw, fbh, Letterbox(fbw, fbh));
+    SceneRenderer::SetScreenOutput(scene, fbw, fbh, Letterbox(fbw, fbh));
 }
 
 bool Window::PumpEvents(Scene& scene) {

@@ -5,28 +5,11 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 
-VELMORA_COMPONENT(Velmora::Audio::VelmoraAudio, "VelmoraAudio")
-
 namespace Velmora::Audio {
 
 using namespace Velmora::Platform;
 
 Handle<VelmoraAudio> VelmoraAudio::Instance;
-
-namespace {
-
-// Once the scene has loaded: the scene's own service, else a new one.
-const bool hooked = [] {
-    Scene::AddAfterLoadHook("VelmoraAudio", [](Scene& scene) {
-        if (VelmoraAudio::Instance) return;
-        VelmoraAudio* audio = scene.FindComponent<VelmoraAudio>();
-        if (!audio) audio = scene.CreateObject("VelmoraAudio")->AddComponent<VelmoraAudio>();
-        VelmoraAudio::Instance = audio;
-    });
-    return true;
-}();
-
-} // namespace
 
 Handle<AudioClip> VelmoraAudio::LoadClip(std::string_view name) {
     if (name.empty()) return {};

@@ -4,21 +4,22 @@
 #include <algorithm>
 
 #include "avatar/BodyAvatarWearPop.h"
-#include "import/ImportedSave.h"
+#include "data/ClothingStore.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
-VELMORA_COMPONENT(Velmora::Avatar::BodyAvatar, "BodyAvatar")
-
 namespace Velmora::Avatar {
 
-using Import::ImportedSave;
 using Platform::Log;
 
 namespace {
 
 constexpr Color White{1, 1, 1, 1};
+
+void NoteOutfitChanged() {
+    if (auto* store = Data::ClothingStore::Installed()) store->NoteOutfitChanged();
+}
 
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -247,7 +248,7 @@ float BodyAvatar::LiftForEquip(const ClothingItem* item) const {
 
 bool BodyAvatar::Equip(const ClothingItem* item) {
     if (!item || item->layerName.empty()) return false;
-    ImportedSave::EnsureResident(item);
+    if (auto* store = Data::ClothingStore::Installed()) store->EnsureResident(item);
     const std::string& layer = item->layerName;
     if (!CanSwap(layer)) return false;
     LayerSlot* slot = slots.Find(layer);
@@ -399,7 +400,7 @@ void BodyAvatar::RemoveOne(const ClothingItem* item) {
         ClearCompanionOwnedBy(layer);
     }
     Equipped.Invoke(this, nullptr);
-    ImportedSave::NoteOutfitChanged();
+    NoteOutfitChanged();
 }
 
 void BodyAvatar::UnequipLayer(const std::string& layerName) {
@@ -407,7 +408,7 @@ void BodyAvatar::UnequipLayer(const std::string& layerName) {
     std::vector<std::string> one{layerName};
     ClearLayers(&one);
     Equipped.Invoke(this, nullptr);
-    ImportedSave::NoteOutfitChanged();
+    NoteOutfitChanged();
 }
 
 void BodyAvatar::ClearLayers(const std::vector<std::string>* layerNames) {
@@ -494,12 +495,12 @@ void BodyAvatar::EndOutfitBatch() {
     --outfitBatch;
     if (outfitBatch == 0) {
         plainEquip = false;
-        ImportedSave::NoteOutfitChanged();
+        NoteOutfitChanged();
     }
 }
 
 void BodyAvatar::NoteOutfitIfNeeded() {
-    if (outfitBatch < 1) ImportedSave::NoteOutfitChanged();
+    if (outfitBatch < 1) NoteOutfitChanged();
 }
 
 } // namespace Velmora::Avatar

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "avatar/ClothingItem.h"
+#include "data/ClothingItem.h"
 #include "avatar/LayerMap.h"
 #include "avatar/OutfitSnapshot.h"
 #include "platform/core/Component.h"

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "avatar/BodyAvatar.h"
-#include "import/ImportedSpriteFrames.h"
+#include "data/ClothingStore.h"
 #include "platform/core/Scene.h"
 #include "tinting/SpriteBrighten.h"
 #include "tinting/TintStyle.h"
@@ -181,7 +181,8 @@ void BodyAvatar::LayerSlot::ApplyPartSprite(Image* image, Handle<Sprite> sprite,
     r.anchorMax = {0.5f, 0.5f};
     r.pivot = {0.5f, 0.5f};
     Vector2 anchored, size;
-    if (Import::ImportedSpriteFrames::TryGet(sprite, anchored, size)) {
+    Data::ClothingStore* store = Data::ClothingStore::Installed();
+    if (store && store->TryGetFrame(sprite, anchored, size)) {
         r.anchoredPosition = anchored;
         r.sizeDelta = size;
     } else {

@@ -4,8 +4,7 @@
 
 #include "avatar/BodyAvatar.h"
 #include "avatar/ClothingCatalog.h"
-#include "import/ImportedSave.h"
-#include "import/ImportedWardrobe.h"
+#include "data/ClothingStore.h"
 #include "tinting/SpriteBrighten.h"
 
 namespace Velmora::Avatar {
@@ -70,10 +69,12 @@ OutfitSnapshot BodyAvatar::CaptureOutfit() const {
 void BodyAvatar::ApplyOutfit(OutfitSnapshot* snapshot, const Data::ClothingCatalog* catalog) {
     if (!snapshot) return;
     ClearClothes();
+    Data::ClothingStore* store = Data::ClothingStore::Installed();
+    auto layerNow = [store](const std::string& layer) { return store ? store->LayerNow(layer) : layer; };
     if (catalog) {
         for (EquippedSlot& s : snapshot->slots) {
-            s.layerName = Import::ImportedSave::LayerNow(s.layerName);
-            const ClothingItem* item = Import::ImportedWardrobe::Find(s.layerName, s.itemId);
+            s.layerName = layerNow(s.layerName);
+            const ClothingItem* item = store ? store->Find(s.layerName, s.itemId) : nullptr;
             if (!item) item = catalog->Find(s.layerName, s.itemId);
             if (!item) item = catalog->Find(s.itemId);
             if (item) Equip(item);
@@ -81,7 +82,7 @@ void BodyAvatar::ApplyOutfit(OutfitSnapshot* snapshot, const Data::ClothingCatal
     }
     for (LayerColorEntry& e : snapshot->layerColors) {
         if (e.layerName.empty()) continue;
-        e.layerName = Import::ImportedSave::LayerNow(e.layerName);
+        e.layerName = layerNow(e.layerName);
         Color c = TowardWhite(Data::SanitizeColor(e.ToColor()), Clamp01(e.lift));
         SetLayerColor(e.layerName, c, 0, true);
         std::vector<std::string> worn;

@@ -2,7 +2,6 @@
 
 #include "platform/core/ComponentRegistry.h"
 
-VELMORA_COMPONENT(Velmora::Avatar::BodyAvatarWearPop, "BodyAvatarWearPop")
 
 namespace Velmora::Avatar {
 

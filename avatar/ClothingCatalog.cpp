@@ -18,13 +18,6 @@ bool ListsLayerIgnoringCase(const WardrobeTagDef& tag, std::string_view layer) {
                        [&](const std::string& l) { return SameIgnoringCase(l, layer); });
 }
 
-const bool registered = [] {
-    Platform::AssetLoaders::Register(typeid(ClothingCatalog), [](std::string_view p) -> Platform::Asset* {
-        return ClothingCatalog::Load(p).Get();
-    });
-    return true;
-}();
-
 } // namespace
 
 Platform::Handle<ClothingCatalog> ClothingCatalog::Load(std::string_view path) {

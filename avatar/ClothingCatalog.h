@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "avatar/ClothingItem.h"
+#include "data/ClothingItem.h"
 #include "platform/core/Asset.h"
 
 namespace Velmora::Data {

@@ -4,14 +4,6 @@
 
 namespace Velmora::Data {
 
-namespace {
-const bool registered = [] {
-    Platform::AssetLoaders::Register(
-        typeid(TagIconSet), [](std::string_view p) -> Platform::Asset* { return TagIconSet::Load(p).Get(); });
-    return true;
-}();
-} // namespace
-
 Platform::Handle<TagIconSet> TagIconSet::Load(std::string_view path) {
     static const Platform::RecordReporter warnings = RecordWarnings("[TagIconSet]");
     return Platform::RecordAssets::Load<TagIconSet>(path, warnings);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "bench/BenchEngine.h"
 #include "avatar/BodyAvatar.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Folders.h"
@@ -90,4 +91,4 @@ BENCHMARK(BM_WearAccessories);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VELMORA_BENCHMARK_MAIN()

@@ -10,15 +10,17 @@
 #include <vector>
 
 #include "actions/ActiveAvatarBinder.h"
+#include "app/AppTypes.h"
 #include "import/ImportedSave.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Folders.h"
 #include "platform/io/Settings.h"
 #include "platform/render/GlDevice.h"
 #include "platform/render/RenderDevice.h"
-#include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/SceneRenderer.h"
 #include "wardrobe/SpriteThumbnailUtil.h"
 #include "wardrobe/WardrobeController.h"
 
@@ -59,6 +61,8 @@ void AddBenchTag(ClothingCatalog& cat, int n) {
 } // namespace
 
 int main() {
+    Velmora::Platform::Engine engine;
+    Velmora::App::RegisterAllTypes(engine);
     if (!RenderDevice::InitHeadless()) {
         std::printf("main_scene_bench: no render device (%s)\n", RenderDevice::FailureReason().c_str());
         return 0;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench/BenchEngine.h"
 #include "platform/image/Png.h"
 
 using namespace Velmora::Platform;
@@ -122,4 +123,4 @@ BENCHMARK_CAPTURE(Encode, Default, PngEffort::Default)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(Decode, Fast, PngEffort::Fast)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Decode, Default, PngEffort::Default)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+VELMORA_BENCHMARK_MAIN()

@@ -13,6 +13,8 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "app/AppTypes.h"
+#include "platform/core/Engine.h"
 #include "import/layered/PsdDocument.h"
 
 using namespace Velmora::Import;
@@ -68,6 +70,8 @@ double PeakMemoryMiB() {
 } // namespace
 
 int main(int argc, char** argv) {
+    Velmora::Platform::Engine engine;
+    Velmora::App::RegisterAllTypes(engine);
     int runs = 7;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "actions/AvatarRandomButton.h"
+#include "app/AppTypes.h"
 #include "avatar/ClothingCatalog.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/image/Sprite.h"
@@ -35,6 +37,8 @@ double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::ti
 } // namespace
 
 int main() {
+    Velmora::Platform::Engine engine;
+    Velmora::App::RegisterAllTypes(engine);
     Log::SetQuiet(true);
     std::string data = "/tmp/velmora-random-bench";
     Folders::SetData(data);

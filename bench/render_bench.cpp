@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/AppTypes.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/image/Sprite.h"
 #include "platform/render/GlDevice.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderDevice.h"
-#include "platform/render/SceneRenderer.h"
+#include "platform/ui/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -46,6 +48,8 @@ Object* Place(Scene& s, const char* name, Object* parent, Vector2 pos, Vector2 s
 } // namespace
 
 int main() {
+    Velmora::Platform::Engine engine;
+    Velmora::App::RegisterAllTypes(engine);
     if (!RenderDevice::InitHeadless()) {
         std::printf("render_bench: no render device (%s)\n", RenderDevice::FailureReason().c_str());
         return 0;

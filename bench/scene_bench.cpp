@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/BenchEngine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
@@ -71,4 +72,4 @@ void Frame(benchmark::State& state, bool toggling) {
 BENCHMARK_CAPTURE(Frame, Still, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Frame, Toggling, true)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+VELMORA_BENCHMARK_MAIN()

@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "app/AppTypes.h"
+#include "platform/core/Engine.h"
 #include "motion/StarSparkles.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Random.h"
 #include "platform/render/GlDevice.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/render/SceneRenderer.h"
+#include "platform/ui/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
 
 using namespace Velmora::Platform;
@@ -36,6 +38,8 @@ double Median(std::vector<double> v) {
 } // namespace
 
 int main() {
+    Velmora::Platform::Engine engine;
+    Velmora::App::RegisterAllTypes(engine);
     if (!RenderDevice::InitHeadless()) {
         std::printf("sparkle_bench: no render device (%s)\n", RenderDevice::FailureReason().c_str());
         return 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchEngine.h"
 #include "avatar/ClothingCatalog.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
@@ -193,4 +194,4 @@ BENCHMARK(BM_Launch500Items)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VELMORA_BENCHMARK_MAIN()

@@ -9,11 +9,10 @@
 
 #include "avatar/BodyAvatar.h"
 #include "avatar/ClothingCatalog.h"
+#include "bench/BenchEngine.h"
+#include "platform/core/Scene.h"
 #include "platform/io/Folders.h"
 #include "platform/io/Settings.h"
-#include "tinting/LayerColorController.h"
-
-#include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "tinting/LayerColorController.h"
 
 using namespace Velmora::Platform;
 
@@ -179,4 +179,4 @@ BENCHMARK(BM_MainSceneHueDragFrame);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VELMORA_BENCHMARK_MAIN()

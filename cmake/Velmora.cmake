@@ -1,12 +1,12 @@
-# velmora_library(NAME DIRS d1 d2 ... DEPS ...): one static library from the .cpp files of the
-# listed folders (not their subfolders). Folders that do not exist yet are skipped.
-function(velmora_library name)
-  cmake_parse_arguments(L "" "" "DIRS;DEPS" ${ARGN})
-  set(srcs)
-  foreach(d IN LISTS L_DIRS)
-    file(GLOB s CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${d}/*.cpp)
-    list(APPEND srcs ${s})
-  endforeach()
+# velmora_folder(LINKS target...): the static library of this folder's .cpp files (not its
+# subfolders), named velmora_<path with _> (platform/ui: velmora_platform_ui). Its links are the
+# folders it may include: scripts/check-includes fails on any other include. A .cpp file added to
+# the folder is picked up by itself.
+function(velmora_folder)
+  cmake_parse_arguments(L "" "" "LINKS" ${ARGN})
+  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" name "velmora_${dir}")
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
     file(WRITE ${stub} "")
@@ -14,22 +14,38 @@ function(velmora_library name)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${L_DEPS})
+  target_link_libraries(${name} PUBLIC Velmora::Deps ${L_LINKS})
   target_compile_definitions(${name} PUBLIC VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  list(JOIN L_LINKS " " links)
+  set_property(GLOBAL APPEND PROPERTY VELMORA_LAYERING "${name} ${dir} ${links}")
+endfunction()
+
+# velmora_group(NAME target...): one name for several folders' libraries.
+function(velmora_group name)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${ARGN})
+  list(JOIN ARGN " " links)
+  set_property(GLOBAL APPEND PROPERTY VELMORA_LAYERING "${name} - ${links}")
+endfunction()
+
+# Writes the declared link graph for scripts/check-includes and tests it with the suite.
+function(velmora_layering_check)
+  get_property(lines GLOBAL PROPERTY VELMORA_LAYERING)
+  list(JOIN lines "\n" text)
+  file(WRITE ${PROJECT_BINARY_DIR}/layering.txt "${text}\n")
+  if(VELMORA_TESTS)
+    add_test(NAME layering.IncludesFollowLinks
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DGRAPH=${PROJECT_BINARY_DIR}/layering.txt
+              -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+  endif()
 endfunction()
 
 # One test program per folder under tests/ that holds *Test.cpp files; tests/support is the
-# shared helper library every test program links.
+# shared helper library every test program links, with the main() that makes each test's engine.
 function(velmora_tests)
   file(GLOB support CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
-  if(NOT support)
-    set(support ${CMAKE_CURRENT_BINARY_DIR}/velmora_testsupport_empty.cpp)
-    file(WRITE ${support} "")
-  endif()
   add_library(velmora_testsupport STATIC ${support})
-  # Whole archives: components and start-up hooks register themselves from static initialisers.
-  target_link_libraries(velmora_testsupport PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,velmora_game>"
-    "$<LINK_LIBRARY:WHOLE_ARCHIVE,velmora_platform>" GTest::gtest GTest::gmock)
+  target_link_libraries(velmora_testsupport PUBLIC velmora_app GTest::gtest GTest::gmock)
   target_include_directories(velmora_testsupport PUBLIC ${PROJECT_SOURCE_DIR})
 
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*Test.cpp)
@@ -44,10 +60,20 @@ function(velmora_tests)
     string(REPLACE "/" "_" exe "${rel}_tests")
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*Test.cpp)
     add_executable(${exe} ${srcs})
-    target_link_libraries(${exe} PRIVATE velmora_testsupport GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE velmora_testsupport)
     gtest_discover_tests(${exe}
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "VELMORA_ASSETS=${PROJECT_SOURCE_DIR}/assets")
   endforeach()
+
+  if(TARGET app_tests)
+    target_compile_definitions(app_tests PRIVATE VELMORA_EXE="$<TARGET_FILE:velmora>")
+    target_sources(app_tests PRIVATE ${PROJECT_SOURCE_DIR}/app/LeakSuppressions.cpp)
+    add_dependencies(app_tests velmora)
+    # The real window under a virtual display; skipped where xvfb-run or xdotool are missing.
+    add_test(NAME e2e.WindowUnderXvfb
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/window-xvfb.sh $<TARGET_FILE:velmora>)
+    set_tests_properties(e2e.WindowUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  endif()
 endfunction()

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/FuzzEngine.h"
 #include "platform/io/JsonRecord.h"
 
 using namespace Velmora::Platform;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "fuzz/FuzzEngine.h"
 #include "platform/image/Png.h"
 
 using namespace Velmora::Platform;

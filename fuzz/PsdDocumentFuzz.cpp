@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/FuzzEngine.h"
 #include "import/layered/PsdDocument.h"
 #include "platform/io/Text.h"
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/FuzzEngine.h"
 #include "import/layered/PsdClothingBuilder.h"
 #include "import/layered/PsdGroups.h"
 #include "import/layered/TemplateSheet.h"

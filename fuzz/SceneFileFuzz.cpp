@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz/FuzzEngine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz/FuzzEngine.h"
 #include "app/ScriptDriver.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"

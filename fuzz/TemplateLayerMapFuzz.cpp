@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz/FuzzEngine.h"
 #include "import/layered/TemplateLayerMap.h"
 #include "platform/io/Text.h"
 

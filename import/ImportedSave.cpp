@@ -30,18 +30,6 @@ using Platform::Texture;
 
 namespace {
 
-const bool loadAfterScene = [] {
-    Platform::Scene::AddAfterLoadHook("ImportedSave", [](Platform::Scene& scene) {
-        ImportedSave::LoadWhenSceneReady();
-        // An orderly quit writes what the pump has not written yet; the next scene loads afresh.
-        scene.ShuttingDown.Add([] {
-            ImportedSave::FlushNow();
-            ImportedSave::Forget();
-        });
-    });
-    return true;
-}();
-
 bool HasControl(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) {
         auto u = static_cast<unsigned char>(c);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "avatar/ClothingCatalog.h"
-#include "avatar/ClothingItem.h"
+#include "data/ClothingItem.h"
 #include "avatar/OutfitSnapshot.h"
 #include "platform/core/Routine.h"
 #include "platform/image/Sprite.h"

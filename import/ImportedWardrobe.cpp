@@ -8,7 +8,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 
-VELMORA_COMPONENT(Velmora::Import::ImportedWardrobe, "ImportedWardrobe")
 
 namespace Velmora::Import {
 
@@ -32,11 +31,6 @@ Released& Pending() {
     static Released r;
     return r;
 }
-
-const bool destroyAfterFrame = [] {
-    Scene::AddPhaseHook(Platform::FramePhase::AfterFrame, [](Scene&) { ImportedWardrobe::DestroyReleased(); });
-    return true;
-}();
 
 // The digits after `prefix`, when that is all there is and it fits: the serial of an id.
 std::optional<std::int64_t> SerialAfter(std::string_view id, std::string_view prefix) {

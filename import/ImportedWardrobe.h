@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "avatar/ClothingCatalog.h"
-#include "avatar/ClothingItem.h"
+#include "data/ClothingItem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/image/Sprite.h"

@@ -8,10 +8,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
-VELMORA_COMPONENT(Velmora::Import::ImportCategoryButton, "ImportCategoryButton")
-VELMORA_COMPONENT(Velmora::Import::ImportPadCopy, "ImportPadCopy")
-VELMORA_COMPONENT(Velmora::Import::InputPadMenu, "InputPadMenu")
-
 namespace Velmora::Import {
 
 using Platform::Button;

@@ -18,8 +18,6 @@
 #include "platform/ui/Text.h"
 #include "wardrobe/WardrobeController.h"
 
-VELMORA_COMPONENT(Velmora::Import::PlayerImportButton, "PlayerImportButton")
-
 namespace Velmora::Import {
 
 using Actions::PadHost;
@@ -31,13 +29,6 @@ using Platform::Object;
 using Platform::Text;
 
 namespace {
-
-const bool hooked = [] {
-    Platform::Scene::AddAfterLoadHook("PlayerImportButton", [](Platform::Scene& scene) {
-        PlayerImportButton::EnsureOnInput(scene);
-    });
-    return true;
-}();
 
 VelmoraAudio* Audio() {
     return VelmoraAudio::Get();
@@ -59,7 +50,6 @@ void PlayerImportButton::EnsureOnInput(Platform::Scene& scene) {
 }
 
 void PlayerImportButton::OnCreate() {
-    (void)hooked;
     PadHost::Wire();
     padClosedId = PadHost::Closed.Add([self = HandleAs<PlayerImportButton>()] {
         if (auto* p = self.Get()) p->ResetImport();

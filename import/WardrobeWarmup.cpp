@@ -6,7 +6,6 @@
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 
-VELMORA_COMPONENT(Velmora::Import::WardrobeWarmup, "WardrobeWarmup")
 
 namespace Velmora::Import {
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "avatar/ClothingItem.h"
+#include "data/ClothingItem.h"
 #include "platform/core/Component.h"
 
 namespace Velmora::Import {

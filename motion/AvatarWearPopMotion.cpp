@@ -5,7 +5,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Time.h"
 
-VELMORA_COMPONENT(Velmora::Motion::AvatarWearPopMotion, "AvatarWearPopMotion")
 
 namespace Velmora::Motion {
 

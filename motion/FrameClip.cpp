@@ -4,13 +4,6 @@
 
 namespace Velmora::Motion {
 
-namespace {
-const bool registered = [] {
-    Platform::RecordAssets::Register<FrameClip>();
-    return true;
-}();
-} // namespace
-
 Platform::Handle<FrameClip> FrameClip::Load(std::string_view path) {
     return Platform::RecordAssets::Load<FrameClip>(path);
 }

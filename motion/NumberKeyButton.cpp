@@ -3,7 +3,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/ui/Text.h"
 
-VELMORA_COMPONENT(Velmora::Motion::NumberKeyButton, "NumberKeyButton")
 
 namespace Velmora::Motion {
 

@@ -7,7 +7,6 @@
 #include "platform/core/Scene.h"
 #include "platform/io/Random.h"
 
-VELMORA_COMPONENT(Velmora::Motion::StarSparkles, "StarSparkles")
 
 namespace Velmora::Motion {
 
@@ -22,14 +21,6 @@ Platform::Handle<StarSparkles>& InstanceHandle() {
     static Platform::Handle<StarSparkles> instance;
     return instance;
 }
-
-const bool hooked = [] {
-    Scene::AddAfterLoadHook("StarSparkles", [](Scene& scene) {
-        if (scene.FindComponent<StarSparkles>(Inactive::Include)) return;
-        scene.CreateObject("StarSparkles")->AddComponent<StarSparkles>();
-    });
-    return true;
-}();
 
 // The pad and its dimmer come to the front when shown; the stars stay behind them even when
 // they restart while the pad is open.

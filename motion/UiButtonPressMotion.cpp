@@ -3,8 +3,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Time.h"
 
-VELMORA_COMPONENT(Velmora::Motion::UiButtonPressMotion, "UiButtonPressMotion")
-
 namespace Velmora::Motion {
 
 using namespace Velmora::Platform;

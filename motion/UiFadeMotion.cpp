@@ -6,8 +6,6 @@
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 
-VELMORA_COMPONENT(Velmora::Motion::UiFadeMotion, "UiFadeMotion")
-
 namespace Velmora::Motion {
 
 using namespace Velmora::Platform;

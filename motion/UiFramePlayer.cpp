@@ -4,7 +4,6 @@
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 
-VELMORA_COMPONENT(Velmora::Motion::UiFramePlayer, "UiFramePlayer")
 
 namespace Velmora::Motion {
 

@@ -6,8 +6,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Time.h"
 
-VELMORA_COMPONENT(Velmora::Motion::UiSlideMotion, "UiSlideMotion")
-
 namespace Velmora::Motion {
 
 using namespace Velmora::Platform;

@@ -8,8 +8,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutRebuilder.h"
 
-VELMORA_COMPONENT(Velmora::Motion::UiTagColumnStaggerMotion, "UiTagColumnStaggerMotion")
-
 namespace Velmora::Motion {
 
 using namespace Velmora::Platform;

@@ -12,8 +12,6 @@
 #include "platform/ui/CanvasGroup.h"
 #include "tinting/LayerColorController.h"
 
-VELMORA_COMPONENT(Velmora::Tinting::ColorPlateSlot, "ColorPlateSlot")
-
 namespace Velmora::Tinting {
 
 using Platform::Color;

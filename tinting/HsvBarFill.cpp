@@ -6,8 +6,6 @@
 #include "platform/core/Object.h"
 #include "platform/ui/ScrollBar.h"
 
-VELMORA_COMPONENT(Velmora::Tinting::HsvBarFill, "HsvBarFill")
-
 namespace Velmora::Tinting {
 
 void HsvBarFill::ModifyMesh(Platform::UIMesh& mesh) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actions/RandomSettingsPanel.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -11,11 +10,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "tinting/GradientLock.h"
 #include "tinting/HsvBarFill.h"
 #include "tinting/SpriteBrighten.h"
 #include "tinting/TintStyle.h"
-
-VELMORA_COMPONENT(Velmora::Tinting::LayerColorController, "LayerColorController")
 
 namespace Velmora::Tinting {
 
@@ -521,8 +519,7 @@ void LayerColorController::SnapHidden() {
 }
 
 bool LayerColorController::GradientLockActive() const {
-    const Actions::RandomSettingsPanel* settings = Actions::RandomSettingsPanel::Current();
-    return settings && settings->LockGradientActive();
+    return GradientLock::Active();
 }
 
 } // namespace Velmora::Tinting

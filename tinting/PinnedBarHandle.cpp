@@ -6,8 +6,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
 
-VELMORA_COMPONENT(Velmora::Tinting::PinnedBarHandle, "PinnedBarHandle")
-
 namespace Velmora::Tinting {
 
 float PinnedBarHandle::PinnedPosition(float value, float handleSize, bool reversed) {

@@ -10,7 +10,6 @@
 #include "platform/render/Shader.h"
 #include "tinting/TintStyle.h"
 
-VELMORA_COMPONENT(Velmora::Tinting::SpriteBrighten::LiftMaterial, "LiftMaterial")
 
 namespace Velmora::Tinting {
 

@@ -11,8 +11,6 @@
 #include "tinting/SpriteBrighten.h"
 #include "wardrobe/SpriteThumbnailUtil.h"
 
-VELMORA_COMPONENT(Velmora::Wardrobe::ClothingPlotView, "ClothingPlotView")
-
 namespace Velmora::Wardrobe {
 
 using namespace Velmora::Platform;

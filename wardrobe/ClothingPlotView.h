@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "avatar/ClothingItem.h"
+#include "data/ClothingItem.h"
 #include "motion/UiButtonPressMotion.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"

@@ -15,8 +15,6 @@
 #include "wardrobe/WardrobeTag.h"
 #include "wardrobe/WardrobeTagNavigator.h"
 
-VELMORA_COMPONENT(Velmora::Wardrobe::WardrobeController, "WardrobeController")
-
 namespace Velmora::Wardrobe {
 
 using namespace Velmora::Platform;

@@ -10,8 +10,6 @@
 #include "tinting/LayerColorController.h"
 #include "wardrobe/WardrobeController.h"
 
-VELMORA_COMPONENT(Velmora::Wardrobe::WardrobePanelController, "WardrobePanelController")
-
 namespace Velmora::Wardrobe {
 
 using namespace Platform;
@@ -20,11 +18,6 @@ using Motion::UiSlideFrom;
 using Motion::UiSlideMotion;
 
 namespace {
-
-const bool hooked = [] {
-    Scene::AddAfterLoadHook("WardrobePanelController", [](Scene& scene) { WardrobePanelController::EnsureInScene(scene); });
-    return true;
-}();
 
 template <class T> T* Ensure(Object& o) {
     if (T* t = o.GetComponent<T>()) return t;

@@ -4,8 +4,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
 
-VELMORA_COMPONENT(Velmora::Wardrobe::WardrobeTag, "WardrobeTag")
-
 namespace Velmora::Wardrobe {
 
 using namespace Velmora::Platform;

@@ -11,8 +11,6 @@
 #include "wardrobe/TagNames.h"
 #include "wardrobe/WardrobeTag.h"
 
-VELMORA_COMPONENT(Velmora::Wardrobe::WardrobeTagNavigator, "WardrobeTagNavigator")
-
 namespace Velmora::Wardrobe {
 
 using namespace Velmora::Platform;

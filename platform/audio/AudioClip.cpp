@@ -19,12 +19,6 @@ std::map<std::string, std::unique_ptr<AudioClip>, std::less<>>& Cache() {
     return *cache;
 }
 
-const bool registered = [] {
-    AssetLoaders::Register(typeid(AudioClip),
-                           [](std::string_view path) -> Asset* { return AudioClip::Load(path).Get(); });
-    return true;
-}();
-
 } // namespace
 
 AudioClip::AudioClip(std::filesystem::path file) : file_(std::move(file)) {

@@ -3,7 +3,6 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/ComponentRegistry.h"
 
-VELMORA_COMPONENT(Velmora::Platform::AudioSource, "AudioSource")
 
 namespace Velmora::Platform {
 

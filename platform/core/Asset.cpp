@@ -2,12 +2,16 @@
 
 #include <unordered_map>
 
+#include "platform/core/Engine.h"
+
 namespace Velmora::Platform {
 
 namespace {
+struct LoaderTable {
+    std::unordered_map<std::type_index, AssetLoaders::LoadFn> byType;
+};
 std::unordered_map<std::type_index, AssetLoaders::LoadFn>& Loaders() {
-    static std::unordered_map<std::type_index, AssetLoaders::LoadFn> m;
-    return m;
+    return Engine::Get().State<LoaderTable>().byType;
 }
 } // namespace
 

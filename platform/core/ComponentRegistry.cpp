@@ -1,41 +1,34 @@
 #include "platform/core/ComponentRegistry.h"
 
-#include <unordered_map>
-#include <vector>
+#include "platform/core/Engine.h"
 
 namespace Velmora::Platform {
 
-namespace {
-struct Registry {
-    std::vector<std::unique_ptr<ComponentType>> types;
-    std::unordered_map<std::string, ComponentType*> byName;
-    std::unordered_map<std::type_index, ComponentType*> byType;
-};
-Registry& TheRegistry() {
-    static Registry r;
-    return r;
-}
-} // namespace
-
-bool ComponentRegistry::Register(ComponentType type) {
-    Registry& r = TheRegistry();
+void ComponentRegistry::Add(ComponentType type) {
     auto owned = std::make_unique<ComponentType>(std::move(type));
-    r.byName[owned->name] = owned.get();
-    r.byType[owned->type] = owned.get();
-    r.types.push_back(std::move(owned));
-    return true;
+    byName_[owned->name] = owned.get();
+    byType_[owned->type] = owned.get();
+    types_.push_back(std::move(owned));
+}
+
+const ComponentType* ComponentRegistry::ByName(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const ComponentType* ComponentRegistry::ByType(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
 }
 
 const ComponentType* ComponentRegistry::Find(std::string_view name) {
-    auto& m = TheRegistry().byName;
-    auto it = m.find(std::string(name));
-    return it == m.end() ? nullptr : it->second;
+    Engine* e = Engine::Current();
+    return e ? e->Components().ByName(name) : nullptr;
 }
 
 const ComponentType* ComponentRegistry::Find(std::type_index type) {
-    auto& m = TheRegistry().byType;
-    auto it = m.find(type);
-    return it == m.end() ? nullptr : it->second;
+    Engine* e = Engine::Current();
+    return e ? e->Components().ByType(type) : nullptr;
 }
 
 std::string ComponentRegistry::NameOf(const Component& c) {

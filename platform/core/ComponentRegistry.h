@@ -4,14 +4,17 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 
 namespace Velmora::Platform {
 
-// Component types by name, for scene files and clones. A component registers itself once in
-// its .cpp with VELMORA_COMPONENT(Type, "Name"); its fields are what its VisitFields lists.
+// Component types by name, for scene files and clones. Each folder's registration function
+// (RegisterUiTypes, RegisterAvatarTypes...) adds its types with Add<Type>("Name"); a type's
+// fields are what its VisitFields lists.
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
@@ -22,13 +25,24 @@ struct ComponentType {
 
 class ComponentRegistry {
   public:
-    static bool Register(ComponentType type);
+    // A second type under a name already taken replaces it.
+    void Add(ComponentType type);
+    template <class T> void Add(std::string name);
+    const ComponentType* ByName(std::string_view name) const;
+    const ComponentType* ByType(std::type_index type) const;
+
+    // The current engine's registry.
     static const ComponentType* Find(std::string_view name);
     static const ComponentType* Find(std::type_index type);
     static std::string NameOf(const Component& c);
+
+  private:
+    std::vector<std::unique_ptr<ComponentType>> types_;
+    std::unordered_map<std::string, ComponentType*> byName_;
+    std::unordered_map<std::type_index, ComponentType*> byType_;
 };
 
-template <class T> bool RegisterComponent(std::string name) {
+template <class T> void ComponentRegistry::Add(std::string name) {
     ComponentType t;
     t.name = std::move(name);
     t.type = std::type_index(typeid(T));
@@ -39,15 +53,7 @@ template <class T> bool RegisterComponent(std::string name) {
     t.write = [](Component& c, FieldWriter& w) {
         if constexpr (requires(T & x) { x.VisitFields(w); }) static_cast<T&>(c).VisitFields(w);
     };
-    return ComponentRegistry::Register(std::move(t));
+    Add(std::move(t));
 }
 
 } // namespace Velmora::Platform
-
-#define VELMORA_CAT2(a, b) a##b
-#define VELMORA_CAT(a, b) VELMORA_CAT2(a, b)
-#define VELMORA_COMPONENT(Type, Name)                                                                        \
-    namespace {                                                                                              \
-    [[maybe_unused]] const bool VELMORA_CAT(velmoraRegistered,                                               \
-                                            __LINE__) = ::Velmora::Platform::RegisterComponent<Type>(Name);  \
-    }

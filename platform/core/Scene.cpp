@@ -8,14 +8,6 @@
 namespace Velmora::Platform {
 
 namespace {
-Scene*& CurrentScene() {
-    static Scene* s = nullptr;
-    return s;
-}
-std::vector<std::pair<FramePhase, std::function<void(Scene&)>>>& PhaseHooks() {
-    static std::vector<std::pair<FramePhase, std::function<void(Scene&)>>> h;
-    return h;
-}
 SteadyClock& DefaultClock() {
     static SteadyClock c;
     return c;
@@ -27,17 +19,18 @@ double SteadyClock::NowSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-Scene::Scene() {
-    CurrentScene() = this;
+Scene::Scene() : engine_(Engine::Get()) {
+    engine_.SetCurrentScene(this);
 }
 
 Scene::~Scene() {
     Shutdown();
-    if (CurrentScene() == this) CurrentScene() = nullptr;
+    if (engine_.CurrentScene() == this) engine_.SetCurrentScene(nullptr);
 }
 
 Scene* Scene::Current() {
-    return CurrentScene();
+    Engine* e = Engine::Current();
+    return e ? e->CurrentScene() : nullptr;
 }
 
 Object* Scene::CreateObject(std::string name, Object* parent) {
@@ -410,12 +403,12 @@ void Scene::Shutdown() {
 }
 
 void Scene::AddPhaseHook(FramePhase phase, std::function<void(Scene&)> hook) {
-    PhaseHooks().emplace_back(phase, std::move(hook));
+    Engine::Get().AddPhaseHook(phase, std::move(hook));
 }
 
 // By index and on a copy: a hook may add hooks, which can move the list.
 void Scene::RunPhaseHooks(FramePhase phase) {
-    auto& hooks = PhaseHooks();
+    auto& hooks = engine_.Phases();
     for (std::size_t i = 0; i < hooks.size(); ++i) {
         if (hooks[i].first != phase) continue;
         auto hook = hooks[i].second;

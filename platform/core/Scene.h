@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -15,9 +16,6 @@
 #include "platform/core/Time.h"
 
 namespace Velmora::Platform {
-
-// Engine phases that platform modules plug into; game code uses component steps instead.
-enum class FramePhase { Input, Layout, Render, AfterFrame };
 
 struct SceneLoadResult {
     bool ok = true;
@@ -37,7 +35,8 @@ struct SceneExtension {
 };
 
 // A scene: a forest of objects plus object templates, the frame loop, routines, messages.
-// The most recently made scene is Scene::Current(), which static game services use.
+// Made within an Engine and destroyed before it; the engine's most recently made scene is
+// Scene::Current(), which the game's services use.
 class Scene {
   public:
     Scene();
@@ -133,6 +132,7 @@ class Scene {
     static void GuardLog(std::string_view what, const Object* context, const std::type_info* component,
                          const char* message);
 
+    Engine& engine_;
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<std::unique_ptr<Object>> templates_;
     std::vector<std::uint64_t> pendingDestroy_;

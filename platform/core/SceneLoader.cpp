@@ -13,11 +13,6 @@ namespace Velmora::Platform {
 
 namespace {
 
-std::vector<std::pair<std::string, std::function<void(Scene&)>>>& AfterLoadHooks() {
-    static std::vector<std::pair<std::string, std::function<void(Scene&)>>> h;
-    return h;
-}
-
 // The rect transform's fields, in the order scene files list them.
 struct RectFields {
     RectTransform& r;
@@ -126,7 +121,7 @@ class SceneLoader final : public RefResolver {
         }
         if (options.runAfterLoadHooks) {
             // By index and on a copy: a hook may add hooks, which can move the list.
-            auto& hooks = AfterLoadHooks();
+            auto& hooks = scene_.engine_.AfterLoad();
             for (std::size_t i = 0; i < hooks.size(); ++i) {
                 auto entry = hooks[i];
                 Scene::Guard("after-load hook " + entry.first, nullptr, nullptr,
@@ -372,7 +367,7 @@ class SceneLoader final : public RefResolver {
 };
 
 void Scene::AddAfterLoadHook(std::string name, std::function<void(Scene&)> hook) {
-    AfterLoadHooks().emplace_back(std::move(name), std::move(hook));
+    Engine::Get().AddAfterLoadHook(std::move(name), std::move(hook));
 }
 
 SceneLoadResult Scene::LoadText(std::string_view text, std::string_view sourceName,

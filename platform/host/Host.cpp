@@ -33,12 +33,6 @@ State& S() {
     return *s;
 }
 
-// The UI thread runs between frames.
-const bool registered = [] {
-    Scene::AddPhaseHook(FramePhase::AfterFrame, [](Scene&) { Host::DrainUiThread(); });
-    return true;
-}();
-
 void ReapFinishedJobs() {
     std::vector<BackgroundJob> finished;
     {

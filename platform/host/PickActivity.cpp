@@ -15,7 +15,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const bool registered = [] {
+void Answer(const std::string& objectName, const std::string& methodName, const std::string& reply) {
+    if (reply.starts_with("error:")) Log::Warning("[Host] file pick failed: " + reply.substr(6));
+    Host::SendMessage(objectName, methodName, reply);
+}
+
+} // namespace
+
+void PickActivity::RegisterHostCalls() {
     Host::RegisterStatic(PickActivity::ClassName, "open", [](const HostArgs& args) -> HostValue {
         const char* call = "VelmoraPickActivity.open";
         if (args.size() != 4) throw HostError(std::string(call) + ": expected 4 arguments");
@@ -25,15 +32,7 @@ const bool registered = [] {
                            Host::Arg<bool>(args, 3, call));
         return {};
     });
-    return true;
-}();
-
-void Answer(const std::string& objectName, const std::string& methodName, const std::string& reply) {
-    if (reply.starts_with("error:")) Log::Warning("[Host] file pick failed: " + reply.substr(6));
-    Host::SendMessage(objectName, methodName, reply);
 }
-
-} // namespace
 
 std::string RandomFileTag() {
     std::random_device device;

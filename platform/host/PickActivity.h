@@ -15,6 +15,8 @@ class PickActivity {
   public:
     static constexpr const char* ClassName = "com.kemb.velmora.VelmoraPickActivity";
 
+    // Answers "open" for the host (RegisterHostTypes calls it).
+    static void RegisterHostCalls();
     static void Open(std::string objectName, std::string methodName, bool allowPng);
 
     // "velmora-import-" + randomPart + the picked file's extension when it is a plain one

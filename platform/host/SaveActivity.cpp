@@ -30,14 +30,6 @@ HostValue SaveCall(const char* call, const HostArgs& args) {
     return {};
 }
 
-const bool registered = [] {
-    Host::RegisterStatic(SaveActivity::ClassName, "saveToGallery",
-                         [](const HostArgs& a) { return SaveCall("VelmoraSaveActivity.saveToGallery", a); });
-    Host::RegisterStatic(SaveActivity::ClassName, "open",
-                         [](const HostArgs& a) { return SaveCall("VelmoraSaveActivity.open", a); });
-    return true;
-}();
-
 // A name that may become a file in the gallery: a bare name, no control characters, and not
 // hidden (the save's own temporary files are).
 bool IsGalleryName(std::string_view name) {
@@ -48,6 +40,13 @@ bool IsGalleryName(std::string_view name) {
 }
 
 } // namespace
+
+void SaveActivity::RegisterHostCalls() {
+    Host::RegisterStatic(SaveActivity::ClassName, "saveToGallery",
+                         [](const HostArgs& a) { return SaveCall("VelmoraSaveActivity.saveToGallery", a); });
+    Host::RegisterStatic(SaveActivity::ClassName, "open",
+                         [](const HostArgs& a) { return SaveCall("VelmoraSaveActivity.open", a); });
+}
 
 void SaveActivity::QueueAnswer(Answer answer) {
     std::lock_guard lock(queueMutex);

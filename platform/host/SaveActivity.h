@@ -19,6 +19,8 @@ class SaveActivity {
         Kind kind = Kind::Name;
         std::string value; // the name, or the reason
     };
+    // Answers "saveToGallery" and "open" for the host (RegisterHostTypes calls it).
+    static void RegisterHostCalls();
     static void QueueAnswer(Answer answer);
     static void ClearQueuedAnswers();
 

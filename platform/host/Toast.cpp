@@ -26,7 +26,10 @@ class ToastObject : public HostObject {
     bool long_;
 };
 
-const bool registered = [] {
+
+} // namespace
+
+void Toast::RegisterHostCalls() {
     Host::RegisterStatic(Toast::ClassName, "makeText", [](const HostArgs& args) -> HostValue {
         const char* call = "Toast.makeText";
         if (args.size() != 3) throw HostError(std::string(call) + ": expected 3 arguments");
@@ -35,10 +38,7 @@ const bool registered = [] {
         int duration = Host::Arg<int>(args, 2, call);
         return std::shared_ptr<HostObject>(std::make_shared<ToastObject>(text, duration == 1));
     });
-    return true;
-}();
-
-} // namespace
+}
 
 void Toast::Show(const std::string& text, bool longDuration) {
     Log::Info("[Toast] " + text);

@@ -15,6 +15,8 @@ class Toast {
     static constexpr float LongSeconds = 3.5f;
 
     static void Show(const std::string& text, bool longDuration = false);
+    // Answers "makeText" for the host (RegisterHostTypes calls it).
+    static void RegisterHostCalls();
 };
 
 // Keeps a toast on screen for its time.

@@ -111,14 +111,6 @@ bool ReadSpriteSettings(const fs::path& file, const Texture& texture, Rect& rect
            rect.y + rect.height <= static_cast<float>(texture.Height());
 }
 
-const bool registered = [] {
-    AssetLoaders::Register(typeid(Texture),
-                           [](std::string_view p) -> Asset* { return Resources::LoadTexture(p).Get(); });
-    AssetLoaders::Register(typeid(Sprite),
-                           [](std::string_view p) -> Asset* { return Resources::LoadSprite(p).Get(); });
-    return true;
-}();
-
 } // namespace
 
 void Resources::SetRoot(fs::path root) {

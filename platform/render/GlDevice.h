@@ -10,18 +10,12 @@
 
 #include "platform/core/Math.h"
 #include "platform/image/Texture.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Shader.h"
 
 namespace Velmora::Platform {
-
-// The vertex layout of every UI draw: canvas-space position, straight-alpha colour, two uvs.
-struct GpuVertex {
-    float x, y;
-    std::uint8_t r, g, b, a;
-    float u0, v0, u1, v1;
-};
 
 struct GlProgram {
     GLuint id = 0;

@@ -28,19 +28,15 @@ template <class T> const T* Find(const std::vector<std::pair<std::string, T>>& l
         if (k == key) return &value;
     return nullptr;
 }
-// Scene files name a material by its shader's resource path or name; one shared material each.
-const bool registered = [] {
-    AssetLoaders::Register(typeid(Material), [](std::string_view path) -> Asset* {
-        static std::unordered_map<std::string, Handle<Material>> shared;
-        auto& slot = shared[std::string(path)];
-        if (!slot) slot = Material::Create(path);
-        if (Material* m = slot.Get()) m->SetResourcePath(std::string(path));
-        return slot.Get();
-    });
-    return true;
-}();
-
 } // namespace
+
+Handle<Material> Material::Shared(std::string_view shaderPathOrName) {
+    static std::unordered_map<std::string, Handle<Material>> shared;
+    auto& slot = shared[std::string(shaderPathOrName)];
+    if (!slot) slot = Material::Create(shaderPathOrName);
+    if (Material* m = slot.Get()) m->SetResourcePath(std::string(shaderPathOrName));
+    return slot;
+}
 
 Handle<Material> Material::Create(Handle<Shader> shader, std::string name) {
     if (!shader) return {};

@@ -22,6 +22,8 @@ class Material final : public Asset {
     // The shader looked up as a resource path first, then by shader name; none when missing.
     static Handle<Material> Create(std::string_view shaderPathOrName, std::string name = {});
     static void Destroy(Handle<Material> material);
+    // The one material scene files mean when they name a shader by resource path or name.
+    static Handle<Material> Shared(std::string_view shaderPathOrName);
     static std::size_t LiveCount();
 
     Handle<Shader> GetShader() const { return shader_; }

@@ -4,15 +4,13 @@
 #include <EGL/eglext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
 #include "platform/core/Log.h"
-#include "platform/core/Scene.h"
 #include "platform/render/Font.h"
 #include "platform/render/GlDevice.h"
-#include "platform/render/SceneRenderer.h"
-#include "platform/ui/Canvas.h"
 
 namespace Velmora::Platform {
 
@@ -47,29 +45,6 @@ DeviceState& State() {
     static DeviceState s;
     return s;
 }
-
-struct ScreenOutput : SceneExtension {
-    bool on = false;
-    int width = 0, height = 0;
-    Rect viewport;
-    Color border = Color::Black();
-};
-
-const bool registered = [] {
-    Scene::AddPhaseHook(FramePhase::Render, [](Scene& scene) {
-        if (!RenderDevice::Available()) return;
-        SceneRenderer::RenderCameras(scene);
-        auto& out = scene.Extension<ScreenOutput>();
-        if (!out.on || !RenderDevice::Available()) return;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
-        glViewport(0, 0, out.width, out.height);
-        glClearColor(out.border.r, out.border.g, out.border.b, out.border.a);
-        glClear(GL_COLOR_BUFFER_BIT);
-        SceneRenderer::RenderScreenCanvases(scene, 0, out.viewport);
-    });
-    return true;
-}();
 
 GLuint Compile(GLenum type, const char* source, std::string& log) {
     GLuint s = glCreateShader(type);
@@ -541,44 +516,124 @@ const std::string& RenderDevice::FailureReason() {
     return State().failure;
 }
 
-void RenderDevice::SetScreenOutput(Scene& scene, int fbWidth, int fbHeight, Rect viewport, Color border) {
-    auto& out = scene.Extension<ScreenOutput>();
-    out.on = true;
-    out.width = std::max(fbWidth, 1);
-    out.height = std::max(fbHeight, 1);
-    out.viewport = viewport;
-    out.border = border;
-    Canvas::SetScreenSize(scene, static_cast<int>(viewport.width), static_cast<int>(viewport.height));
+bool RenderDevice::Submit(const DrawList& list, Rect viewport, RenderStats& stats) {
+    GlDevice* dp = GlDevice::Get();
+    if (!dp) return false;
+    GlDevice& d = *dp;
+    if (list.indices.empty()) return true;
+    const Vector2 origin = list.origin, size = list.size;
+    d.UploadVertices(list.vertices, list.indices);
+    glViewport(GLint(viewport.x), GLint(viewport.y), GLsizei(viewport.width), GLsizei(viewport.height));
+    glEnable(GL_BLEND);
+    // Straight-alpha colour, alpha accumulated on its own: over a transparent clear the target
+    // ends up premultiplied with the right coverage, so soft edges stay soft.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(d.vao);
+    Material* currentMaterial = nullptr;
+    GlProgram* program = nullptr;
+    for (const DrawCommand& b : list.commands) {
+        if (b.material != currentMaterial) {
+            currentMaterial = b.material;
+            program = d.Program(*b.material->GetShader());
+            if (!program) continue;
+            glUseProgram(program->id);
+            if (program->viewScaleOffset >= 0)
+                glUniform4f(program->viewScaleOffset, 2 / size.x, 2 / size.y, -1 - 2 * origin.x / size.x,
+                            -1 - 2 * origin.y / size.y);
+            for (auto& [name, v] : b.material->Floats())
+                if (GLint loc = program->Uniform(name); loc >= 0) glUniform1f(loc, v);
+            for (auto& [name, c] : b.material->Colors())
+                if (GLint loc = program->Uniform(name); loc >= 0) glUniform4f(loc, c.r, c.g, c.b, c.a);
+            int unit = 1;
+            for (auto& [name, t] : b.material->Textures()) {
+                if (name == "_MainTex") continue;
+                GLint loc = program->Uniform(name);
+                if (loc < 0) continue;
+                d.BindTexture(t.Get(), unit);
+                glUniform1i(loc, unit);
+                ++unit;
+            }
+            if (GLint loc = program->Uniform("_MainTex"); loc >= 0) glUniform1i(loc, 0);
+        }
+        if (!program) continue;
+        d.BindTexture(b.texture, 0);
+        if (b.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            float sx = viewport.width / size.x, sy = viewport.height / size.y;
+            float x0 = std::floor(viewport.x + (b.clip.x - origin.x) * sx + 0.5f);
+            float y0 = std::floor(viewport.y + (b.clip.y - origin.y) * sy + 0.5f);
+            float x1 = std::floor(viewport.x + (b.clip.x + b.clip.width - origin.x) * sx + 0.5f);
+            float y1 = std::floor(viewport.y + (b.clip.y + b.clip.height - origin.y) * sy + 0.5f);
+            glScissor(GLint(x0), GLint(y0), GLsizei(std::max(0.0f, x1 - x0)), GLsizei(std::max(0.0f, y1 - y0)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(std::uintptr_t(b.firstIndex) * sizeof(std::uint32_t)));
+        ++stats.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    stats.vertices += int(list.vertices.size());
+    stats.graphics += list.graphics;
+    return d.Check("drawing a canvas");
 }
 
-void RenderDevice::ClearScreenOutput(Scene& scene) {
-    scene.Extension<ScreenOutput>().on = false;
+bool RenderDevice::Ink(Texture& texture, InkBounds& out) {
+    GlDevice* d = GlDevice::Get();
+    if (!d) return false;
+    d->EnsureTexture(texture);
+    auto it = d->textures.find(texture.gpu.id);
+    if (it == d->textures.end() || !it->second.boundsKnown) return false;
+    const auto& b = it->second;
+    out = {b.x0, b.y0, b.x1, b.y1, b.width, b.height};
+    return true;
 }
 
-bool RenderDevice::DrawToScreen(Scene& scene, Rect viewport) {
-    if (!Available()) return false;
-    return SceneRenderer::RenderScreenCanvases(scene, 0, viewport);
+void RenderDevice::BindFramebuffer(unsigned framebuffer) {
+    if (Available()) glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
-Handle<Texture> RenderDevice::RenderScreen(Scene& scene, int width, int height, Color clear) {
+void RenderDevice::ClearFramebuffer(unsigned framebuffer, int width, int height, Color color) {
+    if (!Available()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+bool RenderDevice::BeginTarget(RenderTexture& target, Color c) {
+    GlDevice* d = GlDevice::Get();
+    if (!d) return false;
+    GLuint fbo = d->Framebuffer(target);
+    if (!fbo) return false;
+    // The target holds premultiplied colour; readers turn it back into straight alpha.
+    ClearFramebuffer(fbo, target.Width(), target.Height(), {c.r * c.a, c.g * c.a, c.b * c.a, c.a});
+    if (Texture* color = target.ColorTexture().Get()) d->premultiplied[color->Id()] = true;
+    return true;
+}
+
+bool RenderDevice::EndTarget() {
+    GlDevice* d = GlDevice::Get();
+    if (!d) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return d->Check("drawing a camera");
+}
+
+Handle<Texture> RenderDevice::RenderToTexture(int width, int height, Color clear,
+                                              const std::function<bool(unsigned framebuffer)>& draw) {
     GlDevice* d = GlDevice::Get();
     if (!d) return {};
     width = std::max(width, 1);
     height = std::max(height, 1);
-    Vector2 oldScreen = Canvas::ScreenSize(scene);
-    Canvas::SetScreenSize(scene, width, height);
-    Canvas::ForceUpdateCanvases(scene);
     Handle<RenderTexture> target = RenderTexture::GetTemporary(width, height);
     Handle<Texture> result;
     GLuint fbo = d->Framebuffer(*target);
     if (fbo) {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glDisable(GL_SCISSOR_TEST);
-        glViewport(0, 0, width, height);
         // Premultiplied inside the target; read back as straight alpha.
-        glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
-        glClear(GL_COLOR_BUFFER_BIT);
-        if (SceneRenderer::RenderScreenCanvases(scene, fbo, Rect{0, 0, float(width), float(height)})) {
+        ClearFramebuffer(fbo, width, height, {clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a});
+        if (draw(fbo)) {
             std::vector<Color32> pixels;
             if (d->ReadFramebuffer(fbo, width, height, pixels)) {
                 Unpremultiply(pixels);
@@ -589,8 +644,6 @@ Handle<Texture> RenderDevice::RenderScreen(Scene& scene, int width, int height, 
         }
     }
     RenderTexture::ReleaseTemporary(target);
-    Canvas::SetScreenSize(scene, static_cast<int>(oldScreen.x), static_cast<int>(oldScreen.y));
-    Canvas::ForceUpdateCanvases(scene);
     return result;
 }
 
@@ -598,8 +651,7 @@ RenderStats RenderDevice::LastStats() {
     return State().stats;
 }
 
-void SetRenderStats(const RenderStats& stats);
-void SetRenderStats(const RenderStats& stats) {
+void RenderDevice::SetLastStats(const RenderStats& stats) {
     State().stats = stats;
 }
 

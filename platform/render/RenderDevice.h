@@ -1,12 +1,14 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/core/Math.h"
 #include "platform/image/Texture.h"
+#include "platform/render/DrawList.h"
 
 namespace Velmora::Platform {
 
-class Scene;
+class RenderTexture;
 
 // Counts from the last frame drawn.
 struct RenderStats {
@@ -15,8 +17,15 @@ struct RenderStats {
     int graphics = 0;
 };
 
+// Where a texture has ink (texels with any alpha), [x0, x1) x [y0, y1) of width x height texels.
+struct InkBounds {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int width = 0, height = 0;
+};
+
 // The one GL ES 3.0 device of the process. Without one the scene runs and draws nothing. A GL
 // failure is logged once with its cause; the device then turns itself off and the game goes on.
+// It knows nothing of scenes or UI types: it draws what it is handed.
 class RenderDevice {
   public:
     // Headless: EGL on Mesa's surfaceless platform, drawing into framebuffer objects only.
@@ -28,20 +37,27 @@ class RenderDevice {
     // Why the last Init failed ("" when it did not).
     static const std::string& FailureReason();
 
-    // The window's framebuffer: each frame's render phase draws the scene's screen canvases into
-    // framebuffer 0 within the viewport (pixels from the bottom-left; letterboxing), after
-    // clearing the whole framebuffer to `border`. Also sets the screen canvases' size.
-    static void SetScreenOutput(Scene& scene, int framebufferWidth, int framebufferHeight, Rect viewport,
-                                Color border = Color::Black());
-    static void ClearScreenOutput(Scene& scene);
-    // Draws the scene's screen canvases into framebuffer 0 now.
-    static bool DrawToScreen(Scene& scene, Rect viewport);
+    // Draws a list into the viewport (pixels from the bottom-left) of the bound framebuffer,
+    // adding to stats; false when GL failed (the device is then off).
+    static bool Submit(const DrawList& list, Rect viewport, RenderStats& stats);
+    // Where the texture has ink, once the device has seen its pixels; false when unknown.
+    static bool Ink(Texture& texture, InkBounds& out);
 
-    // Renders the scene's screen canvases at width x height into a new readable texture
-    // (transparent where nothing draws); none without a device.
-    static Handle<Texture> RenderScreen(Scene& scene, int width, int height, Color clear = Color::Clear());
+    // Binds `framebuffer` (0: the window's) and clears width x height of it to `color`.
+    static void ClearFramebuffer(unsigned framebuffer, int width, int height, Color color);
+    static void BindFramebuffer(unsigned framebuffer);
+    // Binds the target, clears it to `clear` (kept premultiplied) and sets the viewport to all of
+    // it; false without a device or when the target cannot be drawn into.
+    static bool BeginTarget(RenderTexture& target, Color clear);
+    // Back to the window's framebuffer; false when GL failed while drawing the target.
+    static bool EndTarget();
+    // A new readable texture of width x height (transparent where nothing draws) filled by `draw`,
+    // which draws into the framebuffer it is given; none without a device or when draw fails.
+    static Handle<Texture> RenderToTexture(int width, int height, Color clear,
+                                           const std::function<bool(unsigned framebuffer)>& draw);
 
     static RenderStats LastStats();
+    static void SetLastStats(const RenderStats& stats);
 };
 
 } // namespace Velmora::Platform

@@ -36,12 +36,6 @@ std::optional<std::string> ReadFile(const fs::path& p) {
     return s.str();
 }
 
-const bool registered = [] {
-    AssetLoaders::Register(typeid(Shader),
-                           [](std::string_view path) -> Asset* { return Shader::LoadOrFind(path).Get(); });
-    return true;
-}();
-
 } // namespace
 
 Handle<Shader> Shader::FromText(std::string_view text, std::string_view sourceName) {

@@ -146,4 +146,3 @@ Text* Button::Label() const {
 
 } // namespace Velmora::Platform
 
-VELMORA_COMPONENT(Velmora::Platform::Button, "Button")

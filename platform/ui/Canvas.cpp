@@ -7,10 +7,9 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Text.h"
 
-VELMORA_COMPONENT(Velmora::Platform::Canvas, "Canvas")
 
 namespace Velmora::Platform {
 
@@ -20,15 +19,13 @@ struct CanvasState : SceneExtension {
     Vector2 screen{1080, 1920};
 };
 
-std::vector<std::function<void(Scene&)>>& LayoutPasses() {
-    static std::vector<std::function<void(Scene&)>> passes;
-    return passes;
-}
+struct LayoutPassList {
+    std::vector<std::function<void(Scene&)>> passes;
+};
 
-const bool registered = [] {
-    Scene::AddPhaseHook(FramePhase::Layout, [](Scene& s) { Canvas::ForceUpdateCanvases(s); });
-    return true;
-}();
+std::vector<std::function<void(Scene&)>>& LayoutPasses() {
+    return Engine::Get().State<LayoutPassList>().passes;
+}
 
 } // namespace
 

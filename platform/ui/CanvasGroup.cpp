@@ -3,7 +3,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
 
-VELMORA_COMPONENT(Velmora::Platform::CanvasGroup, "CanvasGroup")
 
 namespace Velmora::Platform {
 

@@ -23,4 +23,3 @@ void ColorTintEffect::ModifyMesh(UIMesh& mesh) {
 
 } // namespace Velmora::Platform
 
-VELMORA_COMPONENT(Velmora::Platform::ColorTintEffect, "ColorTintEffect")

@@ -35,4 +35,3 @@ void ContentSizeFitter::AppendSignature(std::vector<float>& out) const {
 
 } // namespace Velmora::Platform
 
-VELMORA_COMPONENT(Velmora::Platform::ContentSizeFitter, "ContentSizeFitter")

@@ -118,4 +118,3 @@ void GridLayoutGroup::AppendSignature(std::vector<float>& out) const {
 
 } // namespace Velmora::Platform
 
-VELMORA_COMPONENT(Velmora::Platform::GridLayoutGroup, "GridLayoutGroup")

@@ -6,7 +6,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
 
-VELMORA_COMPONENT(Velmora::Platform::Image, "Image")
 
 namespace Velmora::Platform {
 

@@ -183,16 +183,4 @@ void LayoutRebuilder::Unregister(Component& controller) {
     list.erase(std::remove_if(list.begin(), list.end(), [&](auto& x) { return x == h || !x; }), list.end());
 }
 
-namespace {
-// Canvas updates (each frame's layout phase, and forced ones) size the root canvases, then run
-// this, then rebuild meshes.
-[[maybe_unused]] const bool layoutPass = [] {
-    Canvas::AddLayoutPass([](Scene& scene) {
-        LayoutRebuilder::UpdateAll(scene);
-        ScrollView::UpdateAll(scene);
-    });
-    return true;
-}();
-} // namespace
-
 } // namespace Velmora::Platform

@@ -105,5 +105,3 @@ void LinearLayoutGroup::AppendSignature(std::vector<float>& out) const {
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
-VELMORA_COMPONENT(Velmora::Platform::HorizontalLayoutGroup, "HorizontalLayoutGroup")
-VELMORA_COMPONENT(Velmora::Platform::VerticalLayoutGroup, "VerticalLayoutGroup")

@@ -309,7 +309,7 @@ void Process(Scene& scene, InputState& state, const RawEvent& ev) {
     }
 }
 
-void InputPhase(Scene& scene) {
+void DeliverPointerEvents(Scene& scene) {
     auto& state = scene.Extension<InputState>();
     for (auto& [id, st] : state.pointers)
         st.movedThisFrame = false;
@@ -325,16 +325,15 @@ void InputPhase(Scene& scene) {
     }
 }
 
-[[maybe_unused]] const bool inputPhase = [] {
-    Scene::AddPhaseHook(FramePhase::Input, InputPhase);
-    return true;
-}();
-
 void Queue(Scene& scene, RawEvent ev) {
     scene.Extension<InputState>().queue.push_back(ev);
 }
 
 } // namespace
+
+void PointerInput::InputPhase(Scene& scene) {
+    DeliverPointerEvents(scene);
+}
 
 void PointerInput::Down(Scene& scene, int pointerId, Vector2 position, PointerButton button) {
     Queue(scene, {RawKind::Down, pointerId, position, button});

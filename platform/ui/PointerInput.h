@@ -35,6 +35,8 @@ class PointerInput {
     static constexpr Vector2 ReferenceSize{1080, 1920};
     // Movement from the press point, in reference units, that turns a press into a drag.
     static constexpr float DragThreshold = 10;
+    // Each frame's input phase: delivers the queued pointer events (RegisterUiTypes hooks it).
+    static void InputPhase(Scene& scene);
 
     static void Down(Scene& scene, int pointerId, Vector2 position,
                      PointerButton button = PointerButton::Primary);

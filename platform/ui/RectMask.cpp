@@ -5,7 +5,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
 
-VELMORA_COMPONENT(Velmora::Platform::RectMask, "RectMask")
 
 namespace Velmora::Platform {
 

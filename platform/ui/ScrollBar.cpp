@@ -142,4 +142,3 @@ void ScrollBar::OnEndDrag(const PointerEventData& e) {
 
 } // namespace Velmora::Platform
 
-VELMORA_COMPONENT(Velmora::Platform::ScrollBar, "ScrollBar")

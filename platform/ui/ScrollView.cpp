@@ -250,4 +250,3 @@ void ScrollView::OnEndDrag(const PointerEventData& e) {
 
 } // namespace Velmora::Platform
 
-VELMORA_COMPONENT(Velmora::Platform::ScrollView, "ScrollView")

@@ -9,7 +9,6 @@
 #include "platform/render/Font.h"
 #include "platform/ui/Canvas.h"
 
-VELMORA_COMPONENT(Velmora::Platform::Text, "Text")
 
 namespace Velmora::Platform {
 

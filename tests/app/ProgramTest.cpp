@@ -89,10 +89,8 @@ RunOutput ExecOutput(const std::string& args) {
 
 } // namespace
 
-VELMORA_COMPONENT(HostProbe, "HostProbe")
-VELMORA_COMPONENT(SettingsToucher, "SettingsToucher")
-
 TEST(Program, ScriptedHeadlessRunAnswersAPickAndASaveTheFrameAfter) {
+    Engine::Get().Components().Add<HostProbe>("HostProbe");
     TempFolder t;
     fs::path picked = t.Write("in/coat.psd", "psd-bytes");
     fs::path scene =
@@ -200,6 +198,7 @@ TEST(Program, MessagesNameTheOptionAndTheReason) {
 // (and the gallery's top); settings that cannot be saved are an error in the log, and the run
 // still ends 0, as --help says.
 TEST(Program, StartClearsStaleTemporariesAndReportsUnsavedSettings) {
+    Engine::Get().Components().Add<SettingsToucher>("SettingsToucher");
     TempFolder t;
     const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
     auto old = [&](const std::string& rel) {

@@ -6,7 +6,7 @@
 
 #include "avatar/ClothingCatalog.h"
 #include "platform/core/Fields.h"
-#include "platform/render/Screenshot.h"
+#include "platform/ui/Screenshot.h"
 #include "tests/avatar/AvatarFixture.h"
 #include "tests/support/MainSceneSandbox.h"
 #include "tests/support/RenderTestSupport.h"

@@ -1,10 +1,12 @@
 #include "tests/support/RenderTestSupport.h"
 
+#include "platform/ui/SceneRenderer.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
-#include "platform/render/Screenshot.h"
+#include "platform/ui/Screenshot.h"
 
 namespace Velmora::Testing {
 
@@ -38,7 +40,7 @@ Object* CanvasScene::Add(std::string name, Rect rect, Object* parent) {
 }
 
 Handle<Texture> CanvasScene::Render(Color clear) {
-    Handle<Texture> t = RenderDevice::RenderScreen(scene, width, height, clear);
+    Handle<Texture> t = SceneRenderer::RenderScreen(scene, width, height, clear);
     EXPECT_TRUE(t) << "render failed: " << RenderDevice::FailureReason();
     return t;
 }

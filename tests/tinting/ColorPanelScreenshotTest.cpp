@@ -9,7 +9,7 @@
 
 #include "avatar/BodyAvatar.h"
 #include "avatar/ClothingCatalog.h"
-#include "platform/render/Screenshot.h"
+#include "platform/ui/Screenshot.h"
 #include "platform/ui/PointerInput.h"
 #include "tests/support/MainSceneSandbox.h"
 #include "tests/support/RenderTestSupport.h"

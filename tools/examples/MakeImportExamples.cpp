@@ -11,6 +11,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "app/AppTypes.h"
+#include "platform/core/Engine.h"
 #include "import/layered/TemplateLayerMap.h"
 #include "import/layered/TemplateSheet.h"
 #include "platform/image/Png.h"
@@ -198,6 +200,8 @@ Rgba PictureFile() {
 } // namespace
 
 int main() {
+    Velmora::Platform::Engine engine;
+    Velmora::App::RegisterAllTypes(engine);
     TagOf tags(Root / "assets/Resources/Velmora/Catalogs/BodyPanel.json");
     fs::path out = Root / "examples/import";
     fs::create_directories(out);

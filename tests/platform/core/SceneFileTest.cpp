@@ -33,19 +33,19 @@ struct Holder : Component {
     void OnCreate() override { g_order.push_back("create " + GetObject().Name()); }
 };
 
+// Each test runs in an engine of its own: a test whose scene names TestHolder registers it.
+void AddHolderType() {
+    Engine::Get().Components().Add<Holder>("TestHolder");
+}
+
 } // namespace
 
-VELMORA_COMPONENT(Holder, "TestHolder")
-
 TEST(SceneFileTest, BuildsObjectsFieldsAndReferencesThenRunsHooksBeforeCreation) {
+    AddHolderType();
     g_order.clear();
-    static bool hookAdded = false;
-    if (!hookAdded) {
-        hookAdded = true;
-        Scene::AddAfterLoadHook("test", [](Scene& s) {
-            if (s.Find("Canvas", Inactive::Include)) g_order.push_back("hook");
-        });
-    }
+    Scene::AddAfterLoadHook("test", [](Scene& s) {
+        if (s.Find("Canvas", Inactive::Include)) g_order.push_back("hook");
+    });
     Scene scene;
     auto result = scene.LoadText(R"({
       "objects": [
@@ -72,6 +72,7 @@ TEST(SceneFileTest, BuildsObjectsFieldsAndReferencesThenRunsHooksBeforeCreation)
 }
 
 TEST(SceneFileTest, MalformedFilesGiveAClearErrorAndLeaveNothingBehind) {
+    AddHolderType();
     struct Case {
         std::string text;
         std::string expected;
@@ -167,6 +168,7 @@ struct PieceFolder {
 } // namespace
 
 TEST(SceneFileTest, IncludedPiecesBuildInPlaceWithOverridesAndTheirTemplates) {
+    AddHolderType();
     PieceFolder f;
     f.Write("Pieces/Key.json", R"({"objects": [
       {"name": "Key", "rect": {"sizeDelta": {"x": 120, "y": 120}, "anchoredPosition": {"x": 1, "y": 2}},

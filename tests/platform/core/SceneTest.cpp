@@ -50,10 +50,10 @@ struct Recorder : Component {
     }
 };
 
-// Engine hooks are process-wide; these record only while a test asks them to.
+// Each test's engine gets these hooks; they record only while a test asks them to.
 bool g_recordHooks = false;
 std::function<void(Scene&)> g_afterLoad;
-[[maybe_unused]] const bool g_hooksAdded = [] {
+void AddRecordingHooks() {
     Scene::AddAfterLoadHook("scene test", [](Scene& s) {
         if (g_recordHooks) g_steps.push_back("after-load hook");
         if (g_afterLoad) g_afterLoad(s);
@@ -66,8 +66,7 @@ std::function<void(Scene&)> g_afterLoad;
         Scene::AddPhaseHook(phase, [name = name](Scene&) {
             if (g_recordHooks) g_steps.push_back(name);
         });
-    return true;
-}();
+}
 
 using Acts = std::map<std::string, std::function<void(Recorder&)>>;
 
@@ -112,11 +111,13 @@ struct Linker : Component {
 
 } // namespace
 
-VELMORA_COMPONENT(Recorder, "TestRecorder")
-VELMORA_COMPONENT(Linker, "TestLinker")
-
 class SceneTest : public ::testing::Test {
   protected:
+    SceneTest() {
+        Engine::Get().Components().Add<Recorder>("TestRecorder");
+        Engine::Get().Components().Add<Linker>("TestLinker");
+        AddRecordingHooks();
+    }
     void SetUp() override { g_steps.clear(); }
     Scene scene;
 };
@@ -226,7 +227,7 @@ TEST_F(SceneTest, ShutdownWorkGrowsLinearlyWithTheRoots) {
 TEST_F(SceneTest, HooksMayAddHooksWhileHooksRun) {
     static int added = 0, ran = 0;
     static bool adding = false;
-    static const bool registered = [] {
+    {
         auto addMore = [](Scene&) {
             if (!adding) return;
             for (int i = 0; i < 64; ++i, ++added)
@@ -240,9 +241,7 @@ TEST_F(SceneTest, HooksMayAddHooksWhileHooksRun) {
                 Scene::AddAfterLoadHook("added", [](Scene&) { ++ran; });
         });
         Scene::AddAfterLoadHook("after it", [](Scene&) {});
-        return true;
-    }();
-    (void)registered;
+    }
     adding = true;
     scene.Step(0.1f);
     EXPECT_TRUE(scene.LoadText(R"({"objects": []})", "Empty.json").ok);

@@ -2,6 +2,7 @@
 
 #include "platform/host/Toast.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/ui/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "tests/platform/host/HostTestSupport.h"
@@ -129,7 +130,7 @@ TEST(Host, ToastDrawsOverTheGameNearTheBottom) {
     back->AddComponent<Image>()->color = {1, 1, 1, 1};
     Toast::Show("已保存");
     f.scene.Step(1.0f / 60.0f);
-    Handle<Texture> shot = RenderDevice::RenderScreen(f.scene, 540, 960, Color::Black());
+    Handle<Texture> shot = SceneRenderer::RenderScreen(f.scene, 540, 960, Color::Black());
     ASSERT_TRUE(shot);
     auto pixels = shot->ReadPixels().value();
     auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * 540 + x)]; };

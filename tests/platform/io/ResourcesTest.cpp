@@ -157,13 +157,10 @@ struct IconSet : Asset {
         v("next", next);
     }
 };
-const bool iconSetRegistered = [] {
-    RecordAssets::Register<IconSet>();
-    return true;
-}();
 } // namespace
 
 TEST_F(ResourcesTest, RecordAssetsLoadOnceAndNameOtherResources) {
+    RecordAssets::Register<IconSet>();
     Put("Velmora/Icons/hair.png", PngText(2, 2));
     Put("Velmora/OrvaneTagIcons.json",
         R"({"hair": "Velmora/Icons/hair", "tags": ["Hair", "Top"], "scale": "big", "next": "Velmora/OrvaneTagIcons"})");
@@ -183,7 +180,6 @@ TEST_F(ResourcesTest, RecordAssetsLoadOnceAndNameOtherResources) {
     Put("Velmora/Broken.json", "{\"hair\": ");
     EXPECT_FALSE(RecordAssets::Load<IconSet>("Velmora/Broken"));
     EXPECT_TRUE(log.Contains("[Resources] cannot read record \"Velmora/Broken\""));
-    (void)iconSetRegistered;
 }
 
 namespace {

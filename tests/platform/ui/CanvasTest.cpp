@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 

@@ -1,0 +1,57 @@
+#include "import/ImportTypes.h"
+
+#include "data/ClothingStore.h"
+#include "import/ImportedSave.h"
+#include "import/ImportedSpriteFrames.h"
+#include "import/ImportedWardrobe.h"
+#include "import/InputPadMenu.h"
+#include "import/PlayerImportButton.h"
+#include "import/WardrobeWarmup.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+
+namespace Velmora::Import {
+
+namespace {
+
+// The store as the avatar sees it.
+class ImportedClothingStore final : public Data::ClothingStore {
+  public:
+    void EnsureResident(const Data::ClothingItem* item) override { ImportedSave::EnsureResident(item); }
+    void NoteOutfitChanged() override { ImportedSave::NoteOutfitChanged(); }
+    bool TryGetFrame(Platform::Handle<Platform::Sprite> sprite, Platform::Vector2& anchored,
+                     Platform::Vector2& size) override {
+        return ImportedSpriteFrames::TryGet(sprite, anchored, size);
+    }
+    std::string LayerNow(std::string_view layerName) override { return ImportedSave::LayerNow(layerName); }
+    const Data::ClothingItem* Find(std::string_view layerName, std::string_view itemId) override {
+        return ImportedWardrobe::Find(layerName, itemId);
+    }
+};
+
+} // namespace
+
+void RegisterImportTypes(Platform::Engine& engine) {
+    engine.Components().Add<ImportCategoryButton>("ImportCategoryButton");
+    engine.Components().Add<ImportPadCopy>("ImportPadCopy");
+    engine.Components().Add<InputPadMenu>("InputPadMenu");
+    engine.Components().Add<PlayerImportButton>("PlayerImportButton");
+    engine.Components().Add<ImportedWardrobe>("ImportedWardrobe");
+    engine.Components().Add<WardrobeWarmup>("WardrobeWarmup");
+
+    Data::ClothingStore::Install(&engine.State<ImportedClothingStore>());
+    engine.AddAfterLoadHook("ImportedSave", [](Platform::Scene& scene) {
+        ImportedSave::LoadWhenSceneReady();
+        // An orderly quit writes what the pump has not written yet; the next scene loads afresh.
+        scene.ShuttingDown.Add([] {
+            ImportedSave::FlushNow();
+            ImportedSave::Forget();
+        });
+    });
+    engine.AddAfterLoadHook("PlayerImportButton",
+                            [](Platform::Scene& scene) { PlayerImportButton::EnsureOnInput(scene); });
+    engine.AddPhaseHook(Platform::FramePhase::AfterFrame,
+                        [](Platform::Scene&) { ImportedWardrobe::DestroyReleased(); });
+}
+
+} // namespace Velmora::Import

@@ -1,0 +1,49 @@
+#include "platform/core/Engine.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Velmora::Platform {
+
+namespace {
+// The one named accessor of the engine itself.
+Engine* current = nullptr;
+} // namespace
+
+Engine::Engine() : previous_(current) {
+    current = this;
+}
+
+Engine::~Engine() {
+    // Module states go last made first: a state made while making another is used by it.
+    // Each is taken out before it goes, so its destructor may still look up (or even make) others.
+    while (!made_.empty()) {
+        auto [type, slot] = std::move(made_.back());
+        made_.pop_back();
+        byType_.erase(type);
+        slot.reset();
+    }
+    current = previous_;
+}
+
+Engine* Engine::Current() {
+    return current;
+}
+
+Engine& Engine::Get() {
+    if (!current) {
+        std::fputs("velmora: the engine was used before a Platform::Engine was made\n", stderr);
+        std::abort();
+    }
+    return *current;
+}
+
+void Engine::AddAfterLoadHook(std::string name, std::function<void(Scene&)> hook) {
+    afterLoad_.emplace_back(std::move(name), std::move(hook));
+}
+
+void Engine::AddPhaseHook(FramePhase phase, std::function<void(Scene&)> hook) {
+    phases_.emplace_back(phase, std::move(hook));
+}
+
+} // namespace Velmora::Platform

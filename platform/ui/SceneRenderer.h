@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/core/Math.h"
+#include "platform/image/Texture.h"
+#include "platform/render/DrawList.h"
+
+namespace Velmora::Platform {
+
+class Camera;
+class Canvas;
+class Scene;
+
+// Draws canvases: each root canvas's graphics, in tree order, collected into a draw list broken
+// into commands only where the texture, material or clip rect changes; the render device submits it.
+class SceneRenderer {
+  public:
+    // The draw list of one root canvas. Needs no device: without one, pictures are not cropped to
+    // their ink.
+    static void Collect(Canvas& root, DrawList& out);
+
+    // Clears the camera's target and draws the canvases that name it; false without device.
+    static bool RenderCamera(Scene& scene, Camera& camera);
+    // Every enabled camera with a target, lowest depth first (the render phase).
+    static void RenderCameras(Scene& scene);
+    // The screen canvases into the framebuffer's viewport (pixels from the bottom-left).
+    static bool RenderScreenCanvases(Scene& scene, unsigned framebuffer, Rect viewport);
+    // Each frame's render phase: the cameras, then the screen output when one is set.
+    static void RenderPhase(Scene& scene);
+
+    // The window's framebuffer: each frame's render phase draws the scene's screen canvases into
+    // framebuffer 0 within the viewport (pixels from the bottom-left; letterboxing), after
+    // clearing the whole framebuffer to `border`. Also sets the screen canvases' size.
+    static void SetScreenOutput(Scene& scene, int framebufferWidth, int framebufferHeight, Rect viewport,
+                                Color border = Color::Black());
+    static void ClearScreenOutput(Scene& scene);
+    // Draws the scene's screen canvases into framebuffer 0 now.
+    static bool DrawToScreen(Scene& scene, Rect viewport);
+    // Renders the scene's screen canvases at width x height into a new readable texture
+    // (transparent where nothing draws); none without a device.
+    static Handle<Texture> RenderScreen(Scene& scene, int width, int height, Color clear = Color::Clear());
+};
+
+} // namespace Velmora::Platform

@@ -1,0 +1,367 @@
+#include "platform/ui/SceneRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/image/Png.h"
+#include "platform/ui/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
+#include "tests/support/RenderTestSupport.h"
+
+#include <GLES3/gl3.h>
+
+using namespace Velmora::Platform;
+using namespace Velmora::Testing;
+
+namespace {
+
+Image* AddPanel(CanvasScene& s, Rect r, Color c, Object* parent = nullptr) {
+    auto* image = s.Add("Panel", r, parent)->AddComponent<Image>();
+    image->color = c;
+    return image;
+}
+
+} // namespace
+
+TEST(SceneRenderer, RectMasksClipTheirSubtreeAndIntersect) {
+    VELMORA_REQUIRE_GPU();
+    CanvasScene s(100, 100);
+    Object* viewport = s.Add("Viewport", {10, 10, 60, 60});
+    viewport->AddComponent<RectMask>();
+    AddPanel(s, {-50, -50, 200, 200}, {1, 0, 0, 1}, viewport); // clipped to the viewport
+    Object* inner = s.Add("Inner", {30, 0, 60, 40}, viewport); // sticks out to the right
+    inner->AddComponent<RectMask>();
+    AddPanel(s, {-50, -50, 200, 200}, {0, 0, 1, 1}, inner);  // clipped to both
+    AddPanel(s, {150, 150, 20, 20}, {0, 1, 0, 1}, viewport); // entirely outside: culled
+    Handle<Texture> out = s.Render();
+    ASSERT_TRUE(out);
+    struct Probe {
+        int x, y;
+        Color32 want;
+    };
+    const Color32 red{255, 0, 0, 255}, blue{0, 0, 255, 255}, none{0, 0, 0, 0};
+    const Probe probes[] = {
+        {5, 5, none},   {10, 10, red},  {69, 69, red}, {70, 40, none}, {20, 60, red},
+        {45, 15, blue}, {69, 49, blue}, {39, 20, red}, {45, 50, red},  {80, 20, none},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(out->GetPixel(p.x, p.y), p.want) << p.x << "," << p.y;
+    Texture::Destroy(out);
+
+    viewport->GetComponent<RectMask>()->SetEnabled(false);
+    inner->GetComponent<RectMask>()->SetEnabled(false);
+    out = s.Render();
+    EXPECT_EQ(out->GetPixel(80, 20), blue);
+    Texture::Destroy(out);
+}
+
+TEST(SceneRenderer, CanvasGroupAlphaMultipliesDownTheTree) {
+    VELMORA_REQUIRE_GPU();
+    struct Case {
+        float outer, inner;
+        bool ignoreParents;
+        int wantAlpha;
+    };
+    const Case cases[] = {
+        {1, 1, false, 255},      {0.5f, 1, false, 128}, {0.5f, 0.5f, false, 64},
+        {0.5f, 0.5f, true, 128}, {0, 1, false, 0},      {0, 1, true, 255},
+    };
+    for (const Case& c : cases) {
+        CanvasScene s(10, 10);
+        Object* outer = s.Add("Outer", {0, 0, 10, 10});
+        outer->AddComponent<CanvasGroup>()->alpha = c.outer;
+        Object* inner = s.Add("Inner", {0, 0, 10, 10}, outer);
+        auto* g = inner->AddComponent<CanvasGroup>();
+        g->alpha = c.inner;
+        g->ignoreParentGroups = c.ignoreParents;
+        AddPanel(s, {0, 0, 10, 10}, {1, 1, 1, 1}, inner);
+        EXPECT_NEAR(CanvasGroup::EffectiveAlpha(*inner), c.wantAlpha / 255.0f, 0.003f);
+        Handle<Texture> out = s.Render();
+        ASSERT_TRUE(out);
+        EXPECT_NEAR(out->GetPixel(5, 5).a, c.wantAlpha, 1)
+            << c.outer << " " << c.inner << " " << c.ignoreParents;
+        Texture::Destroy(out);
+    }
+}
+
+TEST(SceneRenderer, TransparentRenderKeepsSoftEdges) {
+    VELMORA_REQUIRE_GPU();
+    // A white sprite whose alpha ramps from 0 to 255, over a transparent clear, alone and under a
+    // half-transparent red layer.
+    CanvasScene s(64, 8);
+    Handle<Texture> tex = MakeTexture(64, 8, [](int x, int) {
+        return Color32{255, 255, 255, static_cast<std::uint8_t>(x * 255 / 63)};
+    });
+    tex->SetFilter(FilterMode::Point);
+    Handle<Sprite> sprite = Sprite::CreateFull(tex);
+    auto* image = s.Add("Soft", {0, 0, 64, 8})->AddComponent<Image>();
+    image->sprite = sprite;
+    Handle<Texture> out = s.Render(Color::Clear());
+    ASSERT_TRUE(out);
+    for (int x = 0; x < 64; ++x) {
+        Color32 p = out->GetPixel(x, 4);
+        EXPECT_NEAR(p.a, x * 255 / 63, 1) << x; // coverage kept, not squared
+        if (p.a >= 8) {
+            EXPECT_GE(p.r, 240) << x; // no dark fringe
+        }
+    }
+    Texture::Destroy(out);
+
+    AddPanel(s, {0, 0, 64, 8}, {1, 0, 0, 0.5f});
+    out = s.Render(Color::Clear());
+    for (int x : {0, 16, 40, 63}) {
+        // Straight-alpha "over": a = as + ad (1 - as), rgb = (cs as + cd ad (1 - as)) / a.
+        float ad = (x * 255 / 63) / 255.0f, as = 128 / 255.0f;
+        float a = as + ad * (1 - as);
+        float g = ad * (1 - as) / a;
+        Color32 p = out->GetPixel(x, 4);
+        EXPECT_NEAR(p.a, a * 255, 2) << x;
+        EXPECT_NEAR(p.r, 255, 2) << x;
+        EXPECT_NEAR(p.g, g * 255, 3) << x;
+    }
+    Texture::Destroy(out);
+    Sprite::Destroy(sprite);
+    Texture::Destroy(tex);
+}
+
+TEST(SceneRenderer, BatchesBreakOnlyWhereTextureMaterialOrClipChange) {
+    VELMORA_REQUIRE_GPU();
+    Handle<Texture> a = MakeTexture(2, 2, [](int, int) { return Color32{255, 255, 255, 255}; });
+    Handle<Texture> b = MakeTexture(2, 2, [](int, int) { return Color32{255, 255, 255, 255}; });
+    Handle<Sprite> sa = Sprite::CreateFull(a), sb = Sprite::CreateFull(b);
+    Handle<Material> lift = Material::Create("Velmora/UI-Lift");
+    struct Case {
+        const char* name;
+        const char*
+            pattern; // per image: a / b texture, l = texture a with the lift material, m = under a mask
+        int drawCalls;
+    };
+    const Case cases[] = {
+        {"one texture", "aaaaaaaaaa", 1}, {"two runs", "aaaaabbbbb", 2}, {"alternating", "ababab", 6},
+        {"material", "aaalllaaa", 3},     {"clip", "aaammmaaa", 3},      {"empty", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasScene s(64, 64);
+        Object* masked = s.Add("Masked", {0, 0, 32, 32});
+        masked->AddComponent<RectMask>();
+        int i = 0;
+        for (const char* p = c.pattern; *p; ++p, ++i) {
+            Object* parent = *p == 'm' ? masked : nullptr;
+            auto* image = s.Add("I", {float(i * 3), 0, 3, 3}, parent)->AddComponent<Image>();
+            image->sprite = *p == 'b' ? sb : sa;
+            if (*p == 'l') image->material = lift;
+        }
+        // Keep tree order: the masked images sit between the others.
+        if (std::string_view(c.pattern).find('m') != std::string_view::npos) masked->SetSiblingIndex(3);
+        Handle<Texture> out = s.Render();
+        ASSERT_TRUE(out);
+        EXPECT_EQ(RenderDevice::LastStats().drawCalls, c.drawCalls);
+        Texture::Destroy(out);
+    }
+    Material::Destroy(lift);
+    Sprite::Destroy(sa);
+    Sprite::Destroy(sb);
+    Texture::Destroy(a);
+    Texture::Destroy(b);
+}
+
+TEST(SceneRenderer, CameraCanvasDrawsIntoItsTargetWithTransparentClear) {
+    VELMORA_REQUIRE_GPU();
+    Scene scene;
+    Object* camObject = scene.CreateObject("VelmoraExportCamera");
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->orthographicSize = 50; // 100 units high
+    cam->clearColor = Color::Clear();
+    cam->targetTexture = RenderTexture::Create(40, 20);
+    Object* canvasObject = scene.CreateObject("VelmoraExportCanvas");
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->renderMode = CanvasRenderMode::Camera;
+    canvas->worldCamera = cam;
+    Object* clone = scene.CreateObject("Avatar_ExportClone", canvasObject);
+    clone->Rect().sizeDelta = {100, 50}; // centred; fills the left-right middle of the view
+    clone->AddComponent<Image>()->color = {0, 1, 0, 1};
+    ASSERT_TRUE(cam->Render());
+    EXPECT_EQ(canvasObject->Rect().Size(), (Vector2{200, 100}));
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.2f);
+
+    Handle<Texture> read = Texture::Create(1, 1);
+    ASSERT_TRUE(Graphics::ReadPixels(cam->targetTexture, read));
+    ASSERT_EQ(read->Width(), 40);
+    EXPECT_EQ(read->GetPixel(20, 10), (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(read->GetPixel(20, 2), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(read->GetPixel(5, 10), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(read->GetPixel(10, 14), (Color32{0, 255, 0, 255}));
+    // The render phase redraws it every frame too.
+    clone->GetComponent<Image>()->color = {1, 0, 0, 1};
+    scene.Step(1 / 60.0f);
+    ASSERT_TRUE(Graphics::ReadPixels(cam->targetTexture, read));
+    EXPECT_EQ(read->GetPixel(20, 10), (Color32{255, 0, 0, 255}));
+    Texture::Destroy(read);
+    RenderTexture::Destroy(cam->targetTexture);
+    scene.Shutdown();
+}
+
+TEST(SceneRenderer, RowOrderFromRenderToPng) {
+    VELMORA_REQUIRE_GPU();
+    CanvasScene s(8, 4);
+    AddPanel(s, {0, 2, 8, 2}, {1, 0, 0, 1}); // top half red
+    AddPanel(s, {0, 0, 8, 2}, {0, 0, 1, 1}); // bottom half blue
+    Handle<Texture> out = s.Render(Color::Black());
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->GetPixel(0, 3), (Color32{255, 0, 0, 255})); // rows count from the bottom
+    EXPECT_EQ(out->GetPixel(0, 0), (Color32{0, 0, 255, 255}));
+    auto png = Png::Encode(*out);
+    ASSERT_TRUE(png);
+    // In the file the first row is the top one.
+    auto decoded = Png::Decode(*png);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixels[3 * 8], (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(decoded->pixels[0], (Color32{0, 0, 255, 255}));
+    Texture::Destroy(out);
+}
+
+TEST(SceneRenderer, BrokenShaderIsLoggedAndSkippedOthersStillDraw) {
+    VELMORA_REQUIRE_GPU();
+    LogCapture log;
+    Handle<Shader> bad =
+        Shader::FromText("@name Test/Broken\n@vertex\nvoid main() {}\n@fragment\nnot glsl\n", "test");
+    ASSERT_TRUE(bad);
+    Handle<Material> m = Material::Create(bad);
+    CanvasScene s(10, 10);
+    AddPanel(s, {0, 0, 5, 10}, {1, 1, 1, 1})->material = m;
+    AddPanel(s, {5, 0, 5, 10}, {1, 1, 1, 1});
+    for (int i = 0; i < 2; ++i) {
+        Handle<Texture> out = s.Render();
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->GetPixel(2, 5).a, 0);
+        EXPECT_EQ(out->GetPixel(7, 5).a, 255);
+        Texture::Destroy(out);
+    }
+    std::size_t errors = 0;
+    for (auto& e : log.Entries())
+        if (e.text.find("Test/Broken") != std::string::npos) ++errors;
+    EXPECT_EQ(errors, 1u);
+    EXPECT_TRUE(RenderDevice::Available());
+    Material::Destroy(m);
+}
+
+TEST(SceneRenderer, WithoutCanvasOrDeviceNothingBreaks) {
+    // Logic scenes: graphics outside any canvas, frames stepped; no GL needed.
+    Scene scene;
+    Object* o = scene.CreateObject("Loose");
+    o->AddComponent<Image>();
+    for (int i = 0; i < 3; ++i)
+        scene.Step(1 / 60.0f);
+    EXPECT_EQ(o->GetComponent<Image>()->GetCanvas(), nullptr);
+    scene.Shutdown();
+}
+
+namespace {
+class AlongX : public MeshEffect {
+  public:
+    void ModifyMesh(UIMesh& mesh) override {
+        for (auto& v : mesh.vertices)
+            v.uv1 = {v.position.x > 0 ? 1.0f : 0.0f, 0};
+    }
+};
+} // namespace
+
+TEST(SceneRenderer, Uv1ReachesShadersOnlyWhenTheRootCanvasCarriesIt) {
+    VELMORA_REQUIRE_GPU();
+    Handle<Texture> strip = MakeTexture(4, 128, [](int, int y) {
+        return Color32{static_cast<std::uint8_t>(y * 2), 0, 0, 255};
+    });
+    strip->SetWrap(WrapMode::Clamp);
+    Handle<Material> m = Material::Create("Velmora/UI-HsvBar");
+    m->SetTexture("_GradTex", strip);
+    CanvasScene s(64, 4);
+    auto* image = AddPanel(s, {0, 0, 64, 4}, Color::White());
+    image->material = m;
+    image->GetObject().Rect().pivot = {0.5f, 0.5f};
+    image->GetObject().Rect().anchoredPosition = {32, 2};
+    image->GetObject().AddComponent<AlongX>();
+    Handle<Texture> off = s.Render();
+    s.canvas->GetComponent<Canvas>()->additionalShaderChannels = CanvasChannelTexCoord1;
+    Handle<Texture> on = s.Render();
+    ASSERT_TRUE(off && on);
+    EXPECT_EQ(off->GetPixel(63, 2).r, 0); // uv1 is zero: row 0 everywhere
+    EXPECT_NEAR(on->GetPixel(63, 2).r, 254, 4);
+    EXPECT_NEAR(on->GetPixel(32, 2).r, 127, 4);
+    Texture::Destroy(off);
+    Texture::Destroy(on);
+    Material::Destroy(m);
+    Texture::Destroy(strip);
+}
+
+TEST(SceneRenderer, SkippingTransparentMarginsChangesNoPixel) {
+    VELMORA_REQUIRE_GPU();
+    // The same ink twice: once with empty margins (drawn cut down to the ink), once with a faint
+    // texel in each corner (drawn whole). Scaled and bilinear, so edge filtering is exercised.
+    auto ink = [](int x, int y) {
+        bool in = x >= 11 && x < 21 && y >= 13 && y < 19;
+        return in ? Color32{static_cast<std::uint8_t>(x * 12), 200, static_cast<std::uint8_t>(y * 10), 255}
+                  : Color32{0, 0, 0, 0};
+    };
+    Handle<Texture> tight = MakeTexture(32, 32, ink);
+    Handle<Texture> whole = MakeTexture(32, 32, [&](int x, int y) {
+        bool corner = (x == 0 || x == 31) && (y == 0 || y == 31);
+        return corner ? Color32{0, 0, 0, 1} : ink(x, y);
+    });
+    Handle<Sprite> a = Sprite::CreateFull(tight), b = Sprite::CreateFull(whole);
+    CanvasScene s(100, 100);
+    auto* image = s.Add("Layer", {3, 5, 91, 87})->AddComponent<Image>();
+    image->sprite = a;
+    image->color = {0.9f, 0.8f, 1, 0.9f};
+    Handle<Texture> cut = s.Render();
+    image->sprite = b;
+    Handle<Texture> full = s.Render();
+    ASSERT_TRUE(cut && full);
+    // Away from the faint corners, which filtering spreads a few pixels.
+    for (int y = 12; y < 86; ++y)
+        for (int x = 10; x < 88; ++x)
+            ASSERT_EQ(cut->GetPixel(x, y), full->GetPixel(x, y)) << x << "," << y;
+    image->sprite = {};
+    Texture::Destroy(cut);
+    Texture::Destroy(full);
+    Sprite::Destroy(a);
+    Sprite::Destroy(b);
+    Texture::Destroy(tight);
+    Texture::Destroy(whole);
+}
+
+TEST(SceneRenderer, GlFailureIsLoggedOnceAndTheGameGoesOn) {
+    VELMORA_REQUIRE_GPU();
+    Handle<Texture> survivor = MakeTexture(2, 2, [](int, int) { return Color32{10, 20, 30, 255}; });
+    Handle<Sprite> sprite = Sprite::CreateFull(survivor);
+    {
+        LogCapture log;
+        CanvasScene s(8, 8);
+        s.Add("I", {0, 0, 8, 8})->AddComponent<Image>()->sprite = sprite;
+        ASSERT_TRUE(s.Render()); // uploads the texture
+        glEnable(0x7FFF);        // a GL error the next draw finds
+        EXPECT_FALSE(SceneRenderer::RenderScreen(s.scene, 8, 8));
+        EXPECT_FALSE(RenderDevice::Available());
+        EXPECT_FALSE(SceneRenderer::RenderScreen(s.scene, 8, 8));
+        for (int i = 0; i < 3; ++i)
+            s.scene.Step(1 / 60.0f);
+        std::size_t errors = 0;
+        for (auto& e : log.Entries())
+            if (e.level == LogLevel::Error && e.text.starts_with("[Render]")) ++errors;
+        EXPECT_EQ(errors, 1u);
+        EXPECT_TRUE(log.Contains("0x0500")) << "the cause is named";
+    }
+    // A fresh device picks up where the old one stopped; textures upload again.
+    ASSERT_TRUE(RenderDevice::InitHeadless());
+    CanvasScene s(8, 8);
+    s.Add("I", {0, 0, 8, 8})->AddComponent<Image>()->sprite = sprite;
+    Handle<Texture> out = s.Render();
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->GetPixel(4, 4), (Color32{10, 20, 30, 255}));
+    Texture::Destroy(out);
+    Sprite::Destroy(sprite);
+    Texture::Destroy(survivor);
+}
