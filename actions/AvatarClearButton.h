@@ -29,10 +29,10 @@ class AvatarClearButton : public Platform::Component {
         v("colorController", colorController);
     }
 
-    Avatar::BodyAvatar* TargetAvatar() const { return targetAvatar.Get(); }
-    void SetTargetAvatar(Avatar::BodyAvatar* avatar) { targetAvatar = avatar; }
-    void SetWardrobe(Wardrobe::WardrobeController* value) { wardrobe = value; }
-    void SetColorController(Tinting::LayerColorController* value) { colorController = value; }
+    Avatar::BodyAvatar* TargetAvatar() const;
+    void SetTargetAvatar(Avatar::BodyAvatar* avatar);
+    void SetWardrobe(Wardrobe::WardrobeController* value);
+    void SetColorController(Tinting::LayerColorController* value);
 
     void Clear();
 

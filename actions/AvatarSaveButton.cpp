@@ -28,6 +28,8 @@ void AvatarSaveButton::SetCatalog(const Data::ClothingCatalog* value) {
     catalog = Handle<Data::ClothingCatalog>(value);
 }
 
+Avatar::BodyAvatar* AvatarSaveButton::TargetAvatar() const { return targetAvatar.Get(); }
+
 bool AvatarSaveButton::Load() {
     Avatar::BodyAvatar* avatar = targetAvatar.Get();
     if (!avatar) return false;

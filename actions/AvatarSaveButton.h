@@ -30,7 +30,7 @@ class AvatarSaveButton : public Platform::Component {
         v("loadOnStart", loadOnStart);
     }
 
-    Avatar::BodyAvatar* TargetAvatar() const { return targetAvatar.Get(); }
+    Avatar::BodyAvatar* TargetAvatar() const;
     void SetTargetAvatar(Avatar::BodyAvatar* avatar);
     void SetCatalog(const Data::ClothingCatalog* value);
 

@@ -1,4 +1,5 @@
 // The outfit save file and the save key.
+#include "actions/AvatarClearButton.h"
 #include "actions/AvatarOutfitPersistence.h"
 #include "actions/AvatarSaveButton.h"
 #include "avatar/ClothingCatalog.h"
@@ -143,6 +144,25 @@ TEST_F(OutfitSaves, SaveKeyRaisesSavedOnlyAfterAWrite) {
     avatar_->ClearClothes();
     EXPECT_TRUE(save->Load());
     EXPECT_EQ(Worn(), std::vector<std::string>{"YF_1"});
+}
+
+TEST_F(OutfitSaves, ClearKeyWithoutABinderKeepsWhatTheAvatarKeepsOnClear) {
+    catalog_.items.push_back(Item("RM", "RM_1"));
+    avatar_->keepOnClear = {"RM"};
+    Wear({"RM_1", "YF_1", "WB_1"});
+    Object* key = scene_.CreateObject("ClearButton");
+    auto* clear = key->AddComponent<Velmora::Actions::AvatarClearButton>();
+    key->GetComponent<Button>()->Clicked.Invoke(); // finds the scene's avatar itself
+    EXPECT_EQ(clear->TargetAvatar(), avatar_);
+    EXPECT_TRUE(Worn().empty());
+    EXPECT_TRUE(Part("RM/S1")->sprite.Get()); // the body keeps its picture
+    EXPECT_FALSE(Part("YF/S1")->sprite.Get());
+
+    scene_.DestroyImmediate(avatarObject_);
+    clear->SetTargetAvatar(nullptr);
+    LogCapture log;
+    clear->Clear();
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "[AvatarClearButton] 未指定 BodyAvatar"));
 }
 
 } // namespace
