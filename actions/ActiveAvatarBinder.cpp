@@ -187,6 +187,7 @@ void ActiveAvatarBinder::WireTo(BodyAvatar* avatar, const ClothingCatalog* catal
     if (WardrobeController* w = wardrobe.Get()) {
         w->SetTargetAvatar(avatar);
         if (catalog) w->SetCatalog(catalog);
+        w->SetColorController(colorController.Get());
     }
     EnsureWearPop(avatar);
     Scene& scene = GetScene();
@@ -264,6 +265,7 @@ void ActiveAvatarBinder::ResetToDefaultOutfit() {
         w->RefreshSelection();
         w->RefreshTagButtons();
     }
+    if (Tinting::LayerColorController* panel = colorController.Get()) panel->ClearTintTarget();
 }
 
 // The target binding is checked before any panel changes: selecting a template without an avatar

@@ -9,6 +9,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
+namespace Velmora::Tinting {
+class LayerColorController;
+}
+
 namespace Velmora::Wardrobe {
 class WardrobeController;
 class WardrobeTagNavigator;
@@ -59,6 +63,7 @@ class ActiveAvatarBinder : public Platform::Component {
     bool loadOutfitOnStart = false;
     std::vector<std::string> defaultOutfitItemIds;
     Platform::Handle<Wardrobe::WardrobeTagNavigator> tagNavigator;
+    Platform::Handle<Tinting::LayerColorController> colorController; // none: the wardrobe finds one
 
     template <class V> void VisitFields(V& v) {
         v("characters", characters);
@@ -67,6 +72,7 @@ class ActiveAvatarBinder : public Platform::Component {
         v("loadOutfitOnStart", loadOutfitOnStart);
         v("defaultOutfitItemIds", defaultOutfitItemIds);
         v("tagNavigator", tagNavigator);
+        v("colorController", colorController);
     }
 
     // The first binder of the current scene, or null.

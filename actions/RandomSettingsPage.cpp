@@ -66,11 +66,12 @@ Label* ColumnLabel(Object& page, std::string_view name) {
     return column ? column->GetComponent<Label>() : nullptr;
 }
 
-// The first rendered line matching the lookup, by its first character.
-bool TryFindLine(Label& label, std::string_view lookup, TextCharacterInfo& out) {
+// The first rendered line matching the lookup, with its first character.
+bool TryFindLine(Label& label, std::string_view lookup, TextCharacterInfo& out, RenderedLine* found = nullptr) {
     for (const RenderedLine& line : RenderedLines(label))
         if (RandomSettingsPanel::LineMatches(line.text, lookup)) {
             out = label.Layout().characters[static_cast<std::size_t>(line.first)];
+            if (found) *found = line;
             return true;
         }
     return false;
@@ -359,6 +360,18 @@ void RandomSettingsPanel::RefreshLockRow() {
     }
     label->SetVerticesDirty();
     label->Layout();
+    // A lock line that came back after the toggles were built gets its toggle now, rather than
+    // standing bare until the page is built again.
+    TextCharacterInfo at;
+    RenderedLine found;
+    if (twoColor && !lockRow && ringSprite && TryFindLine(*label, lockLookup, at, &found)) {
+        Handle<RandomSettingsPanel> self(this);
+        Object* toggle = CreateToggle(column, found.text, at, found.width, lockGradient, [self] {
+            if (RandomSettingsPanel* p = self.Get()) p->ToggleLockGradient();
+        });
+        lockDot = toggle->FindChild(std::string(CirclePrefix) + "Dot")->GetComponent<Image>();
+        lockRow = toggle;
+    }
     if (Object* row = lockRow.Get()) {
         row->SetActive(twoColor);
         TextCharacterInfo ch;

@@ -179,6 +179,9 @@ class BodyAvatar : public Platform::Component {
                            std::optional<Color> gradientEnd = std::nullopt);
     void SetLayerGradientEnd(std::string_view layerName, Color end);
     void RememberChosenColor(const std::string& itemId, Color color, float lift);
+    // The next SetLayerColor repaints the layer even with an unchanged colour: something else (the
+    // colour panel) drew on its main fill meanwhile.
+    void RepaintLayerNextTime(std::string_view layerName);
     bool TryGetChosenColor(const std::string& itemId, Color& color) const;
     float ChosenLift(const std::string& itemId) const;
     void ClearChosenColors();

@@ -107,6 +107,10 @@ void BodyAvatar::SetLayerGradientEnd(std::string_view layerName, Color end) {
     if (const std::string* owner = companionOwner.Find(layerName)) PaintGradientEnd(slots.Find(*owner), end);
 }
 
+void BodyAvatar::RepaintLayerNextTime(std::string_view layerName) {
+    if (LayerSlot* slot = slots.Find(layerName)) slot->lastFillColor = {-1, -1, -1, -1};
+}
+
 void BodyAvatar::RememberChosenColor(const std::string& itemId, Color color, float lift) {
     if (itemId.empty() || !Clean(color, lift)) return;
     chosenColors[itemId] = color;

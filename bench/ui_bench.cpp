@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "actions/RandomSettingsPanel.h"
 #include "avatar/BodyAvatar.h"
 #include "avatar/ClothingCatalog.h"
 #include "bench/BenchEngine.h"
@@ -121,6 +122,11 @@ struct MainScene {
     ScrollBar* hue = nullptr;
     bool ok = false;
 
+    void Settle() {
+        for (int i = 0; i < 30; ++i)
+            scene.Step(1 / 60.f);
+    }
+
     MainScene() {
         Log::SetQuiet(true);
         std::filesystem::path data = std::filesystem::temp_directory_path() / "velmora-ui-bench";
@@ -134,14 +140,25 @@ struct MainScene {
         auto* avatar = avatarObject ? avatarObject->GetComponent<Velmora::Avatar::BodyAvatar>() : nullptr;
         auto catalog = Velmora::Data::ClothingCatalog::Load("Velmora/Catalogs/BodyPanel");
         panel = scene.FindComponent<Velmora::Tinting::LayerColorController>();
-        if (!avatar || !catalog || !panel || !catalog->Find("YF_3")) return;
-        avatar->Equip(catalog->Find("YF_3"));
-        Image* top = nullptr;
-        avatar->TryGetLayer("YF", top);
-        panel->SetTintTarget(top, true);
+        if (!avatar || !catalog || !panel || !catalog->Find("WT_1")) return;
+        Settle();
+        // The clothes bundle tinted together, with a coat on too: the top, the trousers, the coat
+        // and whatever else the bundle holds that is worn.
+        auto* settings = Velmora::Actions::RandomSettingsPanel::Current();
+        if (!settings) return;
+        for (int g : Velmora::Actions::RandomSettingsPanel::OutfitGroups)
+            settings->linkChecks[g] = true;
+        avatar->Equip(catalog->Find("WT_1"));
+        // Selected as a player does: the wardrobe key, the tops, a shirt.
+        for (const char* name : {"UI_CLOTH", "衣服", "Plot_YF_2"}) {
+            Object* o = scene.Find(name);
+            if (!o) return;
+            Vector2 p = *PointerInput::ScreenPosition(*o);
+            PointerInput::Down(scene, 0, p);
+            PointerInput::Up(scene, 0, p);
+            Settle();
+        }
         hue = panel->hueScrollbar.Get();
-        for (int i = 0; i < 30; ++i)
-            scene.Step(1 / 60.f);
         ok = hue && hue->handleRect;
     }
 };
@@ -155,7 +172,7 @@ void BM_MainSceneSteadyFrame(benchmark::State& state) {
 BENCHMARK(BM_MainSceneSteadyFrame);
 
 // A frame of a drag on the hue bar: several pointer moves, the colour applied once, the strips
-// repainted, the layer recoloured.
+// repainted, the shirt and its tint-linked worn layers recoloured, the outfit noted.
 void BM_MainSceneHueDragFrame(benchmark::State& state) {
     MainScene m;
     if (!m.ok) return state.SkipWithError("main scene did not load");

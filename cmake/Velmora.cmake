@@ -75,5 +75,9 @@ function(velmora_tests)
     add_test(NAME e2e.WindowUnderXvfb
       COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/window-xvfb.sh $<TARGET_FILE:velmora>)
     set_tests_properties(e2e.WindowUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+    # The colour panel: a real xdotool drag on the hue bar recolours the worn shirt.
+    add_test(NAME e2e.ColourDragUnderXvfb
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/colour-drag-xvfb.sh $<TARGET_FILE:velmora>)
+    set_tests_properties(e2e.ColourDragUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
   endif()
 endfunction()

@@ -154,6 +154,8 @@ void WardrobeController::ClearCategoryView() {
     currentCategory.reset();
     tintItemId.reset();
     InvalidateTintLinkCache();
+    // Nothing the panel could edit now would be remembered: it waits hidden for the next restore.
+    if (Tinting::LayerColorController* panel = ColorPanel()) panel->HidePanel();
     ClearSpawnedPlotsOnly();
     RefreshTagSelectionVisuals();
 }

@@ -10,6 +10,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "tinting/LayerColorController.h"
 #include "wardrobe/ClothingPlotView.h"
 
 namespace Velmora::Wardrobe {
@@ -40,6 +41,8 @@ class WardrobeController : public Platform::Component {
     std::optional<std::string> tintItemId;
     std::optional<std::string> tintLinkCacheKey;
     bool tintLinkCacheTogether = false;
+    Platform::Handle<Tinting::LayerColorController> colorController; // none: any in the scene
+    Platform::Handle<Tinting::LayerColorController> hookedColor;
     bool hierarchyResolved = false;
 
     template <class V> void VisitFields(V& v) {
@@ -74,6 +77,7 @@ class WardrobeController : public Platform::Component {
     void SyncTintPanel() { RestoreTintIfStillSelected(); }
 
     // The colour panel's side (tint routing).
+    void SetColorController(Tinting::LayerColorController* controller);
     void RestoreTintIfStillSelected();
     void ClearTintIfNotWorn();
     void InvalidateTintLinkCache();
@@ -108,6 +112,11 @@ class WardrobeController : public Platform::Component {
     void ApplyTintSelection(const std::string& layerName);
     void HookColorEvents();
     void UnhookColorEvents();
+    Tinting::LayerColorController* ColorPanel();
+    const ClothingItem* FindTintedItem() const;
+    bool ResolveTintLinked(const ClothingItem* tinted);
+    void OnPlayerTintApplied(Platform::Color color, float lift);
+    void OnGradientEndApplied(Platform::Color end);
     static void PlayPopup();
 
     struct TagHook {
@@ -115,6 +124,7 @@ class WardrobeController : public Platform::Component {
         Platform::EventHandlerId id = 0;
     };
     std::vector<TagHook> tagHooks;
+    Platform::EventHandlerId tintHook_ = 0, gradientEndHook_ = 0;
 };
 
 } // namespace Velmora::Wardrobe

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/PadHost.h"
 #include "actions/RandomSettingsPanel.h"
 #include "platform/core/Scene.h"
 #include "platform/image/Sprite.h"
@@ -163,6 +164,23 @@ TEST_F(RandomSettingsPageTest, WiredBeforeOpeningAndOpenedByItsKey) {
     Object* before = Toggle("randomColor0");
     panel_->Open();
     EXPECT_EQ(Toggle("randomColor0"), before);
+
+    // Closed and opened again: built afresh from the current texts, which outside two-colour style
+    // no longer hold the lock line.
+    panel_->Close();
+    EXPECT_FALSE(page_->ActiveInHierarchy());
+    opener_->Clicked.Invoke();
+    EXPECT_EQ(Toggles(), 16);
+    EXPECT_EQ(Toggle("锁定渐变色"), nullptr);
+    // Switching to two-colour style brings the line back with its toggle.
+    Click("颜色渐变");
+    ASSERT_NE(Toggle("锁定渐变色"), nullptr);
+    EXPECT_TRUE(Toggle("锁定渐变色")->ActiveSelf());
+    Click("锁定渐变色");
+    EXPECT_TRUE(panel_->lockGradient);
+    EXPECT_TRUE(DotOn("锁定渐变色"));
+    scene_.Step(0.1f);
+    EXPECT_NE(Toggle("randomColor0"), nullptr);
 }
 
 TEST_F(RandomSettingsPageTest, BundleToggleSwitchesItsGroupsTogetherAndTheSettingSurvives) {

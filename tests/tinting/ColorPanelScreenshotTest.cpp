@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "avatar/BodyAvatar.h"
-#include "avatar/ClothingCatalog.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/PointerInput.h"
 #include "tests/support/MainSceneSandbox.h"
@@ -21,7 +20,6 @@ namespace {
 
 using namespace Velmora::Platform;
 using Velmora::Avatar::BodyAvatar;
-using Velmora::Data::ClothingCatalog;
 using Velmora::Tinting::ColorPlateSlot;
 using Velmora::Tinting::LayerColorController;
 using Velmora::Tinting::TintStyle;
@@ -37,14 +35,14 @@ class ColorPanelScreenshot : public ::testing::Test {
         avatar_ = main_->scene.FindPath("Canvas/BodyPanel/Avatar")->GetComponent<BodyAvatar>();
         panel_ = main_->scene.FindComponent<LayerColorController>();
         ASSERT_TRUE(avatar_ && panel_);
-        catalog_ = ClothingCatalog::Load("Velmora/Catalogs/BodyPanel");
-        ASSERT_TRUE(catalog_);
-        Settle(1); // the wardrobe starts closed: its first frame hides the colour panel
-        ASSERT_TRUE(avatar_->Equip(catalog_->Find("YF_3")));
-        Image* top = nullptr;
-        ASSERT_TRUE(avatar_->TryGetLayer("YF", top));
-        panel_->SetTintTarget(top, true);
         Settle();
+        // As a player would: open the wardrobe, the tops, and put one on.
+        for (const char* name : {"UI_CLOTH", "衣服", "Plot_YF_3"}) {
+            Object* o = main_->scene.Find(name);
+            ASSERT_TRUE(o) << name;
+            Tap(*o);
+        }
+        ASSERT_TRUE(panel_->TintTarget());
     }
     void TearDown() override { main_.reset(); }
     void Settle(int frames = 30) {
@@ -91,7 +89,6 @@ class ColorPanelScreenshot : public ::testing::Test {
     std::optional<Velmora::Testing::MainSceneSandbox> main_;
     BodyAvatar* avatar_ = nullptr;
     LayerColorController* panel_ = nullptr;
-    Handle<ClothingCatalog> catalog_;
 };
 
 bool Close(Color a, Color b, float tolerance) {
