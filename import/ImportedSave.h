@@ -242,6 +242,10 @@ class ImportedSave {
     static bool IsStoreFileName(std::string_view name);
     static bool IsBuiltinName(std::string_view name);
     static bool IsUsableName(std::string_view name) { return IsStoreFileName(name) || IsBuiltinName(name); }
+    // A manifest that could not be read, kept beside the pictures it named.
+    static bool IsDamagedManifestName(std::string_view name) {
+        return name.rfind(std::string(ManifestName) + ".damaged-", 0) == 0;
+    }
 
     // Forgets everything in memory, as at a fresh start: the scene is gone (or a test begins).
     static void Forget();

@@ -47,11 +47,18 @@ void Supersede() {
     ++ImportedSave::epoch;
 }
 
-// While this run's manifest was unreadable, the old store is kept aside instead of deleted.
+// A store whose manifest could not be read (in this run or an earlier one) holds pictures no record
+// names: it is kept aside, never deleted.
+bool MustKeep(const ImportedSave::Path& folder) {
+    if (ImportedSave::sweepBlocked) return true;
+    std::vector<std::string> names = Files::ListFiles(folder);
+    return std::any_of(names.begin(), names.end(), ImportedSave::IsDamagedManifestName);
+}
+
 bool RetireStore(std::string& error) {
     ImportedSave::Path store = ImportedSave::FolderPath();
     if (!Files::Exists(store)) return true;
-    if (ImportedSave::sweepBlocked) {
+    if (MustKeep(store)) {
         ImportedSave::Path aside = store;
         aside += ".damaged-" + Platform::DateTime::LocalStampNow();
         std::error_code ec;
@@ -380,8 +387,7 @@ bool ImportedSave::UseSnapshot(const Path& folder) {
         if (item && registry) registry->AddOrReplace(std::move(item));
     }
     BumpFileSerial();
-    // The previous store's pictures stay aside while this run may not delete anything.
-    if (sweepBlocked) {
+    if (MustKeep(previous)) {
         Path aside = store;
         aside += ".damaged-" + Platform::DateTime::LocalStampNow();
         std::error_code ec;

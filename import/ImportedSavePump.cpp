@@ -300,10 +300,14 @@ void ImportedSave::KeepFiles(const std::vector<SavedSprite>& pictures, std::unor
 void ImportedSave::DeleteStale(const Path& dir, const std::unordered_set<std::string>& keep) {
     // After an unreadable manifest, the pictures on disk may be all that is left of the player's work.
     if (sweepBlocked) return;
+    std::vector<std::string> names = Files::ListFiles(dir);
+    // A manifest set aside in an earlier run still names them: they stay until the player erases.
+    for (const std::string& name : names)
+        if (IsDamagedManifestName(name)) return;
     std::unordered_set<std::string> live;
     for (const auto& [id, record] : book)
         if (record) KeepAll(*record, live);
-    for (const std::string& name : Files::ListFiles(dir)) {
+    for (const std::string& name : names) {
         if (!IsStoreFileName(name) || keep.count(name) || live.count(name) || handedOut.count(name)) continue;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / name, ec))) continue;

@@ -89,7 +89,13 @@ TEST_F(StoreFaults, ADamagedManifestKeepsEveryPlayerPictureOnDisk) {
     EXPECT_EQ(asides, 1u);
     EXPECT_EQ(ReadManifest()->items.size(), 1u);
 
-    // Resets in this run keep the old store aside instead of deleting it.
+    // A later run still sweeps nothing while the damaged manifest lies beside the pictures.
+    Restart();
+    EXPECT_FALSE(ImportedSave::sweepBlocked);
+    ASSERT_TRUE(ImportedSave::RewriteManifest());
+    EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png", "p2.png", "p3.png"}));
+
+    // Resets keep the old store aside instead of deleting it.
     ImportedSave::Erase();
     std::size_t keptFolders = 0;
     for (const std::string& f : Files::ListFolders(data_.Path()))
