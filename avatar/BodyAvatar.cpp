@@ -5,6 +5,7 @@
 
 #include "avatar/BodyAvatarWearPop.h"
 #include "data/ClothingStore.h"
+#include "platform/core/Ascii.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -21,14 +22,12 @@ void NoteOutfitChanged() {
     if (auto* store = Data::ClothingStore::Installed()) store->NoteOutfitChanged();
 }
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using Platform::AsciiLower;
 
 bool StartsWithIgnoringCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (Lower(s[i]) != Lower(prefix[i])) return false;
+        if (AsciiLower(s[i]) != AsciiLower(prefix[i])) return false;
     return true;
 }
 

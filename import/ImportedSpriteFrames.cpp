@@ -1,19 +1,26 @@
 #include "import/ImportedSpriteFrames.h"
 
+#include "platform/core/Engine.h"
+
 namespace Velmora::Import {
 
 using Platform::Handle;
 using Platform::Sprite;
 using Platform::Vector2;
 
+namespace {
+struct FrameTable {
+    std::unordered_map<std::uint64_t, ImportedSpriteFrames::Frame> frames;
+    std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> pngs;
+};
+} // namespace
+
 std::unordered_map<std::uint64_t, ImportedSpriteFrames::Frame>& ImportedSpriteFrames::Frames() {
-    static std::unordered_map<std::uint64_t, Frame> frames;
-    return frames;
+    return Platform::Engine::Get().State<FrameTable>().frames;
 }
 
 std::unordered_map<std::uint64_t, std::vector<std::uint8_t>>& ImportedSpriteFrames::Pngs() {
-    static std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> pngs;
-    return pngs;
+    return Platform::Engine::Get().State<FrameTable>().pngs;
 }
 
 void ImportedSpriteFrames::Remember(Handle<Sprite> sprite, Vector2 anchored, Vector2 size) {

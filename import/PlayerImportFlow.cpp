@@ -10,6 +10,7 @@
 #include "import/ImportedWardrobe.h"
 #include "import/PlayerImportButton.h"
 #include "import/layered/TemplateSheet.h"
+#include "platform/core/Ascii.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/host/Host.h"
@@ -50,9 +51,7 @@ namespace {
 bool EndsWithNoCase(const std::string& text, std::string_view suffix) {
     if (text.size() < suffix.size()) return false;
     for (std::size_t i = 0; i < suffix.size(); ++i) {
-        char a = text[text.size() - suffix.size() + i], b = suffix[i];
-        if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
-        if (a != b) return false;
+        if (Platform::AsciiLower(text[text.size() - suffix.size() + i]) != suffix[i]) return false;
     }
     return true;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/render/Shader.h"
@@ -17,14 +17,17 @@ using Platform::Handle;
 
 namespace {
 
+struct SharedLifts {
+    std::unordered_map<std::uint64_t, Handle<Material>> materials;
+    Handle<Platform::Shader> shader;
+};
+
 std::unordered_map<std::uint64_t, Handle<Material>>& Shared() {
-    static std::unordered_map<std::uint64_t, Handle<Material>> shared;
-    return shared;
+    return Platform::Engine::Get().State<SharedLifts>().materials;
 }
 
 Handle<Platform::Shader>& CachedShader() {
-    static Handle<Platform::Shader> shader;
-    return shader;
+    return Platform::Engine::Get().State<SharedLifts>().shader;
 }
 
 float Clamp01(float v) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/image/ColorHsv.h"
 #include "platform/io/Settings.h"
 
@@ -23,9 +24,12 @@ struct State {
     Color gradientEnd;
 };
 
+struct ChangedEvent {
+    Platform::Event<> changed;
+};
+
 State& S() {
-    static State s;
-    return s;
+    return Platform::Engine::Get().State<State>();
 }
 
 float Channel(float c) {
@@ -47,8 +51,7 @@ void EnsureKind() {
 } // namespace
 
 Platform::Event<>& TintStyle::Changed() {
-    static Platform::Event<> changed;
-    return changed;
+    return Platform::Engine::Get().State<ChangedEvent>().changed;
 }
 
 std::int32_t TintStyle::Pack(Color c) {

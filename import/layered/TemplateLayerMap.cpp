@@ -1,5 +1,6 @@
 #include "import/layered/TemplateLayerMap.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/io/Resources.h"
 #include "platform/io/Text.h"
@@ -8,9 +9,14 @@ namespace Velmora::Import {
 
 namespace Text = Velmora::Platform::Text;
 
-std::optional<TemplateLayerMap::Map> TemplateLayerMap::cache;
+namespace {
+struct LoadedMap {
+    std::optional<TemplateLayerMap::Map> map;
+};
+} // namespace
 
 const TemplateLayerMap::Map& TemplateLayerMap::Load() {
+    std::optional<Map>& cache = Platform::Engine::Get().State<LoadedMap>().map;
     if (cache) return *cache;
     cache.emplace(); // first, so that a missing map is reported once and stays empty
     std::optional<std::string> text = Platform::Resources::LoadText(ResourcePath);
@@ -23,7 +29,7 @@ const TemplateLayerMap::Map& TemplateLayerMap::Load() {
 }
 
 void TemplateLayerMap::ResetCache() {
-    cache.reset();
+    Platform::Engine::Get().State<LoadedMap>().map.reset();
 }
 
 TemplateLayerMap::Map TemplateLayerMap::Parse(std::string_view text) {

@@ -34,9 +34,6 @@ class TemplateLayerMap {
     static Map Parse(std::string_view text);
     // Tests only: the next Load reads the resource again.
     static void ResetCache();
-
-  private:
-    static std::optional<Map> cache;
 };
 
 } // namespace Velmora::Import

@@ -7,16 +7,19 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
+#include "platform/core/Engine.h"
 #include "platform/io/Resources.h"
 
 namespace Velmora::Platform {
 
 namespace {
 
-// Never destroyed, like the device's state: clips live for the run.
+// Clips live as long as their engine.
+struct ClipCache {
+    std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips;
+};
 std::map<std::string, std::unique_ptr<AudioClip>, std::less<>>& Cache() {
-    static auto* cache = new std::map<std::string, std::unique_ptr<AudioClip>, std::less<>>;
-    return *cache;
+    return Engine::Get().State<ClipCache>().clips;
 }
 
 } // namespace

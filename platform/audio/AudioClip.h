@@ -27,6 +27,7 @@ class AudioClip : public Asset {
 
   private:
     friend class AudioDevice;
+    friend struct AudioDeviceState;
     Mix_Chunk* Chunk(); // decoded on first use; null when it does not decode
     void DropSamples();
 

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace Velmora::Platform {
 
-namespace {
-
-struct State {
+// The device as one engine has it (a friend of AudioClip, whose samples it frees).
+struct AudioDeviceState {
     bool open = false;
     bool warned = false;
     std::vector<Handle<AudioClip>> decoded; // clips holding samples, freed on close
@@ -22,12 +22,36 @@ struct State {
     bool musicPlaying = false;
     Mix_Music* music = nullptr;
     std::function<void(AudioClip&, float)> oneShotListener;
+
+    void CloseDevice() {
+        if (!open) return;
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (music) Mix_FreeMusic(music);
+        music = nullptr;
+        for (auto& h : decoded)
+            if (AudioClip* c = h.Get()) c->DropSamples();
+        decoded.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        open = false;
+    }
+    ~AudioDeviceState() { CloseDevice(); }
 };
 
-// Never destroyed: clips freed during the program's exit still reach it.
+namespace {
+
+using State = AudioDeviceState;
+
 State& S() {
-    static State* s = new State;
-    return *s;
+    return Engine::Get().State<State>();
+}
+
+// Without making it: clips freed while the engine is torn down find no device once it has gone.
+State* Found() {
+    Engine* e = Engine::Current();
+    return e ? e->FindState<State>() : nullptr;
 }
 
 int MixVolume(float volume) {
@@ -80,19 +104,7 @@ bool AudioDevice::Open() {
 }
 
 void AudioDevice::Close() {
-    State& s = S();
-    if (!s.open) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    if (s.music) Mix_FreeMusic(s.music);
-    s.music = nullptr;
-    for (auto& h : s.decoded)
-        if (AudioClip* c = h.Get()) c->DropSamples();
-    s.decoded.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    s.open = false;
+    if (State* s = Found()) s->CloseDevice();
 }
 
 bool AudioDevice::IsOpen() {
@@ -150,7 +162,12 @@ Handle<AudioClip> AudioDevice::MusicClip() {
 }
 
 void AudioDevice::Forget(AudioClip& clip) {
-    State& s = S();
+    State* found = Found();
+    if (!found) {
+        clip.DropSamples();
+        return;
+    }
+    State& s = *found;
     if (s.musicClip.Get() == &clip) {
         s.musicClip = nullptr;
         s.musicPlaying = false;

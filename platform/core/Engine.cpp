@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/Handle.h"
+
 namespace Velmora::Platform {
 
 namespace {
@@ -11,6 +13,7 @@ Engine* current = nullptr;
 } // namespace
 
 Engine::Engine() : previous_(current) {
+    Tracked::Resolve(1); // the handle table, made before (and so destroyed after) any engine
     current = this;
 }
 

@@ -13,10 +13,11 @@ struct Table {
     std::vector<Slot> slots{Slot{}}; // slot 0 is never used, so id 0 is none
     std::vector<std::uint32_t> free;
 };
-// Never destroyed: assets held by other statics are freed at exit after this file's statics.
+// One for the process, so an id is never handed out twice, not even by a later engine. Every
+// engine makes it first (Engine's constructor resolves an id), so it outlives them all.
 Table& TheTable() {
-    static Table* t = new Table;
-    return *t;
+    static Table t;
+    return t;
 }
 } // namespace
 

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Scene.h"
 
 namespace Velmora::Platform {
 
 namespace {
 char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    return AsciiLower(c);
 }
 } // namespace
 

@@ -16,8 +16,6 @@ namespace {
 // The rect transform's fields, in the order scene files list them.
 struct RectFields {
     RectTransform& r;
-    Vector2 offsetMin{}, offsetMax{};
-    bool hasOffsets = false;
     template <class V> void VisitFields(V& v) {
         v("anchorMin", r.anchorMin);
         v("anchorMax", r.anchorMax);

@@ -7,13 +7,17 @@
 #include <cstring>
 #include <new>
 
+#include "platform/core/Engine.h"
+
 namespace Velmora::Platform {
 
 namespace {
 
+struct LimitsSlot {
+    PngLimits limits;
+};
 PngLimits& TheLimits() {
-    static PngLimits limits;
-    return limits;
+    return Engine::Get().State<LimitsSlot>().limits;
 }
 
 // libpng reports errors by longjmp. Everything between setjmp and the callbacks below holds only

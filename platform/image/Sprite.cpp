@@ -5,15 +5,13 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/core/Engine.h"
+
 namespace Velmora::Platform {
 
 struct SpriteTable {
     std::unordered_map<std::uint64_t, std::unique_ptr<Sprite>> live;
-    // Never destroyed: objects still alive at exit would otherwise outlive the handle table.
-    static SpriteTable& Get() {
-        static SpriteTable* t = new SpriteTable;
-        return *t;
-    }
+    static SpriteTable& Get() { return Engine::Get().State<SpriteTable>(); }
     static Sprite* Make(Handle<Texture> t, Rect r, Vector2 p, float ppu) { return new Sprite(t, r, p, ppu); }
 };
 

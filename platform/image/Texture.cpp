@@ -5,6 +5,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/core/Engine.h"
+
 namespace Velmora::Platform {
 
 struct TextureTable {
@@ -13,11 +15,7 @@ struct TextureTable {
     std::function<void(Texture&)> onUpload;
     std::function<bool(const Texture&, std::vector<Color32>&)> onReadback;
 
-    // Never destroyed: objects still alive at exit would otherwise outlive the handle table.
-    static TextureTable& Get() {
-        static TextureTable* t = new TextureTable;
-        return *t;
-    }
+    static TextureTable& Get() { return Engine::Get().State<TextureTable>(); }
     static Texture* Make(int w, int h) { return new Texture(w, h); }
 };
 

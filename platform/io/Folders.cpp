@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/core/Engine.h"
+
 namespace Velmora::Platform {
 
 namespace fs = std::filesystem;
@@ -29,8 +31,7 @@ struct State {
 };
 
 State& TheState() {
-    static State s;
-    return s;
+    return Engine::Get().State<State>();
 }
 
 } // namespace

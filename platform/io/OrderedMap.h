@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/core/Ascii.h"
+
 namespace Velmora::Platform {
 
 // String keys compared ignoring ASCII case (other bytes exactly).
@@ -14,8 +16,7 @@ struct IgnoreAsciiCaseHash {
     std::size_t operator()(std::string_view s) const {
         std::size_t h = 1469598103934665603ull;
         for (unsigned char c : s) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
-            h = (h ^ c) * 1099511628211ull;
+            h = (h ^ AsciiLower(c)) * 1099511628211ull;
         }
         return h;
     }
@@ -24,10 +25,7 @@ struct IgnoreAsciiCaseEqual {
     bool operator()(std::string_view a, std::string_view b) const {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i) {
-            unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-            if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-            if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-            if (x != y) return false;
+            if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
         }
         return true;
     }

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "platform/core/Engine.h"
+
 namespace Velmora::Platform {
 
 namespace {
@@ -69,9 +71,14 @@ float Random::Range(float min, float max) {
     return min + (max - min) * t;
 }
 
+namespace {
+struct SharedRandom {
+    Random random;
+};
+} // namespace
+
 Random& Random::Shared() {
-    static Random shared;
-    return shared;
+    return Engine::Get().State<SharedRandom>().random;
 }
 
 } // namespace Velmora::Platform

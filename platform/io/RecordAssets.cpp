@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/core/Engine.h"
 #include "platform/io/Files.h"
 
 namespace Velmora::Platform {
@@ -10,14 +11,15 @@ namespace Velmora::Platform {
 namespace {
 using Key = std::pair<std::type_index, std::string>;
 
-// Never destroyed: records alive at exit must not outlive the handle table.
+struct RecordTable {
+    std::map<Key, std::unique_ptr<Asset>> live;
+    std::vector<std::unique_ptr<Asset>> retired;
+};
 std::map<Key, std::unique_ptr<Asset>>& Table() {
-    static auto* t = new std::map<Key, std::unique_ptr<Asset>>;
-    return *t;
+    return Engine::Get().State<RecordTable>().live;
 }
 std::vector<std::unique_ptr<Asset>>& Retired() {
-    static auto* r = new std::vector<std::unique_ptr<Asset>>;
-    return *r;
+    return Engine::Get().State<RecordTable>().retired;
 }
 } // namespace
 

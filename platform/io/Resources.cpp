@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/image/Png.h"
 #include "platform/io/Files.h"
@@ -26,9 +27,12 @@ fs::path DefaultRoot() {
     return fs::path(VELMORA_SOURCE_DIR) / "assets";
 }
 
+struct ResourceRoot {
+    fs::path root = DefaultRoot();
+};
+
 fs::path& TheRoot() {
-    static fs::path root = DefaultRoot();
-    return root;
+    return Engine::Get().State<ResourceRoot>().root;
 }
 
 struct Cache {
@@ -37,8 +41,7 @@ struct Cache {
 };
 
 Cache& TheCache() {
-    static Cache c;
-    return c;
+    return Engine::Get().State<Cache>();
 }
 
 // A resource path stays inside the resources folder: relative, no "..", no NUL.

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/io/DateTime.h"
 #include "platform/io/Folders.h"
@@ -25,8 +26,7 @@ struct Store {
 };
 
 Store& TheStore() {
-    static Store s;
-    return s;
+    return Engine::Get().State<Store>();
 }
 
 // Renames a damaged file to a name no earlier damaged copy holds.

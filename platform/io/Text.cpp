@@ -4,12 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/Ascii.h"
+
 namespace Velmora::Platform::Text {
 
 namespace {
 
 char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return AsciiLower(c);
 }
 
 bool IsNumberSpace(char c) {

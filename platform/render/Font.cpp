@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/io/Resources.h"
 
@@ -45,19 +46,22 @@ struct Font::Impl {
 Font::~Font() = default;
 
 namespace {
-// Lives for the whole run (never destroyed: its atlas belongs to the texture table).
-Font* theFont = nullptr;
+// One per engine; its atlas is in the engine's texture table.
+struct FontSlot {
+    std::unique_ptr<Font> font;
+    bool tried = false;
+};
 } // namespace
 
 Font* Font::Loaded() {
-    return theFont;
+    FontSlot* slot = Engine::Current() ? Engine::Current()->FindState<FontSlot>() : nullptr;
+    return slot ? slot->font.get() : nullptr;
 }
 
 Font* Font::Default() {
-    Font*& font = theFont;
-    static bool tried = false;
-    if (tried) return font;
-    tried = true;
+    FontSlot& slot = Engine::Get().State<FontSlot>();
+    if (slot.tried) return slot.font.get();
+    slot.tried = true;
     std::filesystem::path file = Resources::Root() / "Fonts" / "wqy-microhei.ttc";
     auto f = std::unique_ptr<Font>(new Font());
     f->impl_ = std::make_unique<Impl>();
@@ -82,8 +86,8 @@ Font* Font::Default() {
     for (Color32& p : f->atlas_->MutablePixels())
         p = {255, 255, 255, 0};
     f->atlas_->Apply();
-    font = f.release();
-    return font;
+    slot.font = std::move(f);
+    return slot.font.get();
 }
 
 std::vector<Font::ShapedGlyph> Font::Shape(const std::u32string& text, std::size_t begin, std::size_t end) {

@@ -3,14 +3,15 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/core/Engine.h"
+
 namespace Velmora::Platform {
 
 struct MaterialTable {
     std::unordered_map<std::uint64_t, std::unique_ptr<Material>> live;
-    static MaterialTable& Get() {
-        static MaterialTable t;
-        return t;
-    }
+    // The materials scene files share, one per shader path or name.
+    std::unordered_map<std::string, Handle<Material>> shared;
+    static MaterialTable& Get() { return Engine::Get().State<MaterialTable>(); }
 };
 
 namespace {
@@ -31,8 +32,7 @@ template <class T> const T* Find(const std::vector<std::pair<std::string, T>>& l
 } // namespace
 
 Handle<Material> Material::Shared(std::string_view shaderPathOrName) {
-    static std::unordered_map<std::string, Handle<Material>> shared;
-    auto& slot = shared[std::string(shaderPathOrName)];
+    auto& slot = MaterialTable::Get().shared[std::string(shaderPathOrName)];
     if (!slot) slot = Material::Create(shaderPathOrName);
     if (Material* m = slot.Get()) m->SetResourcePath(std::string(shaderPathOrName));
     return slot;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Font.h"
 #include "platform/render/GlDevice.h"
@@ -34,16 +35,31 @@ void main() { fragColor = texture(_MainTex, v_uv); }
 
 struct DeviceState {
     std::unique_ptr<GlDevice> device;
-    EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
     std::string failure;
     bool failureLogged = false;
     RenderStats stats;
+    std::unordered_map<std::uint64_t, std::unique_ptr<GlProgram>> programs;
+
+    ~DeviceState();
 };
 
+// The EGL display stays initialised for the whole run, across engines: terminating it unloads
+// the driver, which leaves its allocations unreachable, and a later start would load it again.
+EGLDisplay& Display() {
+    static EGLDisplay display = EGL_NO_DISPLAY;
+    return display;
+}
+
 DeviceState& State() {
-    static DeviceState s;
-    return s;
+    return Engine::Get().State<DeviceState>();
+}
+
+// Without making it: textures and targets going while the engine is torn down must find no
+// device once it has gone.
+DeviceState* FoundState() {
+    Engine* e = Engine::Current();
+    return e ? e->FindState<DeviceState>() : nullptr;
 }
 
 GLuint Compile(GLenum type, const char* source, std::string& log) {
@@ -122,8 +138,31 @@ void FindContentBounds(const Texture& t, GlDevice::TexInfo& info) {
 }
 
 std::unordered_map<std::uint64_t, std::unique_ptr<GlProgram>>& Programs() {
-    static std::unordered_map<std::uint64_t, std::unique_ptr<GlProgram>> p;
-    return p;
+    return State().programs;
+}
+
+void StopDevice(DeviceState& st) {
+    if (st.device) {
+        // Also after a failure: its objects still belong to the context.
+        for (auto& [id, p] : st.programs)
+            if (p) glDeleteProgram(p->id);
+        st.programs.clear();
+        st.device->Release();
+        st.device.reset();
+    }
+    Texture::SetDestroyHook({});
+    Texture::SetUploadHook({});
+    Texture::SetReadbackHook({});
+    EGLDisplay display = Display();
+    if (display != EGL_NO_DISPLAY && st.context != EGL_NO_CONTEXT) {
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display, st.context);
+    }
+    st.context = EGL_NO_CONTEXT;
+}
+
+DeviceState::~DeviceState() {
+    StopDevice(*this);
 }
 
 bool StartDevice() {
@@ -134,8 +173,6 @@ bool StartDevice() {
         return false;
     }
     st.device = std::move(dev);
-    // The handle table must outlive the texture table the hooks make: statics die in reverse.
-    Tracked::Resolve(1);
     Texture::SetDestroyHook([](Texture& t) {
         if (GlDevice* d = GlDevice::Get()) d->OnTextureDestroyed(t);
     });
@@ -167,8 +204,8 @@ GLint GlProgram::Uniform(const std::string& name) {
 }
 
 GlDevice* GlDevice::Get() {
-    auto& st = State();
-    return st.device && st.device->ready ? st.device.get() : nullptr;
+    DeviceState* st = FoundState();
+    return st && st->device && st->device->ready ? st->device.get() : nullptr;
 }
 
 bool GlDevice::Init() {
@@ -210,9 +247,6 @@ bool GlDevice::Init() {
 }
 
 void GlDevice::Release() {
-    for (auto& [id, p] : Programs())
-        if (p) glDeleteProgram(p->id);
-    Programs().clear();
     for (auto& [tex, fbo] : framebuffers)
         glDeleteFramebuffers(1, &fbo);
     framebuffers.clear();
@@ -451,7 +485,7 @@ bool RenderDevice::InitHeadless() {
     Shutdown(); // whatever is left of a device that failed
     // The display stays initialised for the whole run: terminating it unloads the driver, which
     // leaves its allocations unreachable, and a later start would load it again.
-    EGLDisplay dpy = st.display;
+    EGLDisplay dpy = Display();
     if (dpy == EGL_NO_DISPLAY) {
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -460,7 +494,7 @@ bool RenderDevice::InitHeadless() {
         if (dpy == EGL_NO_DISPLAY) return InitFailed("no surfaceless EGL display");
         EGLint major = 0, minor = 0;
         if (!eglInitialize(dpy, &major, &minor)) return InitFailed("eglInitialize failed");
-        st.display = dpy;
+        Display() = dpy;
     }
     if (!eglBindAPI(EGL_OPENGL_ES_API)) return InitFailed("EGL has no OpenGL ES");
     const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
@@ -493,19 +527,7 @@ bool RenderDevice::InitWithCurrentContext() {
 }
 
 void RenderDevice::Shutdown() {
-    auto& st = State();
-    if (st.device) {
-        st.device->Release(); // also after a failure: its objects still belong to the context
-        st.device.reset();
-    }
-    Texture::SetDestroyHook({});
-    Texture::SetUploadHook({});
-    Texture::SetReadbackHook({});
-    if (st.display != EGL_NO_DISPLAY && st.context != EGL_NO_CONTEXT) {
-        eglMakeCurrent(st.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroyContext(st.display, st.context);
-    }
-    st.context = EGL_NO_CONTEXT;
+    if (DeviceState* st = FoundState()) StopDevice(*st);
 }
 
 bool RenderDevice::Available() {

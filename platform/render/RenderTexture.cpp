@@ -5,15 +5,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Engine.h"
+
 namespace Velmora::Platform {
 
 struct RenderTextureTable {
     std::unordered_map<std::uint64_t, std::unique_ptr<RenderTexture>> live;
     std::vector<Handle<RenderTexture>> pool;
-    static RenderTextureTable& Get() {
-        static RenderTextureTable t;
-        return t;
-    }
+    static RenderTextureTable& Get() { return Engine::Get().State<RenderTextureTable>(); }
 };
 
 RenderTexture::RenderTexture(int width, int height)

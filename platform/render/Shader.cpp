@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/io/Resources.h"
 
@@ -19,11 +20,7 @@ struct ShaderTable {
     std::unordered_map<std::string, Shader*> byPath;
     bool scanned = false;
 
-    static ShaderTable& Get() {
-        Tracked::Resolve(1); // the handle table first, so it outlives this one
-        static ShaderTable t;
-        return t;
-    }
+    static ShaderTable& Get() { return Engine::Get().State<ShaderTable>(); }
 };
 
 namespace {

@@ -1,5 +1,6 @@
 #include "platform/ui/Graphic.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Shader.h"
@@ -9,9 +10,11 @@ namespace Velmora::Platform {
 
 namespace {
 // One shared default material for every graphic without its own.
+struct DefaultMaterialSlot {
+    Handle<Material> material;
+};
 Handle<Material>& DefaultMaterial() {
-    static Handle<Material> m;
-    return m;
+    return Engine::Get().State<DefaultMaterialSlot>().material;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "tests/support/RenderTestSupport.h"
 
+#include "platform/core/Engine.h"
 #include "platform/ui/SceneRenderer.h"
 
 #include <algorithm>
@@ -12,9 +13,20 @@ namespace Velmora::Testing {
 
 using namespace Platform;
 
+namespace {
+struct GpuTried {
+    bool tried = false, ok = false;
+};
+} // namespace
+
 bool GpuAvailable() {
-    static bool ok = RenderDevice::InitHeadless();
-    return ok;
+    // Once per engine: each test has its own, and its own device.
+    GpuTried& gpu = Engine::Get().State<GpuTried>();
+    if (!gpu.tried) {
+        gpu.tried = true;
+        gpu.ok = RenderDevice::InitHeadless();
+    }
+    return gpu.ok;
 }
 
 CanvasScene::CanvasScene(int w, int h) : width(w), height(h) {

@@ -12,7 +12,7 @@
 
 namespace Velmora::Testing {
 
-// Starts the headless device once per test program; false when this machine has none.
+// Starts the headless device once per engine (each test has its own); false when this machine has none.
 bool GpuAvailable();
 
 #define VELMORA_REQUIRE_GPU()                                                                                \
