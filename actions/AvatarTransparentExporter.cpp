@@ -58,7 +58,7 @@ std::vector<std::uint8_t> Capture::ReadPng() const {
     } free{texture};
     if (!Graphics::ReadPixels(target, texture)) throw std::runtime_error("no render device to read the capture");
     // The readback already gives straight alpha: soft edges keep their colour.
-    auto png = Png::Encode(*texture.Get(), PngEffort::Fast);
+    auto png = Png::Encode(*texture.Get(), PngEffort::Fastest);
     if (!png || png->empty()) throw std::runtime_error("PNG encoding failed");
     return std::move(*png);
 }

@@ -5,6 +5,7 @@
 #include "actions/PadHost.h"
 #include "audio/VelmoraAudio.h"
 #include "import/ImportedSave.h"
+#include "import/PlayerImportButton.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/image/Png.h"
@@ -344,7 +345,7 @@ void SaveMaletaHistory::SaveNow() {
 void SaveMaletaHistory::ClearWorking() {
     // The import pad's clear: off with the clothes, the store and the outfit saves emptied, the
     // default outfit on. The suitcase itself is left alone.
-    (void)this;
+    if (auto* pad = GetScene().FindComponent<Import::PlayerImportButton>(Inactive::Include)) pad->ClearWardrobe();
 }
 
 void SaveMaletaSlot::Bind(SaveMaletaHistory* history) {

@@ -2,7 +2,7 @@
 // and registry fill, no picture decoded), a full write with no new pictures (all at once, as at
 // quit, and spread over frames by the pump), an outfit-only write, one tag page of thumbnails made
 // resident, and launch to the first frame of the shipped scene with that store and with none.
-#include <benchmark/benchmark.h>
+#include "bench/BenchEngine.h"
 
 #include <filesystem>
 #include <string>

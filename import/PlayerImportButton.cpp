@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "actions/ActiveAvatarBinder.h"
 #include "actions/PadHost.h"
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatar.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/Text.h"
+#include "wardrobe/WardrobeController.h"
 
 namespace Velmora::Import {
 
@@ -337,11 +339,16 @@ void PlayerImportButton::BringChromeForward() {
 
 void PlayerImportButton::ResolveTargets() {
     if (!avatar.Get()) {
-        Avatar::BodyAvatar* a = ImportedSave::ActiveAvatarSource ? ImportedSave::ActiveAvatarSource() : nullptr;
+        Avatar::BodyAvatar* a = nullptr;
+        if (auto* binder = GetScene().FindComponent<Avatar::ActiveAvatarBinder>(Inactive::Include)) a = binder->ActiveAvatar();
         if (!a) a = GetScene().FindComponent<Avatar::BodyAvatar>(Inactive::Include);
         avatar = a;
     }
-    if (!catalog.Get() && ImportedSave::ActiveCatalogSource) catalog = ImportedSave::ActiveCatalogSource();
+    if (!catalog.Get()) {
+        if (auto* wardrobe = GetScene().FindComponent<Wardrobe::WardrobeController>(Inactive::Include))
+            catalog = wardrobe->Catalog();
+        if (!catalog.Get() && ImportedSave::ActiveCatalogSource) catalog = ImportedSave::ActiveCatalogSource();
+    }
 }
 
 void PlayerImportButton::OpenChoice() {
@@ -514,12 +521,15 @@ void PlayerImportButton::ClearWardrobe() {
     if (busy) return;
     if (auto* a = Audio()) a->PlayClear();
     ResolveTargets();
-    Avatar::BodyAvatar* a = avatar.Get();
+    auto* binder = GetScene().FindComponent<Avatar::ActiveAvatarBinder>(Inactive::Include);
+    Avatar::BodyAvatar* a = binder && binder->ActiveAvatar() ? binder->ActiveAvatar() : avatar.Get();
     if (a) a->StripAllClothes();
     ImportedSave::Erase();
-    if (a) {
-        a->ClearChosenColors();
-        a->ClearClothes();
+    if (binder) {
+        binder->ResetToDefaultOutfit();
+    } else if (Avatar::BodyAvatar* remembered = avatar.Get()) {
+        remembered->ClearChosenColors();
+        remembered->ClearClothes();
     }
     RefreshWardrobe();
 }
@@ -529,7 +539,9 @@ void PlayerImportButton::RestoreInitialWardrobe() {
     if (auto* a = Audio()) a->PlayConfirm();
     ResolveTargets();
     ImportedSave::UseBuiltin();
-    if (Avatar::BodyAvatar* a = avatar.Get()) {
+    if (auto* binder = GetScene().FindComponent<Avatar::ActiveAvatarBinder>(Inactive::Include)) {
+        binder->ResetToDefaultOutfit();
+    } else if (Avatar::BodyAvatar* a = avatar.Get()) {
         a->ClearChosenColors();
         a->ClearClothes();
     }
@@ -537,7 +549,11 @@ void PlayerImportButton::RestoreInitialWardrobe() {
 }
 
 void PlayerImportButton::RefreshWardrobe() {
-    // The wardrobe grid refreshes itself from the registry when it exists.
+    auto* wardrobe = GetScene().FindComponent<Wardrobe::WardrobeController>(Inactive::Include);
+    if (!wardrobe) return;
+    wardrobe->RefreshTagButtons();
+    wardrobe->RebuildPlots();
+    wardrobe->RefreshTagButtons();
 }
 
 void PlayerImportButton::ResetImport() {

@@ -164,6 +164,9 @@ bool RunEncode(WriteJob* job) {
         png_set_compression_level(png, 1);
         png_set_compression_strategy(png, Z_RLE);
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    } else if (job->effort == PngEffort::Fastest) {
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     } else {
         png_set_compression_level(png, Z_DEFAULT_COMPRESSION);
     }

@@ -12,7 +12,9 @@ namespace Velmora::Platform {
 // How hard the encoder works. Fast (one filter, run-length zlib) is for large pictures such as
 // screenshots and captures: several times quicker for a little more size. Default is libpng's
 // adaptive filtering at zlib level 6.
-enum class PngEffort { Fast, Default };
+// Fastest (no filter, zlib level 1) is for pictures encoded while the player waits a frame, such
+// as captures: the least work libpng can do, for the largest files.
+enum class PngEffort { Fast, Default, Fastest };
 
 // Decoding refuses larger pictures before allocating anything for them.
 struct PngLimits {

@@ -62,7 +62,10 @@ def tag_key(name, category, x, y, side, icon=True, text=None):
     if not icon:
         caption = label(text or name, 32)
     comps = [{"type": "Image", "sprite": "Velmora/UI/Key", "imageType": 2, "color": KEYFACE}, {"type": "Button"}]
-    return {"name": name, "rect": rect_top(x, y, side, side), "components": comps + extra, "children": kids + [caption]}
+    # Centred pivot: a pressed key shrinks about its middle and stays under the finger.
+    rect = rect_top(x, y + side / 2, side, side)
+    rect["pivot"] = {"x": 0.5, "y": 0.5}
+    return {"name": name, "rect": rect, "components": comps + extra, "children": kids + [caption]}
 
 
 def grid(names, cols, side, gap, top, back=False, marks=True):

@@ -62,7 +62,7 @@ TEST(Png, RoundTripKeepsRowOrderAndEveryByte) {
         t->SetPixel(x, 0, {255, 0, 0, static_cast<std::uint8_t>(x * 100)});
         t->SetPixel(x, 1, {0, 0, 255, 255});
     }
-    for (PngEffort effort : {PngEffort::Fast, PngEffort::Default}) {
+    for (PngEffort effort : {PngEffort::Fast, PngEffort::Default, PngEffort::Fastest}) {
         std::optional<Bytes> png = Png::Encode(*t, effort);
         ASSERT_TRUE(png);
         std::optional<PngImage> image = Png::Decode(*png);

@@ -1,0 +1,175 @@
+// import_bench: imports a 2048 x 2048 PSD of 60 layers in 12 groups through the grouped route and
+// a template PSD of 80 layers through the template route, start to finish, stepping frames as the
+// game does. Prints each route's total time against the reader's own open-and-decode time plus
+// the PNG encodes of the stored pictures (goal: within 1.5 x), the longest frame during the import
+// (goal: under 50 ms) and how far peak memory grew (goal: within file size + 3 x the largest
+// layer's RGBA). The files are made by the test writer.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sys/resource.h>
+
+#include "bench/BenchEngine.h"
+#include "import/ImportedSave.h"
+#include "import/ImportedWardrobe.h"
+#include "import/layered/PsdClothingBuilder.h"
+#include "import/layered/PsdGroups.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/image/Png.h"
+#include "platform/io/Folders.h"
+#include "tests/support/PsdWriter.h"
+
+using namespace Velmora::Import;
+using Velmora::Testing::PsdWriter;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+long PeakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// A soft blob with a line around it: a garment-like layer, not a solid plate.
+PsdWriter::Layer Blob(const std::string& name, int x, int y, int w, int h, int seed, bool line) {
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4, 0);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            float dx = (i - w / 2.0f) / (w / 2.0f), dy = (j - h / 2.0f) / (h / 2.0f);
+            float r = dx * dx + dy * dy;
+            std::uint8_t* p = &px[(std::size_t(j) * w + i) * 4];
+            bool on = line ? (r > 0.8f && r < 0.9f) : r < 0.8f;
+            if (!on) continue;
+            p[0] = std::uint8_t(seed * 37 + i);
+            p[1] = std::uint8_t(seed * 11 + j);
+            p[2] = 200;
+            p[3] = line ? 255 : std::uint8_t(160 + (i * j) % 90);
+        }
+    return PsdWriter::Pixels(name, x, y, w, h, px);
+}
+
+std::string GroupedFile() {
+    PsdWriter w;
+    w.width = w.height = 2048;
+    w.rleMerged = true;
+    const char* groups[] = {"衣服", "裤子", "外套", "头饰", "鞋子", "袜子", "背饰", "尾巴", "手持", "耳饰", "项链", "腰饰"};
+    int n = 0;
+    for (const char* g : groups) {
+        w.layers.push_back(PsdWriter::GroupEnd());
+        for (int k = 0; k < 5; ++k, ++n) {
+            bool line = k % 2 == 1;
+            int side = 300 + (n * 37) % 400;
+            w.layers.push_back(Blob(std::string(line ? "线稿" : "上色"), (n * 131) % 1500, (n * 89) % 1500, side, side, n, line));
+        }
+        w.layers.push_back(PsdWriter::GroupStart(g));
+    }
+    return w.WriteTemp("bench-grouped");
+}
+
+std::string TemplateFile() {
+    PsdWriter w;
+    w.width = w.height = 1776;
+    w.rleMerged = true;
+    const auto& map = TemplateLayerMap::Load();
+    int n = 0;
+    for (auto& [number, part] : map) {
+        if (n == 80) break;
+        int side = 200 + (n * 53) % 500;
+        w.layers.push_back(Blob("图层 " + std::to_string(number), (n * 97) % 1200, (n * 61) % 1200, side, side, n,
+                                part.Part.front() == 'B'));
+        ++n;
+    }
+    return w.WriteTemp("bench-template");
+}
+
+// The reader's own work for the same file: open, decode every layer, cut it and encode the cut.
+double Baseline(const std::string& path, bool panel, std::uint64_t& largestRgba) {
+    auto start = Clock::now();
+    auto doc = PsdDocument::Open(path);
+    largestRgba = 0;
+    for (const PsdLayerInfo& l : doc->Layers()) {
+        if (!l.HasPixels()) continue;
+        largestRgba = std::max<std::uint64_t>(largestRgba, std::uint64_t(l.Width()) * l.Height() * 4);
+        auto sprite = PsdClothingBuilder::CreateSprite(*doc, &l, nullptr, panel);
+        if (auto* s = sprite.Get()) Velmora::Platform::Png::Encode(*s->GetTexture().Get());
+        PsdClothingBuilder::DestroySprite(sprite);
+    }
+    return Ms(Clock::now() - start);
+}
+
+struct RouteRun {
+    double total = 0, longestFrame = 0;
+    int frames = 0;
+    std::size_t items = 0;
+};
+
+RouteRun Run(Velmora::Platform::Scene& scene, const std::string& path, bool grouped) {
+    RouteRun r;
+    auto start = Clock::now();
+    auto doc = PsdDocument::Open(path);
+    PsdClothingBuilder::Items items;
+    std::vector<PsdGarment> garments;
+    ImportProgress progress;
+    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+    Velmora::Platform::RoutineHandle h;
+    if (grouped) {
+        garments = PsdGroups::Collect(*doc);
+        progress.Total = PsdClothingBuilder::CountLayers(&garments);
+        h = registry->Run(PsdClothingBuilder::FromGarments(doc.get(), &garments, "YF", "YF_m", registry, 1, &items, "",
+                                                           nullptr, &progress));
+    } else {
+        h = registry->Run(PsdClothingBuilder::FromTemplate(doc.get(), &TemplateLayerMap::Load(), registry, &items,
+                                                           &progress, nullptr));
+    }
+    r.longestFrame = Ms(Clock::now() - start); // the first slice runs in the frame that starts it
+    while (h.IsRunning()) {
+        auto f = Clock::now();
+        scene.Step(1 / 60.0f);
+        r.longestFrame = std::max(r.longestFrame, Ms(Clock::now() - f));
+        ++r.frames;
+    }
+    ImportedSave::SetSuppress(true);
+    for (auto& item : items) registry->AddOrReplace(item);
+    ImportedSave::SetSuppress(false);
+    r.items = items.size();
+    r.total = Ms(Clock::now() - start);
+    return r;
+}
+
+} // namespace
+
+int main() {
+    Velmora::Platform::Engine engine;
+    Velmora::App::RegisterAllTypes(engine);
+    Velmora::Platform::Log::SetQuiet(true);
+    auto data = std::filesystem::temp_directory_path() / ("velmora-import-bench-" + std::to_string(::getpid()));
+    Velmora::Platform::Folders::SetData(data);
+    Velmora::Platform::Scene scene;
+    ImportedSave::EnsureLoaded();
+
+    for (bool grouped : {true, false}) {
+        std::string path = grouped ? GroupedFile() : TemplateFile();
+        std::uint64_t fileBytes = std::filesystem::file_size(path), largest = 0;
+        double base = Baseline(path, !grouped, largest);
+        long before = PeakKb();
+        RouteRun r = Run(scene, path, grouped);
+        long grew = PeakKb() - before;
+        double budgetMb = (fileBytes + 3 * largest) / 1048576.0;
+        std::printf("%s route: %zu items in %d frames\n", grouped ? "grouped" : "template", r.items, r.frames);
+        std::printf("  total %.1f ms, reader + encodes %.1f ms: %.2f x (goal 1.5 x)\n", r.total, base, r.total / base);
+        std::printf("  longest frame %.1f ms (goal 50 ms)\n", r.longestFrame);
+        std::printf("  peak memory grew %.1f MB, budget %.1f MB (file %.1f MB + 3 x largest layer %.1f MB)\n",
+                    grew / 1024.0, budgetMb, fileBytes / 1048576.0, largest / 1048576.0);
+        std::filesystem::remove(path);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    return 0;
+}
