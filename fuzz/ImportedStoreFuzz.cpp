@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/FuzzEngine.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
