@@ -1,6 +1,5 @@
 #include "platform/core/Engine.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,15 +23,10 @@ Engine::~Engine() {
     while (!made_.empty()) {
         auto [type, slot] = std::move(made_.back());
         made_.pop_back();
-        byType_[type] = nullptr;
+        byType_.erase(type);
         slot.reset();
     }
     current = previous_;
-}
-
-std::size_t Engine::NextTypeNumber() {
-    static std::atomic<std::size_t> next{0};
-    return next++;
 }
 
 Engine* Engine::Current() {
