@@ -49,13 +49,7 @@ bool ListsExactly(const std::vector<std::string>& list, std::string_view code) {
 } // namespace
 
 void BodyAvatar::CenterRect(Platform::RectTransform& r, float side) {
-    r.anchorMin = {0.5f, 0.5f};
-    r.anchorMax = {0.5f, 0.5f};
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {0, 0};
-    r.sizeDelta = {side, side};
-    r.localScale = {1, 1};
-    r.localRotation = 0;
+    r.CenterInParent({side, side});
 }
 
 const std::vector<std::string>& BodyAvatar::AccessoryWearLayers() {
