@@ -14,6 +14,7 @@
 #include "import/ImportedSave.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/host/WorkerJob.h"
 #include "platform/image/ImageResize.h"
 #include "platform/image/Png.h"
 #include "platform/io/Files.h"
@@ -133,11 +134,19 @@ std::vector<std::uint8_t> SaveMaletaHistory::FitPreview(std::vector<std::uint8_t
     if (png.empty()) return png;
     std::optional<PngImage> picture = Png::Decode(png);
     if (!picture || (picture->width == PreviewSize && picture->height == PreviewSize)) return png;
-    std::vector<Color32> small = ImageResize::Bilinear(picture->pixels, picture->width, picture->height,
-                                                       PreviewSize, PreviewSize);
-    if (small.empty()) return png;
-    std::vector<std::uint8_t> fitted = Png::Encode(small, PreviewSize, PreviewSize);
+    std::vector<std::uint8_t> fitted =
+        PreviewPng(PixelReadback::Pixels{std::move(picture->pixels), picture->width, picture->height, false});
     return fitted.empty() ? png : fitted;
+}
+
+std::vector<std::uint8_t> SaveMaletaHistory::PreviewPng(PixelReadback::Pixels pixels) {
+    if (pixels.premultiplied) PixelReadback::ToStraightAlpha(pixels.pixels);
+    if (pixels.width == PreviewSize && pixels.height == PreviewSize)
+        return Png::Encode(pixels.pixels, PreviewSize, PreviewSize);
+    std::vector<Color32> small =
+        ImageResize::Bilinear(pixels.pixels, pixels.width, pixels.height, PreviewSize, PreviewSize);
+    if (small.empty()) return {};
+    return Png::Encode(small, PreviewSize, PreviewSize);
 }
 
 Routine SaveMaletaHistory::SaveCurrent() {
@@ -163,10 +172,15 @@ Routine SaveMaletaHistory::SaveCurrent() {
         co_return;
     }
     co_await NextFrame{};
-    co_await EndOfFrame{};
-    std::vector<std::uint8_t> preview;
+    co_await EndOfFrame{}; // drawn by this frame's render phase
+    // The read-back is collected frames later; the preview and the file copies are made on a
+    // worker, so no frame waits for the GPU or the disk.
+    auto pixels = std::make_shared<PixelReadback::Pixels>();
     try {
-        preview = FitPreview(capture.ReadPng());
+        capture.StartRead();
+        while (!capture.ReadReady())
+            co_await NextFrame{};
+        *pixels = capture.TakePixels();
     } catch (const std::exception& e) {
         capture.Dispose();
         Log::Warning(std::string("[Velmora] 储存预览失败：") + e.what());
@@ -191,10 +205,27 @@ Routine SaveMaletaHistory::SaveCurrent() {
         co_return;
     }
     std::string failure;
-    if (!ImportedSave::WritePlayerSnapshot(folder, &outfit))
+    std::optional<ImportedSave::SnapshotPlan> plan = ImportedSave::PlanPlayerSnapshot(folder, &outfit);
+    if (!plan) {
         failure = "写不了衣柜文件";
-    else if (!preview.empty())
-        if (FileResult written = Files::WriteBytes(folder / PreviewName, preview); !written) failure = written.error;
+    } else {
+        auto job = WorkerJob::Start([plan = std::move(*plan), pixels]() -> std::string {
+            if (std::string error = ImportedSave::WriteSnapshot(plan); !error.empty()) return error;
+            std::vector<std::uint8_t> preview = PreviewPng(std::move(*pixels));
+            if (preview.empty()) return {};
+            FileResult written = Files::WriteBytes(plan.folder / PreviewName, preview);
+            return written.Ok() ? std::string() : written.error;
+        });
+        // Stopped before the files are written: no record will name the folder, so it goes.
+        WorkerJob::Waiter wait(job, [folder] { Files::DeleteFolder(folder); });
+        while (!job->Done())
+            co_await NextFrame{};
+        failure = job->Error();
+    }
+    if (!(page = self.Get())) {
+        Files::DeleteFolder(folder);
+        co_return;
+    }
     if (failure.empty()) {
         page->records.insert(page->records.begin(), MaletaRecord{id, false});
         if (!page->WriteIndex()) {
@@ -223,7 +254,8 @@ int SaveMaletaHistory::SelectedIndex() const {
 
 void SaveMaletaHistory::Open() {
     int index = SelectedIndex();
-    if (index < 0) return;
+    // A save still copying reads the working store: it is not replaced under it.
+    if (index < 0 || saving) return;
     if (auto* audio = Audio::VelmoraAudio::Get()) audio->PlayConfirm();
     auto* binder = Avatar::ActiveAvatarBinder::Find();
     Avatar::BodyAvatar* avatar = FindAvatar(GetScene());

@@ -199,6 +199,16 @@ class ImportedSave {
     static int CountPlayerItems();
     static bool IsPlayerSaved(const SavedItem& record);
     static bool WritePlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit);
+    // The same in two steps, so the files can be written off the frame: the plan reads the store
+    // (main thread; none when there is nothing to save or the folder is not a snapshot's), and
+    // writing it touches only files (any thread; "" or why it failed).
+    struct SnapshotPlan {
+        Path folder;
+        std::vector<std::pair<Path, Path>> copies; // from, to
+        std::string manifest;
+    };
+    static std::optional<SnapshotPlan> PlanPlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit);
+    static std::string WriteSnapshot(const SnapshotPlan& plan);
     static std::optional<Avatar::OutfitSnapshot> ReadSnapshotOutfit(const Path& folder);
     // False (the store untouched) when the folder or its manifest is missing or bad.
     static bool UseSnapshot(const Path& folder);

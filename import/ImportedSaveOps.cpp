@@ -291,31 +291,49 @@ bool ImportedSave::CopyFolderExcept(const Path& fromDir, const Path& toDir, std:
     return true;
 }
 
-bool ImportedSave::WritePlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit) {
+std::optional<ImportedSave::SnapshotPlan> ImportedSave::PlanPlayerSnapshot(const Path& folder,
+                                                                           const Avatar::OutfitSnapshot* outfit) {
     EnsureLoaded();
-    if (!IsSnapshotId(folder.filename().string())) return false;
-    if (!Files::CreateFolder(folder)) return false;
+    if (!IsSnapshotId(folder.filename().string())) return std::nullopt;
+    SnapshotPlan plan;
+    plan.folder = folder;
     ImportManifest m;
     m.hasOutfit = outfit != nullptr;
     if (outfit) m.outfit = *outfit;
     Path store = FolderPath();
-    bool copied = true;
+    auto copy = [&](const SavedSprite& p) {
+        if (p.file.empty() || IsBuiltinName(p.file) || !IsStoreFileName(p.file)) return;
+        if (IsPlainFile(store / p.file)) plan.copies.emplace_back(store / p.file, folder / p.file);
+    };
     for (const auto& [id, r] : book) {
         if (!r || !IsPlayerSaved(*r)) continue;
-        copied &= CopySpriteFile(r->sprite, store, folder);
-        copied &= CopySpriteFile(r->outlineSprite, store, folder);
-        copied &= CopySpriteFile(r->companionSprite, store, folder);
+        for (const SavedSprite* p : {&r->sprite, &r->outlineSprite, &r->companionSprite})
+            copy(*p);
         for (const auto& p : r->extraFillSprites)
-            copied &= CopySpriteFile(p, store, folder);
+            copy(p);
         for (const auto& p : r->extraOutlineSprites)
-            copied &= CopySpriteFile(p, store, folder);
+            copy(p);
         m.items.push_back(*r);
     }
-    if (m.items.empty()) {
-        DeleteFolder(folder);
-        return false;
-    }
-    return copied && Files::WriteText(folder / ManifestName, JsonRecord::Write(m)).Ok();
+    if (m.items.empty()) return std::nullopt;
+    plan.manifest = JsonRecord::Write(m);
+    return plan;
+}
+
+std::string ImportedSave::WriteSnapshot(const SnapshotPlan& plan) {
+    if (Platform::FileResult made = Files::CreateFolder(plan.folder); !made) return made.error;
+    for (const auto& [from, to] : plan.copies)
+        if (Platform::FileResult r = Files::Copy(from, to); !r) return "图片没能复制：" + r.error;
+    Platform::FileResult written = Files::WriteText(plan.folder / ManifestName, plan.manifest);
+    return written.Ok() ? std::string() : written.error;
+}
+
+bool ImportedSave::WritePlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit) {
+    std::optional<SnapshotPlan> plan = PlanPlayerSnapshot(folder, outfit);
+    if (!plan) return false;
+    std::string error = WriteSnapshot(*plan);
+    if (!error.empty()) Log::Warning("[Velmora] " + error);
+    return error.empty();
 }
 
 std::optional<Avatar::OutfitSnapshot> ImportedSave::ReadSnapshotOutfit(const Path& folder) {

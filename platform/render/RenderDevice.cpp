@@ -466,6 +466,10 @@ void GlDevice::DrawFullscreen(Texture& texture) {
     glDisableVertexAttribArray(0);
 }
 
+void RenderDevice::Finish() {
+    if (GlDevice::Get()) glFinish();
+}
+
 void Unpremultiply(std::vector<Color32>& pixels) {
     for (auto& p : pixels) {
         if (p.a == 0 || p.a == 255) continue;

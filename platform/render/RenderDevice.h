@@ -56,6 +56,10 @@ class RenderDevice {
     static Handle<Texture> RenderToTexture(int width, int height, Color clear,
                                            const std::function<bool(unsigned framebuffer)>& draw);
 
+    // Waits until the GPU has done all the drawing asked so far: what a window's present costs at
+    // the most.
+    static void Finish();
+
     static RenderStats LastStats();
     static void SetLastStats(const RenderStats& stats);
 };

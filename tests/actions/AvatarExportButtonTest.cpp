@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "actions/AvatarExportButton.h"
 #include "actions/AvatarTransparentExporter.h"
@@ -77,6 +79,15 @@ struct ExportScene {
         for (int i = 0; i < n; ++i)
             ui.Frame();
     }
+    // Frames until the export is over (its file is written on a worker, ~10 s at most), then
+    // those the gallery's reply takes.
+    void UntilDone() {
+        for (int i = 0; i < 2000 && exporter->Exporting(); ++i) {
+            ui.Frame();
+            if (exporter->Exporting()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        Frames(2);
+    }
 };
 
 // ---- Export ----
@@ -88,7 +99,7 @@ TEST(AvatarExportButton, ExportLandsInTheGalleryAsATransparentPicture) {
     LogCapture log;
     s.Click();
     EXPECT_TRUE(s.exporter->Exporting());
-    s.Frames(4);
+    s.UntilDone();
     EXPECT_FALSE(s.exporter->Exporting());
     EXPECT_TRUE(log.Has(LogLevel::Info, "[Toast] 正在导出"));
     EXPECT_TRUE(log.Has(LogLevel::Info, "[AvatarExportButton] 已保存 look.png"));
@@ -151,7 +162,7 @@ TEST(AvatarExportButton, FailuresEndInAToast) {
         SaveActivity::QueueAnswer({SaveActivity::Answer::Kind::Failed, "no room"});
         LogCapture log;
         s.Click();
-        s.Frames(4);
+        s.UntilDone();
         EXPECT_TRUE(log.Contains("[AvatarExportButton] error:"));
         EXPECT_EQ(Files::ReadText(Folders::Gallery() / "old.png"), "kept");
         EXPECT_FALSE(s.exporter->Exporting());
@@ -164,7 +175,7 @@ TEST(AvatarExportButton, WithoutAnActivityTheReplySaysSoAndNoToastShows) {
     Host::SetCurrentActivity(nullptr);
     LogCapture log;
     s.Click();
-    s.Frames(4);
+    s.UntilDone();
     EXPECT_TRUE(log.Has(LogLevel::Error, "[AvatarExportButton] error:打不开保存"));
     EXPECT_FALSE(log.Contains("[Toast]"));
 }
@@ -175,7 +186,7 @@ TEST(AvatarExportButton, ASecondTapWhileExportingStartsNothing) {
     LogCapture log;
     s.Click();
     s.Click();
-    s.Frames(4);
+    s.UntilDone();
     std::size_t exports = 0;
     for (const LogEntry& e : log.Entries())
         exports += e.text == "[Toast] 正在导出";

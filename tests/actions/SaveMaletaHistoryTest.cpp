@@ -1,4 +1,7 @@
 // The suitcase: its index, room, saves, opening and deleting slots, and its page.
+#include <chrono>
+#include <thread>
+
 #include "actions/PadHost.h"
 #include "actions/SaveMaletaHistory.h"
 #include "avatar/BodyAvatar.h"
@@ -309,6 +312,13 @@ class SuitcaseSave : public Suitcase {
         for (int i = 0; i < n; ++i)
             scene_.Step(1 / 60.f);
     }
+    // Frames until the save is over (its files are written on a worker, ~10 s at most).
+    void UntilSaved() {
+        for (int i = 0; i < 2000 && history_->Saving(); ++i) {
+            Frames(1);
+            if (history_->Saving()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
 };
 
 TEST_F(SuitcaseSave, ASaveLandsInTheFirstSlotWithItsPreview) {
@@ -316,7 +326,7 @@ TEST_F(SuitcaseSave, ASaveLandsInTheFirstSlotWithItsPreview) {
     history_->SaveNow();
     history_->SaveNow(); // a second press while saving is ignored
     EXPECT_TRUE(history_->Saving());
-    Frames(5);
+    UntilSaved();
     EXPECT_FALSE(history_->Saving());
     ASSERT_EQ(history_->Records().size(), 2u);
     const std::string id = history_->Records()[0].id;
@@ -343,6 +353,16 @@ TEST_F(SuitcaseSave, ClosingThePadMidSaveLeavesNothingStuck) {
     EXPECT_EQ(scene_.Find("VelmoraExportCanvas", Inactive::Include), nullptr);
     EXPECT_EQ(history_->Records().size(), 1u); // nothing half-saved
     EXPECT_EQ(Files::ListFolders(Root()), std::vector<std::string>{});
+}
+
+TEST_F(SuitcaseSave, NoSlotOpensWhileASaveCopiesTheWorkingStore) {
+    history_->SaveNow();
+    ASSERT_TRUE(history_->Saving());
+    history_->Select(SlotButton(0)); // the built-in wardrobe would replace the store
+    history_->Open();
+    EXPECT_TRUE(pad_->ActiveSelf());
+    EXPECT_EQ(ImportedSave::CountPlayerItems(), 1);
+    UntilSaved();
 }
 
 } // namespace
