@@ -7,38 +7,20 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzEngine.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Files.h"
-#include "platform/io/Folders.h"
 #include "platform/io/JsonRecord.h"
-#include "platform/io/Settings.h"
 
 using namespace Velmora::Platform;
 using Velmora::Import::ImportedSave;
 using Velmora::Import::ImportedWardrobe;
 
-namespace {
-
-std::filesystem::path DataFolder() {
-    static std::filesystem::path p = [] {
-        std::string templ = (std::filesystem::temp_directory_path() / "velmora-fuzz-XXXXXX").string();
-        std::filesystem::path made = mkdtemp(templ.data());
-        Folders::SetData(made);
-        Settings::Reload();
-        Log::SetQuiet(true);
-        return made;
-    }();
-    return p;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    std::filesystem::path dir = DataFolder();
+    std::filesystem::path dir = FuzzDataFolder();
     std::error_code ec;
     std::filesystem::remove_all(dir / ImportedSave::FolderName, ec);
     std::filesystem::remove(dir / ImportedSave::DeletedName, ec);
