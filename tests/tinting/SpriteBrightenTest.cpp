@@ -140,7 +140,9 @@ TEST(TintSettingTest, EqualityAndHash) {
     TintSettingHash hash;
     for (const Case& c : cases) {
         EXPECT_EQ(c.x == c.y, c.equal);
-        if (c.equal) EXPECT_EQ(hash(c.x), hash(c.y));
+        if (c.equal) {
+            EXPECT_EQ(hash(c.x), hash(c.y));
+        }
     }
     // Every distinct setting of the small fields has its own hash, whatever the end colour.
     std::set<std::size_t> seen;
