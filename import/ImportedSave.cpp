@@ -16,7 +16,7 @@
 #include "platform/io/JsonRecord.h"
 #include "platform/io/Resources.h"
 #include "platform/io/Settings.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Import {
 
@@ -39,7 +39,7 @@ bool HasControl(std::string_view s) {
 
 // An id the deleted-item list can keep: one line, nothing a trim would take away.
 bool IsListableId(std::string_view id) {
-    return !id.empty() && !HasControl(id) && Platform::Text::Trim(id).size() == id.size();
+    return !id.empty() && !HasControl(id) && Platform::Strings::Trim(id).size() == id.size();
 }
 
 void ForEachPicture(ImportedSave::SavedItem& r, const auto& f) {
@@ -288,7 +288,7 @@ void ImportedSave::LoadDeleted() {
     auto lines = Files::ReadLines(file);
     if (!lines) return;
     for (const std::string& line : lines.Value()) {
-        std::string_view id = Platform::Text::Trim(line);
+        std::string_view id = Platform::Strings::Trim(line);
         if (!id.empty() && !HasControl(id)) deletedIds->insert(std::string(id));
     }
 }

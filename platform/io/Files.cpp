@@ -11,7 +11,7 @@
 
 #include "platform/core/FileRead.h"
 #include "platform/io/Folders.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Platform {
 
@@ -135,7 +135,7 @@ Result<std::vector<std::string>> Files::ReadLines(const Path& file, std::size_t 
     Result<std::string> text = ReadText(file, maxBytes);
     if (!text) return text.Failed();
     std::vector<std::string> lines;
-    for (std::string_view line : Text::SplitLines(text.Value()))
+    for (std::string_view line : Strings::SplitLines(text.Value()))
         lines.emplace_back(line);
     return lines;
 }
