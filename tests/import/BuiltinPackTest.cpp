@@ -38,8 +38,8 @@ TEST(BuiltinPack, EveryRecordNamesPicturesThatDecodeInsideTheCanvas) {
             auto picture = Png::Decode(*bytes);
             ASSERT_TRUE(picture) << p->file;
             EXPECT_EQ(p->framed, 1) << p->file;
-            EXPECT_EQ(picture->width, static_cast<int>(p->w)) << p->file;
-            EXPECT_EQ(picture->height, static_cast<int>(p->h)) << p->file;
+            EXPECT_EQ(picture.Value().width, static_cast<int>(p->w)) << p->file;
+            EXPECT_EQ(picture.Value().height, static_cast<int>(p->h)) << p->file;
             EXPECT_LE(std::abs(p->ax) + p->w / 2, 444.0f) << p->file;
             EXPECT_LE(std::abs(p->ay) + p->h / 2, 444.0f) << p->file;
         }
