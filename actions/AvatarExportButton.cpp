@@ -102,12 +102,12 @@ Routine AvatarExportButton::ExportRoutine() {
     auto job = WorkerJob::Start([pixels, cache, path]() -> std::string {
         std::vector<std::uint8_t> png = AvatarTransparentExporter::EncodePng(std::move(*pixels));
         if (png.empty()) return "PNG encoding failed";
-        if (FileResult made = Files::CreateFolder(cache); !made) return made.error;
-        if (FileResult written = Files::WriteBytes(path, png); !written) return written.error;
+        if (Result<void> made = Files::CreateFolder(cache); !made) return made.Error();
+        if (Result<void> written = Files::WriteBytes(path, png); !written) return written.Error();
         return {};
     });
     // Stopped before the file is written: nobody offers it to the gallery, so it goes.
-    WorkerJob::Waiter wait(job, [path] { Files::DeleteFile(path); });
+    WorkerJob::Waiter wait(job, [path] { (void)Files::DeleteFile(path); });
     while (!job->Done())
         co_await NextFrame{};
     if (!job->Error().empty()) {
@@ -276,7 +276,7 @@ Routine AvatarExportButton::ScrollToTopLater() {
 
 void AvatarExportButton::RememberPrivacyAgreed() {
     Settings::SetInt(PrivacyAgreedKey, 1);
-    Settings::Save();
+    (void)Settings::Save();
 }
 
 void AvatarExportButton::AgreeAndClose() {

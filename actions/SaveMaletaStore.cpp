@@ -79,10 +79,12 @@ void SaveMaletaHistory::LoadRecords() {
         return;
     }
     std::string error;
-    std::optional<std::string> text = Files::ReadText(index, &error);
+    auto text = Files::ReadText(index);
     std::optional<MaletaFile> file;
-    if (text) {
-        auto read = JsonRecord::Read<MaletaFile>(*text);
+    if (!text) {
+        error = text.Error();
+    } else {
+        auto read = JsonRecord::Read<MaletaFile>(text.Value());
         error = read.error;
         // A value of the wrong kind would drop records silently: the index counts as unreadable.
         if (error.empty() && !read.problems.empty()) error = read.problems.front();
@@ -112,9 +114,9 @@ void SaveMaletaHistory::LoadRecords() {
 
 bool SaveMaletaHistory::WriteIndex() {
     MaletaFile file{records};
-    FileResult result = Files::CreateFolder(Root());
+    Result<void> result = Files::CreateFolder(Root());
     if (result) result = Files::WriteText(IndexPath(), JsonRecord::Write(file));
-    if (!result) Log::Warning("[Velmora] 储存衣柜失败：" + result.error);
+    if (!result) Log::Warning("[Velmora] 储存衣柜失败：" + result.Error());
     return result.Ok();
 }
 
@@ -132,21 +134,23 @@ int SaveMaletaHistory::CaptureSize(const Avatar::BodyAvatar& avatar) {
 
 std::vector<std::uint8_t> SaveMaletaHistory::FitPreview(std::vector<std::uint8_t> png) {
     if (png.empty()) return png;
-    std::optional<PngImage> picture = Png::Decode(png);
-    if (!picture || (picture->width == PreviewSize && picture->height == PreviewSize)) return png;
+    Result<PngImage> decoded = Png::Decode(png);
+    if (!decoded) return png;
+    PngImage& picture = decoded.Value();
+    if (picture.width == PreviewSize && picture.height == PreviewSize) return png;
     std::vector<std::uint8_t> fitted =
-        PreviewPng(PixelReadback::Pixels{std::move(picture->pixels), picture->width, picture->height, false});
+        PreviewPng(PixelReadback::Pixels{std::move(picture.pixels), picture.width, picture.height, false});
     return fitted.empty() ? png : fitted;
 }
 
 std::vector<std::uint8_t> SaveMaletaHistory::PreviewPng(PixelReadback::Pixels pixels) {
     if (pixels.premultiplied) PixelReadback::ToStraightAlpha(pixels.pixels);
     if (pixels.width == PreviewSize && pixels.height == PreviewSize)
-        return Png::Encode(pixels.pixels, PreviewSize, PreviewSize);
+        return Png::Encode(pixels.pixels, PreviewSize, PreviewSize).ValueOr({});
     std::vector<Color32> small =
         ImageResize::Bilinear(pixels.pixels, pixels.width, pixels.height, PreviewSize, PreviewSize);
     if (small.empty()) return {};
-    return Png::Encode(small, PreviewSize, PreviewSize);
+    return Png::Encode(small, PreviewSize, PreviewSize).ValueOr({});
 }
 
 Routine SaveMaletaHistory::SaveCurrent() {
@@ -213,17 +217,17 @@ Routine SaveMaletaHistory::SaveCurrent() {
             if (std::string error = ImportedSave::WriteSnapshot(plan); !error.empty()) return error;
             std::vector<std::uint8_t> preview = PreviewPng(std::move(*pixels));
             if (preview.empty()) return {};
-            FileResult written = Files::WriteBytes(plan.folder / PreviewName, preview);
-            return written.Ok() ? std::string() : written.error;
+            Result<void> written = Files::WriteBytes(plan.folder / PreviewName, preview);
+            return written.Ok() ? std::string() : written.Error();
         });
         // Stopped before the files are written: no record will name the folder, so it goes.
-        WorkerJob::Waiter wait(job, [folder] { Files::DeleteFolder(folder); });
+        WorkerJob::Waiter wait(job, [folder] { (void)Files::DeleteFolder(folder); });
         while (!job->Done())
             co_await NextFrame{};
         failure = job->Error();
     }
     if (!(page = self.Get())) {
-        Files::DeleteFolder(folder);
+        (void)Files::DeleteFolder(folder);
         co_return;
     }
     if (failure.empty()) {
@@ -237,7 +241,7 @@ Routine SaveMaletaHistory::SaveCurrent() {
         Log::Warning("[Velmora] 储存衣柜失败：" + failure);
         AndroidImageSaver::Toast("储存失败");
         // A half-written folder of this save is ours alone: it goes, so a full disk leaves no litter.
-        Files::DeleteFolder(folder);
+        (void)Files::DeleteFolder(folder);
         co_return;
     }
     page->Paint();
@@ -290,7 +294,7 @@ void SaveMaletaHistory::Delete() {
     if (!record.builtin) {
         std::filesystem::path folder = SlotFolder(record.id);
         if (Files::Exists(folder))
-            if (FileResult gone = Files::DeleteFolder(folder); !gone) Log::Warning("[Velmora] 删除衣柜失败：" + gone.error);
+            if (Result<void> gone = Files::DeleteFolder(folder); !gone) Log::Warning("[Velmora] 删除衣柜失败：" + gone.Error());
     }
     WriteIndex();
     Paint();

@@ -100,7 +100,7 @@ void MakeStore(const std::filesystem::path& data) {
     std::filesystem::path store = data / ImportedSave::FolderName;
     std::filesystem::create_directories(store);
     std::vector<Color32> px(256 * 256, Color32{200, 120, 90, 255});
-    std::vector<std::uint8_t> png = Png::Encode(px, 256, 256);
+    std::vector<std::uint8_t> png = Png::Encode(px, 256, 256).Value();
     ImportedSave::ImportManifest m;
     for (int i = 0; i < 100; ++i) {
         ImportedSave::SavedItem r;
@@ -108,11 +108,11 @@ void MakeStore(const std::filesystem::path& data) {
         r.itemId = "YF_p" + std::to_string(i);
         r.sprite.file = "p" + std::to_string(2 * i) + ".png";
         r.outlineSprite.file = "p" + std::to_string(2 * i + 1) + ".png";
-        Files::WriteBytes(store / r.sprite.file, png);
-        Files::WriteBytes(store / r.outlineSprite.file, png);
+        (void)Files::WriteBytes(store / r.sprite.file, png);
+        (void)Files::WriteBytes(store / r.outlineSprite.file, png);
         m.items.push_back(r);
     }
-    Files::WriteText(store / ImportedSave::ManifestName, JsonRecord::Write(m));
+    (void)Files::WriteText(store / ImportedSave::ManifestName, JsonRecord::Write(m));
 }
 
 } // namespace
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
         double capture = Median(9, [&] {
             auto png = AvatarTransparentExporter::RenderPng(avatar, "", 1080, 1920);
             if (pixels.empty())
-                if (auto img = Png::Decode(png)) pixels = img->pixels;
+                if (auto img = Png::Decode(png)) pixels = img.Value().pixels;
         });
         double begin = 0, draw = 0, read = 0, encode = 0;
         for (int i = 0; i < 5; ++i) {
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
             encode += Ms(t4 - t3) / 5;
         }
         double libpng = Median(9, [&] { LibpngFastest(pixels, 1080, 1920); });
-        double ours = Median(9, [&] { Png::Encode(pixels, 1080, 1920, PngEffort::Fastest); });
+        double ours = Median(9, [&] { (void)Png::Encode(pixels, 1080, 1920, PngEffort::Fastest); });
         std::printf("export 1080x1920: capture + encode %.1f ms, libpng fastest encode of the same pixels %.1f ms, "
                     "ratio %.2f\n",
                     capture, libpng, capture / libpng);
@@ -184,8 +184,8 @@ int main(int argc, char** argv) {
             auto outfit = avatar->CaptureOutfit();
             std::filesystem::path folder = SaveMaletaHistory::SlotFolder(Guid::NewText());
             ImportedSave::WritePlayerSnapshot(folder, &outfit);
-            Files::WriteBytes(folder / "preview.png", preview);
-            Files::DeleteFolder(folder);
+            (void)Files::WriteBytes(folder / "preview.png", preview);
+            (void)Files::DeleteFolder(folder);
         });
         std::printf("suitcase save (capture %d px, fit to 180, 100 imported items copied): %.1f ms\n",
                     SaveMaletaHistory::CaptureSize(*avatar), suitcase);

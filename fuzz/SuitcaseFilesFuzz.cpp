@@ -46,17 +46,17 @@ void CheckIndex(Scene& scene) {
 
 void CheckSlotManifest(std::string_view text) {
     std::filesystem::path store = ImportedSave::FolderPath();
-    Files::CreateFolder(store);
-    Files::WriteText(ImportedSave::ManifestPath(), WorkingManifest);
+    (void)Files::CreateFolder(store);
+    (void)Files::WriteText(ImportedSave::ManifestPath(), WorkingManifest);
     ImportedSave::EnsureLoaded();
     std::filesystem::path slot = SaveMaletaHistory::SlotFolder(SlotId);
-    Files::CreateFolder(slot);
-    Files::WriteText(slot / ImportedSave::ManifestName, text);
+    (void)Files::CreateFolder(slot);
+    (void)Files::WriteText(slot / ImportedSave::ManifestName, text);
 
     ImportedSave::ReadSnapshotOutfit(slot);
     if (!ImportedSave::UseSnapshot(slot)) {
         auto kept = Files::ReadText(ImportedSave::ManifestPath());
-        if (!kept || *kept != WorkingManifest) std::abort();
+        if (!kept || kept.Value() != WorkingManifest) std::abort();
         return;
     }
     for (const auto& [id, record] : ImportedSave::book)
@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] & 1) {
         CheckSlotManifest(text);
     } else {
-        Files::CreateFolder(SaveMaletaHistory::Root());
-        Files::WriteText(SaveMaletaHistory::IndexPath(), text);
+        (void)Files::CreateFolder(SaveMaletaHistory::Root());
+        (void)Files::WriteText(SaveMaletaHistory::IndexPath(), text);
         CheckIndex(scene);
     }
     if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene.DestroyImmediate(&r->GetObject());
