@@ -401,7 +401,7 @@ void RandomSettingsPanel::ToggleSamePalette() {
     samePalette = !samePalette;
     ShowDot(paletteDot.Get(), samePalette);
     Platform::Settings::SetInt(PaletteKey, samePalette ? 1 : 0);
-    Platform::Settings::Save();
+    (void)Platform::Settings::Save();
 }
 
 void RandomSettingsPanel::ToggleLockGradient() {
@@ -409,7 +409,7 @@ void RandomSettingsPanel::ToggleLockGradient() {
     lockGradient = !lockGradient;
     ShowDot(lockDot.Get(), lockGradient);
     Platform::Settings::SetInt(LockKey, lockGradient ? 1 : 0);
-    Platform::Settings::Save();
+    (void)Platform::Settings::Save();
 }
 
 } // namespace Velmora::Actions

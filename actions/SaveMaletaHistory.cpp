@@ -169,7 +169,7 @@ Handle<Sprite> SaveMaletaHistory::LoadPreview(std::string_view id) {
     std::error_code ec;
     if (!Files::IsFile(file) || std::filesystem::file_size(file, ec) > MaxPreviewBytes || ec) return {};
     auto bytes = Files::ReadBytes(file);
-    return bytes ? SpriteFromPng(*bytes) : Handle<Sprite>();
+    return bytes ? SpriteFromPng(bytes.Value()) : Handle<Sprite>();
 }
 
 void SaveMaletaHistory::DestroySprite(Handle<Sprite> sprite) const {

@@ -79,10 +79,12 @@ void SaveMaletaHistory::LoadRecords() {
         return;
     }
     std::string error;
-    std::optional<std::string> text = Files::ReadText(index, &error);
+    auto text = Files::ReadText(index);
     std::optional<MaletaFile> file;
-    if (text) {
-        auto read = JsonRecord::Read<MaletaFile>(*text);
+    if (!text) {
+        error = text.Error();
+    } else {
+        auto read = JsonRecord::Read<MaletaFile>(text.Value());
         error = read.error;
         // A value of the wrong kind would drop records silently: the index counts as unreadable.
         if (error.empty() && !read.problems.empty()) error = read.problems.front();
@@ -112,9 +114,9 @@ void SaveMaletaHistory::LoadRecords() {
 
 bool SaveMaletaHistory::WriteIndex() {
     MaletaFile file{records};
-    FileResult result = Files::CreateFolder(Root());
+    Result<void> result = Files::CreateFolder(Root());
     if (result) result = Files::WriteText(IndexPath(), JsonRecord::Write(file));
-    if (!result) Log::Warning("[Velmora] 储存衣柜失败：" + result.error);
+    if (!result) Log::Warning("[Velmora] 储存衣柜失败：" + result.Error());
     return result.Ok();
 }
 
@@ -195,7 +197,7 @@ Routine SaveMaletaHistory::SaveCurrent() {
     if (!ImportedSave::WritePlayerSnapshot(folder, &outfit))
         failure = "写不了衣柜文件";
     else if (!preview.empty())
-        if (FileResult written = Files::WriteBytes(folder / PreviewName, preview); !written) failure = written.error;
+        if (Result<void> written = Files::WriteBytes(folder / PreviewName, preview); !written) failure = written.Error();
     if (failure.empty()) {
         page->records.insert(page->records.begin(), MaletaRecord{id, false});
         if (!page->WriteIndex()) {
@@ -207,7 +209,7 @@ Routine SaveMaletaHistory::SaveCurrent() {
         Log::Warning("[Velmora] 储存衣柜失败：" + failure);
         AndroidImageSaver::Toast("储存失败");
         // A half-written folder of this save is ours alone: it goes, so a full disk leaves no litter.
-        Files::DeleteFolder(folder);
+        (void)Files::DeleteFolder(folder);
         co_return;
     }
     page->Paint();
@@ -259,7 +261,7 @@ void SaveMaletaHistory::Delete() {
     if (!record.builtin) {
         std::filesystem::path folder = SlotFolder(record.id);
         if (Files::Exists(folder))
-            if (FileResult gone = Files::DeleteFolder(folder); !gone) Log::Warning("[Velmora] 删除衣柜失败：" + gone.error);
+            if (Result<void> gone = Files::DeleteFolder(folder); !gone) Log::Warning("[Velmora] 删除衣柜失败：" + gone.Error());
     }
     WriteIndex();
     Paint();

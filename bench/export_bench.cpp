@@ -119,11 +119,11 @@ void MakeStore(const std::filesystem::path& data) {
         r.itemId = "YF_p" + std::to_string(i);
         r.sprite.file = "p" + std::to_string(2 * i) + ".png";
         r.outlineSprite.file = "p" + std::to_string(2 * i + 1) + ".png";
-        Files::WriteBytes(store / r.sprite.file, png);
-        Files::WriteBytes(store / r.outlineSprite.file, png);
+        (void)Files::WriteBytes(store / r.sprite.file, png);
+        (void)Files::WriteBytes(store / r.outlineSprite.file, png);
         m.items.push_back(r);
     }
-    Files::WriteText(store / ImportedSave::ManifestName, JsonRecord::Write(m));
+    (void)Files::WriteText(store / ImportedSave::ManifestName, JsonRecord::Write(m));
 }
 
 } // namespace
@@ -209,8 +209,8 @@ int main() {
         auto outfit = avatar->CaptureOutfit();
         std::filesystem::path folder = SaveMaletaHistory::SlotFolder(Guid::NewText());
         ImportedSave::WritePlayerSnapshot(folder, &outfit);
-        Files::WriteBytes(folder / "preview.png", preview);
-        Files::DeleteFolder(folder);
+        (void)Files::WriteBytes(folder / "preview.png", preview);
+        (void)Files::DeleteFolder(folder);
     });
     std::printf("suitcase save (capture %d px, fit to 180, 100 imported items copied): %.1f ms\n",
                 SaveMaletaHistory::CaptureSize(*avatar), suitcase);

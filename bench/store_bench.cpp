@@ -65,7 +65,7 @@ const Folder& Full() {
                 s.file = "p" + std::to_string(serial++) + ".png";
                 s.framed = 1;
                 s.w = s.h = 256;
-                Files::WriteBytes(store / s.file, png);
+                (void)Files::WriteBytes(store / s.file, png);
                 return s;
             };
             r.sprite = pic();
@@ -73,7 +73,7 @@ const Folder& Full() {
             r.extraFillSprites = {pic(), pic()};
             m.items.push_back(r);
         }
-        Files::WriteText(store / ImportedSave::ManifestName, JsonRecord::Write(m));
+        (void)Files::WriteText(store / ImportedSave::ManifestName, JsonRecord::Write(m));
         return true;
     }();
     (void)made;

@@ -147,11 +147,13 @@ void ImportedSave::EnsureLoaded() {
         Path manifest = ManifestPath();
         if (Files::Exists(manifest)) {
             std::string error;
-            std::optional<std::string> text = Files::ReadText(manifest, &error);
+            auto text = Files::ReadText(manifest);
             std::optional<ImportManifest> m;
             std::vector<std::string> problems;
-            if (text) {
-                auto read = JsonRecord::Read<ImportManifest>(*text);
+            if (!text) {
+                error = text.Error();
+            } else {
+                auto read = JsonRecord::Read<ImportManifest>(text.Value());
                 m = std::move(read.value);
                 problems = std::move(read.problems);
                 error = read.value ? std::string() : (read.error.empty() ? "empty manifest" : read.error);
@@ -274,7 +276,7 @@ void ImportedSave::SeedBuiltin() {
 
 void ImportedSave::RestoreBuiltin() {
     Platform::Settings::DeleteKey(BuiltinHiddenKey);
-    Platform::Settings::Save();
+    (void)Platform::Settings::Save();
     SeedBuiltin();
 }
 
@@ -283,9 +285,9 @@ void ImportedSave::LoadDeleted() {
     deletedIds.emplace();
     Path file = DeletedPath();
     if (!Files::Exists(file)) return;
-    std::optional<std::vector<std::string>> lines = Files::ReadLines(file);
+    auto lines = Files::ReadLines(file);
     if (!lines) return;
-    for (const std::string& line : *lines) {
+    for (const std::string& line : lines.Value()) {
         std::string_view id = Platform::Strings::Trim(line);
         if (!id.empty() && !HasControl(id)) deletedIds->insert(std::string(id));
     }
@@ -313,9 +315,9 @@ bool ImportedSave::WriteDeleted() {
     std::vector<std::string> lines;
     for (const std::string& id : *deletedIds)
         if (IsListableId(id)) lines.push_back(id);
-    Platform::FileResult r = Files::CreateFolder(Folders::Data());
+    Platform::Result<void> r = Files::CreateFolder(Folders::Data());
     if (r) r = Files::WriteLines(DeletedPath(), lines);
-    if (!r) Log::Warning("[Velmora] 删除记录没能写入本地：" + r.error);
+    if (!r) Log::Warning("[Velmora] 删除记录没能写入本地：" + r.Error());
     return r.Ok();
 }
 
@@ -343,10 +345,10 @@ ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
         name = "p" + std::to_string(fileSerial) + ".png";
         ++fileSerial;
     } while (Files::Exists(dir / name) || handedOut.count(name));
-    Platform::FileResult r = Files::CreateFolder(dir);
+    Platform::Result<void> r = Files::CreateFolder(dir);
     if (r) r = Files::WriteBytes(dir / name, bytes);
     if (!r) {
-        Log::Warning("[Velmora] 图层没能写入本地：" + r.error);
+        Log::Warning("[Velmora] 图层没能写入本地：" + r.Error());
         DropSprite(sprite);
         return nullptr;
     }

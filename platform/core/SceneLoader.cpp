@@ -42,9 +42,12 @@ std::string LineColumn(std::string_view text, std::size_t byte) {
 
 // Reads a whole scene or piece file; false with the reason in error when it cannot.
 bool ReadSceneText(const std::string& path, std::string& text, std::string& error) {
-    std::optional<std::vector<std::uint8_t>> bytes = FileRead::Whole(path, &error, FileRead::MaxTextBytes);
-    if (!bytes) return false;
-    text.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    Result<std::vector<std::uint8_t>> bytes = FileRead::Whole(path, FileRead::MaxTextBytes);
+    if (!bytes) {
+        error = bytes.Error();
+        return false;
+    }
+    text.assign(reinterpret_cast<const char*>(bytes.Value().data()), bytes.Value().size());
     return true;
 }
 

@@ -58,9 +58,9 @@ bool IsSafeResourcePath(std::string_view path) {
 }
 
 std::optional<std::string> ReadWhole(const fs::path& file) {
-    std::optional<std::vector<std::uint8_t>> bytes = Files::ReadBytes(file);
+    Result<std::vector<std::uint8_t>> bytes = Files::ReadBytes(file);
     if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    return std::string(bytes.Value().begin(), bytes.Value().end());
 }
 
 std::string LastComponent(std::string_view path) {

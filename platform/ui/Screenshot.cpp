@@ -24,8 +24,8 @@ bool Screenshot::SavePng(Scene& scene, const std::string& path, int width, int h
     if (!png || png->empty()) return fail("PNG encoding failed");
     // The platform's atomic write: a unique temporary name beside the target, created
     // exclusively (a file or a link already there is never touched), removed on failure.
-    FileResult written = Files::WriteBytes(path, *png);
-    if (!written) return fail(written.error);
+    Result<void> written = Files::WriteBytes(path, *png);
+    if (!written) return fail(written.Error());
     return true;
 }
 

@@ -99,7 +99,7 @@ TEST(AvatarExportButton, ExportLandsInTheGalleryAsATransparentPicture) {
     EXPECT_TRUE(std::regex_match(cached[0], std::regex(R"(\d{8}_\d{6}\.png)"))) << cached[0];
     auto bytes = Files::ReadBytes(Folders::Gallery() / "look.png");
     ASSERT_TRUE(bytes);
-    auto picture = Png::Decode(*bytes);
+    auto picture = Png::Decode(bytes.Value());
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 1024);
     EXPECT_EQ(picture->height, 1024);

@@ -322,7 +322,7 @@ TEST_F(SuitcaseSave, ASaveLandsInTheFirstSlotWithItsPreview) {
     const std::string id = history_->Records()[0].id;
     EXPECT_EQ(history_->Records()[1].id, "builtin");
     EXPECT_TRUE(SaveMaletaHistory::IsValidRecord(history_->Records()[0]));
-    auto preview = Png::Decode(*Files::ReadBytes(Root() / id / "preview.png"));
+    auto preview = Png::Decode(Files::ReadBytes(Root() / id / "preview.png").Value());
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->width, 180);
     EXPECT_EQ(preview->height, 180);

@@ -95,9 +95,9 @@ TEST(Screenshot, WritesAtomicallyAndSaysWhyItFailed) {
     std::string error;
     for (const char* name : {"shot.png", "linked.png"})
         ASSERT_TRUE(Screenshot::SavePng(scene, (t / name).string(), 54, 96, &error)) << error;
-    EXPECT_EQ(Files::ReadText(t / "shot.png.tmp"), "a file of the player's");
-    EXPECT_EQ(Files::ReadText(victim), "not to be overwritten");
-    EXPECT_TRUE(Png::Decode(*Files::ReadBytes(t / "linked.png")));
+    EXPECT_EQ(Files::ReadText(t / "shot.png.tmp").ValueOr(""), "a file of the player's");
+    EXPECT_EQ(Files::ReadText(victim).ValueOr(""), "not to be overwritten");
+    EXPECT_TRUE(Png::Decode(Files::ReadBytes(t / "linked.png").Value()));
 
     EXPECT_FALSE(Screenshot::SavePng(scene, (t / "no/such/folder/x.png").string(), 54, 96, &error));
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
