@@ -80,7 +80,7 @@ TEST_F(AvatarScreenshot, DefaultOutfitThenTintedPieces) {
     Wear("YJ_2");
     Settle();
     Handle<Texture> hue = Shoot("avatar-tinted-hue");
-    ASSERT_TRUE(avatar_->backSlots.Find("BS"));
+    ASSERT_TRUE(avatar_->FindBackLayer("BS"));
 
     TintStyle::SetMode(TintStyle::CurveMode);
     avatar_->SetLayerColor("YF", Color(0.9f, 0.25f, 0.3f), 0, true);

@@ -33,7 +33,7 @@ TEST(MainSceneAvatar, BothTemplatesWearEveryCatalogItem) {
         BodyAvatar* avatar = panel->FindChild("Avatar")->GetComponent<BodyAvatar>();
         ASSERT_TRUE(avatar);
         std::vector<std::string> codes;
-        for (const auto& [code, slot] : avatar->slots)
+        for (const auto& [code, slot] : avatar->Layers())
             codes.push_back(code);
         EXPECT_EQ(codes, drawingOrder) << t.panel;
         EXPECT_TRUE(avatar->lhS2);

@@ -106,7 +106,7 @@ TEST_F(TintRouting, ADragRecoloursTheSelectedItemAndIsRememberedForIt) {
     EXPECT_TRUE(Same(LayerColor("YF"), bars));
     EXPECT_TRUE(Same(Chosen("YF_2"), bars));
     EXPECT_TRUE(
-        Same(avatar_->slots.Find("YF")->LastPaint()->color, bars)); // the avatar painted it, not only the panel
+        Same(avatar_->FindLayer("YF")->LastPaint()->color, bars)); // the avatar painted it, not only the panel
     EXPECT_EQ(LayerColor("KZ"), trousers);                     // no links: nothing else changes
 
     // Another top wears its own colour; the first one comes back in the colour it was given.
@@ -143,7 +143,7 @@ TEST_F(TintRouting, LinkedLayersTakeTheColourWhenSomethingIsWornOnThem) {
     Color end = TintStyle::GradientEnd();
     for (const char* layer : {"YF", "KZ", "WT"}) {
         Color got{};
-        ASSERT_TRUE(avatar_->slots.Find(layer)->TryGetGradientEnd(got)) << layer;
+        ASSERT_TRUE(avatar_->FindLayer(layer)->TryGetGradientEnd(got)) << layer;
         EXPECT_TRUE(Same(got, end, 0.004f)) << layer;
     }
 }
@@ -201,7 +201,7 @@ TEST_F(TintRouting, TheTintedLayerIsPaintedWhenItsLinksLeaveItOut) {
     std::vector<std::string>& linked = wardrobe_->tintLinkedScratch;
     ASSERT_FALSE(linked.empty());
     ASSERT_EQ(std::find(linked.begin(), linked.end(), "RM"), linked.end());
-    EXPECT_TRUE(Same(avatar_->slots.Find("RM")->LastPaint()->color, panel_->BarColor()));
+    EXPECT_TRUE(Same(avatar_->FindLayer("RM")->LastPaint()->color, panel_->BarColor()));
 }
 
 } // namespace
