@@ -20,8 +20,8 @@ sleep 0.5
 click 181 192
 sleep 1
 finish
-# A chest patch of the shirt (clear of its buttons), from the top-left of the 540 x 960 picture.
-read -r r g b < <(python3 "$here/pixel.py" "$out/screen.png" 330 440)
+# A patch of the shirt's left chest (clear of its buttons), from the top-left of the 540 x 960 picture.
+read -r r g b < <(python3 "$here/pixel.py" "$out/screen.png" 265 430)
 echo "shirt pixel: $r $g $b"
 [ "$r" -gt $((g + 30)) ] || { echo "FAIL: the pink shirt is not worn"; exit 1; }
 deleted=$(find "$out/data" -name VelmoraDeleted.txt | head -n 1)
