@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/io/Strings.h"
+
 namespace Velmora::Avatar {
 
 namespace {
@@ -27,6 +29,15 @@ bool Wearing::AllowsTwo(std::string_view layerName) {
     return std::any_of(set.begin(), set.end(), [&](const std::string& s) {
         return Platform::NamesEqual(s, layerName, Platform::NameMatch::IgnoreAsciiCase);
     });
+}
+
+bool Wearing::IsTemplateBangs(const ClothingItem* item) {
+    using Platform::Strings::StartsWithIgnoreCase;
+    if (!item || item->itemId.empty()) return false;
+    if (!Platform::NamesEqual(item->layerName, "LH", Platform::NameMatch::IgnoreAsciiCase)) return false;
+    const std::string& id = item->itemId;
+    return StartsWithIgnoreCase(id, "LH_") && !StartsWithIgnoreCase(id, "LH_m") &&
+           !StartsWithIgnoreCase(id, "LH_p") && !StartsWithIgnoreCase(id, "LH_k");
 }
 
 bool Wearing::IsWorn(std::string_view layerName, std::string_view itemId) const {

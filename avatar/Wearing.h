@@ -22,6 +22,8 @@ class Wearing {
     static constexpr std::size_t PairCapacity = 2;
     static const std::vector<std::string>& PairLayers();
     static bool AllowsTwo(std::string_view layerName);
+    // Bangs from the template sheet (LH_ ids other than LH_m, LH_p, LH_k), worn with the patch.
+    static bool IsTemplateBangs(const ClothingItem* item);
 
     bool IsWorn(std::string_view layerName, std::string_view itemId) const;
     // How many items the layer's wearing order holds (a companion's picture is in none).
