@@ -350,7 +350,8 @@ void BodyAvatar::StripAllClothes() {
     DestroyAllBacks();
     std::vector<Object*> children = GetObject().Children();
     for (std::size_t i = children.size(); i-- > 0;)
-        if (Platform::Strings::EndsWithIgnoreCase(children[i]->Name(), BackSlotSuffix)) DestroyLayerObject(children[i]);
+        if (Platform::Strings::EndsWithIgnoreCase(children[i]->Name(), BackSlotSuffix))
+            DestroyLayerObject(children[i]);
     GetObject().Walk(
         [](Object& o) {
             for (Image* img : o.GetComponents<Image>())

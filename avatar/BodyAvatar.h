@@ -5,11 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/ClothingItem.h"
 #include "avatar/LayerMap.h"
 #include "avatar/LayerSlot.h"
 #include "avatar/OutfitSnapshot.h"
 #include "avatar/Wearing.h"
+#include "data/ClothingItem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"

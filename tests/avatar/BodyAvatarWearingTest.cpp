@@ -59,7 +59,7 @@ TEST_F(BodyAvatarWearing, AccessoryLayerHoldsTwoWithABackSlot) {
         EXPECT_EQ(back->Fills()[0]->sprite, s.back->sprite);
         EXPECT_EQ(backObject->SiblingIndex() + 1, front->SiblingIndex()); // directly beneath the front
     }
-    EXPECT_TRUE(events_.empty());         // the repeat raised nothing
+    EXPECT_TRUE(events_.empty());            // the repeat raised nothing
     EXPECT_EQ(avatar_->Layers().Size(), 6u); // a back slot is never a layer
 
     // Taking off the front brings the older one forward with its colour.
