@@ -59,8 +59,8 @@ std::vector<std::uint8_t> Capture::ReadPng() const {
     if (!Graphics::ReadPixels(target, texture)) throw std::runtime_error("no render device to read the capture");
     // The readback already gives straight alpha: soft edges keep their colour.
     auto png = Png::Encode(*texture.Get(), PngEffort::Fastest);
-    if (!png || png->empty()) throw std::runtime_error("PNG encoding failed");
-    return std::move(*png);
+    if (!png) throw std::runtime_error("PNG encoding failed");
+    return std::move(png).Value();
 }
 
 float AvatarTransparentExporter::FitOrthographicSize(float rectWidth, float rectHeight, int width, int height) {

@@ -154,7 +154,7 @@ Handle<Sprite> SaveMaletaHistory::SpriteFromPng(const std::vector<std::uint8_t>&
         };
         if (be(16) > MaxPreviewSide || be(20) > MaxPreviewSide) return {};
     }
-    Handle<Texture> texture = Png::DecodeTexture(png, "suitcase preview");
+    Handle<Texture> texture = Png::DecodeTexture(png, "suitcase preview").ValueOr({});
     if (!texture) return {};
     texture.Get()->SetFilter(FilterMode::Bilinear);
     texture.Get()->Apply(true);

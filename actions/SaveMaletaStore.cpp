@@ -133,13 +133,14 @@ int SaveMaletaHistory::CaptureSize(const Avatar::BodyAvatar& avatar) {
 
 std::vector<std::uint8_t> SaveMaletaHistory::FitPreview(std::vector<std::uint8_t> png) {
     if (png.empty()) return png;
-    std::optional<PngImage> picture = Png::Decode(png);
-    if (!picture || (picture->width == PreviewSize && picture->height == PreviewSize)) return png;
-    std::vector<Color32> small = ImageResize::Bilinear(picture->pixels, picture->width, picture->height,
-                                                       PreviewSize, PreviewSize);
+    Result<PngImage> decoded = Png::Decode(png);
+    if (!decoded) return png;
+    const PngImage& picture = decoded.Value();
+    if (picture.width == PreviewSize && picture.height == PreviewSize) return png;
+    std::vector<Color32> small =
+        ImageResize::Bilinear(picture.pixels, picture.width, picture.height, PreviewSize, PreviewSize);
     if (small.empty()) return png;
-    std::vector<std::uint8_t> fitted = Png::Encode(small, PreviewSize, PreviewSize);
-    return fitted.empty() ? png : fitted;
+    return Png::Encode(small, PreviewSize, PreviewSize).ValueOr(png);
 }
 
 Routine SaveMaletaHistory::SaveCurrent() {

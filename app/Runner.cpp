@@ -55,8 +55,8 @@ struct StopSignals {
 
 std::string WriteScreenshot(Scene& scene, int width, int height, const std::string& file) {
     if (!RenderDevice::Available()) return "no GL device: " + RenderDevice::FailureReason();
-    std::string error;
-    return Screenshot::SavePng(scene, file, width, height, &error) ? std::string() : error;
+    Result<void> saved = Screenshot::SavePng(scene, file, width, height);
+    return saved ? std::string() : saved.Error();
 }
 
 // The game goes away as on a phone: focus lost (pending saves are written at the next frame),

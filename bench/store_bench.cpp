@@ -52,7 +52,7 @@ const Folder& Full() {
         for (std::size_t i = 0; i < px.size(); ++i)
             px[i] = {static_cast<std::uint8_t>(i % 251), static_cast<std::uint8_t>(i / 256), 180,
                      static_cast<std::uint8_t>(i % 3 ? 255 : 0)};
-        std::vector<std::uint8_t> png = Png::Encode(px, 256, 256);
+        std::vector<std::uint8_t> png = Png::Encode(px, 256, 256).Value();
         ImportedSave::ImportManifest m;
         m.hasOutfit = true;
         int serial = 0;

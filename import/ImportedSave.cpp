@@ -332,7 +332,7 @@ ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
         if (!texture->IsReadable()) return nullptr;
         auto encoded = Platform::Png::Encode(*texture);
         if (!encoded) return nullptr;
-        bytes = std::move(*encoded);
+        bytes = std::move(encoded).Value();
     }
     if (bytes.empty()) {
         DropSprite(sprite);

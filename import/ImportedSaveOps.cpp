@@ -216,12 +216,12 @@ Handle<Sprite> ImportedSave::ReadSprite(const SavedSprite* picture, const Path& 
     if (!picture || picture->file.empty() || !registry) return {};
     std::optional<std::vector<std::uint8_t>> bytes = ReadSpriteBytes(picture->file, dir);
     if (!bytes) return {};
-    std::string error;
-    Handle<Texture> texture = Platform::Png::DecodeTexture(*bytes, picture->file, &error);
-    if (!texture.Get()) {
-        Log::Warning("[Velmora] 图片读不出来：" + picture->file + " " + error);
+    auto decoded = Platform::Png::DecodeTexture(*bytes, picture->file);
+    if (!decoded) {
+        Log::Warning("[Velmora] 图片读不出来：" + picture->file + " " + decoded.Error());
         return {};
     }
+    Handle<Texture> texture = decoded.Value();
     registry->Own(texture);
     Handle<Sprite> sprite = Sprite::CreateFull(texture, picture->file);
     if (picture->framed != 0)

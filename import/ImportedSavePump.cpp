@@ -258,7 +258,7 @@ std::optional<ImportedSave::SavedSprite> ImportedSave::WriteSprite(Handle<Sprite
         if (!texture->IsReadable()) return std::nullopt;
         auto encoded = Platform::Png::Encode(*texture);
         if (!encoded) return std::nullopt;
-        bytes = std::move(*encoded);
+        bytes = std::move(encoded).Value();
         ImportedSpriteFrames::KeepPng(sprite, bytes);
         ImportedSpriteFrames::ReleaseCpuCopy(s->GetTexture());
     }

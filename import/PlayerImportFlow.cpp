@@ -345,7 +345,7 @@ Handle<Sprite> PlayerImportButton::LoadSprite(const std::string& path) {
         SetChoose(bytes.Error());
         return {};
     }
-    Handle<Platform::Texture> texture = Platform::Png::DecodeTexture(bytes.Value());
+    Handle<Platform::Texture> texture = Platform::Png::DecodeTexture(bytes.Value()).ValueOr({});
     if (!texture) return {};
     Handle<Sprite> sprite = Sprite::CreateFull(texture);
     float c = CanvasSize() - 1;

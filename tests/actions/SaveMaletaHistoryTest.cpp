@@ -166,8 +166,8 @@ TEST_F(Suitcase, CaptureSizesAndPreviewFit) {
     }
     auto fitted = Png::Decode(SaveMaletaHistory::FitPreview(PngBytes(300, 300)));
     ASSERT_TRUE(fitted);
-    EXPECT_EQ(fitted->width, 180);
-    EXPECT_EQ(fitted->height, 180);
+    EXPECT_EQ(fitted.Value().width, 180);
+    EXPECT_EQ(fitted.Value().height, 180);
     std::vector<std::uint8_t> notPng{'n', 'o', 't'}, exact = PngBytes(180, 180);
     EXPECT_EQ(SaveMaletaHistory::FitPreview(notPng), notPng);
     EXPECT_EQ(SaveMaletaHistory::FitPreview(exact), exact);
@@ -324,8 +324,8 @@ TEST_F(SuitcaseSave, ASaveLandsInTheFirstSlotWithItsPreview) {
     EXPECT_TRUE(SaveMaletaHistory::IsValidRecord(history_->Records()[0]));
     auto preview = Png::Decode(Files::ReadBytes(Root() / id / "preview.png").Value());
     ASSERT_TRUE(preview);
-    EXPECT_EQ(preview->width, 180);
-    EXPECT_EQ(preview->height, 180);
+    EXPECT_EQ(preview.Value().width, 180);
+    EXPECT_EQ(preview.Value().height, 180);
     EXPECT_TRUE(Files::Exists(Root() / id / "manifest.json"));
     EXPECT_EQ(Files::ListFolders(Root()), std::vector<std::string>{id});
     EXPECT_EQ(Caption(), SaveMaletaHistory::ChangeHome);
