@@ -13,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/host/FileChooser.h"
 #include "platform/host/Host.h"
+#include "platform/host/WorkerJob.h"
 #include "platform/io/Files.h"
 #include "platform/io/Folders.h"
 #include "platform/io/JsonRecord.h"
@@ -173,6 +174,7 @@ int RunGame(const AppOptions& o) {
     std::optional<StopSignals> signals;
     if (o.headless) signals.emplace();
     bool fixedClock = driver || o.headless;
+    WorkerJob::SetInline(fixedClock);
     long frames = o.frames >= 0 ? o.frames : (o.headless && !driver ? 60 : -1);
     for (long frame = 0; frames < 0 || frame < frames; ++frame) {
         if (o.headless ? stopRequested != 0 : !window.PumpEvents(scene)) break;
@@ -197,6 +199,7 @@ int RunGame(const AppOptions& o) {
     }
     OrderlyShutdown(scene, fixedClock);
     FileChooser::SetScripted(false);
+    WorkerJob::SetInline(false);
     // The GL device, the window and SDL stay up until the process ends: tearing them down would
     // unload Mesa's driver and SDL's D-Bus link, which leave their own start-up allocations behind.
     window.Hide();

@@ -3,13 +3,26 @@
 #include <exception>
 #include <utility>
 
+#include "platform/core/Engine.h"
 #include "platform/host/Host.h"
 
 namespace Velmora::Platform {
 
+namespace {
+
+struct WorkerJobState {
+    bool inlineWork = false;
+};
+
+} // namespace
+
+void WorkerJob::SetInline(bool inlineWork) {
+    Engine::Get().State<WorkerJobState>().inlineWork = inlineWork;
+}
+
 std::shared_ptr<WorkerJob> WorkerJob::Start(std::function<std::string()> work) {
     auto job = std::make_shared<WorkerJob>();
-    Host::RunInBackground([job, work = std::move(work)]() -> std::function<void()> {
+    auto run = [job, work = std::move(work)]() -> std::function<void()> {
         std::string error;
         bool threw = false;
         try {
@@ -27,7 +40,11 @@ std::shared_ptr<WorkerJob> WorkerJob::Start(std::function<std::string()> work) {
             job->done_ = true;
             if (job->cleanup_) std::exchange(job->cleanup_, nullptr)();
         };
-    });
+    };
+    if (Engine::Get().State<WorkerJobState>().inlineWork)
+        Host::RunOnUiThread(run());
+    else
+        Host::RunInBackground(std::move(run));
     return job;
 }
 

@@ -17,6 +17,9 @@ class WorkerJob {
   public:
     // `work` returns "" on success, else why it failed; an exception counts as a failure.
     static std::shared_ptr<WorkerJob> Start(std::function<std::string()> work);
+    // Runs of a fixed clock (scripts) do the work at once, on the calling thread, so the same
+    // script gives the same frames; the outcome still arrives after the frame.
+    static void SetInline(bool inlineWork);
 
     bool Done() const { return done_; }
     const std::string& Error() const { return error_; }

@@ -67,4 +67,20 @@ TEST(WorkerJob, AnAbandonedJobIsCleanedUpOnlyOnceItsWorkEnds) {
     EXPECT_EQ(cleaned, 1);
 }
 
+TEST(WorkerJob, InlineWorkRunsAtOnceAndReportsAfterTheFrame) {
+    HostFixture f;
+    WorkerJob::SetInline(true);
+    std::thread::id ranOn;
+    auto job = WorkerJob::Start([&] {
+        ranOn = std::this_thread::get_id();
+        return std::string("no room");
+    });
+    WorkerJob::SetInline(false);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_FALSE(job->Done()); // as a worker's would, the outcome waits for the frame's end
+    f.scene.Step(1.0f / 60.0f);
+    ASSERT_TRUE(job->Done());
+    EXPECT_EQ(job->Error(), "no room");
+}
+
 } // namespace
