@@ -55,7 +55,7 @@ constexpr std::string_view TempMark = ".tmp-";
 constexpr std::size_t TempSuffix = 6; // mkstemp's XXXXXX
 constexpr std::size_t MaxNameInTemp = 200;
 
-FileResult AtomicWrite(const fs::path& file, std::span<const std::uint8_t> bytes) {
+FileResult AtomicWrite(const fs::path& file, std::span<const std::uint8_t> bytes, bool replace = true) {
     std::string name = file.filename().string();
     if (name.empty() || name == "." || name == "..")
         return FileResult::Fail("not a file path: " + file.string());
@@ -80,10 +80,18 @@ FileResult AtomicWrite(const fs::path& file, std::span<const std::uint8_t> bytes
         return FileResult::Fail(Describe("cannot write", file, err));
     }
     if (crashBeforeRename) return FileResult::Fail("simulated crash before renaming " + temp);
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
+    if (replace) {
+        if (::rename(temp.c_str(), file.c_str()) != 0) {
+            int err = errno;
+            ::unlink(temp.c_str());
+            return FileResult::Fail(Describe("cannot replace", file, err));
+        }
+    } else {
+        // A link, unlike a rename, refuses a name that appeared meanwhile.
+        int linked = ::link(temp.c_str(), file.c_str());
         int err = errno;
         ::unlink(temp.c_str());
-        return FileResult::Fail(Describe("cannot replace", file, err));
+        if (linked != 0) return FileResult::Fail(Describe("cannot create", file, err));
     }
     // Make the rename itself durable.
     Fd dir;
@@ -144,6 +152,10 @@ std::optional<std::vector<std::string>> Files::ReadLines(const Path& file, std::
 
 FileResult Files::WriteBytes(const Path& file, std::span<const std::uint8_t> bytes) {
     return AtomicWrite(file, bytes);
+}
+
+FileResult Files::WriteNewBytes(const Path& file, std::span<const std::uint8_t> bytes) {
+    return AtomicWrite(file, bytes, false);
 }
 
 FileResult Files::WriteText(const Path& file, std::string_view text) {

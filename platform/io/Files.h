@@ -44,6 +44,9 @@ class Files {
                                                              std::size_t maxBytes = MaxTextBytes);
 
     static FileResult WriteBytes(const Path& file, std::span<const std::uint8_t> bytes);
+    // Like WriteBytes, but fails rather than replace a file of that name, even one that appears
+    // while the bytes are written. Safe off the main thread.
+    static FileResult WriteNewBytes(const Path& file, std::span<const std::uint8_t> bytes);
     static FileResult WriteText(const Path& file, std::string_view text);
     // Each line followed by "\n".
     static FileResult WriteLines(const Path& file, std::span<const std::string> lines);
