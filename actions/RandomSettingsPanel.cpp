@@ -4,7 +4,7 @@
 #include "avatar/ClothingCatalog.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/io/Settings.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 #include "tinting/TintStyle.h"
 
 
@@ -12,7 +12,7 @@ namespace Velmora::Actions {
 
 using Data::ClothingCatalog;
 using Platform::Settings;
-namespace Text = Platform::Text;
+namespace Strings = Platform::Strings;
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr std::span<const std::string_view> FixedByGroup[RandomSettingsPanel::Gr
 
 bool ContainsIgnoreCase(const std::vector<std::string>& list, std::string_view name) {
     for (const std::string& s : list)
-        if (Text::EqualsIgnoreCase(s, name)) return true;
+        if (Strings::EqualsIgnoreCase(s, name)) return true;
     return false;
 }
 
@@ -87,7 +87,7 @@ int RandomSettingsPanel::GroupOf(std::string_view layerName, const ClothingCatal
     for (int g = 0; g < GroupCount; ++g) {
         if (g == OtherGroup) continue;
         for (std::string_view code : FixedByGroup[g])
-            if (Text::EqualsIgnoreCase(code, layerName)) return g;
+            if (Strings::EqualsIgnoreCase(code, layerName)) return g;
     }
     return OtherGroup;
 }
@@ -204,7 +204,7 @@ void RandomSettingsPanel::LoadMask(std::string_view key, std::span<bool> values,
 
 void RandomSettingsPanel::SaveMask(std::string_view key, std::span<const bool> values) {
     Settings::SetInt(key, MaskOf(values));
-    Settings::Save();
+    (void)Settings::Save();
 }
 
 void RandomSettingsPanel::LoadChecks() {
@@ -228,7 +228,7 @@ void RandomSettingsPanel::LoadChecks() {
     } else {
         samePalette = true;
         Settings::SetInt(PaletteKey, 1);
-        Settings::Save();
+        (void)Settings::Save();
     }
     lockGradient = Settings::GetInt(LockKey, 0) != 0;
 
@@ -238,7 +238,7 @@ void RandomSettingsPanel::LoadChecks() {
     partChecks[CoatGroup] = partChecks[1];
     linkChecks[CoatGroup] = linkChecks[1];
     Settings::SetInt(CoatKey, 1);
-    Settings::Save();
+    (void)Settings::Save();
     SaveColor();
     SavePart();
     SaveLink();

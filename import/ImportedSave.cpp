@@ -17,7 +17,7 @@
 #include "platform/io/JsonRecord.h"
 #include "platform/io/Resources.h"
 #include "platform/io/Settings.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Import {
 
@@ -40,7 +40,7 @@ bool HasControl(std::string_view s) {
 
 // An id the deleted-item list can keep: one line, nothing a trim would take away.
 bool IsListableId(std::string_view id) {
-    return !id.empty() && !HasControl(id) && Platform::Text::Trim(id).size() == id.size();
+    return !id.empty() && !HasControl(id) && Platform::Strings::Trim(id).size() == id.size();
 }
 
 void ForEachPicture(ImportedSave::SavedItem& r, const auto& f) {
@@ -148,11 +148,13 @@ void ImportedSave::EnsureLoaded() {
         Path manifest = ManifestPath();
         if (Files::Exists(manifest)) {
             std::string error;
-            std::optional<std::string> text = Files::ReadText(manifest, &error);
+            auto text = Files::ReadText(manifest);
             std::optional<ImportManifest> m;
             std::vector<std::string> problems;
-            if (text) {
-                auto read = JsonRecord::Read<ImportManifest>(*text);
+            if (!text) {
+                error = text.Error();
+            } else {
+                auto read = JsonRecord::Read<ImportManifest>(text.Value());
                 m = std::move(read.value);
                 problems = std::move(read.problems);
                 error = read.value ? std::string() : (read.error.empty() ? "empty manifest" : read.error);
@@ -275,7 +277,7 @@ void ImportedSave::SeedBuiltin() {
 
 void ImportedSave::RestoreBuiltin() {
     Platform::Settings::DeleteKey(BuiltinHiddenKey);
-    Platform::Settings::Save();
+    (void)Platform::Settings::Save();
     SeedBuiltin();
 }
 
@@ -284,10 +286,10 @@ void ImportedSave::LoadDeleted() {
     deletedIds.emplace();
     Path file = DeletedPath();
     if (!Files::Exists(file)) return;
-    std::optional<std::vector<std::string>> lines = Files::ReadLines(file);
+    auto lines = Files::ReadLines(file);
     if (!lines) return;
-    for (const std::string& line : *lines) {
-        std::string_view id = Platform::Text::Trim(line);
+    for (const std::string& line : lines.Value()) {
+        std::string_view id = Platform::Strings::Trim(line);
         if (!id.empty() && !HasControl(id)) deletedIds->insert(std::string(id));
     }
 }
@@ -314,9 +316,9 @@ bool ImportedSave::WriteDeleted() {
     std::vector<std::string> lines;
     for (const std::string& id : *deletedIds)
         if (IsListableId(id)) lines.push_back(id);
-    Platform::FileResult r = Files::CreateFolder(Folders::Data());
+    Platform::Result<void> r = Files::CreateFolder(Folders::Data());
     if (r) r = Files::WriteLines(DeletedPath(), lines);
-    if (!r) Log::Warning("[Velmora] 删除记录没能写入本地：" + r.error);
+    if (!r) Log::Warning("[Velmora] 删除记录没能写入本地：" + r.Error());
     return r.Ok();
 }
 
@@ -331,7 +333,7 @@ ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
         if (!texture->IsReadable()) return nullptr;
         auto encoded = Platform::Png::Encode(*texture);
         if (!encoded) return nullptr;
-        bytes = std::move(*encoded);
+        bytes = std::move(encoded).Value();
     }
     if (bytes.empty()) {
         DropSprite(sprite);
@@ -339,10 +341,10 @@ ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
     }
     Path dir = FolderPath();
     std::string name = NextPictureName(dir);
-    Platform::FileResult r = Files::CreateFolder(dir);
+    Platform::Result<void> r = Files::CreateFolder(dir);
     if (r) r = Files::WriteBytes(dir / name, bytes);
     if (!r) {
-        Log::Warning("[Velmora] 图层没能写入本地：" + r.error);
+        Log::Warning("[Velmora] 图层没能写入本地：" + r.Error());
         DropSprite(sprite);
         return nullptr;
     }
@@ -392,19 +394,19 @@ ImportedSave::PendingRef ImportedSave::TakeInBackground(Handle<Sprite> sprite) {
     pending->bytes_ = pixels.size() * sizeof(Platform::Color32);
     DropSprite(sprite);
     // The folder is made here, never by the job: a store erased meanwhile must stay erased.
-    if (Platform::FileResult r = Files::CreateFolder(dir); !r) {
-        pending->error_ = r.error;
+    if (Platform::Result<void> r = Files::CreateFolder(dir); !r) {
+        pending->error_ = r.Error();
         pending->state_.store(2, std::memory_order_release);
         return pending;
     }
     Platform::Host::RunInBackground([pending, pixels = std::move(pixels), cached = std::move(cached), w, h,
                                      file = dir / name]() mutable -> std::function<void()> {
-        std::vector<std::uint8_t> bytes = cached.empty() ? Platform::Png::Encode(pixels, w, h) : std::move(cached);
+        Platform::Result<std::vector<std::uint8_t>> bytes =
+            cached.empty() ? Platform::Png::Encode(pixels, w, h) : std::move(cached);
         std::vector<Platform::Color32>().swap(pixels);
         pending->encoded_.store(true, std::memory_order_release);
-        Platform::FileResult r = bytes.empty() ? Platform::FileResult::Fail("the picture could not be encoded")
-                                               : Files::WriteNewBytes(file, bytes);
-        if (!r) pending->error_ = r.error;
+        Platform::Result<void> r = bytes ? Files::WriteNewBytes(file, bytes.Value()) : bytes.Failed();
+        if (!r) pending->error_ = r.Error();
         int working = 0;
         if (!pending->state_.compare_exchange_strong(working, r ? 1 : 2, std::memory_order_acq_rel) && r) {
             std::error_code ec; // abandoned while it was written

@@ -1,4 +1,4 @@
-#include "import/layered/PsdClothingBuilder.h"
+#include "import/PsdClothingBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Import {
 
@@ -18,7 +18,7 @@ using Platform::Handle;
 using Platform::Sprite;
 using Platform::Texture;
 using Platform::Vector2;
-namespace Text = Velmora::Platform::Text;
+namespace Strings = Velmora::Platform::Strings;
 
 void ImportProgress::Report(const std::string& tag) {
     if (Done < Total) ++Done;
@@ -89,7 +89,7 @@ Handle<Sprite> PsdClothingBuilder::Cut(const std::uint8_t* topLeft, std::size_t 
     int tw = std::max(1, static_cast<int>(std::nearbyint(s * static_cast<float>(width))));
     int th = std::max(1, static_cast<int>(std::nearbyint(s * static_cast<float>(height))));
     if (tw > MaxTextureSide || th > MaxTextureSide) {
-        Platform::Log::Warning("[Import] 图层太大（" + Text::FormatInt(tw) + "×" + Text::FormatInt(th) +
+        Platform::Log::Warning("[Import] 图层太大（" + Strings::FormatInt(tw) + "×" + Strings::FormatInt(th) +
                                "），跳过");
         return {};
     }
@@ -160,7 +160,7 @@ int PsdClothingBuilder::PartBucket::Rank(std::string_view part) {
     if (part.empty()) return 0;
     int n = 1;
     if (part.size() > 1) {
-        auto parsed = Text::ParseInt32(part.substr(1));
+        auto parsed = Strings::ParseInt32(part.substr(1));
         n = parsed ? *parsed : 0;
     }
     return part.front() == 'B' ? n : n + 100;
@@ -323,7 +323,9 @@ Platform::Routine PsdClothingBuilder::FromGarments(PsdDocument* doc, const std::
     };
     std::vector<Planned> plans;
     Slice slice;
+    bool cancelled = false;
     for (const PsdGarment& garment : *garments) {
+        if (cancelled) break;
         Planned plan;
         plan.layer = layerName;
         if (layerName == "WB" && garment.GroupName.find("角") != std::string::npos) plan.layer = "J";
@@ -336,20 +338,21 @@ Platform::Routine PsdClothingBuilder::FromGarments(PsdDocument* doc, const std::
                 PendingRef p;
                 co_await CutLayer(doc, l, false, &queue, &slice, progress, tag, &p);
                 if (p) out->push_back(std::move(p));
-                if (progress && progress->IsCancelled()) co_return;
+                cancelled = progress && progress->IsCancelled();
+                if (cancelled) break;
             }
+            if (cancelled) break;
         }
         plans.push_back(std::move(plan));
     }
-    while (!queue.AllDone()) {
-        co_await Platform::NextFrame{};
-        if (progress && progress->IsCancelled()) co_return;
-    }
+    // A cancelled route waits too, so that what its jobs wrote is gone when it ends.
+    while (!queue.AllDone()) co_await Platform::NextFrame{};
+    if (cancelled || (progress && progress->IsCancelled())) co_return;
     for (Planned& plan : plans) {
         std::vector<PictureRef> fillPictures = queue.Collect(plan.fills, progress);
         std::vector<PictureRef> linePictures = queue.Collect(plan.lines, progress);
         if (fillPictures.empty() && linePictures.empty()) continue;
-        auto item = NewItem(plan.layer, idPrefix + Text::FormatInt(n));
+        auto item = NewItem(plan.layer, idPrefix + Strings::FormatInt(n));
         AttachPictures(*item, fillPictures, linePictures);
         items->push_back(std::move(item));
         ++n;
@@ -363,7 +366,7 @@ std::shared_ptr<Data::ClothingItem> PsdClothingBuilder::PartBucket::ToItem() {
     for (const PartSprite& p : Parts)
         if (p.Picture) (!p.Part.empty() && p.Part.front() == 'B' ? lines : fills).push_back(p.Picture);
     if (fills.empty() && lines.empty()) return nullptr;
-    auto item = NewItem(LayerName, LayerName + "_" + Text::FormatInt(ItemIndex));
+    auto item = NewItem(LayerName, LayerName + "_" + Strings::FormatInt(ItemIndex));
     AttachPictures(*item, fills, lines);
     return item;
 }
@@ -389,7 +392,7 @@ Platform::Routine PsdClothingBuilder::FromTemplate(PsdDocument* doc, const Templ
 
     std::vector<PartBucket> buckets;
     std::map<std::string, std::size_t> byKey;
-    auto key = [](const std::string& layer, int index) { return layer + "\n" + Text::FormatInt(index); };
+    auto key = [](const std::string& layer, int index) { return layer + "\n" + Strings::FormatInt(index); };
     PictureQueue queue(PictureCeiling(*doc));
     std::vector<std::pair<const TemplatePart*, PendingRef>> taken;
     Slice slice;
@@ -402,12 +405,11 @@ Platform::Routine PsdClothingBuilder::FromTemplate(PsdDocument* doc, const Templ
         if (layerToTag) tag = layerToTag(tag);
         co_await CutLayer(doc, &layer, true, &queue, &slice, progress, tag, &p);
         if (p) taken.emplace_back(entry, std::move(p));
-        if (progress && progress->IsCancelled()) co_return;
+        if (progress && progress->IsCancelled()) break;
     }
-    while (!queue.AllDone()) {
-        co_await Platform::NextFrame{};
-        if (progress && progress->IsCancelled()) co_return;
-    }
+    // A cancelled route waits too, so that what its jobs wrote is gone when it ends.
+    while (!queue.AllDone()) co_await Platform::NextFrame{};
+    if (progress && progress->IsCancelled()) co_return;
     for (auto& [entry, pending] : taken) {
         PictureRef picture = queue.Collect(pending, progress);
         if (!picture) continue;

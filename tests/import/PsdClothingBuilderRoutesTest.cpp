@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "import/layered/PsdClothingBuilder.h"
+#include "import/PsdClothingBuilder.h"
 #include "platform/host/Host.h"
 #include "tests/import/StoreFixture.h"
 #include "tests/support/PsdWriter.h"
@@ -172,10 +172,9 @@ TEST_F(BuilderRoutes, CancelledRouteStopsAtItsNextPause) {
     auto handle = ImportedWardrobe::Ensure()->Run(PsdClothingBuilder::FromGarments(
         doc.get(), &garments, "BS", "BS_m", nullptr, 1, &items, "", nullptr, &progress));
     ++ImportedSave::epoch; // a deletion while the route waits
-    scene_.Step(0.016f);
-    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_EQ(Sprite::LiveCount(), 0u) << "cut pictures went to the store's jobs at once";
+    FramesWhileRunning(handle);
+    EXPECT_LE(progress.Done, 8) << "nothing more is cut after the pause";
     EXPECT_TRUE(items.empty()) << "items are made only once every picture is stored";
-    EXPECT_EQ(Sprite::LiveCount(), 0u);
-    SettleJobs();
-    EXPECT_TRUE(Files::ListFiles(Store()).empty());
+    EXPECT_TRUE(Files::ListFiles(Store()).empty()) << "the route ends once what its jobs wrote is deleted";
 }
