@@ -92,5 +92,9 @@ function(velmora_tests)
     add_test(NAME e2e.ColourDragUnderXvfb
       COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/colour-drag-xvfb.sh $<TARGET_FILE:velmora>)
     set_tests_properties(e2e.ColourDragUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+    # The wardrobe: the first click as the window shows, a tap wears, a hold and its badge delete.
+    add_test(NAME e2e.WardrobeUnderXvfb
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/wardrobe-xvfb.sh $<TARGET_FILE:velmora>)
+    set_tests_properties(e2e.WardrobeUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
   endif()
 endfunction()
