@@ -16,8 +16,10 @@ Manifest ShippedManifest() {
     auto text = Resources::LoadText("Velmora/Builtin3071/manifest");
     EXPECT_TRUE(text);
     auto read = JsonRecord::Read<Manifest>(text ? *text : "");
-    EXPECT_TRUE(read.problems.empty());
-    return read.value.value_or(Manifest{});
+    EXPECT_TRUE(read);
+    if (!read) return {};
+    EXPECT_TRUE(read.Value().problems.empty());
+    return read.Value().record.value_or(Manifest{});
 }
 
 TEST(BuiltinPack, EveryRecordNamesPicturesThatDecodeInsideTheCanvas) {
