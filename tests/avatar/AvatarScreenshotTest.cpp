@@ -39,10 +39,7 @@ class AvatarScreenshot : public ::testing::Test {
         ASSERT_TRUE(item) << id;
         EXPECT_TRUE(avatar_->Equip(item)) << id;
     }
-    void Settle() {
-        for (int i = 0; i < 40; ++i)
-            main_->scene.Step(1.0f / 60);
-    }
+    void Settle() { main_->Run(40); }
     Handle<Texture> Shoot(const char* name) {
         return Velmora::Testing::CaptureScene(main_->scene, name, Width, Height);
     }

@@ -79,8 +79,7 @@ TEST(BuiltinPack, TheDollWearsIt) {
         EXPECT_TRUE(avatar->Equip(item)) << id;
         EXPECT_TRUE(item->sprite.Get() && item->outlineSprite.Get()) << id;
     }
-    for (int i = 0; i < 30; ++i)
-        main.scene.Step(1.0f / 60);
+    main.Run(30);
     auto shot = Velmora::Testing::CaptureScene(main.scene, "builtin-pack", 540, 960);
     EXPECT_TRUE(shot);
 }

@@ -41,18 +41,8 @@ class TintRouting : public ::testing::Test {
     }
     void TearDown() override { main_.reset(); }
 
-    void Settle(int frames = 30) {
-        for (int i = 0; i < frames; ++i)
-            main_->scene.Step(1.0f / 60);
-    }
-    void Tap(const char* name) {
-        Object* o = main_->scene.Find(name);
-        ASSERT_TRUE(o) << name;
-        Vector2 p = *PointerInput::ScreenPosition(*o);
-        PointerInput::Down(main_->scene, 0, p);
-        PointerInput::Up(main_->scene, 0, p);
-        Settle();
-    }
+    void Settle(int frames = 30) { main_->Run(frames); }
+    void Tap(const char* name) { ASSERT_TRUE(main_->Tap(name)) << name; }
     // Opens the wardrobe on a tag and puts an item on with a tap on its plot.
     void Select(const char* tag, const char* plot) {
         if (!wardrobeOpen_) Tap("UI_CLOTH");
