@@ -135,9 +135,9 @@ int RunGame(const AppOptions& o) {
     else
         Log::Info("[Velmora] headless: no sound (set SDL_AUDIODRIVER to choose an output)");
 
-    SceneLoadResult loaded = scene.LoadFile(scenePath);
-    if (!loaded.ok) {
-        std::fprintf(stderr, "velmora: %s\n", loaded.error.c_str());
+    Result<void> loaded = scene.LoadFile(scenePath);
+    if (!loaded.Ok()) {
+        std::fprintf(stderr, "velmora: %s\n", loaded.Error().c_str());
         Host::Shutdown();
         AudioDevice::Close();
         return 2;

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     Settings::Reload();
 
     Scene scene;
-    if (!scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json").ok) return 1;
+    if (!scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json").Ok()) return 1;
     Handle<RenderTexture> target = RenderTexture::Create(1080, 1920);
     GlDevice* gl = GlDevice::Get();
     GLuint fbo = gl->Framebuffer(*target);

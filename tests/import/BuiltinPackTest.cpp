@@ -50,7 +50,7 @@ TEST(BuiltinPack, EveryRecordNamesPicturesThatDecodeInsideTheCanvas) {
 
 TEST(BuiltinPack, ANewPlayerFindsItAtLaunchWithNoPictureLoaded) {
     Velmora::Testing::MainSceneSandbox main;
-    ASSERT_TRUE(main.loaded.ok) << main.loaded.error;
+    ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
     Manifest m = ShippedManifest();
     ImportedWardrobe* registry = ImportedWardrobe::Instance();
     ASSERT_TRUE(registry);
@@ -66,7 +66,7 @@ TEST(BuiltinPack, ANewPlayerFindsItAtLaunchWithNoPictureLoaded) {
 TEST(BuiltinPack, TheDollWearsIt) {
     VELMORA_REQUIRE_GPU();
     Velmora::Testing::MainSceneSandbox main;
-    ASSERT_TRUE(main.loaded.ok) << main.loaded.error;
+    ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
     Object* o = main.scene.FindPath("Canvas/BodyPanel/Avatar");
     ASSERT_TRUE(o);
     auto* avatar = o->GetComponent<BodyAvatar>();
