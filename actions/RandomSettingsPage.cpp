@@ -2,8 +2,8 @@
 // the rendered lines of the page's text columns.
 #include <cmath>
 
-#include "actions/PadHost.h"
 #include "actions/RandomSettingsPanel.h"
+#include "pad/PadHost.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/image/Sprite.h"
@@ -17,6 +17,7 @@
 
 namespace Velmora::Actions {
 
+using Pad::PadHost;
 using Platform::Button;
 using Platform::Handle;
 using Platform::Image;

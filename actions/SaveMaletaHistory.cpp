@@ -2,10 +2,10 @@
 #include "actions/SaveMaletaHistory.h"
 
 #include "actions/AndroidImageSaver.h"
-#include "actions/PadHost.h"
 #include "audio/VelmoraAudio.h"
 #include "import/ImportedSave.h"
 #include "import/PlayerImportButton.h"
+#include "pad/PadHost.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/image/Png.h"
@@ -15,6 +15,7 @@
 namespace Velmora::Actions {
 
 using namespace Platform;
+using Pad::PadHost;
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "actions/ActiveAvatarBinder.h"
 #include "actions/AndroidImageSaver.h"
 #include "actions/AvatarTransparentExporter.h"
-#include "actions/PadHost.h"
 #include "actions/SaveMaletaHistory.h"
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatar.h"
 #include "import/ImportedSave.h"
+#include "pad/PadHost.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/image/ImageResize.h"
@@ -26,6 +26,7 @@ namespace Velmora::Actions {
 
 using namespace Platform;
 using Import::ImportedSave;
+using Pad::PadHost;
 
 namespace {
 

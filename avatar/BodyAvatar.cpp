@@ -5,10 +5,10 @@
 
 #include "avatar/BodyAvatarWearPop.h"
 #include "data/ClothingStore.h"
-#include "platform/core/Ascii.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Avatar {
 
@@ -20,20 +20,6 @@ constexpr Color White{1, 1, 1, 1};
 
 void NoteOutfitChanged() {
     if (auto* store = Data::ClothingStore::Installed()) store->NoteOutfitChanged();
-}
-
-using Platform::AsciiLower;
-
-bool StartsWithIgnoringCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (AsciiLower(s[i]) != AsciiLower(prefix[i])) return false;
-    return true;
-}
-
-bool EndsWithIgnoringCase(std::string_view s, std::string_view suffix) {
-    if (s.size() < suffix.size()) return false;
-    return StartsWithIgnoringCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
 bool ListsExactly(const std::vector<std::string>& list, std::string_view code) {
@@ -51,7 +37,7 @@ void BodyAvatar::RebuildLayerCache() {
     slots_.Clear();
     for (Object* child : GetObject().Children()) {
         const std::string& name = child->Name();
-        if (EndsWithIgnoringCase(name, BackSlotSuffix)) continue;
+        if (Platform::Strings::EndsWithIgnoreCase(name, BackSlotSuffix)) continue;
         if (slots_.Contains(name)) {
             Log::Warning("[BodyAvatar] 重复图层名 '" + name + "'", &GetObject());
             continue;
@@ -173,14 +159,6 @@ bool BodyAvatar::IsKept(std::string_view layerName) const {
     return ListsExactly(keepOnClear, layerName);
 }
 
-bool BodyAvatar::IsTemplateBangs(const ClothingItem* item) const {
-    if (!item || item->itemId.empty()) return false;
-    if (!Platform::NamesEqual(item->layerName, "LH", Platform::NameMatch::IgnoreAsciiCase)) return false;
-    const std::string& id = item->itemId;
-    return StartsWithIgnoringCase(id, "LH_") && !StartsWithIgnoringCase(id, "LH_m") &&
-           !StartsWithIgnoringCase(id, "LH_p") && !StartsWithIgnoringCase(id, "LH_k");
-}
-
 void BodyAvatar::AppendLhPatch(std::vector<Handle<Sprite>>& fills) const {
     if (!lhS2.Get()) return;
     if (std::find(fills.begin(), fills.end(), lhS2) != fills.end()) return;
@@ -213,7 +191,7 @@ bool BodyAvatar::Equip(const ClothingItem* item) {
         Log::Warning("[BodyAvatar] 「" + item->itemId + "」没有 sprite", &GetObject());
         return false;
     }
-    if (IsTemplateBangs(item)) AppendLhPatch(fills);
+    if (Wearing::IsTemplateBangs(item)) AppendLhPatch(fills);
     Color equipColor = ColorForEquip(item);
     float equipLift = LiftForEquip(item);
 
@@ -372,7 +350,8 @@ void BodyAvatar::StripAllClothes() {
     DestroyAllBacks();
     std::vector<Object*> children = GetObject().Children();
     for (std::size_t i = children.size(); i-- > 0;)
-        if (EndsWithIgnoringCase(children[i]->Name(), BackSlotSuffix)) DestroyLayerObject(children[i]);
+        if (Platform::Strings::EndsWithIgnoreCase(children[i]->Name(), BackSlotSuffix))
+            DestroyLayerObject(children[i]);
     GetObject().Walk(
         [](Object& o) {
             for (Image* img : o.GetComponents<Image>())

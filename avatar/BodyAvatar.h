@@ -5,11 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/ClothingItem.h"
 #include "avatar/LayerMap.h"
 #include "avatar/LayerSlot.h"
 #include "avatar/OutfitSnapshot.h"
 #include "avatar/Wearing.h"
+#include "data/ClothingItem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -61,7 +61,6 @@ class BodyAvatar : public Platform::Component {
     const Wearing& Worn() const { return wearing_; }
 
     // Layers.
-    void RebuildLayerCache();
     bool TryGetLayer(std::string_view layerName, Image*& image) const;
     bool TryGetLayerRootRect(std::string_view layerName, Platform::RectTransform*& rect) const;
     int CollectActivePartRects(std::string_view layerName, std::vector<Handle<Object>>* buffer) const;
@@ -77,17 +76,12 @@ class BodyAvatar : public Platform::Component {
     void ClearLayers(const std::vector<std::string>* layerNames);
     void ClearClothes();
     void StripAllClothes();
-    bool CanSwap(std::string_view layerName) const;
-    bool IsKept(std::string_view layerName) const;
     static bool AllowsTwo(std::string_view layerName) { return Wearing::AllowsTwo(layerName); }
     void CollectWornItemIds(std::string_view layerName, std::vector<std::string>* into) const;
     bool TryGetWearOnLayer(std::string_view layerName, EquippedSlot& slot) const;
     void BeginOutfitBatch(bool plainEquipColors);
     void EndOutfitBatch();
     bool IsOutfitBatching() const { return outfitBatch_ > 0; }
-    void NoteOutfitIfNeeded();
-    bool IsTemplateBangs(const ClothingItem* item) const;
-    void AppendLhPatch(std::vector<Handle<Sprite>>& fills) const;
     Color ColorForEquip(const ClothingItem* item) const;
     float LiftForEquip(const ClothingItem* item) const;
 
@@ -119,6 +113,13 @@ class BodyAvatar : public Platform::Component {
     void OnCreate() override;
 
   private:
+    void RebuildLayerCache();
+    // Layers a clear leaves as they are, and layers nothing may be put on or taken off.
+    bool CanSwap(std::string_view layerName) const;
+    bool IsKept(std::string_view layerName) const;
+    void NoteOutfitIfNeeded();
+    // Template bangs are worn with the shared bangs patch as an extra fill.
+    void AppendLhPatch(std::vector<Handle<Sprite>>& fills) const;
     LayerSlot* CreateOverflowLayer(const std::string& layerName);
     void CloneBehind(const std::string& layerName, LayerSlot* front);
     void DestroyBack(std::string_view layerName);

@@ -101,7 +101,8 @@ void BodyAvatar::SetLayerGradientEnd(std::string_view layerName, Color end) {
     PaintGradientEnd(backSlots_.Find(layerName), end);
     for (const auto& code : wearing_.CompanionsOf(layerName))
         PaintGradientEnd(slots_.Find(code), end);
-    if (const std::string* owner = wearing_.CompanionOwner(layerName)) PaintGradientEnd(slots_.Find(*owner), end);
+    if (const std::string* owner = wearing_.CompanionOwner(layerName))
+        PaintGradientEnd(slots_.Find(*owner), end);
 }
 
 void BodyAvatar::RepaintLayerNextTime(std::string_view layerName) {

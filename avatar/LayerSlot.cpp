@@ -278,8 +278,7 @@ void LayerSlot::CopyImage(Image* dst, const Image* src) {
     dst->SetVerticesDirty();
 }
 
-void LayerSlot::CopyImages(const std::vector<Handle<Image>>& dst,
-                                       const std::vector<Handle<Image>>& src) {
+void LayerSlot::CopyImages(const std::vector<Handle<Image>>& dst, const std::vector<Handle<Image>>& src) {
     for (std::size_t i = 0; i < dst.size(); ++i) {
         if (i < src.size())
             CopyImage(dst[i].Get(), src[i].Get());
@@ -323,7 +322,8 @@ void LayerSlot::ResetTintCache() {
 }
 
 bool LayerSlot::Paint::Same(const Paint& o) const {
-    float dr = color.r - o.color.r, dg = color.g - o.color.g, db = color.b - o.color.b, da = color.a - o.color.a;
+    float dr = color.r - o.color.r, dg = color.g - o.color.g, db = color.b - o.color.b,
+          da = color.a - o.color.a;
     return dr * dr + dg * dg + db * db + da * da < 1e-10f && LiftNear(lift, o.lift) && setting == o.setting &&
            styleStamp == o.styleStamp;
 }
@@ -343,7 +343,7 @@ bool LayerSlot::TryGetGradientEnd(Color& end) const {
 }
 
 void LayerSlot::SetFillColor(Color color, float lift, std::optional<bool> curveOverride,
-                                         std::optional<Color> nextEnd, bool shareEnd) {
+                             std::optional<Color> nextEnd, bool shareEnd) {
     using Tinting::GradientKind;
     using Tinting::TintMode;
     if (nextEnd) gradientEnd_ = Color{nextEnd->r, nextEnd->g, nextEnd->b, 1};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/io/Strings.h"
+
 namespace Velmora::Avatar {
 
 namespace {
@@ -29,10 +31,20 @@ bool Wearing::AllowsTwo(std::string_view layerName) {
     });
 }
 
+bool Wearing::IsTemplateBangs(const ClothingItem* item) {
+    using Platform::Strings::StartsWithIgnoreCase;
+    if (!item || item->itemId.empty()) return false;
+    if (!Platform::NamesEqual(item->layerName, "LH", Platform::NameMatch::IgnoreAsciiCase)) return false;
+    const std::string& id = item->itemId;
+    return StartsWithIgnoreCase(id, "LH_") && !StartsWithIgnoreCase(id, "LH_m") &&
+           !StartsWithIgnoreCase(id, "LH_p") && !StartsWithIgnoreCase(id, "LH_k");
+}
+
 bool Wearing::IsWorn(std::string_view layerName, std::string_view itemId) const {
     if (layerName.empty()) return false;
     if (const auto* order = order_.Find(layerName))
-        return std::any_of(order->begin(), order->end(), [&](const EquippedSlot& r) { return r.itemId == itemId; });
+        return std::any_of(order->begin(), order->end(),
+                           [&](const EquippedSlot& r) { return r.itemId == itemId; });
     const EquippedSlot* front = front_.Find(layerName);
     return front && front->itemId == itemId;
 }
@@ -58,7 +70,8 @@ void Wearing::Wear(const std::string& layerName, const std::string& itemId) {
 Wearing::TakeOffResult Wearing::TakeOff(const std::string& layerName, std::string_view itemId) {
     std::vector<EquippedSlot>* order = order_.Find(layerName);
     if (!order) return TakeOffResult::NoPair;
-    auto it = std::find_if(order->begin(), order->end(), [&](const EquippedSlot& r) { return r.itemId == itemId; });
+    auto it =
+        std::find_if(order->begin(), order->end(), [&](const EquippedSlot& r) { return r.itemId == itemId; });
     if (it == order->end()) return TakeOffResult::NotWorn;
     bool wasFront = it + 1 == order->end();
     order->erase(it);

@@ -22,6 +22,8 @@ class Wearing {
     static constexpr std::size_t PairCapacity = 2;
     static const std::vector<std::string>& PairLayers();
     static bool AllowsTwo(std::string_view layerName);
+    // Bangs from the template sheet (LH_ ids other than LH_m, LH_p, LH_k), worn with the patch.
+    static bool IsTemplateBangs(const ClothingItem* item);
 
     bool IsWorn(std::string_view layerName, std::string_view itemId) const;
     // How many items the layer's wearing order holds (a companion's picture is in none).
@@ -30,11 +32,11 @@ class Wearing {
     void Wear(const std::string& layerName, const std::string& itemId);
 
     enum class TakeOffResult {
-        NoPair,   // the layer keeps no wearing order (nothing, or only a companion's picture)
-        NotWorn,  // the layer's order does not hold the item
-        Front,    // the front item went; the one behind is now in front
-        Behind,   // the item behind the front one went
-        Last,     // the layer wears nothing now
+        NoPair,  // the layer keeps no wearing order (nothing, or only a companion's picture)
+        NotWorn, // the layer's order does not hold the item
+        Front,   // the front item went; the one behind is now in front
+        Behind,  // the item behind the front one went
+        Last,    // the layer wears nothing now
     };
     TakeOffResult TakeOff(const std::string& layerName, std::string_view itemId);
     // The layer wears nothing (its companions are the caller's, see ReleaseCompanionsOf).
@@ -51,7 +53,9 @@ class Wearing {
 
     bool TryGetFront(std::string_view layerName, EquippedSlot& slot) const;
     // The wearing order of a layer, oldest first; none for a layer without one.
-    const std::vector<EquippedSlot>* Order(std::string_view layerName) const { return order_.Find(layerName); }
+    const std::vector<EquippedSlot>* Order(std::string_view layerName) const {
+        return order_.Find(layerName);
+    }
     void CollectItemIds(std::string_view layerName, std::vector<std::string>* into) const;
     int CollectFrontLayers(std::vector<std::string>* into) const;
     // What an outfit record lists: each layer's items, oldest first, companions left out.

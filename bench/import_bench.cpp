@@ -13,7 +13,7 @@
 #include "bench/BenchEngine.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
-#include "import/layered/PsdClothingBuilder.h"
+#include "import/PsdClothingBuilder.h"
 #include "import/layered/PsdGroups.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"

@@ -28,15 +28,28 @@ function(velmora_group name)
   set_property(GLOBAL APPEND PROPERTY VELMORA_LAYERING "${name} - ${links}")
 endfunction()
 
-# Writes the declared link graph for scripts/check-includes and tests it with the suite.
+# Writes the declared link graph for scripts/check-includes and tests it with the suite. A cycle
+# in the links stops the configure step itself.
 function(velmora_layering_check)
   get_property(lines GLOBAL PROPERTY VELMORA_LAYERING)
   list(JOIN lines "\n" text)
-  file(WRITE ${PROJECT_BINARY_DIR}/layering.txt "${text}\n")
+  set(graph ${PROJECT_BINARY_DIR}/layering.txt)
+  file(WRITE ${graph} "${text}\n")
+  set(check ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DGRAPH=${graph} -DCYCLES_ONLY=ON -P ${check}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "The folders' links must not form a cycle:\n${out}")
+  endif()
   if(VELMORA_TESTS)
     add_test(NAME layering.IncludesFollowLinks
-      COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DGRAPH=${PROJECT_BINARY_DIR}/layering.txt
-              -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DGRAPH=${graph} -P ${check})
+    # The check itself: a small graph with a cycle must be refused, the cycle named.
+    add_test(NAME layering.CyclesAreRefused
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/tests/cmake
+              -DGRAPH=${PROJECT_SOURCE_DIR}/tests/cmake/link-cycle.txt -P ${check})
+    set_tests_properties(layering.CyclesAreRefused PROPERTIES PASS_REGULAR_EXPRESSION
+      "link cycle: velmora_b -> velmora_c -> velmora_d -> velmora_b .*1 cycle\\(s\\)")
   endif()
 endfunction()
 
@@ -79,5 +92,9 @@ function(velmora_tests)
     add_test(NAME e2e.ColourDragUnderXvfb
       COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/colour-drag-xvfb.sh $<TARGET_FILE:velmora>)
     set_tests_properties(e2e.ColourDragUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+    # The wardrobe: the first click as the window shows, a tap wears, a hold and its badge delete.
+    add_test(NAME e2e.WardrobeUnderXvfb
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/wardrobe-xvfb.sh $<TARGET_FILE:velmora>)
+    set_tests_properties(e2e.WardrobeUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
   endif()
 endfunction()

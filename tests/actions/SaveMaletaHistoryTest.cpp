@@ -1,7 +1,7 @@
 // The suitcase: its index, room, saves, opening and deleting slots, and its page.
-#include "actions/PadHost.h"
 #include "actions/SaveMaletaHistory.h"
 #include "avatar/BodyAvatar.h"
+#include "pad/PadHost.h"
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
 #include "platform/render/RenderTexture.h"
@@ -16,8 +16,8 @@ namespace {
 
 using Velmora::Actions::MaletaFile;
 using Velmora::Actions::MaletaRecord;
-using Velmora::Actions::PadHost;
 using Velmora::Actions::SaveMaletaHistory;
+using Velmora::Pad::PadHost;
 
 const char* IdA = "0123456789abcdef0123456789abcdef";
 const char* IdB = "fedcba9876543210fedcba9876543210";

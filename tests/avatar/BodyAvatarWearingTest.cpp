@@ -59,7 +59,7 @@ TEST_F(BodyAvatarWearing, AccessoryLayerHoldsTwoWithABackSlot) {
         EXPECT_EQ(back->Fills()[0]->sprite, s.back->sprite);
         EXPECT_EQ(backObject->SiblingIndex() + 1, front->SiblingIndex()); // directly beneath the front
     }
-    EXPECT_TRUE(events_.empty());         // the repeat raised nothing
+    EXPECT_TRUE(events_.empty());            // the repeat raised nothing
     EXPECT_EQ(avatar_->Layers().Size(), 6u); // a back slot is never a layer
 
     // Taking off the front brings the older one forward with its colour.
@@ -236,16 +236,15 @@ TEST_F(BodyAvatarWearing, BangsPatch) {
                  {"LH_P2", false}, {"LH_k", false}, {"XLH_1", false}};
     for (const Case& c : cases) {
         ClothingItem bangs = Item("LH", c.id);
-        EXPECT_EQ(avatar_->IsTemplateBangs(&bangs), c.patched) << c.id;
+        EXPECT_EQ(Velmora::Avatar::Wearing::IsTemplateBangs(&bangs), c.patched) << c.id;
         ASSERT_TRUE(avatar_->Equip(&bangs));
         Image* s2 = Part("LH/S2");
         EXPECT_EQ(s2 && s2->Enabled() && s2->sprite == avatar_->lhS2, c.patched) << c.id;
     }
     ClothingItem withPatch = Item("LH", "LH_9");
     withPatch.extraFillSprites = {avatar_->lhS2};
-    std::vector<Handle<Sprite>> fills = withPatch.CollectFillSprites();
-    avatar_->AppendLhPatch(fills);
-    EXPECT_EQ(fills.size(), 2u); // never twice
+    ASSERT_TRUE(avatar_->Equip(&withPatch));
+    EXPECT_EQ(avatar_->FindLayer("LH")->Fills().size(), 2u); // never twice
 }
 
 TEST_F(BodyAvatarWearing, BatchesEventsAndNotes) {

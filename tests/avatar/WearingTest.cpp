@@ -86,8 +86,8 @@ TEST(Wearing, CompanionsGoWithTheirOwnerAndStayOutOfTheRecord) {
     std::vector<std::string> fronts;
     EXPECT_EQ(w.CollectFrontLayers(&fronts), 4);
     EXPECT_EQ(fronts, (std::vector<std::string>{"YJ", "YJT", "WB", "YF"}));
-    EXPECT_EQ(w.Record(), (std::vector<EquippedSlot>{
-                              {"YJ", "YJ_1"}, {"WB", "WB_1"}, {"WB", "WB_2"}, {"YF", "YF_1"}}));
+    EXPECT_EQ(w.Record(),
+              (std::vector<EquippedSlot>{{"YJ", "YJ_1"}, {"WB", "WB_1"}, {"WB", "WB_2"}, {"YF", "YF_1"}}));
 
     EXPECT_EQ(w.ReleaseCompanionsOf("YJ"), (std::vector<std::string>{"YJT"}));
     EXPECT_EQ(w.CompanionOwner("YJT"), nullptr);

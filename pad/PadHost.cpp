@@ -1,12 +1,11 @@
-#include "actions/PadHost.h"
+#include "pad/PadHost.h"
 
 #include "audio/VelmoraAudio.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Image.h"
 
-
-namespace Velmora::Actions {
+namespace Velmora::Pad {
 
 using namespace Platform;
 
@@ -95,4 +94,4 @@ void PadHost::OnDestroy() {
     if (current.Get() == this) current = {};
 }
 
-} // namespace Velmora::Actions
+} // namespace Velmora::Pad
