@@ -65,8 +65,8 @@ void AddBenchTag(ClothingCatalog& cat, int n) {
 int main(int argc, char** argv) {
     Velmora::Platform::Engine engine;
     Velmora::App::RegisterAllTypes(engine);
-    if (!RenderDevice::InitHeadless()) {
-        std::printf("main_scene_bench: no render device (%s)\n", RenderDevice::FailureReason().c_str());
+    if (Result<void> started = RenderDevice::InitHeadless(); !started) {
+        std::printf("main_scene_bench: no render device (%s)\n", started.Error().c_str());
         return 0;
     }
     Log::SetQuiet(true);

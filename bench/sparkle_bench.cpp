@@ -40,8 +40,8 @@ double Median(std::vector<double> v) {
 int main() {
     Velmora::Platform::Engine engine;
     Velmora::App::RegisterAllTypes(engine);
-    if (!RenderDevice::InitHeadless()) {
-        std::printf("sparkle_bench: no render device (%s)\n", RenderDevice::FailureReason().c_str());
+    if (Result<void> started = RenderDevice::InitHeadless(); !started) {
+        std::printf("sparkle_bench: no render device (%s)\n", started.Error().c_str());
         return 0;
     }
     Random::Shared().Seed(1);
