@@ -434,7 +434,7 @@ void ImportedSave::Abandon(const PendingRef& pending) {
     if (!pending || !pending->picture_) return;
     const std::string& name = pending->picture_->Data.file;
     handedOut.erase(name);
-    if (pending->state_.exchange(3, std::memory_order_acq_rel) == 1) Files::DeleteFile(FolderPath() / name);
+    if (pending->state_.exchange(3, std::memory_order_acq_rel) == 1) (void)Files::DeleteFile(FolderPath() / name);
 }
 
 void ImportedSave::DropSprite(Handle<Sprite> sprite) {
