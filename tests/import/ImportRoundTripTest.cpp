@@ -69,7 +69,7 @@ struct ProgramRun {
         Tinting::TintStyle::Forget();
         // Before the scene: pictures of worn items go to the GPU as they load.
         gpu = Testing::GpuAvailable();
-        loaded = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json").ok;
+        loaded = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json").Ok();
         Frames(5);
     }
     ~ProgramRun() {

@@ -45,7 +45,7 @@ class ImportPad : public StoreFixture {
             {"name": "TopBar", "children": [{"name": "ButtonInput", "components": [{"type": "Button"}]}]},
             {"include": "Pieces/Pad.json"}]}]})",
                                  "test", options);
-        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_TRUE(r.Ok()) << r.Error();
         pad_ = scene_.Find("ButtonInput")->GetComponent<PlayerImportButton>();
         ASSERT_TRUE(pad_);
         Frames(1);
