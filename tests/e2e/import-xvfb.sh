@@ -27,14 +27,13 @@ xdotool type --window "$chooser" --delay 20 "$example"
 sleep 0.5
 xdotool key --window "$chooser" Return
 # The copy, the import and the store's write.
+manifest="$out/data/VelmoraImports/manifest.json"
 for _ in $(seq 1 40); do
-  grep -q '"HF_1"' "$out/data/velmora/VelmoraImports/manifest.json" 2>/dev/null && break
+  grep -q '"HF_1"' "$manifest" 2>/dev/null && break
   sleep 0.5
 done
 click 380 807 # 确定 after "已完成" closes the pad: the doll wears the replaced pieces
 finish
-manifest="$out/data/velmora/VelmoraImports/manifest.json"
-[ -f "$manifest" ] || manifest=$(find "$out/data" -name manifest.json | head -n 1)
-{ [ -n "$manifest" ] && grep -q '"HF_1"' "$manifest"; } || { echo "FAIL: the template's items were not stored"; exit 1; }
+grep -q '"HF_1"' "$manifest" || { echo "FAIL: the template's items were not stored"; exit 1; }
 if find "$out/cache" -name 'velmora-import-*' | grep -q .; then echo "FAIL: the chooser's copy was left in the cache"; exit 1; fi
 echo "ok: the chooser's pick was imported; picture in $out/screen.png"
