@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     MakeStore(temp / "data");
 
     Scene scene;
-    if (!scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json").ok) return 1;
+    if (!scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json")) return 1;
     auto* binder = scene.FindComponent<Velmora::Avatar::ActiveAvatarBinder>();
     BodyAvatar* avatar = binder ? binder->ActiveAvatar() : nullptr;
     auto* exporter = scene.FindComponent<Velmora::Actions::AvatarExportButton>();
