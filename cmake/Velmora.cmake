@@ -1,7 +1,7 @@
 # velmora_folder(LINKS target...): the static library of this folder's .cpp files (not its
 # subfolders), named velmora_<path with _> (platform/ui: velmora_platform_ui). Its links are the
-# folders it may include: scripts/check-includes fails on any other include. A .cpp file added to
-# the folder is picked up by itself.
+# folders it may include: scripts/check-includes fails on any other include, and configuring fails
+# when the links form a cycle. A .cpp file added to the folder is picked up by itself.
 function(velmora_folder)
   cmake_parse_arguments(L "" "" "LINKS" ${ARGN})
   file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})

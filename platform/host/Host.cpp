@@ -133,8 +133,7 @@ void Host::RunInBackground(std::function<std::function<void()>()> job) {
     S().jobs.push_back({std::move(t), std::move(done)});
 }
 
-void Host::Shutdown() {
-    FileChooser::StopRunning();
+void Host::WaitForBackground() {
     std::vector<BackgroundJob> jobs;
     {
         std::lock_guard lock(S().jobsMutex);
@@ -142,6 +141,11 @@ void Host::Shutdown() {
     }
     for (auto& j : jobs)
         j.thread.join();
+}
+
+void Host::Shutdown() {
+    FileChooser::StopRunning();
+    WaitForBackground();
     DrainUiThread();
 }
 
