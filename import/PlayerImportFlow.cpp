@@ -425,13 +425,14 @@ std::string PlayerImportButton::PickFile(const std::string& title, const std::st
 void PlayerImportButton::ImportChosenCategory() {
     // The dialog waits for the player, so it runs off the main thread; the copy comes back as a
     // message like the pick activity's.
+    // The host's background work, unlike a detached thread, is waited for at shutdown.
     std::string target = GetObject().Name();
-    std::thread([target] {
+    Platform::Host::RunInBackground([target]() -> std::function<void()> {
         std::string picked = PickFile("选择 PSD 或 PNG", "psd,png");
         std::string reply = picked.empty() ? std::string()
                                            : Platform::PickActivity::Reply(Platform::ChooserAnswer::Picked(picked));
-        Platform::Host::RunOnUiThread([target, reply] { Platform::Host::SendMessage(target, "OnDesktopFilePicked", reply); });
-    }).detach();
+        return [target, reply] { Platform::Host::SendMessage(target, "OnDesktopFilePicked", reply); };
+    });
 }
 
 // ---- the progress bar
