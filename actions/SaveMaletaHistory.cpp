@@ -7,6 +7,7 @@
 #include "import/ImportedSave.h"
 #include "import/PlayerImportButton.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/image/Png.h"
 #include "platform/io/Files.h"
@@ -209,7 +210,10 @@ void SaveMaletaHistory::Paint() {
 }
 
 Handle<Sprite> SaveMaletaHistory::FrameSprite() {
-    static Handle<Sprite> sprite;
+    struct Frame {
+        Handle<Sprite> sprite;
+    };
+    Handle<Sprite>& sprite = Platform::Engine::Get().State<Frame>().sprite;
     if (sprite.Get()) return sprite;
     Handle<Texture> texture = Texture::Create(64, 64, "suitcase frame");
     Texture* t = texture.Get();

@@ -7,6 +7,7 @@
 #include "avatar/BodyAvatar.h"
 #include "import/ImportedSpriteFrames.h"
 #include "import/ImportedWardrobe.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/image/Png.h"
@@ -79,12 +80,12 @@ std::optional<std::int64_t> PictureSerial(std::string_view file) {
 }
 
 const Data::ClothingCatalog* ActiveCatalog() {
-    return ImportedSave::ActiveCatalogSource ? ImportedSave::ActiveCatalogSource() : nullptr;
+    return ImportedSave::Run().ActiveCatalogSource ? ImportedSave::Run().ActiveCatalogSource() : nullptr;
 }
 
 // A manifest that cannot be read keeps its place in the player's history: renamed, never deleted.
 void SetAside(const ImportedSave::Path& manifest) {
-    ImportedSave::sweepBlocked = true;
+    ImportedSave::Run().sweepBlocked = true;
     ImportedSave::Path aside = manifest;
     aside += ".damaged-" + Platform::DateTime::LocalStampNow();
     std::error_code ec;
@@ -98,7 +99,7 @@ void SetAside(const ImportedSave::Path& manifest) {
 // A manifest read only in part: the run goes on with what was read, a copy of the whole file is
 // kept, and nothing is swept, since the unread part may name pictures on disk.
 void KeepCopy(const ImportedSave::Path& manifest) {
-    ImportedSave::sweepBlocked = true;
+    ImportedSave::Run().sweepBlocked = true;
     ImportedSave::Path copy = manifest;
     copy += ".damaged-" + Platform::DateTime::LocalStampNow();
     if (!Files::Copy(manifest, copy)) Log::Warning("[Velmora] 导入记录没能另存");
@@ -141,8 +142,8 @@ void ImportedSave::LoadWhenSceneReady() {
 }
 
 void ImportedSave::EnsureLoaded() {
-    if (loaded) return;
-    loaded = true;
+    if (Run().loaded) return;
+    Run().loaded = true;
     try {
         Path manifest = ManifestPath();
         if (Files::Exists(manifest)) {
@@ -176,7 +177,7 @@ void ImportedSave::EnsureLoaded() {
                 }
                 if (m->hasOutfit) {
                     m->items.clear(); // the book holds them now
-                    pendingOutfit = std::move(m);
+                    Run().pendingOutfit = std::move(m);
                 }
                 BumpFileSerial();
                 if (partial) KeepCopy(manifest);
@@ -196,7 +197,7 @@ std::shared_ptr<ClothingItem> ImportedSave::RestoreItem(const std::shared_ptr<Sa
     if (layer.empty()) layer = LayerNow(saved->layerName);
     saved->layerName = layer;
     if (!saved->tintCompanionLayer.empty()) saved->tintCompanionLayer = LayerNow(saved->tintCompanionLayer);
-    book.Set(saved->itemId, saved);
+    Run().book.Set(saved->itemId, saved);
     auto item = std::make_shared<ClothingItem>();
     item->layerName = saved->layerName;
     item->itemId = saved->itemId;
@@ -225,7 +226,7 @@ std::string ImportedSave::LayerFromItemId(std::string_view itemId) {
 
 void ImportedSave::NoteSerial(const SavedSprite& picture) {
     if (picture.file.empty()) return;
-    if (auto n = PictureSerial(picture.file); n && *n >= fileSerial) fileSerial = *n + 1;
+    if (auto n = PictureSerial(picture.file); n && *n >= Run().fileSerial) Run().fileSerial = *n + 1;
 }
 
 void ImportedSave::NoteSerial(const SavedItem& record) {
@@ -233,18 +234,18 @@ void ImportedSave::NoteSerial(const SavedItem& record) {
 }
 
 void ImportedSave::BumpFileSerial() {
-    for (const auto& [id, record] : book)
+    for (const auto& [id, record] : Run().book)
         if (record) NoteSerial(*record);
 }
 
 bool ImportedSave::TryApplyOutfit(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog) {
-    if (!pendingOutfit || !avatar) return false;
-    ImportManifest m = std::move(*pendingOutfit);
-    pendingOutfit.reset();
+    if (!Run().pendingOutfit || !avatar) return false;
+    ImportManifest m = std::move(*Run().pendingOutfit);
+    Run().pendingOutfit.reset();
     struct Lower {
-        ~Lower() { suppress = false; }
+        ~Lower() { Run().suppress = false; }
     } lower;
-    suppress = true;
+    Run().suppress = true;
     avatar->ApplyOutfit(&m.outfit, catalog);
     return true;
 }
@@ -264,7 +265,7 @@ void ImportedSave::SeedBuiltin() {
     }
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
     for (SavedItem& saved : read.value->items) {
-        if (saved.itemId.empty() || HasControl(saved.itemId) || book.Contains(saved.itemId) ||
+        if (saved.itemId.empty() || HasControl(saved.itemId) || Run().book.Contains(saved.itemId) ||
             IsDeleted(saved.itemId))
             continue;
         auto item = RestoreItem(std::make_shared<SavedItem>(saved));
@@ -279,39 +280,39 @@ void ImportedSave::RestoreBuiltin() {
 }
 
 void ImportedSave::LoadDeleted() {
-    if (deletedIds) return;
-    deletedIds.emplace();
+    if (Run().deletedIds) return;
+    Run().deletedIds.emplace();
     Path file = DeletedPath();
     if (!Files::Exists(file)) return;
     std::optional<std::vector<std::string>> lines = Files::ReadLines(file);
     if (!lines) return;
     for (const std::string& line : *lines) {
         std::string_view id = Platform::Text::Trim(line);
-        if (!id.empty() && !HasControl(id)) deletedIds->insert(std::string(id));
+        if (!id.empty() && !HasControl(id)) Run().deletedIds->insert(std::string(id));
     }
 }
 
 bool ImportedSave::IsDeleted(const std::string& itemId) {
     LoadDeleted();
-    return !itemId.empty() && deletedIds->count(itemId) != 0;
+    return !itemId.empty() && Run().deletedIds->count(itemId) != 0;
 }
 
 void ImportedSave::RememberDeleted(const std::string& itemId) {
     LoadDeleted();
-    if (itemId.empty() || !deletedIds->insert(itemId).second) return;
+    if (itemId.empty() || !Run().deletedIds->insert(itemId).second) return;
     WriteDeleted();
 }
 
 void ImportedSave::ForgetDeleted(const std::string& itemId) {
     LoadDeleted();
-    if (itemId.empty() || deletedIds->erase(itemId) == 0) return;
+    if (itemId.empty() || Run().deletedIds->erase(itemId) == 0) return;
     WriteDeleted();
 }
 
 bool ImportedSave::WriteDeleted() {
     LoadDeleted();
     std::vector<std::string> lines;
-    for (const std::string& id : *deletedIds)
+    for (const std::string& id : *Run().deletedIds)
         if (IsListableId(id)) lines.push_back(id);
     Platform::FileResult r = Files::CreateFolder(Folders::Data());
     if (r) r = Files::WriteLines(DeletedPath(), lines);
@@ -340,9 +341,9 @@ ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
     // A name already on disk may belong to a picture a damaged manifest no longer names.
     std::string name;
     do {
-        name = "p" + std::to_string(fileSerial) + ".png";
-        ++fileSerial;
-    } while (Files::Exists(dir / name) || handedOut.count(name));
+        name = "p" + std::to_string(Run().fileSerial) + ".png";
+        ++Run().fileSerial;
+    } while (Files::Exists(dir / name) || Run().handedOut.count(name));
     Platform::FileResult r = Files::CreateFolder(dir);
     if (r) r = Files::WriteBytes(dir / name, bytes);
     if (!r) {
@@ -360,7 +361,7 @@ ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
         picture->Data.w = size.x;
         picture->Data.h = size.y;
     }
-    handedOut.insert(name);
+    Run().handedOut.insert(name);
     DropSprite(sprite);
     return picture;
 }
@@ -409,8 +410,8 @@ void ImportedSave::Attach(ClothingItem* item, const PictureRef& fill, const Pict
     if (companion) r->companionSprite = companion->Data;
     r->extraFillSprites = CopyPictures(extraFills);
     r->extraOutlineSprites = CopyPictures(extraOutlines);
-    ForEachPicture(*r, [](const SavedSprite& p) { handedOut.erase(p.file); });
-    book.Set(item->itemId, r);
+    ForEachPicture(*r, [](const SavedSprite& p) { Run().handedOut.erase(p.file); });
+    Run().book.Set(item->itemId, r);
     item->sprite = {};
     item->outlineSprite = {};
     item->companionSprite = {};
@@ -420,24 +421,29 @@ void ImportedSave::Attach(ClothingItem* item, const PictureRef& fill, const Pict
 
 void ImportedSave::AttachCompanion(ClothingItem* item, const PictureRef& picture) {
     if (!item || !picture || item->itemId.empty()) return;
-    std::shared_ptr<SavedItem>* r = book.Find(item->itemId);
+    std::shared_ptr<SavedItem>* r = Run().book.Find(item->itemId);
     if (!r || !*r) return;
     (*r)->companionSprite = picture->Data;
     (*r)->tintCompanionLayer = item->tintCompanionLayer;
-    handedOut.erase(picture->Data.file);
+    Run().handedOut.erase(picture->Data.file);
     item->companionSprite = {};
 }
 
 void ImportedSave::Forget() {
-    loaded = suppress = imagesDirty = outfitDirty = flush = pumping = false;
-    epoch = 0;
-    fileSerial = 0;
-    pendingOutfit.reset();
-    book.Clear();
-    stickyResident.clear();
-    deletedIds.reset();
-    sweepBlocked = false;
-    handedOut.clear();
+    RunState& run = Run();
+    run.loaded = run.suppress = run.imagesDirty = run.outfitDirty = run.flush = run.pumping = false;
+    run.epoch = 0;
+    run.fileSerial = 0;
+    run.pendingOutfit.reset();
+    run.book.Clear();
+    run.stickyResident.clear();
+    run.deletedIds.reset();
+    run.sweepBlocked = false;
+    run.handedOut.clear();
+}
+
+ImportedSave::RunState& ImportedSave::Run() {
+    return Platform::Engine::Get().State<RunState>();
 }
 
 } // namespace Velmora::Import

@@ -6,6 +6,7 @@
 #include "import/ImportedSave.h"
 #include "import/ImportedSpriteFrames.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
 
@@ -28,8 +29,7 @@ struct Released {
     std::vector<Handle<Texture>> textures;
 };
 Released& Pending() {
-    static Released r;
-    return r;
+    return Platform::Engine::Get().State<Released>();
 }
 
 // The digits after `prefix`, when that is all there is and it fits: the serial of an id.
@@ -71,7 +71,7 @@ void ImportedWardrobe::OnDestroy() {
     ClearAll();
     instance_ = nullptr;
     // The save pump ran here; a later kick starts a new one on the next registry.
-    ImportedSave::pumping = false;
+    ImportedSave::Run().pumping = false;
 }
 
 void ImportedWardrobe::OnFocusChanged(bool hasFocus) {
@@ -198,8 +198,8 @@ std::int64_t ImportedWardrobe::NextSerial(std::string_view prefix) const {
     for (const auto& i : items_)
         if (i) consider(i->itemId);
     ImportedSave::LoadDeleted();
-    if (ImportedSave::deletedIds)
-        for (const auto& id : *ImportedSave::deletedIds)
+    if (ImportedSave::Run().deletedIds)
+        for (const auto& id : *ImportedSave::Run().deletedIds)
             consider(id);
     return next;
 }

@@ -70,7 +70,7 @@ void PlayerImportButton::OnCreate() {
         }
         ImportFromPath(m);
     });
-    ImportedSave::NotifyStorage = [self = HandleAs<PlayerImportButton>()](const std::string& m) {
+    ImportedSave::Run().NotifyStorage = [self = HandleAs<PlayerImportButton>()](const std::string& m) {
         if (auto* p = self.Get()) p->NotifyStorage(m);
     };
 
@@ -90,7 +90,7 @@ void PlayerImportButton::OnDestroy() {
     InputPadMenu::LeafChosen.Remove(leafId);
     if (Button* b = cancelButton.Get()) b->Clicked.Remove(cancelId);
     if (Button* b = sureButton.Get()) b->Clicked.Remove(sureId);
-    ImportedSave::NotifyStorage = nullptr;
+    ImportedSave::Run().NotifyStorage = nullptr;
 }
 
 Object* PlayerImportButton::PadRoot() const {
@@ -347,7 +347,7 @@ void PlayerImportButton::ResolveTargets() {
     if (!catalog.Get()) {
         if (auto* wardrobe = GetScene().FindComponent<Wardrobe::WardrobeController>(Inactive::Include))
             catalog = wardrobe->Catalog();
-        if (!catalog.Get() && ImportedSave::ActiveCatalogSource) catalog = ImportedSave::ActiveCatalogSource();
+        if (!catalog.Get() && ImportedSave::Run().ActiveCatalogSource) catalog = ImportedSave::Run().ActiveCatalogSource();
     }
 }
 

@@ -1,6 +1,5 @@
 // The import routes of the pad: picked file to stored items, with the progress bar.
 #include <algorithm>
-#include <thread>
 
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatar.h"
@@ -102,14 +101,14 @@ Platform::Routine PlayerImportButton::ImportTemplate(std::string path) {
     ImportedSave::EnsureLoaded();
     BeginProgressUi();
     SetChoose(Importing);
-    const int epoch = ImportedSave::epoch;
+    const int epoch = ImportedSave::Run().epoch;
     co_await Platform::NextFrame{};
 
     std::unique_ptr<PsdDocument> doc;
     std::string failure, fixedText;
     PsdClothingBuilder::Items items;
     std::unique_ptr<ImportProgress> progress = NewProgress();
-    progress->Cancelled = [epoch] { return ImportedSave::epoch != epoch; };
+    progress->Cancelled = [epoch] { return ImportedSave::Run().epoch != epoch; };
     std::vector<TemplateSheet> found;
     std::vector<PsdGarment> garments;
     try {
@@ -145,7 +144,7 @@ Platform::Routine PlayerImportButton::ImportTemplate(std::string path) {
         message = Register(items, true, true, epoch, *progress);
     } else {
         message = fixedText.empty() ? (progress->Lost > 0 ? "图片没能存到本地，没有导入衣服。" : NoMatch) : fixedText;
-        if (ImportedSave::epoch != epoch) message = StoreChanged;
+        if (ImportedSave::Run().epoch != epoch) message = StoreChanged;
     }
     guard.done = true;
     EndProgressUi();
@@ -164,14 +163,14 @@ Platform::Routine PlayerImportButton::ImportGrouped(std::string path, std::strin
     BeginProgressUi();
     if (!tagName.empty()) SetProgressIcon(tagName);
     SetChoose(Importing);
-    const int epoch = ImportedSave::epoch;
+    const int epoch = ImportedSave::Run().epoch;
     co_await Platform::NextFrame{};
 
     std::unique_ptr<PsdDocument> doc;
     std::string failure, fixedText;
     PsdClothingBuilder::Items items;
     std::unique_ptr<ImportProgress> progress = NewProgress();
-    progress->Cancelled = [epoch] { return ImportedSave::epoch != epoch; };
+    progress->Cancelled = [epoch] { return ImportedSave::Run().epoch != epoch; };
     std::vector<PsdGarment> garments;
     try {
         doc = PsdDocument::Open(path);
@@ -197,7 +196,7 @@ Platform::Routine PlayerImportButton::ImportGrouped(std::string path, std::strin
         message = fixedText;
     } else if (items.empty()) {
         // Every garment was a solid plate, or no picture could be stored: never "done".
-        message = ImportedSave::epoch != epoch ? StoreChanged
+        message = ImportedSave::Run().epoch != epoch ? StoreChanged
                   : progress->Lost > 0       ? "图片没能存到本地，没有导入衣服。"
                                              : "这份 PSD 里没有能做成衣服的图层（整块铺满的底色图层会被跳过）。";
     } else {
@@ -207,7 +206,7 @@ Platform::Routine PlayerImportButton::ImportGrouped(std::string path, std::strin
     EndProgressUi();
     busy = false;
     if (message.empty() || message.rfind("导入了", 0) == 0) {
-        std::size_t mismatches = PsdGroups::Mismatches.size();
+        std::size_t mismatches = PsdGroups::Mismatches().size();
         MarkFinished();
         if (!message.empty()) SetChoose(message);
         if (mismatches >= 1) {
@@ -253,7 +252,7 @@ std::string PlayerImportButton::Register(PsdClothingBuilder::Items& items, bool 
                                          int epoch, const ImportProgress& progress) {
     // A suitcase opened, the wardrobe cleared or an item deleted meanwhile: the pictures this
     // route took may be gone, so nothing of it is kept.
-    if (ImportedSave::epoch != epoch) {
+    if (ImportedSave::Run().epoch != epoch) {
         Discard(items);
         return StoreChanged;
     }
@@ -284,17 +283,17 @@ void PlayerImportButton::Discard(PsdClothingBuilder::Items& items) {
     std::vector<std::string> files;
     for (auto& item : items) {
         if (!item) continue;
-        if (auto* r = ImportedSave::book.Find(item->itemId); r && *r) {
+        if (auto* r = ImportedSave::Run().book.Find(item->itemId); r && *r) {
             const ImportedSave::SavedItem& rec = **r;
             for (const auto* p : {&rec.sprite, &rec.outlineSprite, &rec.companionSprite}) files.push_back(p->file);
             for (const auto* list : {&rec.extraFillSprites, &rec.extraOutlineSprites})
                 for (const auto& p : *list) files.push_back(p.file);
         }
-        ImportedSave::book.Erase(item->itemId);
+        ImportedSave::Run().book.Erase(item->itemId);
     }
     // Only files no remaining record names: a suitcase may have brought its own of that name.
     std::unordered_set<std::string> live;
-    for (const auto& [id, rec] : ImportedSave::book) {
+    for (const auto& [id, rec] : ImportedSave::Run().book) {
         if (!rec) continue;
         for (const auto* p : {&rec->sprite, &rec->outlineSprite, &rec->companionSprite}) live.insert(p->file);
         for (const auto* list : {&rec->extraFillSprites, &rec->extraOutlineSprites})
@@ -302,7 +301,7 @@ void PlayerImportButton::Discard(PsdClothingBuilder::Items& items) {
     }
     for (const std::string& f : files) {
         if (f.empty() || live.count(f) || !ImportedSave::IsStoreFileName(f)) continue;
-        ImportedSave::handedOut.erase(f);
+        ImportedSave::Run().handedOut.erase(f);
         Platform::Files::DeleteFile(ImportedSave::FolderPath() / f);
     }
     items.clear();
@@ -386,7 +385,7 @@ std::string PlayerImportButton::LayerToTagName(const std::string& layerName) {
 }
 
 std::string PlayerImportButton::MismatchText() {
-    const auto& names = PsdGroups::Mismatches;
+    const auto& names = PsdGroups::Mismatches();
     std::string text = "以下图层未对齐：";
     for (std::size_t i = 0; i < names.size() && i < 10; ++i) text += (i ? "、【" : "【") + names[i] + "】";
     if (names.size() > 10) text += "...";
@@ -426,12 +425,13 @@ void PlayerImportButton::ImportChosenCategory() {
     // The dialog waits for the player, so it runs off the main thread; the copy comes back as a
     // message like the pick activity's.
     std::string target = GetObject().Name();
-    std::thread([target] {
+    Platform::Host::RunInBackground([target, cache = Platform::Folders::Cache()]() -> std::function<void()> {
         std::string picked = PickFile("选择 PSD 或 PNG", "psd,png");
-        std::string reply = picked.empty() ? std::string()
-                                           : Platform::PickActivity::Reply(Platform::ChooserAnswer::Picked(picked));
-        Platform::Host::RunOnUiThread([target, reply] { Platform::Host::SendMessage(target, "OnDesktopFilePicked", reply); });
-    }).detach();
+        std::string reply = picked.empty()
+                                ? std::string()
+                                : Platform::PickActivity::Reply(Platform::ChooserAnswer::Picked(picked), cache);
+        return [target, reply] { Platform::Host::SendMessage(target, "OnDesktopFilePicked", reply); };
+    });
 }
 
 // ---- the progress bar

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "import/ImportedSpriteFrames.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
@@ -45,8 +46,12 @@ Handle<Sprite> PsdClothingBuilder::CreateBlank(OwnedTextures* owned) {
 }
 
 void PsdClothingBuilder::NoteImportedSprite() {
-    if (++importedSinceCollect >= 8) {
-        importedSinceCollect = 0;
+    struct SinceCollect {
+        int sprites = 0;
+    };
+    int& since = Platform::Engine::Get().State<SinceCollect>().sprites;
+    if (++since >= 8) {
+        since = 0;
         Platform::Memory::CollectReleased();
     }
 }

@@ -52,8 +52,8 @@ class MainSceneWardrobe : public ::testing::Test {
         scene.Shutdown();
         ImportedWardrobe::DestroyReleased();
         ImportedSave::Forget();
-        ImportedSave::ActiveAvatarSource = nullptr;
-        ImportedSave::ActiveCatalogSource = nullptr;
+        ImportedSave::Run().ActiveAvatarSource = nullptr;
+        ImportedSave::Run().ActiveCatalogSource = nullptr;
         Velmora::Tinting::TintStyle::Forget();
         Settings::Reload();
         Folders::Reset();
