@@ -1,5 +1,6 @@
 #include "platform/core/Engine.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,10 +24,15 @@ Engine::~Engine() {
     while (!made_.empty()) {
         auto [type, slot] = std::move(made_.back());
         made_.pop_back();
-        byType_.erase(type);
+        byType_[type] = nullptr;
         slot.reset();
     }
     current = previous_;
+}
+
+std::size_t Engine::NextTypeNumber() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 Engine* Engine::Current() {
