@@ -1,10 +1,10 @@
 // The line texts of the random settings page: labels, lookups and the lock line.
 #include "actions/RandomSettingsPanel.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Actions {
 
-namespace Text = Platform::Text;
+namespace Strings = Platform::Strings;
 
 namespace {
 
@@ -24,9 +24,9 @@ std::vector<std::string_view> Lines(std::string_view text) {
 } // namespace
 
 std::string RandomSettingsPanel::NormalizeOptionLabel(std::string_view label) {
-    std::string_view t = Text::Trim(label);
+    std::string_view t = Strings::Trim(label);
     constexpr std::string_view group = "组";
-    if (t.ends_with(group)) t = Text::Trim(t.substr(0, t.size() - group.size()));
+    if (t.ends_with(group)) t = Strings::Trim(t.substr(0, t.size() - group.size()));
     return std::string(t);
 }
 
@@ -38,14 +38,14 @@ int RandomSettingsPanel::IndexOfOption(std::string_view label) {
 }
 
 bool RandomSettingsPanel::LineMatches(std::string_view line, std::string_view lookup) {
-    std::string_view l = Text::Trim(lookup);
+    std::string_view l = Strings::Trim(lookup);
     if (l.empty()) return false;
-    std::string_view t = Text::Trim(line);
+    std::string_view t = Strings::Trim(line);
     return t == l || t.starts_with(l);
 }
 
 int RandomSettingsPanel::Longer(std::string_view label, std::string_view lookup, int role, int best, int& bestLen) {
-    std::string_view l = Text::Trim(lookup);
+    std::string_view l = Strings::Trim(lookup);
     if (l.empty() || !LineMatches(label, l)) return best;
     if (static_cast<int>(l.size()) <= bestLen) return best;
     bestLen = static_cast<int>(l.size());
@@ -65,7 +65,7 @@ int RandomSettingsPanel::BestLookup(std::string_view label) const {
 
 std::string RandomSettingsPanel::MatchingLine(std::string_view text, std::string_view lookup) {
     for (std::string_view line : Lines(text))
-        if (LineMatches(line, lookup)) return std::string(Text::Trim(line));
+        if (LineMatches(line, lookup)) return std::string(Strings::Trim(line));
     return {};
 }
 
@@ -84,8 +84,8 @@ std::string RandomSettingsPanel::WithoutMatchingLine(std::string_view text, std:
 std::string RandomSettingsPanel::LineText(const std::vector<char32_t>& codes) {
     std::string out;
     for (char32_t c : codes)
-        if (c != 0 && c != U'\n' && c != U'\r') Text::AppendUtf8(out, c);
-    return std::string(Text::Trim(out));
+        if (c != 0 && c != U'\n' && c != U'\r') Strings::AppendUtf8(out, c);
+    return std::string(Strings::Trim(out));
 }
 
 } // namespace Velmora::Actions

@@ -4,7 +4,7 @@
 #include "avatar/ClothingCatalog.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/io/Settings.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 #include "tinting/TintStyle.h"
 
 
@@ -12,7 +12,7 @@ namespace Velmora::Actions {
 
 using Data::ClothingCatalog;
 using Platform::Settings;
-namespace Text = Platform::Text;
+namespace Strings = Platform::Strings;
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr std::span<const std::string_view> FixedByGroup[RandomSettingsPanel::Gr
 
 bool ContainsIgnoreCase(const std::vector<std::string>& list, std::string_view name) {
     for (const std::string& s : list)
-        if (Text::EqualsIgnoreCase(s, name)) return true;
+        if (Strings::EqualsIgnoreCase(s, name)) return true;
     return false;
 }
 
@@ -87,7 +87,7 @@ int RandomSettingsPanel::GroupOf(std::string_view layerName, const ClothingCatal
     for (int g = 0; g < GroupCount; ++g) {
         if (g == OtherGroup) continue;
         for (std::string_view code : FixedByGroup[g])
-            if (Text::EqualsIgnoreCase(code, layerName)) return g;
+            if (Strings::EqualsIgnoreCase(code, layerName)) return g;
     }
     return OtherGroup;
 }

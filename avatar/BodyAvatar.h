@@ -13,6 +13,7 @@
 #include "platform/core/Object.h"
 #include "platform/image/Sprite.h"
 #include "platform/ui/Image.h"
+#include "tinting/TintSetting.h"
 
 namespace Velmora::Data {
 class ClothingCatalog;
@@ -55,16 +56,25 @@ class BodyAvatar : public Platform::Component {
         std::vector<Handle<Image>> Fills;
         Handle<Image> Legacy;
         bool PreferLegacy = false;
-        Color lastFillColor{-1, -1, -1, -1};
-        float lastFillLift = -1;
-        int lastFillMode = -1;
-        int lastStamp = -1;
-        Color lastGradEnd{0, 0, 0, 0};
-        int lastGradKind = -1;
-        bool hasGradientEnd = false;
-        Color gradientEndColor{0, 0, 0, 0};
-        int ownedGradKind = -1;
-        int ownedMode = -1;
+
+        // What the fills were last painted with: a paint asking for the same is skipped.
+        struct Paint {
+            Color color;
+            float lift = 0;
+            Tinting::TintSetting setting;
+            int styleStamp = 0;
+            bool Same(const Paint& other) const;
+        };
+        // None until painted, and after anything that drew on the parts behind the cache's back.
+        std::optional<Paint> lastPaint;
+        // Paint once more even if unchanged (the colour panel drew on the main fill), keeping
+        // the mode it was painted in.
+        bool repaintNext = false;
+        // The item's own mode and gradient end, kept while a shared style change repaints it.
+        std::optional<Tinting::TintMode> ownedMode;
+        std::optional<Color> gradientEnd;
+
+        const std::optional<Paint>& LastPaint() const { return lastPaint; }
 
         static std::optional<LayerSlot> Build(Object* root);
         static int ParseIndex(std::string_view name);

@@ -108,7 +108,7 @@ void BodyAvatar::SetLayerGradientEnd(std::string_view layerName, Color end) {
 }
 
 void BodyAvatar::RepaintLayerNextTime(std::string_view layerName) {
-    if (LayerSlot* slot = slots.Find(layerName)) slot->lastFillColor = {-1, -1, -1, -1};
+    if (LayerSlot* slot = slots.Find(layerName)) slot->repaintNext = true;
 }
 
 void BodyAvatar::RememberChosenColor(const std::string& itemId, Color color, float lift) {

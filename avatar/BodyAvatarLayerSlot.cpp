@@ -231,7 +231,7 @@ void BodyAvatar::LayerSlot::ClearImage(Image* image) {
     image->sprite = Handle<Sprite>();
     image->color = White;
     image->SetEnabled(false);
-    SpriteBrighten::Set(image, 0, 0, 0, White, false);
+    SpriteBrighten::Set(image, 0, Tinting::TintSetting{});
 }
 
 void BodyAvatar::LayerSlot::HideIfNoSprite(Image* image) {
@@ -279,33 +279,27 @@ void BodyAvatar::LayerSlot::AdoptFrom(const LayerSlot* other) {
 }
 
 void BodyAvatar::LayerSlot::CopyTintStateFrom(const LayerSlot& other) {
-    lastFillColor = other.lastFillColor;
-    lastFillLift = other.lastFillLift;
-    lastFillMode = other.lastFillMode;
-    lastStamp = other.lastStamp;
-    lastGradEnd = other.lastGradEnd;
-    lastGradKind = other.lastGradKind;
-    hasGradientEnd = other.hasGradientEnd;
-    gradientEndColor = other.gradientEndColor;
-    ownedGradKind = other.ownedGradKind;
+    lastPaint = other.lastPaint;
+    repaintNext = other.repaintNext;
     ownedMode = other.ownedMode;
+    gradientEnd = other.gradientEnd;
 }
 
 void BodyAvatar::LayerSlot::ForgetLastPaint() {
-    lastFillColor = {-1, -1, -1, -1};
-    lastFillLift = -1;
-    lastFillMode = -1;
-    lastStamp = -1;
-    lastGradKind = -1;
-    lastGradEnd = {0, 0, 0, 0};
+    lastPaint.reset();
+    repaintNext = false;
 }
 
 void BodyAvatar::LayerSlot::ResetTintCache() {
     ForgetLastPaint();
-    ownedMode = -1;
-    ownedGradKind = -1;
-    hasGradientEnd = false;
-    gradientEndColor = White;
+    ownedMode.reset();
+    gradientEnd.reset();
+}
+
+bool BodyAvatar::LayerSlot::Paint::Same(const Paint& o) const {
+    float dr = color.r - o.color.r, dg = color.g - o.color.g, db = color.b - o.color.b, da = color.a - o.color.a;
+    return dr * dr + dg * dg + db * db + da * da < 1e-10f && LiftNear(lift, o.lift) && setting == o.setting &&
+           styleStamp == o.styleStamp;
 }
 
 void BodyAvatar::LayerSlot::Clear() {
@@ -318,75 +312,60 @@ void BodyAvatar::LayerSlot::Clear() {
 }
 
 bool BodyAvatar::LayerSlot::TryGetGradientEnd(Color& end) const {
-    end = gradientEndColor;
-    return hasGradientEnd;
+    end = gradientEnd.value_or(White);
+    return gradientEnd.has_value();
 }
 
 void BodyAvatar::LayerSlot::SetFillColor(Color color, float lift, std::optional<bool> curveOverride,
-                                         std::optional<Color> gradientEnd, bool shareEnd) {
-    if (gradientEnd) {
-        hasGradientEnd = true;
-        gradientEndColor = {gradientEnd->r, gradientEnd->g, gradientEnd->b, 1};
-    }
+                                         std::optional<Color> nextEnd, bool shareEnd) {
+    using Tinting::GradientKind;
+    using Tinting::TintMode;
+    if (nextEnd) gradientEnd = Color{nextEnd->r, nextEnd->g, nextEnd->b, 1};
     Object* root = Root.Get();
     bool body = root && Platform::NamesEqual(root->Name(), "RM", Platform::NameMatch::IgnoreAsciiCase);
     bool forcedOff = curveOverride.has_value() && !*curveOverride;
     bool tinted = Tinted(color);
 
-    int mode;
+    TintMode mode;
     if (forcedOff || body)
-        mode = 0;
-    else if (!shareEnd && (ownedMode == 0 || ownedMode == 1))
-        mode = ownedMode;
-    else if (!shareEnd && (lastFillMode == 0 || lastFillMode == 1))
-        mode = lastFillMode;
+        mode = TintMode::Hue;
+    else if (!shareEnd && ownedMode)
+        mode = *ownedMode;
+    else if (!shareEnd && lastPaint)
+        mode = lastPaint->setting.mode;
     else if (tinted && TintStyle::Curve())
-        mode = 1;
+        mode = TintMode::Curve;
     else
-        mode = 0;
+        mode = TintMode::Hue;
 
-    int kind;
+    GradientKind kind;
     if (forcedOff || body)
-        kind = 0;
-    else if (TintStyle::GradientAtOriginal() && !hasGradientEnd)
-        kind = 0;
-    else if (tinted || hasGradientEnd)
-        kind = TintStyle::GradKind();
+        kind = GradientKind::None;
+    else if (TintStyle::GradientAtOriginal() && !gradientEnd)
+        kind = GradientKind::None;
+    else if (tinted || gradientEnd)
+        kind = Tinting::ToGradientKind(TintStyle::GradKind());
     else
-        kind = 0;
+        kind = GradientKind::None;
 
     if (shareEnd) {
         if (!forcedOff) ownedMode = mode;
-        if (kind != 0 && !hasGradientEnd) {
-            hasGradientEnd = true;
-            gradientEndColor = TintStyle::GradientEnd();
-        }
-    } else if (!hasGradientEnd) {
-        kind = 0;
+        if (kind != GradientKind::None && !gradientEnd) gradientEnd = TintStyle::GradientEnd();
+    } else if (!gradientEnd) {
+        kind = GradientKind::None;
     }
-    if (kind == 1 || kind == 2) ownedGradKind = kind;
-    Color end = hasGradientEnd ? gradientEndColor : TintStyle::GradientEnd();
-    int stamp = TintStyle::MaterialStamp();
+    Color end = gradientEnd.value_or(TintStyle::GradientEnd());
 
-    float dr = color.r - lastFillColor.r, dg = color.g - lastFillColor.g, db = color.b - lastFillColor.b,
-          da = color.a - lastFillColor.a;
-    bool sameGradient = kind != 0 ? (lastGradKind == kind && TintStyle::ApproximatelyEqual(lastGradEnd, end))
-                                  : lastGradKind == 0;
-    if (dr * dr + dg * dg + db * db + da * da < 1e-10f && LiftNear(lift, lastFillLift) &&
-        mode == lastFillMode && sameGradient && stamp == lastStamp)
-        return;
-
-    lastFillColor = color;
-    lastFillLift = lift;
-    lastFillMode = mode;
-    lastStamp = stamp;
-    lastGradKind = kind;
-    lastGradEnd = end;
+    Paint paint{color, lift, Tinting::TintSetting{mode, kind, end, false}, TintStyle::MaterialStamp()};
+    if (lastPaint && !repaintNext && paint.Same(*lastPaint)) return;
+    lastPaint = paint;
+    repaintNext = false;
+    const Tinting::TintSetting& fill = paint.setting;
 
     if (Image* legacy = Legacy.Get(); Fills.empty() && legacy) {
         legacy->color = color;
         legacy->SetVerticesDirty();
-        SpriteBrighten::Set(legacy, lift, mode, kind, end, false);
+        SpriteBrighten::Set(legacy, lift, fill);
         return;
     }
     for (auto& h : Fills) {
@@ -394,24 +373,26 @@ void BodyAvatar::LayerSlot::SetFillColor(Color color, float lift, std::optional<
         if (!f || !f->Enabled()) continue;
         f->color = color;
         f->SetVerticesDirty();
-        SpriteBrighten::Set(f, lift, mode, kind, end, false);
+        SpriteBrighten::Set(f, lift, fill);
     }
     bool hair = root && InSet(HairCurveOutlineLayers(), root->Name());
     for (auto& h : Outlines) {
         Image* o = h.Get();
         if (!o || !o->Enabled()) continue;
-        if (kind == TintStyle::GradLuma) {
+        if (kind == GradientKind::Luma) {
             o->color = color;
-            SpriteBrighten::Set(o, 0, 0, 0, White, true);
-        } else if (mode == TintStyle::CurveMode) {
+            Tinting::TintSetting keepValue;
+            keepValue.keepValue = true;
+            SpriteBrighten::Set(o, 0, keepValue);
+        } else if (mode == TintMode::Curve) {
             const float k = HairCurveOutlineMix;
             o->color = hair ? Color{1 + (color.r - 1) * k, 1 + (color.g - 1) * k, 1 + (color.b - 1) * k,
                                     1 + (color.a - 1) * k}
                             : White;
-            SpriteBrighten::Set(o, 0, false);
+            SpriteBrighten::Set(o, 0, Tinting::TintSetting{});
         } else {
             o->color = color;
-            SpriteBrighten::Set(o, lift, 0, kind, end, false);
+            SpriteBrighten::Set(o, lift, Tinting::TintSetting{TintMode::Hue, kind, end, false});
         }
         o->SetVerticesDirty();
     }

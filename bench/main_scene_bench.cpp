@@ -1,7 +1,8 @@
 // The shipped main scene on screen: the avatar in its default outfit and the wardrobe open on a
 // tag of 24 items. Prints the median frame (scene step + draw + GPU finish), the same frame's
 // composite alone (drawing the frame's quads again with no scene work), the draw calls, and the
-// first frame after opening a tag of 200 items against a steady frame of that tag.
+// first frame after opening a tag of 200 items against a steady frame of that tag. With
+// --commands it also lists the draw commands of the 24-item frame (where the batches break).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "platform/io/Folders.h"
 #include "platform/io/Settings.h"
 #include "platform/render/GlDevice.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/SceneRenderer.h"
@@ -60,7 +62,7 @@ void AddBenchTag(ClothingCatalog& cat, int n) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Velmora::Platform::Engine engine;
     Velmora::App::RegisterAllTypes(engine);
     if (!RenderDevice::InitHeadless()) {
@@ -110,6 +112,19 @@ int main() {
         auto t0 = Steady::now();
         draw();
         composite.push_back(Ms(t0, Steady::now()));
+    }
+    if (argc > 1 && std::string(argv[1]) == "--commands") {
+        // Where the batches break: one line per draw command.
+        DrawList list;
+        for (auto* c : scene.FindComponents<Canvas>()) {
+            if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
+            SceneRenderer::Collect(*c, list);
+            for (const DrawCommand& cmd : list.commands)
+                std::printf("  %s | %s | %s%s | %u quads\n", c->GetObject().Name().c_str(),
+                            cmd.material ? cmd.material->GetShader()->Name().c_str() : "-",
+                            cmd.texture ? cmd.texture->Name().c_str() : "white", cmd.clipped ? " | clipped" : "",
+                            cmd.indexCount / 6);
+        }
     }
     int drawCalls = RenderDevice::LastStats().drawCalls;
     int vertices = RenderDevice::LastStats().vertices;

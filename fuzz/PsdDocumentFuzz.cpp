@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "import/layered/PsdDocument.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 using namespace Velmora::Import;
 
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     for (const PsdLayerInfo& layer : doc->Layers()) {
-        if (!Velmora::Platform::Text::IsValidUtf8(layer.Name)) __builtin_trap();
+        if (!Velmora::Platform::Strings::IsValidUtf8(layer.Name)) __builtin_trap();
         // Huge layers are legal up to the reader's cap but make each run slow; the cap itself
         // is covered by the tests.
         if (std::int64_t(layer.Width()) * layer.Height() > (1 << 22)) continue;

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "import/layered/TemplateLayerMap.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 using namespace Velmora::Import;
 
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto map = TemplateLayerMap::Parse(text);
     for (const auto& [number, part] : map)
         if (part.Number != number) __builtin_trap();
-    for (std::string_view line : Velmora::Platform::Text::SplitLines(text)) {
+    for (std::string_view line : Velmora::Platform::Strings::SplitLines(text)) {
         int n = 0;
         TemplateLayerMap::TryParseLayerNumber(line, n);
     }

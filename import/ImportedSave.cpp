@@ -17,7 +17,7 @@
 #include "platform/io/JsonRecord.h"
 #include "platform/io/Resources.h"
 #include "platform/io/Settings.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Import {
 
@@ -40,7 +40,7 @@ bool HasControl(std::string_view s) {
 
 // An id the deleted-item list can keep: one line, nothing a trim would take away.
 bool IsListableId(std::string_view id) {
-    return !id.empty() && !HasControl(id) && Platform::Text::Trim(id).size() == id.size();
+    return !id.empty() && !HasControl(id) && Platform::Strings::Trim(id).size() == id.size();
 }
 
 void ForEachPicture(ImportedSave::SavedItem& r, const auto& f) {
@@ -287,7 +287,7 @@ void ImportedSave::LoadDeleted() {
     std::optional<std::vector<std::string>> lines = Files::ReadLines(file);
     if (!lines) return;
     for (const std::string& line : *lines) {
-        std::string_view id = Platform::Text::Trim(line);
+        std::string_view id = Platform::Strings::Trim(line);
         if (!id.empty() && !HasControl(id)) Run().deletedIds->insert(std::string(id));
     }
 }

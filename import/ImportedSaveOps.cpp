@@ -15,7 +15,7 @@
 #include "platform/io/JsonRecord.h"
 #include "platform/io/Resources.h"
 #include "platform/io/Settings.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Import {
 
@@ -285,7 +285,7 @@ bool ImportedSave::CopyFolderExcept(const Path& fromDir, const Path& toDir, std:
     if (!Files::IsFolder(fromDir)) return true;
     if (!Files::CreateFolder(toDir)) return false;
     for (const std::string& name : Files::ListFiles(fromDir)) {
-        if (Platform::Text::EqualsIgnoreCase(name, skipFile) || !IsPlainFile(fromDir / name)) continue;
+        if (Platform::Strings::EqualsIgnoreCase(name, skipFile) || !IsPlainFile(fromDir / name)) continue;
         if (!Files::Copy(fromDir / name, toDir / name)) return false;
     }
     return true;

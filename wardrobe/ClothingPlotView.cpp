@@ -170,7 +170,7 @@ void ClothingPlotView::ShowImportLook() {
     Image* pic = picImage.Get();
     if (!pic) return;
     pic->color = Color::White();
-    Tinting::SpriteBrighten::Set(pic, 0, 0, 0, Color::White(), false);
+    Tinting::SpriteBrighten::Set(pic, 0, Tinting::TintSetting{});
 }
 
 void ClothingPlotView::PlayClickFeedback() {

@@ -1,6 +1,6 @@
 #include "wardrobe/TagNames.h"
 
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Wardrobe {
 
@@ -9,7 +9,7 @@ bool IsBackCategory(std::string_view category) {
 }
 
 bool SameTagName(std::string_view a, std::string_view b) {
-    return Platform::Text::EqualsIgnoreCase(a, b);
+    return Platform::Strings::EqualsIgnoreCase(a, b);
 }
 
 } // namespace Velmora::Wardrobe

@@ -9,7 +9,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Import {
 
@@ -18,7 +18,7 @@ using Platform::Handle;
 using Platform::Sprite;
 using Platform::Texture;
 using Platform::Vector2;
-namespace Text = Velmora::Platform::Text;
+namespace Strings = Velmora::Platform::Strings;
 
 void ImportProgress::Report(const std::string& tag) {
     if (Done < Total) ++Done;
@@ -85,7 +85,7 @@ Handle<Sprite> PsdClothingBuilder::CreateSprite(std::span<const std::uint8_t> rg
     int tw = std::max(1, static_cast<int>(std::nearbyint(s * static_cast<float>(width))));
     int th = std::max(1, static_cast<int>(std::nearbyint(s * static_cast<float>(height))));
     if (tw > MaxTextureSide || th > MaxTextureSide) {
-        Platform::Log::Warning("[Import] 图层太大（" + Text::FormatInt(tw) + "×" + Text::FormatInt(th) +
+        Platform::Log::Warning("[Import] 图层太大（" + Strings::FormatInt(tw) + "×" + Strings::FormatInt(th) +
                                "），跳过");
         return {};
     }
@@ -156,7 +156,7 @@ int PsdClothingBuilder::PartBucket::Rank(std::string_view part) {
     if (part.empty()) return 0;
     int n = 1;
     if (part.size() > 1) {
-        auto parsed = Text::ParseInt32(part.substr(1));
+        auto parsed = Strings::ParseInt32(part.substr(1));
         n = parsed ? *parsed : 0;
     }
     return part.front() == 'B' ? n : n + 100;
@@ -248,7 +248,7 @@ Platform::Routine PsdClothingBuilder::FromGarments(PsdDocument* doc, const std::
         std::vector<PictureRef> fillPictures = TakeAll(fills, progress);
         std::vector<PictureRef> linePictures = TakeAll(lines, progress);
         if (fillPictures.empty() && linePictures.empty()) continue;
-        auto item = NewItem(layer, idPrefix + Text::FormatInt(n));
+        auto item = NewItem(layer, idPrefix + Strings::FormatInt(n));
         AttachPictures(*item, fillPictures, linePictures);
         items->push_back(std::move(item));
         ++n;
@@ -262,7 +262,7 @@ std::shared_ptr<Data::ClothingItem> PsdClothingBuilder::PartBucket::ToItem() {
     for (const PartSprite& p : Parts)
         if (p.Picture) (!p.Part.empty() && p.Part.front() == 'B' ? lines : fills).push_back(p.Picture);
     if (fills.empty() && lines.empty()) return nullptr;
-    auto item = NewItem(LayerName, LayerName + "_" + Text::FormatInt(ItemIndex));
+    auto item = NewItem(LayerName, LayerName + "_" + Strings::FormatInt(ItemIndex));
     AttachPictures(*item, fills, lines);
     return item;
 }
@@ -288,7 +288,7 @@ Platform::Routine PsdClothingBuilder::FromTemplate(PsdDocument* doc, const Templ
 
     std::vector<PartBucket> buckets;
     std::map<std::string, std::size_t> byKey;
-    auto key = [](const std::string& layer, int index) { return layer + "\n" + Text::FormatInt(index); };
+    auto key = [](const std::string& layer, int index) { return layer + "\n" + Strings::FormatInt(index); };
     int handled = 0;
     for (const PsdLayerInfo& layer : doc->Layers()) {
         const TemplatePart* entry = mapped(layer);

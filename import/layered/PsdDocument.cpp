@@ -12,11 +12,11 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Import {
 
-namespace Text = Velmora::Platform::Text;
+namespace Strings = Velmora::Platform::Strings;
 
 namespace {
 
@@ -96,7 +96,7 @@ std::string AccessReason(int err) {
     case ENODEV:
         return "文件所在的设备不可用";
     default:
-        return "系统错误 " + Text::FormatInt(err);
+        return "系统错误 " + Strings::FormatInt(err);
     }
 }
 
@@ -262,7 +262,7 @@ void PsdDocument::SkipBlock32() {
 }
 
 std::string PsdDocument::ReadFourCC() {
-    return Text::DecodeAscii(std::span(reader_->Need(4), 4));
+    return Strings::DecodeAscii(std::span(reader_->Need(4), 4));
 }
 
 void PsdDocument::ReadStructure() {
@@ -294,7 +294,7 @@ void PsdDocument::ReadStructure() {
         const PsdLayerInfo& layer = layers_.back();
         if (layer.IsGroupEnd && ++depth > MaxGroupDepth)
             Fail(PsdErrorKind::TooLarge,
-                 "这个 PSD 的图层组套了超过 " + Text::FormatInt(MaxGroupDepth) + " 层，读不了。");
+                 "这个 PSD 的图层组套了超过 " + Strings::FormatInt(MaxGroupDepth) + " 层，读不了。");
         if (layer.IsGroup && depth > 0) --depth;
     }
 
@@ -349,7 +349,7 @@ PsdLayerInfo PsdDocument::ReadLayerRecord() {
                 Fail(PsdErrorKind::TooLarge, "PSD 里有个图层的 Unicode 名字比文件剩下的数据还长。");
             if (bytes >= 1) {
                 std::string name =
-                    Text::DecodeUtf16BE(std::span(reader_->Need(std::size_t(bytes)), std::size_t(bytes)));
+                    Strings::DecodeUtf16BE(std::span(reader_->Need(std::size_t(bytes)), std::size_t(bytes)));
                 while (!name.empty() && name.back() == '\0')
                     name.pop_back();
                 if (!name.empty()) layer.Name = std::move(name);
@@ -368,7 +368,7 @@ PsdLayerInfo PsdDocument::ReadLayerRecord() {
 
 std::string PsdDocument::ReadPascalName() {
     std::size_t n = reader_->U8();
-    std::string name = n == 0 ? std::string() : Text::DecodeUtf8(std::span(reader_->Need(n), n));
+    std::string name = n == 0 ? std::string() : Strings::DecodeUtf8(std::span(reader_->Need(n), n));
     std::size_t padded = (n + 1 + 3) / 4 * 4;
     reader_->Skip(std::int64_t(padded - n - 1));
     return name;
@@ -508,9 +508,9 @@ bool PsdDocument::ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8
     }
     if (!stream_) Fail(PsdErrorKind::FileAccess, "PSD 文件已经关闭了。");
     if (w > MaxLayerSide || h > MaxLayerSide || std::int64_t(w) * h > MaxLayerPixels)
-        Fail(PsdErrorKind::TooLarge, "这个 PSD 有个图层太大（" + Text::FormatInt(w) + "×" +
-                                         Text::FormatInt(h) + "），当前最多只读每边 " +
-                                         Text::FormatInt(MaxLayerSide) + "、共 8192×8192 像素的图层。");
+        Fail(PsdErrorKind::TooLarge, "这个 PSD 有个图层太大（" + Strings::FormatInt(w) + "×" +
+                                         Strings::FormatInt(h) + "），当前最多只读每边 " +
+                                         Strings::FormatInt(MaxLayerSide) + "、共 8192×8192 像素的图层。");
     const std::size_t width = std::size_t(w);
     const std::int64_t pixels = std::int64_t(w) * h;
 
@@ -539,7 +539,7 @@ bool PsdDocument::ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8
                 plan.compression = Compression::Rle;
             } else {
                 Fail(PsdErrorKind::NotSupported,
-                     "这个 PSD 的图层用了压缩方式 " + Text::FormatInt(code) + "，当前只读未压缩和 RLE。");
+                     "这个 PSD 的图层用了压缩方式 " + Strings::FormatInt(code) + "，当前只读未压缩和 RLE。");
             }
         }
 

@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "platform/core/Engine.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Import {
 
-namespace Text = Velmora::Platform::Text;
+namespace Strings = Velmora::Platform::Strings;
 
 namespace {
 
@@ -43,13 +43,13 @@ bool PsdGroups::TryBaseAndNumber(std::string_view name, std::string& basename, i
     basename.clear();
     number = -1;
     if (name.empty()) return false;
-    std::string_view s = Text::Trim(name);
+    std::string_view s = Strings::Trim(name);
     std::size_t digits = 0;
     while (digits < s.size() && IsAsciiDigit(s[s.size() - 1 - digits])) ++digits;
     if (digits == 0 || digits == s.size()) return false;
-    std::string_view base = Text::TrimEnd(s.substr(0, s.size() - digits));
+    std::string_view base = Strings::TrimEnd(s.substr(0, s.size() - digits));
     if (base.empty()) return false;
-    auto parsed = Text::ParseInt32(s.substr(s.size() - digits));
+    auto parsed = Strings::ParseInt32(s.substr(s.size() - digits));
     if (!parsed) return false;
     basename = std::string(base);
     number = *parsed;
@@ -79,7 +79,7 @@ int PsdGroups::LeadingNumber(std::string_view text) {
     std::size_t start = i;
     while (i < text.size() && IsAsciiDigit(text[i])) ++i;
     if (i == start) return -1;
-    auto parsed = Text::ParseInt32(text.substr(start, i - start));
+    auto parsed = Strings::ParseInt32(text.substr(start, i - start));
     return parsed ? *parsed : -1;
 }
 

@@ -3,11 +3,11 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/io/Resources.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Import {
 
-namespace Text = Velmora::Platform::Text;
+namespace Strings = Velmora::Platform::Strings;
 
 namespace {
 struct LoadedMap {
@@ -34,13 +34,13 @@ void TemplateLayerMap::ResetCache() {
 
 TemplateLayerMap::Map TemplateLayerMap::Parse(std::string_view text) {
     Map map;
-    for (std::string_view raw : Text::SplitAny(text, "\r\n", true)) {
-        std::string_view line = Text::StripBom(Text::Trim(raw));
+    for (std::string_view raw : Strings::SplitAny(text, "\r\n", true)) {
+        std::string_view line = Strings::StripBom(Strings::Trim(raw));
         if (line.empty() || line.front() == '#') continue;
-        auto fields = Text::Split(line, ' ');
+        auto fields = Strings::Split(line, ' ');
         if (fields.size() < 4) continue;
-        auto number = Text::ParseInt32(fields[0]);
-        auto item = Text::ParseInt32(fields[2]);
+        auto number = Strings::ParseInt32(fields[0]);
+        auto item = Strings::ParseInt32(fields[2]);
         if (!number || !item) continue;
         map[*number] = TemplatePart{*number, std::string(fields[1]), *item, std::string(fields[3])};
     }
@@ -49,15 +49,15 @@ TemplateLayerMap::Map TemplateLayerMap::Parse(std::string_view text) {
 
 bool TemplateLayerMap::TryParseLayerNumber(std::string_view name, int& number) {
     number = 0;
-    std::string_view s = Text::Trim(name);
+    std::string_view s = Strings::Trim(name);
     constexpr std::string_view word = "图层";
     if (s.substr(0, word.size()) != word) return false;
-    s = Text::TrimStart(s.substr(word.size()));
+    s = Strings::TrimStart(s.substr(word.size()));
     // Only ASCII digits parse; other decimal digits give no number either.
     if (s.empty()) return false;
     for (char c : s)
         if (c < '0' || c > '9') return false;
-    auto parsed = Text::ParseInt32(s);
+    auto parsed = Strings::ParseInt32(s);
     if (!parsed) return false;
     number = *parsed;
     return true;

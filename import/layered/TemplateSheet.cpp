@@ -4,31 +4,31 @@
 #include <cstdlib>
 
 #include "platform/io/Resources.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Import {
 
-namespace Text = Velmora::Platform::Text;
+namespace Strings = Velmora::Platform::Strings;
 
 TemplateSheet TemplateSheet::Parse(std::string name, std::string_view text) {
     TemplateSheet sheet;
     sheet.Name = std::move(name);
-    for (std::string_view raw : Text::SplitAny(text, "\r\n", true)) {
-        std::string_view line = Text::StripBom(Text::Trim(raw));
+    for (std::string_view raw : Strings::SplitAny(text, "\r\n", true)) {
+        std::string_view line = Strings::StripBom(Strings::Trim(raw));
         if (line.empty() || line.front() == '#') continue;
-        auto f = Text::Split(line, '\t');
+        auto f = Strings::Split(line, '\t');
         if (f.size() < 9) continue;
-        auto number = Text::ParseInt32(f[0]);
-        auto pair = Text::ParseInt32(f[3]);
-        auto left = Text::ParseInt32(f[4]);
-        auto top = Text::ParseInt32(f[5]);
-        auto right = Text::ParseInt32(f[6]);
-        auto bottom = Text::ParseInt32(f[7]);
-        auto print = Text::ParseHexUInt32(f[8]);
+        auto number = Strings::ParseInt32(f[0]);
+        auto pair = Strings::ParseInt32(f[3]);
+        auto left = Strings::ParseInt32(f[4]);
+        auto top = Strings::ParseInt32(f[5]);
+        auto right = Strings::ParseInt32(f[6]);
+        auto bottom = Strings::ParseInt32(f[7]);
+        auto print = Strings::ParseHexUInt32(f[8]);
         if (!number || !pair || !left || !top || !right || !bottom || !print) continue;
         TemplateRow row;
         row.Number = *number;
-        for (std::string_view g : Text::Split(f[1], '|')) row.Groups.emplace_back(g);
+        for (std::string_view g : Strings::Split(f[1], '|')) row.Groups.emplace_back(g);
         row.Line = f[2] == "L";
         row.Pair = *pair;
         row.Left = *left;
@@ -49,11 +49,11 @@ void TemplateSheet::Index() {
 
 bool TemplateSheet::TryLayerNumber(std::string_view name, int& number) {
     number = 0;
-    std::string_view s = Text::TrimEnd(name);
+    std::string_view s = Strings::TrimEnd(name);
     std::size_t digits = 0;
     while (digits < s.size() && s[s.size() - 1 - digits] >= '0' && s[s.size() - 1 - digits] <= '9') ++digits;
     if (digits == 0) return false;
-    auto parsed = Text::ParseInt32(s.substr(s.size() - digits));
+    auto parsed = Strings::ParseInt32(s.substr(s.size() - digits));
     if (!parsed) return false;
     number = *parsed;
     return true;
@@ -131,7 +131,7 @@ const TemplateSheet* TemplateSheet::Choose(const std::vector<TemplateSheet>& she
     const TemplateSheet* best = nullptr;
     TemplateScore bestScore;
     auto nameValue = [](const std::string& name) -> std::int64_t {
-        auto v = Text::ParseInt64(name);
+        auto v = Strings::ParseInt64(name);
         return v ? *v : 0;
     };
     for (const TemplateSheet& sheet : sheets) {
@@ -250,9 +250,9 @@ std::string TemplateSheet::ToText() const {
             if (i) groups += '|';
             groups += r.Groups[i];
         }
-        out += Text::FormatInt(r.Number) + '\t' + groups + '\t' + (r.Line ? "L" : "F") + '\t' +
-               Text::FormatInt(r.Pair) + '\t' + Text::FormatInt(r.Left) + '\t' + Text::FormatInt(r.Top) + '\t' +
-               Text::FormatInt(r.Right) + '\t' + Text::FormatInt(r.Bottom) + '\t' + Text::FormatHex(r.Fingerprint, 8) +
+        out += Strings::FormatInt(r.Number) + '\t' + groups + '\t' + (r.Line ? "L" : "F") + '\t' +
+               Strings::FormatInt(r.Pair) + '\t' + Strings::FormatInt(r.Left) + '\t' + Strings::FormatInt(r.Top) + '\t' +
+               Strings::FormatInt(r.Right) + '\t' + Strings::FormatInt(r.Bottom) + '\t' + Strings::FormatHex(r.Fingerprint, 8) +
                '\n';
     }
     return out;

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostNames.h"
+#include "platform/host/Toast.h"
 #include "platform/io/Files.h"
 #include "platform/io/Folders.h"
 
@@ -29,12 +30,12 @@ ScriptedAnswers& Scripted() {
     return Engine::Get().State<ScriptedAnswers>();
 }
 
-HostValue SaveCall(const char* call, const HostArgs& args) {
+HostValue SaveCall(const char* call, const HostArgs& args, bool toGallery) {
     if (args.size() != 5) throw HostError(std::string(call) + ": expected 5 arguments");
     if (!Host::Arg<std::shared_ptr<HostObject>>(args, 0, call))
         throw HostError(std::string(call) + ": no activity");
     SaveActivity::Save(Host::Arg<std::string>(args, 1, call), Host::Arg<std::string>(args, 2, call),
-                       Host::Arg<std::string>(args, 3, call), Host::Arg<std::string>(args, 4, call));
+                       Host::Arg<std::string>(args, 3, call), Host::Arg<std::string>(args, 4, call), toGallery);
     return {};
 }
 
@@ -51,9 +52,9 @@ bool IsGalleryName(std::string_view name) {
 
 void SaveActivity::RegisterHostCalls() {
     Host::RegisterStatic(SaveActivity::ClassName, "saveToGallery",
-                         [](const HostArgs& a) { return SaveCall("VelmoraSaveActivity.saveToGallery", a); });
+                         [](const HostArgs& a) { return SaveCall("VelmoraSaveActivity.saveToGallery", a, true); });
     Host::RegisterStatic(SaveActivity::ClassName, "open",
-                         [](const HostArgs& a) { return SaveCall("VelmoraSaveActivity.open", a); });
+                         [](const HostArgs& a) { return SaveCall("VelmoraSaveActivity.open", a, false); });
 }
 
 void SaveActivity::QueueAnswer(Answer answer) {
@@ -107,7 +108,7 @@ std::string SaveActivity::SaveToGallery(const fs::path& pngPath, std::string_vie
 }
 
 void SaveActivity::Save(const std::string& objectName, const std::string& methodName, const fs::path& pngPath,
-                        const std::string& displayName) {
+                        const std::string& displayName, bool toGallery) {
     std::optional<Answer> answer;
     {
         auto& scripted = Scripted();
@@ -128,6 +129,11 @@ void SaveActivity::Save(const std::string& objectName, const std::string& method
         Log::Warning("[Host] gallery save failed: " + reply.substr(6));
     else if (!reply.empty())
         Log::Info("[Host] saved to the gallery: " + (Folders::Gallery() / reply).string());
+    // A phone's gallery says itself whether the picture landed; the game only logs the reply.
+    if (toGallery && reply.starts_with("error:"))
+        Toast::Show("图片没能存进相册");
+    else if (toGallery && !reply.empty())
+        Toast::Show("已存进相册");
     Host::SendMessage(objectName, methodName, reply);
 }
 

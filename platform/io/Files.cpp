@@ -11,7 +11,7 @@
 
 #include "platform/core/FileRead.h"
 #include "platform/io/Folders.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Platform {
 
@@ -137,7 +137,7 @@ std::optional<std::vector<std::string>> Files::ReadLines(const Path& file, std::
     std::optional<std::string> text = ReadText(file, error, maxBytes);
     if (!text) return std::nullopt;
     std::vector<std::string> lines;
-    for (std::string_view line : Text::SplitLines(*text))
+    for (std::string_view line : Strings::SplitLines(*text))
         lines.emplace_back(line);
     return lines;
 }

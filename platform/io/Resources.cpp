@@ -14,7 +14,7 @@
 #include "platform/image/Png.h"
 #include "platform/io/Files.h"
 #include "platform/io/RecordAssets.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Platform {
 
@@ -146,7 +146,7 @@ std::optional<std::vector<std::string>> Resources::LoadLines(std::string_view pa
     std::optional<std::string> text = LoadText(path);
     if (!text) return std::nullopt;
     std::vector<std::string> lines;
-    for (std::string_view line : Text::SplitLines(*text))
+    for (std::string_view line : Strings::SplitLines(*text))
         lines.emplace_back(line);
     return lines;
 }

@@ -307,12 +307,12 @@ TEST_F(BodyAvatarWearing, EquipColours) {
     avatar_->BeginOutfitBatch(true); // plain colours: preset, no lift, curve off
     ASSERT_TRUE(avatar_->Equip(&top));
     ExpectColorNear(Part("YF/S1")->color, top.presetColor);
-    EXPECT_EQ(avatar_->slots.Find("YF")->lastFillMode, 0);
+    EXPECT_EQ(avatar_->slots.Find("YF")->LastPaint()->setting.mode, Velmora::Tinting::TintMode::Hue);
     EXPECT_EQ(avatar_->LiftForEquip(&top), 0);
     avatar_->EndOutfitBatch();
     ASSERT_TRUE(avatar_->Equip(&top));
     ExpectColorNear(Part("YF/S1")->color, Color(0.7f, 0.1f, 0.1f));
-    EXPECT_EQ(avatar_->slots.Find("YF")->lastFillMode, 1);
+    EXPECT_EQ(avatar_->slots.Find("YF")->LastPaint()->setting.mode, Velmora::Tinting::TintMode::Curve);
 }
 
 TEST_F(BodyAvatarWearing, WearPopScalesTheWornLayer) {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Testing {
 
@@ -92,7 +92,7 @@ std::vector<std::uint8_t> PsdWriter::PackBits(const std::uint8_t* row, std::size
 std::vector<std::uint8_t> PsdWriter::Utf16BE(const std::string& utf8) {
     std::vector<std::uint8_t> out;
     for (std::size_t pos = 0; pos < utf8.size();) {
-        char32_t c = Platform::Text::NextCodePoint(utf8, pos);
+        char32_t c = Platform::Strings::NextCodePoint(utf8, pos);
         auto unit = [&](std::uint32_t u) {
             out.push_back(std::uint8_t(u >> 8));
             out.push_back(std::uint8_t(u));

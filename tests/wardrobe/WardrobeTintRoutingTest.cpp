@@ -106,7 +106,7 @@ TEST_F(TintRouting, ADragRecoloursTheSelectedItemAndIsRememberedForIt) {
     EXPECT_TRUE(Same(LayerColor("YF"), bars));
     EXPECT_TRUE(Same(Chosen("YF_2"), bars));
     EXPECT_TRUE(
-        Same(avatar_->slots.Find("YF")->lastFillColor, bars)); // the avatar painted it, not only the panel
+        Same(avatar_->slots.Find("YF")->LastPaint()->color, bars)); // the avatar painted it, not only the panel
     EXPECT_EQ(LayerColor("KZ"), trousers);                     // no links: nothing else changes
 
     // Another top wears its own colour; the first one comes back in the colour it was given.
@@ -201,7 +201,7 @@ TEST_F(TintRouting, TheTintedLayerIsPaintedWhenItsLinksLeaveItOut) {
     std::vector<std::string>& linked = wardrobe_->tintLinkedScratch;
     ASSERT_FALSE(linked.empty());
     ASSERT_EQ(std::find(linked.begin(), linked.end(), "RM"), linked.end());
-    EXPECT_TRUE(Same(avatar_->slots.Find("RM")->lastFillColor, panel_->BarColor()));
+    EXPECT_TRUE(Same(avatar_->slots.Find("RM")->LastPaint()->color, panel_->BarColor()));
 }
 
 } // namespace

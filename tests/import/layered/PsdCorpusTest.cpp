@@ -7,10 +7,10 @@
 #include <map>
 
 #include "import/layered/PsdDocument.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 using namespace Velmora::Import;
-namespace Text = Velmora::Platform::Text;
+namespace Strings = Velmora::Platform::Strings;
 
 // Files written by other programs, listed in INDEX.tsv with what a structural read found in them.
 TEST(PsdCorpus, EveryFileOpensOrIsRefusedWithItsMessage) {
@@ -25,13 +25,13 @@ TEST(PsdCorpus, EveryFileOpensOrIsRefusedWithItsMessage) {
     std::string line;
     std::getline(index, line);
     std::map<std::string, std::size_t> column;
-    auto header = Text::Split(line, '\t');
+    auto header = Strings::Split(line, '\t');
     for (std::size_t i = 0; i < header.size(); ++i)
         column[std::string(header[i])] = i;
 
     int inScope = 0, refused = 0, files = 0;
     while (std::getline(index, line)) {
-        auto f = Text::Split(line, '\t');
+        auto f = Strings::Split(line, '\t');
         if (f.size() < header.size()) continue;
         auto get = [&](const char* name) { return std::string(f[column.at(name)]); };
         const std::string rel = get("repo") + "/" + get("path");
@@ -58,7 +58,7 @@ TEST(PsdCorpus, EveryFileOpensOrIsRefusedWithItsMessage) {
         for (const PsdLayerInfo& layer : doc->Layers()) {
             groups += layer.IsGroup;
             dividers += layer.IsGroupEnd;
-            EXPECT_TRUE(Text::IsValidUtf8(layer.Name));
+            EXPECT_TRUE(Strings::IsValidUtf8(layer.Name));
             for (unsigned char c : layer.Name) {
                 if (c >= 0x80) {
                     ++nonAscii;

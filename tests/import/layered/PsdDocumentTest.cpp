@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 #include "import/layered/PsdDocument.h"
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 #include "tests/support/PsdWriter.h"
 
 using namespace Velmora::Import;
 using Velmora::Testing::PsdWriter;
-namespace Text = Velmora::Platform::Text;
+namespace Strings = Velmora::Platform::Strings;
 namespace fs = std::filesystem;
 
 namespace {
@@ -352,7 +352,7 @@ TEST(PsdDocument, UnicodeNames) {
                                                     "A");
     EXPECT_EQ(doc->Layers()[std::size(cases) + 1].Name, "长名字");
     for (const auto& l : doc->Layers())
-        EXPECT_TRUE(Text::IsValidUtf8(l.Name));
+        EXPECT_TRUE(Strings::IsValidUtf8(l.Name));
 }
 
 TEST(PsdDocument, LayersWithoutArea) {

@@ -1,4 +1,4 @@
-#include "platform/io/Text.h"
+#include "platform/io/Strings.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "platform/core/Ascii.h"
 
-namespace Velmora::Platform::Text {
+namespace Velmora::Platform::Strings {
 
 namespace {
 
@@ -459,4 +459,4 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     return SplitAny(text, std::string_view(&separator, 1), false);
 }
 
-} // namespace Velmora::Platform::Text
+} // namespace Velmora::Platform::Strings

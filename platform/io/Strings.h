@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-// Text helpers. Every std::string here holds UTF-8; every decoder returns valid UTF-8, with
+// String helpers. Every std::string here holds UTF-8; every decoder returns valid UTF-8, with
 // U+FFFD standing for each bad sequence. Nothing depends on the process locale.
-namespace Velmora::Platform::Text {
+namespace Velmora::Platform::Strings {
 
 inline constexpr char32_t ReplacementChar = 0xFFFD;
 
@@ -90,4 +90,4 @@ std::vector<std::string_view> SplitAny(std::string_view text, std::string_view s
 // Pieces between every single separator; runs of separators give empty pieces.
 std::vector<std::string_view> Split(std::string_view text, char separator);
 
-} // namespace Velmora::Platform::Text
+} // namespace Velmora::Platform::Strings
