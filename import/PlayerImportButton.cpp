@@ -51,7 +51,7 @@ void PlayerImportButton::EnsureOnInput(Platform::Scene& scene) {
 
 void PlayerImportButton::OnCreate() {
     PadHost::Wire();
-    padClosedId = PadHost::Closed.Add([self = HandleAs<PlayerImportButton>()] {
+    padClosedId = PadHost::Closed().Add([self = HandleAs<PlayerImportButton>()] {
         if (auto* p = self.Get()) p->ResetImport();
     });
     Button* b = GetObject().GetComponent<Button>();
@@ -77,7 +77,7 @@ void PlayerImportButton::OnCreate() {
     InputPadMenu* menu = GetScene().FindComponent<InputPadMenu>(Inactive::Include);
     if (!menu) return;
     pad = menu->HandleAs<InputPadMenu>();
-    leafId = InputPadMenu::LeafChosen.Add([self = HandleAs<PlayerImportButton>()](const std::string& c) {
+    leafId = InputPadMenu::LeafChosen().Add([self = HandleAs<PlayerImportButton>()](const std::string& c) {
         if (auto* p = self.Get()) p->OnLeaf(c);
     });
     BindScene(&menu->GetObject());
@@ -85,9 +85,9 @@ void PlayerImportButton::OnCreate() {
 }
 
 void PlayerImportButton::OnDestroy() {
-    PadHost::Closed.Remove(padClosedId);
+    PadHost::Closed().Remove(padClosedId);
     if (Button* b = button.Get()) b->Clicked.Remove(clickId);
-    InputPadMenu::LeafChosen.Remove(leafId);
+    InputPadMenu::LeafChosen().Remove(leafId);
     if (Button* b = cancelButton.Get()) b->Clicked.Remove(cancelId);
     if (Button* b = sureButton.Get()) b->Clicked.Remove(sureId);
     ImportedSave::Run().NotifyStorage = nullptr;
