@@ -97,8 +97,8 @@ Routine AvatarExportButton::ExportRoutine() {
     std::string name = AvatarTransparentExporter::NewFileName();
     std::filesystem::path path = Folders::Cache() / name;
     try {
-        if (FileResult made = Files::CreateFolder(Folders::Cache()); !made) throw std::runtime_error(made.error);
-        if (FileResult written = Files::WriteBytes(path, png); !written) throw std::runtime_error(written.error);
+        if (Result<void> made = Files::CreateFolder(Folders::Cache()); !made) throw std::runtime_error(made.Error());
+        if (Result<void> written = Files::WriteBytes(path, png); !written) throw std::runtime_error(written.Error());
         AndroidImageSaver::SaveToGallery(GetObject().Name(), ReplyOperation, path.string(), name);
     } catch (const std::exception& e) {
         Failed(e.what());
@@ -260,7 +260,7 @@ Routine AvatarExportButton::ScrollToTopLater() {
 
 void AvatarExportButton::RememberPrivacyAgreed() {
     Settings::SetInt(PrivacyAgreedKey, 1);
-    Settings::Save();
+    (void)Settings::Save();
 }
 
 void AvatarExportButton::AgreeAndClose() {

@@ -59,8 +59,8 @@ std::vector<std::uint8_t> Capture::ReadPng() const {
     if (!Graphics::ReadPixels(target, texture)) throw std::runtime_error("no render device to read the capture");
     // The readback already gives straight alpha: soft edges keep their colour.
     auto png = Png::Encode(*texture.Get(), PngEffort::Fastest);
-    if (!png || png->empty()) throw std::runtime_error("PNG encoding failed");
-    return std::move(*png);
+    if (!png) throw std::runtime_error("PNG encoding failed");
+    return std::move(png).Value();
 }
 
 float AvatarTransparentExporter::FitOrthographicSize(float rectWidth, float rectHeight, int width, int height) {
@@ -145,9 +145,9 @@ std::string AvatarTransparentExporter::NewFileName() {
 
 std::filesystem::path AvatarTransparentExporter::WritePng(const std::string&, const std::vector<std::uint8_t>& png) {
     std::filesystem::path folder = Folders::Data() / ExportFolder;
-    if (FileResult made = Files::CreateFolder(folder); !made) throw std::runtime_error(made.error);
+    if (Result<void> made = Files::CreateFolder(folder); !made) throw std::runtime_error(made.Error());
     std::filesystem::path path = folder / NewFileName();
-    if (FileResult written = Files::WriteBytes(path, png); !written) throw std::runtime_error(written.error);
+    if (Result<void> written = Files::WriteBytes(path, png); !written) throw std::runtime_error(written.Error());
     Log::Info("[Velmora] 已导出透明图: " + path.string());
     return path;
 }

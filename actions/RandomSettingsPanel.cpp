@@ -207,7 +207,7 @@ void RandomSettingsPanel::LoadMask(std::string_view key, std::span<bool> values,
 
 void RandomSettingsPanel::SaveMask(std::string_view key, std::span<const bool> values) {
     Settings::SetInt(key, MaskOf(values));
-    Settings::Save();
+    (void)Settings::Save();
 }
 
 void RandomSettingsPanel::LoadChecks() {
@@ -231,7 +231,7 @@ void RandomSettingsPanel::LoadChecks() {
     } else {
         samePalette = true;
         Settings::SetInt(PaletteKey, 1);
-        Settings::Save();
+        (void)Settings::Save();
     }
     lockGradient = Settings::GetInt(LockKey, 0) != 0;
 
@@ -241,7 +241,7 @@ void RandomSettingsPanel::LoadChecks() {
     partChecks[CoatGroup] = partChecks[1];
     linkChecks[CoatGroup] = linkChecks[1];
     Settings::SetInt(CoatKey, 1);
-    Settings::Save();
+    (void)Settings::Save();
     SaveColor();
     SavePart();
     SaveLink();

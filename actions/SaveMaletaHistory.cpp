@@ -2,10 +2,10 @@
 #include "actions/SaveMaletaHistory.h"
 
 #include "actions/AndroidImageSaver.h"
-#include "actions/PadHost.h"
 #include "audio/VelmoraAudio.h"
 #include "import/ImportedSave.h"
 #include "import/PlayerImportButton.h"
+#include "pad/PadHost.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -16,6 +16,7 @@
 namespace Velmora::Actions {
 
 using namespace Platform;
+using Pad::PadHost;
 
 namespace {
 
@@ -155,7 +156,7 @@ Handle<Sprite> SaveMaletaHistory::SpriteFromPng(const std::vector<std::uint8_t>&
         };
         if (be(16) > MaxPreviewSide || be(20) > MaxPreviewSide) return {};
     }
-    Handle<Texture> texture = Png::DecodeTexture(png, "suitcase preview");
+    Handle<Texture> texture = Png::DecodeTexture(png, "suitcase preview").ValueOr({});
     if (!texture) return {};
     texture.Get()->SetFilter(FilterMode::Bilinear);
     texture.Get()->Apply(true);
@@ -169,7 +170,7 @@ Handle<Sprite> SaveMaletaHistory::LoadPreview(std::string_view id) {
     std::error_code ec;
     if (!Files::IsFile(file) || std::filesystem::file_size(file, ec) > MaxPreviewBytes || ec) return {};
     auto bytes = Files::ReadBytes(file);
-    return bytes ? SpriteFromPng(*bytes) : Handle<Sprite>();
+    return bytes ? SpriteFromPng(bytes.Value()) : Handle<Sprite>();
 }
 
 void SaveMaletaHistory::DestroySprite(Handle<Sprite> sprite) const {

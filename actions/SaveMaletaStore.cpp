@@ -7,11 +7,11 @@
 #include "actions/ActiveAvatarBinder.h"
 #include "actions/AndroidImageSaver.h"
 #include "actions/AvatarTransparentExporter.h"
-#include "actions/PadHost.h"
 #include "actions/SaveMaletaHistory.h"
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatar.h"
 #include "import/ImportedSave.h"
+#include "pad/PadHost.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/image/ImageResize.h"
@@ -26,6 +26,7 @@ namespace Velmora::Actions {
 
 using namespace Platform;
 using Import::ImportedSave;
+using Pad::PadHost;
 
 namespace {
 
@@ -78,10 +79,12 @@ void SaveMaletaHistory::LoadRecords() {
         return;
     }
     std::string error;
-    std::optional<std::string> text = Files::ReadText(index, &error);
+    auto text = Files::ReadText(index);
     std::optional<MaletaFile> file;
-    if (text) {
-        auto read = JsonRecord::Read<MaletaFile>(*text);
+    if (!text) {
+        error = text.Error();
+    } else {
+        auto read = JsonRecord::Read<MaletaFile>(text.Value());
         error = read.error;
         // A value of the wrong kind would drop records silently: the index counts as unreadable.
         if (error.empty() && !read.problems.empty()) error = read.problems.front();
@@ -111,9 +114,9 @@ void SaveMaletaHistory::LoadRecords() {
 
 bool SaveMaletaHistory::WriteIndex() {
     MaletaFile file{records};
-    FileResult result = Files::CreateFolder(Root());
+    Result<void> result = Files::CreateFolder(Root());
     if (result) result = Files::WriteText(IndexPath(), JsonRecord::Write(file));
-    if (!result) Log::Warning("[Velmora] 储存衣柜失败：" + result.error);
+    if (!result) Log::Warning("[Velmora] 储存衣柜失败：" + result.Error());
     return result.Ok();
 }
 
@@ -131,13 +134,14 @@ int SaveMaletaHistory::CaptureSize(const Avatar::BodyAvatar& avatar) {
 
 std::vector<std::uint8_t> SaveMaletaHistory::FitPreview(std::vector<std::uint8_t> png) {
     if (png.empty()) return png;
-    std::optional<PngImage> picture = Png::Decode(png);
-    if (!picture || (picture->width == PreviewSize && picture->height == PreviewSize)) return png;
-    std::vector<Color32> small = ImageResize::Bilinear(picture->pixels, picture->width, picture->height,
-                                                       PreviewSize, PreviewSize);
+    Result<PngImage> decoded = Png::Decode(png);
+    if (!decoded) return png;
+    const PngImage& picture = decoded.Value();
+    if (picture.width == PreviewSize && picture.height == PreviewSize) return png;
+    std::vector<Color32> small =
+        ImageResize::Bilinear(picture.pixels, picture.width, picture.height, PreviewSize, PreviewSize);
     if (small.empty()) return png;
-    std::vector<std::uint8_t> fitted = Png::Encode(small, PreviewSize, PreviewSize);
-    return fitted.empty() ? png : fitted;
+    return Png::Encode(small, PreviewSize, PreviewSize).ValueOr(png);
 }
 
 Routine SaveMaletaHistory::SaveCurrent() {
@@ -194,7 +198,7 @@ Routine SaveMaletaHistory::SaveCurrent() {
     if (!ImportedSave::WritePlayerSnapshot(folder, &outfit))
         failure = "写不了衣柜文件";
     else if (!preview.empty())
-        if (FileResult written = Files::WriteBytes(folder / PreviewName, preview); !written) failure = written.error;
+        if (Result<void> written = Files::WriteBytes(folder / PreviewName, preview); !written) failure = written.Error();
     if (failure.empty()) {
         page->records.insert(page->records.begin(), MaletaRecord{id, false});
         if (!page->WriteIndex()) {
@@ -206,7 +210,7 @@ Routine SaveMaletaHistory::SaveCurrent() {
         Log::Warning("[Velmora] 储存衣柜失败：" + failure);
         AndroidImageSaver::Toast("储存失败");
         // A half-written folder of this save is ours alone: it goes, so a full disk leaves no litter.
-        Files::DeleteFolder(folder);
+        (void)Files::DeleteFolder(folder);
         co_return;
     }
     page->Paint();
@@ -258,7 +262,7 @@ void SaveMaletaHistory::Delete() {
     if (!record.builtin) {
         std::filesystem::path folder = SlotFolder(record.id);
         if (Files::Exists(folder))
-            if (FileResult gone = Files::DeleteFolder(folder); !gone) Log::Warning("[Velmora] 删除衣柜失败：" + gone.error);
+            if (Result<void> gone = Files::DeleteFolder(folder); !gone) Log::Warning("[Velmora] 删除衣柜失败：" + gone.Error());
     }
     WriteIndex();
     Paint();

@@ -55,8 +55,8 @@ struct StopSignals {
 
 std::string WriteScreenshot(Scene& scene, int width, int height, const std::string& file) {
     if (!RenderDevice::Available()) return "no GL device: " + RenderDevice::FailureReason();
-    std::string error;
-    return Screenshot::SavePng(scene, file, width, height, &error) ? std::string() : error;
+    Result<void> saved = Screenshot::SavePng(scene, file, width, height);
+    return saved ? std::string() : saved.Error();
 }
 
 // The game goes away as on a phone: focus lost (pending saves are written at the next frame),
@@ -67,7 +67,7 @@ void OrderlyShutdown(Scene& scene, bool fixedClock) {
         fixedClock ? scene.Step(FrameTime) : scene.RunFrame();
     Host::Shutdown();
     scene.Shutdown();
-    Settings::Save();
+    (void)Settings::Save();
     AudioDevice::Close();
 }
 
@@ -91,13 +91,13 @@ int RunGame(const AppOptions& o) {
 
     std::optional<ScriptParseResult> script;
     if (!o.script.empty()) {
-        std::string error;
-        auto text = Files::ReadText(o.script, &error);
+        auto text = Files::ReadText(o.script);
         if (!text) {
-            std::fprintf(stderr, "velmora: cannot read the script %s: %s\n", o.script.c_str(), error.c_str());
+            std::fprintf(stderr, "velmora: cannot read the script %s: %s\n", o.script.c_str(),
+                         text.Error().c_str());
             return 2;
         }
-        script = ParseScript(*text, o.script);
+        script = ParseScript(text.Value(), o.script);
         if (!script->Ok()) {
             std::fprintf(stderr, "velmora: %s\n", script->error.c_str());
             return 2;
@@ -112,9 +112,9 @@ int RunGame(const AppOptions& o) {
 
     Scene scene;
     scene.FocusChanged.Add([](bool focus) {
-        if (!focus) Settings::Save();
+        if (!focus) (void)Settings::Save();
     });
-    scene.ShuttingDown.Add([] { Settings::Save(); });
+    scene.ShuttingDown.Add([] { (void)Settings::Save(); });
 
     Window window;
     if (o.headless) {
@@ -160,8 +160,8 @@ int RunGame(const AppOptions& o) {
         if (auto* binder = s.FindComponent<Avatar::ActiveAvatarBinder>()) avatar = binder->ActiveAvatar();
         if (!avatar) avatar = s.FindComponent<Avatar::BodyAvatar>();
         if (!avatar) return "no avatar in the scene";
-        FileResult r = Files::WriteText(file, JsonRecord::Write(avatar->CaptureOutfit(), JsonRecord::Style::Indented));
-        return r.Ok() ? std::string() : r.error;
+        Result<void> r = Files::WriteText(file, JsonRecord::Write(avatar->CaptureOutfit(), JsonRecord::Style::Indented));
+        return r.Ok() ? std::string() : r.Error();
     };
     std::unique_ptr<ScriptDriver> driver;
     if (script)

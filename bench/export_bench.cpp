@@ -111,7 +111,7 @@ void MakeStore(const std::filesystem::path& data) {
     std::filesystem::path store = data / ImportedSave::FolderName;
     std::filesystem::create_directories(store);
     std::vector<Color32> px(256 * 256, Color32{200, 120, 90, 255});
-    std::vector<std::uint8_t> png = Png::Encode(px, 256, 256);
+    std::vector<std::uint8_t> png = Png::Encode(px, 256, 256).Value();
     ImportedSave::ImportManifest m;
     for (int i = 0; i < 100; ++i) {
         ImportedSave::SavedItem r;
@@ -119,11 +119,11 @@ void MakeStore(const std::filesystem::path& data) {
         r.itemId = "YF_p" + std::to_string(i);
         r.sprite.file = "p" + std::to_string(2 * i) + ".png";
         r.outlineSprite.file = "p" + std::to_string(2 * i + 1) + ".png";
-        Files::WriteBytes(store / r.sprite.file, png);
-        Files::WriteBytes(store / r.outlineSprite.file, png);
+        (void)Files::WriteBytes(store / r.sprite.file, png);
+        (void)Files::WriteBytes(store / r.outlineSprite.file, png);
         m.items.push_back(r);
     }
-    Files::WriteText(store / ImportedSave::ManifestName, JsonRecord::Write(m));
+    (void)Files::WriteText(store / ImportedSave::ManifestName, JsonRecord::Write(m));
 }
 
 } // namespace
@@ -169,7 +169,7 @@ int main() {
     double capture = Median(9, [&] {
         auto png = AvatarTransparentExporter::RenderPng(avatar, "", 1080, 1920);
         if (pixels.empty())
-            if (auto img = Png::Decode(png)) pixels = img->pixels;
+            if (auto img = Png::Decode(png)) pixels = img.Value().pixels;
     });
     {
         double begin = 0, draw = 0, read = 0;
@@ -192,7 +192,7 @@ int main() {
         c.Camera.Get()->Render();
         Handle<Texture> t = Texture::Create(1080, 1920);
         double rp = Median(3, [&] { Graphics::ReadPixels(c.target, t); });
-        double enc = Median(3, [&] { Png::Encode(*t.Get(), PngEffort::Fastest); });
+        double enc = Median(3, [&] { (void)Png::Encode(*t.Get(), PngEffort::Fastest); });
         std::printf("  read back %.1f ms, our fast encode %.1f ms\n", rp, enc);
         Texture::Destroy(t);
     }
@@ -209,8 +209,8 @@ int main() {
         auto outfit = avatar->CaptureOutfit();
         std::filesystem::path folder = SaveMaletaHistory::SlotFolder(Guid::NewText());
         ImportedSave::WritePlayerSnapshot(folder, &outfit);
-        Files::WriteBytes(folder / "preview.png", preview);
-        Files::DeleteFolder(folder);
+        (void)Files::WriteBytes(folder / "preview.png", preview);
+        (void)Files::DeleteFolder(folder);
     });
     std::printf("suitcase save (capture %d px, fit to 180, 100 imported items copied): %.1f ms\n",
                 SaveMaletaHistory::CaptureSize(*avatar), suitcase);

@@ -13,7 +13,7 @@
 #include "bench/BenchEngine.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
-#include "import/layered/PsdClothingBuilder.h"
+#include "import/PsdClothingBuilder.h"
 #include "import/layered/PsdGroups.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -98,7 +98,7 @@ double Baseline(const std::string& path, bool panel, std::uint64_t& largestRgba)
         if (!l.HasPixels()) continue;
         largestRgba = std::max<std::uint64_t>(largestRgba, std::uint64_t(l.Width()) * l.Height() * 4);
         auto sprite = PsdClothingBuilder::CreateSprite(*doc, &l, nullptr, panel);
-        if (auto* s = sprite.Get()) Velmora::Platform::Png::Encode(*s->GetTexture().Get());
+        if (auto* s = sprite.Get()) (void)Velmora::Platform::Png::Encode(*s->GetTexture().Get());
         PsdClothingBuilder::DestroySprite(sprite);
     }
     return Ms(Clock::now() - start);

@@ -52,7 +52,7 @@ const Folder& Full() {
         for (std::size_t i = 0; i < px.size(); ++i)
             px[i] = {static_cast<std::uint8_t>(i % 251), static_cast<std::uint8_t>(i / 256), 180,
                      static_cast<std::uint8_t>(i % 3 ? 255 : 0)};
-        std::vector<std::uint8_t> png = Png::Encode(px, 256, 256);
+        std::vector<std::uint8_t> png = Png::Encode(px, 256, 256).Value();
         ImportedSave::ImportManifest m;
         m.hasOutfit = true;
         int serial = 0;
@@ -65,7 +65,7 @@ const Folder& Full() {
                 s.file = "p" + std::to_string(serial++) + ".png";
                 s.framed = 1;
                 s.w = s.h = 256;
-                Files::WriteBytes(store / s.file, png);
+                (void)Files::WriteBytes(store / s.file, png);
                 return s;
             };
             r.sprite = pic();
@@ -73,7 +73,7 @@ const Folder& Full() {
             r.extraFillSprites = {pic(), pic()};
             m.items.push_back(r);
         }
-        Files::WriteText(store / ImportedSave::ManifestName, JsonRecord::Write(m));
+        (void)Files::WriteText(store / ImportedSave::ManifestName, JsonRecord::Write(m));
         return true;
     }();
     (void)made;

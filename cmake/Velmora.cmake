@@ -28,15 +28,28 @@ function(velmora_group name)
   set_property(GLOBAL APPEND PROPERTY VELMORA_LAYERING "${name} - ${links}")
 endfunction()
 
-# Writes the declared link graph for scripts/check-includes and tests it with the suite.
+# Writes the declared link graph for scripts/check-includes and tests it with the suite. A cycle
+# in the links stops the configure step itself.
 function(velmora_layering_check)
   get_property(lines GLOBAL PROPERTY VELMORA_LAYERING)
   list(JOIN lines "\n" text)
-  file(WRITE ${PROJECT_BINARY_DIR}/layering.txt "${text}\n")
+  set(graph ${PROJECT_BINARY_DIR}/layering.txt)
+  file(WRITE ${graph} "${text}\n")
+  set(check ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DGRAPH=${graph} -DCYCLES_ONLY=ON -P ${check}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "The folders' links must not form a cycle:\n${out}")
+  endif()
   if(VELMORA_TESTS)
     add_test(NAME layering.IncludesFollowLinks
-      COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DGRAPH=${PROJECT_BINARY_DIR}/layering.txt
-              -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DGRAPH=${graph} -P ${check})
+    # The check itself: a small graph with a cycle must be refused, the cycle named.
+    add_test(NAME layering.CyclesAreRefused
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/tests/cmake
+              -DGRAPH=${PROJECT_SOURCE_DIR}/tests/cmake/link-cycle.txt -P ${check})
+    set_tests_properties(layering.CyclesAreRefused PROPERTIES PASS_REGULAR_EXPRESSION
+      "link cycle: velmora_b -> velmora_c -> velmora_d -> velmora_b .*1 cycle\\(s\\)")
   endif()
 endfunction()
 

@@ -148,11 +148,13 @@ void ImportedSave::EnsureLoaded() {
         Path manifest = ManifestPath();
         if (Files::Exists(manifest)) {
             std::string error;
-            std::optional<std::string> text = Files::ReadText(manifest, &error);
+            auto text = Files::ReadText(manifest);
             std::optional<ImportManifest> m;
             std::vector<std::string> problems;
-            if (text) {
-                auto read = JsonRecord::Read<ImportManifest>(*text);
+            if (!text) {
+                error = text.Error();
+            } else {
+                auto read = JsonRecord::Read<ImportManifest>(text.Value());
                 m = std::move(read.value);
                 problems = std::move(read.problems);
                 error = read.value ? std::string() : (read.error.empty() ? "empty manifest" : read.error);
@@ -275,7 +277,7 @@ void ImportedSave::SeedBuiltin() {
 
 void ImportedSave::RestoreBuiltin() {
     Platform::Settings::DeleteKey(BuiltinHiddenKey);
-    Platform::Settings::Save();
+    (void)Platform::Settings::Save();
     SeedBuiltin();
 }
 
@@ -284,9 +286,9 @@ void ImportedSave::LoadDeleted() {
     Run().deletedIds.emplace();
     Path file = DeletedPath();
     if (!Files::Exists(file)) return;
-    std::optional<std::vector<std::string>> lines = Files::ReadLines(file);
+    auto lines = Files::ReadLines(file);
     if (!lines) return;
-    for (const std::string& line : *lines) {
+    for (const std::string& line : lines.Value()) {
         std::string_view id = Platform::Strings::Trim(line);
         if (!id.empty() && !HasControl(id)) Run().deletedIds->insert(std::string(id));
     }
@@ -314,9 +316,9 @@ bool ImportedSave::WriteDeleted() {
     std::vector<std::string> lines;
     for (const std::string& id : *Run().deletedIds)
         if (IsListableId(id)) lines.push_back(id);
-    Platform::FileResult r = Files::CreateFolder(Folders::Data());
+    Platform::Result<void> r = Files::CreateFolder(Folders::Data());
     if (r) r = Files::WriteLines(DeletedPath(), lines);
-    if (!r) Log::Warning("[Velmora] 删除记录没能写入本地：" + r.error);
+    if (!r) Log::Warning("[Velmora] 删除记录没能写入本地：" + r.Error());
     return r.Ok();
 }
 
@@ -331,7 +333,7 @@ ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
         if (!texture->IsReadable()) return nullptr;
         auto encoded = Platform::Png::Encode(*texture);
         if (!encoded) return nullptr;
-        bytes = std::move(*encoded);
+        bytes = std::move(encoded).Value();
     }
     if (bytes.empty()) {
         DropSprite(sprite);
@@ -344,10 +346,10 @@ ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
         name = "p" + std::to_string(Run().fileSerial) + ".png";
         ++Run().fileSerial;
     } while (Files::Exists(dir / name) || Run().handedOut.count(name));
-    Platform::FileResult r = Files::CreateFolder(dir);
+    Platform::Result<void> r = Files::CreateFolder(dir);
     if (r) r = Files::WriteBytes(dir / name, bytes);
     if (!r) {
-        Log::Warning("[Velmora] 图层没能写入本地：" + r.error);
+        Log::Warning("[Velmora] 图层没能写入本地：" + r.Error());
         DropSprite(sprite);
         return nullptr;
     }

@@ -66,8 +66,8 @@ bool RetireStore(std::string& error) {
         if (ec) error = ec.message();
         return !ec;
     }
-    Platform::FileResult r = Files::DeleteFolder(store);
-    if (!r) error = r.error;
+    Platform::Result<void> r = Files::DeleteFolder(store);
+    if (!r) error = r.Error();
     return r.Ok();
 }
 
@@ -110,12 +110,12 @@ void ImportedSave::Erase() {
     std::string error;
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->ClearAll();
     if (RetireStore(error)) {
-        Platform::FileResult r = Files::DeleteFolder(Folders::Data() / SavesFolderName);
-        if (!r) error = r.error;
+        Platform::Result<void> r = Files::DeleteFolder(Folders::Data() / SavesFolderName);
+        if (!r) error = r.Error();
     }
     if (!error.empty()) Log::Warning("[Velmora] 清空衣柜失败：" + error);
     Platform::Settings::SetInt(BuiltinHiddenKey, 1);
-    Platform::Settings::Save();
+    (void)Platform::Settings::Save();
 }
 
 void ImportedSave::UseBuiltin() {
@@ -128,14 +128,14 @@ void ImportedSave::UseBuiltin() {
     if (!RetireStore(error)) Log::Warning("[Velmora] 清空衣柜失败：" + error);
     Run().loaded = true;
     Platform::Settings::DeleteKey(BuiltinHiddenKey);
-    Platform::Settings::Save();
+    (void)Platform::Settings::Save();
     SeedBuiltin();
 }
 
 bool ImportedSave::DeleteFolder(const Path& dir) {
     if (dir.empty() || !Files::IsFolder(dir)) return true;
-    Platform::FileResult r = Files::DeleteFolder(dir);
-    if (!r) Log::Warning("[Velmora] 删除文件夹失败：" + r.error);
+    Platform::Result<void> r = Files::DeleteFolder(dir);
+    if (!r) Log::Warning("[Velmora] 删除文件夹失败：" + r.Error());
     return r.Ok();
 }
 
@@ -216,12 +216,12 @@ Handle<Sprite> ImportedSave::ReadSprite(const SavedSprite* picture, const Path& 
     if (!picture || picture->file.empty() || !registry) return {};
     std::optional<std::vector<std::uint8_t>> bytes = ReadSpriteBytes(picture->file, dir);
     if (!bytes) return {};
-    std::string error;
-    Handle<Texture> texture = Platform::Png::DecodeTexture(*bytes, picture->file, &error);
-    if (!texture.Get()) {
-        Log::Warning("[Velmora] 图片读不出来：" + picture->file + " " + error);
+    auto decoded = Platform::Png::DecodeTexture(*bytes, picture->file);
+    if (!decoded) {
+        Log::Warning("[Velmora] 图片读不出来：" + picture->file + " " + decoded.Error());
         return {};
     }
+    Handle<Texture> texture = decoded.Value();
     registry->Own(texture);
     Handle<Sprite> sprite = Sprite::CreateFull(texture, picture->file);
     if (picture->framed != 0)
@@ -250,7 +250,9 @@ std::optional<std::vector<std::uint8_t>> ImportedSave::ReadSpriteBytes(std::stri
     if (!IsStoreFileName(file)) return std::nullopt;
     Path p = dir / std::string(file);
     if (!IsPlainFile(p)) return std::nullopt;
-    return Files::ReadBytes(p);
+    auto bytes = Files::ReadBytes(p);
+    if (!bytes) return std::nullopt;
+    return std::move(bytes).Value();
 }
 
 int ImportedSave::CountPlayerItems() {
@@ -271,8 +273,8 @@ bool ImportedSave::CopySpriteFile(const SavedSprite& picture, const Path& fromDi
     if (picture.file.empty() || IsBuiltinName(picture.file) || !IsStoreFileName(picture.file)) return true;
     Path from = fromDir / picture.file;
     if (!IsPlainFile(from)) return true;
-    Platform::FileResult r = Files::Copy(from, toDir / picture.file);
-    if (!r) Log::Warning("[Velmora] 图片没能复制：" + r.error);
+    Platform::Result<void> r = Files::Copy(from, toDir / picture.file);
+    if (!r) Log::Warning("[Velmora] 图片没能复制：" + r.Error());
     return r.Ok();
 }
 
@@ -321,9 +323,9 @@ bool ImportedSave::WritePlayerSnapshot(const Path& folder, const Avatar::OutfitS
 std::optional<Avatar::OutfitSnapshot> ImportedSave::ReadSnapshotOutfit(const Path& folder) {
     Path file = folder / ManifestName;
     if (!Files::Exists(file)) return std::nullopt;
-    std::optional<std::string> text = Files::ReadText(file);
+    auto text = Files::ReadText(file);
     if (!text) return std::nullopt;
-    auto read = JsonRecord::Read<ImportManifest>(*text);
+    auto read = JsonRecord::Read<ImportManifest>(text.Value());
     if (!read.value || !read.value->hasOutfit) return std::nullopt;
     return std::move(read.value->outfit);
 }
@@ -350,8 +352,10 @@ bool ImportedSave::UseSnapshot(const Path& folder) {
         error = "no snapshot at " + folder.filename().string();
     } else if (!CopyFolderExcept(folder, staging, "preview.png")) {
         error = "cannot copy the snapshot";
-    } else if (auto text = Files::ReadText(staging / ManifestName, &error); text) {
-        auto read = JsonRecord::Read<ImportManifest>(*text);
+    } else if (auto text = Files::ReadText(staging / ManifestName); !text) {
+        error = text.Error();
+    } else {
+        auto read = JsonRecord::Read<ImportManifest>(text.Value());
         m = std::move(read.value);
         if (!m) error = read.error.empty() ? "empty manifest" : read.error;
     }
@@ -379,7 +383,7 @@ bool ImportedSave::UseSnapshot(const Path& folder) {
     Run().book.Clear();
     Run().loaded = true;
     Platform::Settings::SetInt(BuiltinHiddenKey, 1);
-    Platform::Settings::Save();
+    (void)Platform::Settings::Save();
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
     for (const SavedItem& saved : m->items) {
         ForgetDeleted(saved.itemId);

@@ -86,8 +86,8 @@ Routine ImportedSave::WriteNow(bool withImages) {
     ImportedWardrobe* registry = ImportedWardrobe::Instance();
     if (Run().suppress || !registry || registry->ImportedCount() == 0) co_return;
     Path dir = FolderPath();
-    if (Platform::FileResult r = Files::CreateFolder(dir); !r) {
-        Fail(withImages, r.error);
+    if (Platform::Result<void> r = Files::CreateFolder(dir); !r) {
+        Fail(withImages, r.Error());
         co_return;
     }
     if (!withImages) {
@@ -156,8 +156,8 @@ void ImportedSave::FinishFullWrite(const Path& dir, ImportManifest& manifest,
 }
 
 bool ImportedSave::WriteManifest(const Path& dir, const ImportManifest& manifest, std::string* error) {
-    Platform::FileResult r = Files::WriteText(dir / ManifestName, JsonRecord::Write(manifest));
-    if (!r && error) *error = r.error;
+    Platform::Result<void> r = Files::WriteText(dir / ManifestName, JsonRecord::Write(manifest));
+    if (!r && error) *error = r.Error();
     return r.Ok();
 }
 
@@ -165,8 +165,10 @@ bool ImportedSave::WriteOutfitOnly(const Path& dir) {
     Path file = dir / ManifestName;
     if (!Files::Exists(file)) return false;
     std::string error;
-    if (std::optional<std::string> text = Files::ReadText(file, &error)) {
-        auto read = JsonRecord::Read<ImportManifest>(*text);
+    if (auto text = Files::ReadText(file); !text) {
+        error = text.Error();
+    } else {
+        auto read = JsonRecord::Read<ImportManifest>(text.Value());
         if (read.value) {
             read.value->hasOutfit = true;
             read.value->outfit = CaptureOutfit();
@@ -181,9 +183,9 @@ bool ImportedSave::WriteOutfitOnly(const Path& dir) {
 
 bool ImportedSave::RewriteManifest(std::string* error) {
     Path dir = FolderPath();
-    Platform::FileResult r = Files::CreateFolder(dir);
+    Platform::Result<void> r = Files::CreateFolder(dir);
     if (!r) {
-        if (error) *error = r.error;
+        if (error) *error = r.Error();
         return false;
     }
     ImportManifest manifest;
@@ -211,8 +213,8 @@ void ImportedSave::FlushNow() {
         ImportedWardrobe* registry = ImportedWardrobe::Instance();
         if (!registry || registry->ImportedCount() == 0) return;
         Path dir = FolderPath();
-        if (Platform::FileResult r = Files::CreateFolder(dir); !r) {
-            Fail(full, r.error);
+        if (Platform::Result<void> r = Files::CreateFolder(dir); !r) {
+            Fail(full, r.Error());
             return;
         }
         if (!full) {
@@ -256,14 +258,14 @@ std::optional<ImportedSave::SavedSprite> ImportedSave::WriteSprite(Handle<Sprite
         if (!texture->IsReadable()) return std::nullopt;
         auto encoded = Platform::Png::Encode(*texture);
         if (!encoded) return std::nullopt;
-        bytes = std::move(*encoded);
+        bytes = std::move(encoded).Value();
         ImportedSpriteFrames::KeepPng(sprite, bytes);
         ImportedSpriteFrames::ReleaseCpuCopy(s->GetTexture());
     }
     if (bytes.empty()) return std::nullopt;
     std::string name = stem + ".png";
     if (!IsStoreFileName(name)) throw std::runtime_error("bad picture name " + name);
-    if (Platform::FileResult r = Files::WriteBytes(dir / name, bytes); !r) throw std::runtime_error(r.error);
+    if (Platform::Result<void> r = Files::WriteBytes(dir / name, bytes); !r) throw std::runtime_error(r.Error());
     keep.insert(name);
     SavedSprite out;
     out.file = name;
@@ -311,8 +313,8 @@ void ImportedSave::DeleteStale(const Path& dir, const std::unordered_set<std::st
         if (!IsStoreFileName(name) || keep.count(name) || live.count(name) || Run().handedOut.count(name)) continue;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / name, ec))) continue;
-        if (Platform::FileResult r = Files::DeleteFile(dir / name); !r)
-            Log::Warning("[Velmora] 旧图片没能删除：" + r.error);
+        if (Platform::Result<void> r = Files::DeleteFile(dir / name); !r)
+            Log::Warning("[Velmora] 旧图片没能删除：" + r.Error());
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "avatar/ClothingCatalog.h"
 #include "import/InputPadMenu.h"
-#include "import/layered/PsdClothingBuilder.h"
+#include "import/PsdClothingBuilder.h"
 #include "import/layered/PsdGroups.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"

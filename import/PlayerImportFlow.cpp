@@ -302,7 +302,7 @@ void PlayerImportButton::Discard(PsdClothingBuilder::Items& items) {
     for (const std::string& f : files) {
         if (f.empty() || live.count(f) || !ImportedSave::IsStoreFileName(f)) continue;
         ImportedSave::Run().handedOut.erase(f);
-        Platform::Files::DeleteFile(ImportedSave::FolderPath() / f);
+        (void)Platform::Files::DeleteFile(ImportedSave::FolderPath() / f);
     }
     items.clear();
 }
@@ -338,14 +338,13 @@ void PlayerImportButton::ImportMergedPicture(const std::string& path) {
 }
 
 Handle<Sprite> PlayerImportButton::LoadSprite(const std::string& path) {
-    std::string error;
-    auto bytes = Platform::Files::ReadBytes(path, &error);
+    auto bytes = Platform::Files::ReadBytes(path);
     ReleaseWebFile(path);
     if (!bytes) {
-        SetChoose(error);
+        SetChoose(bytes.Error());
         return {};
     }
-    Handle<Platform::Texture> texture = Platform::Png::DecodeTexture(*bytes);
+    Handle<Platform::Texture> texture = Platform::Png::DecodeTexture(bytes.Value()).ValueOr({});
     if (!texture) return {};
     Handle<Sprite> sprite = Sprite::CreateFull(texture);
     float c = CanvasSize() - 1;

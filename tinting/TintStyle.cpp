@@ -141,7 +141,7 @@ void TintStyle::SetMode(int mode) {
     if (v == S().cached) return;
     S().cached = v;
     Settings::SetInt(Key, v);
-    Settings::Save();
+    (void)Settings::Save();
     Changed().Invoke();
 }
 
@@ -151,7 +151,7 @@ void TintStyle::SetGradKind(int kind) {
     if (k == S().gradKind) return;
     S().gradKind = k;
     Settings::SetInt(KindKey, k);
-    Settings::Save();
+    (void)Settings::Save();
     Changed().Invoke();
 }
 
@@ -224,7 +224,7 @@ void TintStyle::ClearTintSettings() {
     Settings::SetInt(EditKey, 0);
     Settings::SetInt(StartKey, Pack(white));
     Settings::SetInt(EndKey, Pack(white));
-    Settings::Save();
+    (void)Settings::Save();
     if (changed) Changed().Invoke();
 }
 

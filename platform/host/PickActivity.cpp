@@ -64,8 +64,8 @@ std::string PickActivity::CopyIntoCache(const fs::path& picked, const fs::path& 
     for (int attempt = 0; attempt < 8; ++attempt) {
         fs::path target = cache / CopyName(picked, RandomFileTag());
         if (Files::Exists(target)) continue;
-        if (!Files::WriteBytes(target, *bytes)) {
-            Files::DeleteFile(target);
+        if (!Files::WriteBytes(target, bytes.Value())) {
+            (void)Files::DeleteFile(target);
             return "error:无法复制文件";
         }
         std::error_code ec;

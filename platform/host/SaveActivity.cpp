@@ -83,8 +83,8 @@ std::string SaveActivity::SaveToGallery(const fs::path& pngPath, std::string_vie
     // The picture is written whole under a hidden name, then linked to the first free name: a
     // link never replaces an existing file, so nothing in the gallery is overwritten.
     fs::path temp = gallery / (".velmora-save-" + RandomFileTag() + ".tmp");
-    if (!Files::WriteBytes(temp, *bytes)) {
-        Files::DeleteFile(temp);
+    if (!Files::WriteBytes(temp, bytes.Value())) {
+        (void)Files::DeleteFile(temp);
         return "error:无法保存图片";
     }
     std::string saved;
@@ -103,7 +103,7 @@ std::string SaveActivity::SaveToGallery(const fs::path& pngPath, std::string_vie
             break;
         }
     }
-    Files::DeleteFile(temp);
+    (void)Files::DeleteFile(temp);
     return saved.empty() ? "error:无法保存图片" : saved;
 }
 

@@ -63,17 +63,18 @@ bool RecordAssets::ReadDocument(std::string_view path, Json& doc, const RecordRe
         Report(report, RecordProblem::Missing, path, {});
         return false;
     }
-    std::string error;
-    std::optional<std::string> text = Files::ReadText(*file, &error);
-    if (!text) {
-        Report(report, RecordProblem::Unreadable, path, error);
+    Result<std::string> read = Files::ReadText(*file);
+    if (!read) {
+        Report(report, RecordProblem::Unreadable, path, read.Error());
         return false;
     }
-    if (text->find_first_not_of(" \t\r\n") == std::string::npos) {
+    const std::string& text = read.Value();
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         Report(report, RecordProblem::Empty, path, {});
         return false;
     }
-    if (JsonRecord::ParseObject(*text, doc, error)) return true;
+    std::string error;
+    if (JsonRecord::ParseObject(text, doc, error)) return true;
     // Past the blank check, no reason means null.
     bool notObject = error.empty() || error == JsonRecord::NotAnObject;
     Report(report, notObject ? RecordProblem::NotAnObject : RecordProblem::Malformed, path, error);

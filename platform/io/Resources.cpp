@@ -58,9 +58,9 @@ bool IsSafeResourcePath(std::string_view path) {
 }
 
 std::optional<std::string> ReadWhole(const fs::path& file) {
-    std::optional<std::vector<std::uint8_t>> bytes = Files::ReadBytes(file);
+    Result<std::vector<std::uint8_t>> bytes = Files::ReadBytes(file);
     if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    return std::string(bytes.Value().begin(), bytes.Value().end());
 }
 
 std::string LastComponent(std::string_view path) {
@@ -190,12 +190,12 @@ Handle<Texture> Resources::LoadTexture(std::string_view path) {
     std::optional<std::string> data = ReadWhole(*file);
     if (!data) return {};
     auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(data->data()), data->size());
-    std::string error;
-    Handle<Texture> t = Png::DecodeTexture(bytes, LastComponent(path), &error);
-    if (!t) {
-        Log::Warning("[Resources] cannot decode \"" + std::string(path) + "\": " + error);
+    Result<Handle<Texture>> decoded = Png::DecodeTexture(bytes, LastComponent(path));
+    if (!decoded) {
+        Log::Warning("[Resources] cannot decode \"" + std::string(path) + "\": " + decoded.Error());
         return {};
     }
+    Handle<Texture> t = decoded.Value();
     t->SetResourcePath(std::string(path));
     cache.textures[std::string(path)] = t;
     return t;

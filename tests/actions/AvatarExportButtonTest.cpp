@@ -99,15 +99,15 @@ TEST(AvatarExportButton, ExportLandsInTheGalleryAsATransparentPicture) {
     EXPECT_TRUE(std::regex_match(cached[0], std::regex(R"(\d{8}_\d{6}\.png)"))) << cached[0];
     auto bytes = Files::ReadBytes(Folders::Gallery() / "look.png");
     ASSERT_TRUE(bytes);
-    auto picture = Png::Decode(*bytes);
+    auto picture = Png::Decode(bytes.Value());
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->width, 1024);
-    EXPECT_EQ(picture->height, 1024);
-    int w = picture->width;
-    EXPECT_EQ(picture->pixels[0].a, 0);
-    EXPECT_EQ(picture->pixels[w - 1].a, 0);
-    EXPECT_EQ(picture->pixels[w * w - 1].a, 0);
-    Color32 middle = picture->pixels[(w / 2) * w + w / 2];
+    EXPECT_EQ(picture.Value().width, 1024);
+    EXPECT_EQ(picture.Value().height, 1024);
+    int w = picture.Value().width;
+    EXPECT_EQ(picture.Value().pixels[0].a, 0);
+    EXPECT_EQ(picture.Value().pixels[w - 1].a, 0);
+    EXPECT_EQ(picture.Value().pixels[w * w - 1].a, 0);
+    Color32 middle = picture.Value().pixels[(w / 2) * w + w / 2];
     EXPECT_LE(Velmora::Testing::ChannelDifference(middle, {90, 160, 220, 255}), 1);
     EXPECT_EQ(RenderTexture::LiveCount(), 0u);
 }

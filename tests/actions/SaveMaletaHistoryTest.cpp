@@ -1,7 +1,7 @@
 // The suitcase: its index, room, saves, opening and deleting slots, and its page.
-#include "actions/PadHost.h"
 #include "actions/SaveMaletaHistory.h"
 #include "avatar/BodyAvatar.h"
+#include "pad/PadHost.h"
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
 #include "platform/render/RenderTexture.h"
@@ -16,8 +16,8 @@ namespace {
 
 using Velmora::Actions::MaletaFile;
 using Velmora::Actions::MaletaRecord;
-using Velmora::Actions::PadHost;
 using Velmora::Actions::SaveMaletaHistory;
+using Velmora::Pad::PadHost;
 
 const char* IdA = "0123456789abcdef0123456789abcdef";
 const char* IdB = "fedcba9876543210fedcba9876543210";
@@ -166,8 +166,8 @@ TEST_F(Suitcase, CaptureSizesAndPreviewFit) {
     }
     auto fitted = Png::Decode(SaveMaletaHistory::FitPreview(PngBytes(300, 300)));
     ASSERT_TRUE(fitted);
-    EXPECT_EQ(fitted->width, 180);
-    EXPECT_EQ(fitted->height, 180);
+    EXPECT_EQ(fitted.Value().width, 180);
+    EXPECT_EQ(fitted.Value().height, 180);
     std::vector<std::uint8_t> notPng{'n', 'o', 't'}, exact = PngBytes(180, 180);
     EXPECT_EQ(SaveMaletaHistory::FitPreview(notPng), notPng);
     EXPECT_EQ(SaveMaletaHistory::FitPreview(exact), exact);
@@ -322,10 +322,10 @@ TEST_F(SuitcaseSave, ASaveLandsInTheFirstSlotWithItsPreview) {
     const std::string id = history_->Records()[0].id;
     EXPECT_EQ(history_->Records()[1].id, "builtin");
     EXPECT_TRUE(SaveMaletaHistory::IsValidRecord(history_->Records()[0]));
-    auto preview = Png::Decode(*Files::ReadBytes(Root() / id / "preview.png"));
+    auto preview = Png::Decode(Files::ReadBytes(Root() / id / "preview.png").Value());
     ASSERT_TRUE(preview);
-    EXPECT_EQ(preview->width, 180);
-    EXPECT_EQ(preview->height, 180);
+    EXPECT_EQ(preview.Value().width, 180);
+    EXPECT_EQ(preview.Value().height, 180);
     EXPECT_TRUE(Files::Exists(Root() / id / "manifest.json"));
     EXPECT_EQ(Files::ListFolders(Root()), std::vector<std::string>{id});
     EXPECT_EQ(Caption(), SaveMaletaHistory::ChangeHome);

@@ -39,10 +39,7 @@ class AvatarScreenshot : public ::testing::Test {
         ASSERT_TRUE(item) << id;
         EXPECT_TRUE(avatar_->Equip(item)) << id;
     }
-    void Settle() {
-        for (int i = 0; i < 40; ++i)
-            main_->scene.Step(1.0f / 60);
-    }
+    void Settle() { main_->Run(40); }
     Handle<Texture> Shoot(const char* name) {
         return Velmora::Testing::CaptureScene(main_->scene, name, Width, Height);
     }
@@ -80,7 +77,7 @@ TEST_F(AvatarScreenshot, DefaultOutfitThenTintedPieces) {
     Wear("YJ_2");
     Settle();
     Handle<Texture> hue = Shoot("avatar-tinted-hue");
-    ASSERT_TRUE(avatar_->backSlots.Find("BS"));
+    ASSERT_TRUE(avatar_->FindBackLayer("BS"));
 
     TintStyle::SetMode(TintStyle::CurveMode);
     avatar_->SetLayerColor("YF", Color(0.9f, 0.25f, 0.3f), 0, true);

@@ -22,7 +22,7 @@ class BodyAvatarColors : public AvatarFixture {
             avatar_->Equip(&items_.back());
         }
     }
-    BodyAvatar::LayerSlot& Slot(const char* code) { return *avatar_->slots.Find(code); }
+    const Velmora::Avatar::LayerSlot& Slot(const char* code) { return *avatar_->FindLayer(code); }
     // What the layer was last painted with (-1: not painted).
     int PaintedMode(const char* code) {
         const auto& p = Slot(code).LastPaint();
@@ -89,7 +89,7 @@ TEST_F(BodyAvatarColors, OutlinesFollowTheFill) {
     for (const Case& c : cases) {
         TintStyle::SetMode(c.mode);
         TintStyle::SetGradKind(c.kind);
-        Slot(c.layer).ResetTintCache();
+        avatar_->RepaintLayerNextTime(c.layer);
         avatar_->SetLayerColor(c.layer, grey, 0, false);
         Image* outline = Part(std::string(c.layer) + "/B1");
         ExpectColorNear(outline->color, c.outline);
@@ -146,7 +146,7 @@ TEST_F(BodyAvatarColors, WornPieces) {
         ImportedSave::Run().outfitDirty = false;
         Color tint{0.1f + 0.1f * static_cast<float>(c.index + 1), 0.2f, 0.3f};
         avatar_->SetWornPieceColor("WB", c.index, tint, 0);
-        Image* backFill = avatar_->backSlots.Find("WB")->Fills[0].Get();
+        Image* backFill = avatar_->FindBackLayer("WB")->Fills()[0].Get();
         EXPECT_EQ(TintStyle::ApproximatelyEqual(backFill->color, tint), c.back) << c.index;
         EXPECT_EQ(TintStyle::ApproximatelyEqual(Part("WB/S1")->color, tint), c.front) << c.index;
         EXPECT_EQ(ImportedSave::Run().outfitDirty, c.noted) << c.index;

@@ -44,8 +44,8 @@ class OutfitSnapshots : public AvatarFixture {
         return nullptr;
     }
     Color BackColor(const std::string& layer) {
-        const BodyAvatar::LayerSlot* back = avatar_->backSlots.Find(layer);
-        return back && !back->Fills.empty() ? back->Fills[0]->color : Color{-1, -1, -1, -1};
+        const Velmora::Avatar::LayerSlot* back = avatar_->FindBackLayer(layer);
+        return back && !back->Fills().empty() ? back->Fills()[0]->color : Color{-1, -1, -1, -1};
     }
 
     ClothingCatalog catalog_;

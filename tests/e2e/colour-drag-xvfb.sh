@@ -42,7 +42,7 @@ cat "$out/log.txt"
 [ -s "$out/screen.png" ] || { echo "FAIL: no picture of the last frame"; exit 1; }
 read -r r g b < <(python3 - "$out/screen.png" <<'PY'
 import struct, sys, zlib
-# A chest patch of the shirt, from the top-left of the 540 x 960 picture.
+# A patch of the shirt's left chest (clear of its buttons), from the top-left of the 540 x 960 picture.
 data = open(sys.argv[1], "rb").read()
 pos, idat, width = 8, b"", 0
 while pos < len(data):
@@ -70,7 +70,7 @@ for y in range(height):
             line[i] = (line[i] + (a if pa <= pb and pa <= pc else up if pb <= pc else c)) & 255
     rows.append(line)
     prev = line
-px = rows[430][300 * channels:300 * channels + 3]
+px = rows[430][265 * channels:265 * channels + 3]
 print(px[0], px[1], px[2])
 PY
 )

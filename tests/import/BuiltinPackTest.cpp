@@ -38,8 +38,8 @@ TEST(BuiltinPack, EveryRecordNamesPicturesThatDecodeInsideTheCanvas) {
             auto picture = Png::Decode(*bytes);
             ASSERT_TRUE(picture) << p->file;
             EXPECT_EQ(p->framed, 1) << p->file;
-            EXPECT_EQ(picture->width, static_cast<int>(p->w)) << p->file;
-            EXPECT_EQ(picture->height, static_cast<int>(p->h)) << p->file;
+            EXPECT_EQ(picture.Value().width, static_cast<int>(p->w)) << p->file;
+            EXPECT_EQ(picture.Value().height, static_cast<int>(p->h)) << p->file;
             EXPECT_LE(std::abs(p->ax) + p->w / 2, 444.0f) << p->file;
             EXPECT_LE(std::abs(p->ay) + p->h / 2, 444.0f) << p->file;
         }
@@ -77,8 +77,7 @@ TEST(BuiltinPack, TheDollWearsIt) {
         EXPECT_TRUE(avatar->Equip(item)) << id;
         EXPECT_TRUE(item->sprite.Get() && item->outlineSprite.Get()) << id;
     }
-    for (int i = 0; i < 30; ++i)
-        main.scene.Step(1.0f / 60);
+    main.Run(30);
     auto shot = Velmora::Testing::CaptureScene(main.scene, "builtin-pack", 540, 960);
     EXPECT_TRUE(shot);
 }

@@ -55,7 +55,7 @@ TEST_F(StoreFaults, AKillDuringAManifestWriteNeverLeavesATornManifest) {
         auto text = Files::ReadText(Store() / ImportedSave::ManifestName);
         ASSERT_TRUE(text);
         ++checked;
-        auto read = JsonRecord::Read<Manifest>(*text);
+        auto read = JsonRecord::Read<Manifest>(text.Value());
         if (!read.value || read.value->items.size() != 400) ++torn;
     }
     EXPECT_EQ(checked, 25);

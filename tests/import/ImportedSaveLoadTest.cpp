@@ -108,7 +108,7 @@ TEST_F(StoreLoad, PicturesTakenAfterLoadArePastEveryStoredSerial) {
     EXPECT_EQ(picture->Data.h, 30);
     EXPECT_FALSE(cut.Get());
     EXPECT_FALSE(cutTexture.Get());
-    EXPECT_TRUE(Png::Decode(*Files::ReadBytes(Store() / "p10.png")));
+    EXPECT_TRUE(Png::Decode(Files::ReadBytes(Store() / "p10.png").Value()));
 
     // A failed write still uses up its number.
     std::filesystem::rename(Store(), data_.Path() / "moved");
@@ -173,7 +173,7 @@ TEST_F(StoreLoad, TheBuiltinPackIsSeededUnlessHidden) {
     for (const Case& c : cases) {
         Settings::DeleteAll();
         if (c.hidden >= 0) Settings::SetInt(ImportedSave::BuiltinHiddenKey, c.hidden);
-        Settings::Save();
+        ASSERT_TRUE(Settings::Save().Ok());
         Restart();
         EXPECT_EQ(RegisteredIds(), c.ids) << c.hidden;
     }

@@ -149,7 +149,7 @@ TEST_F(Pump, AResetStopsARunningWriteBeforeItsNextItem) {
 
 TEST_F(Pump, AFailedPictureShowsThePromptAndKeepsTheManifest) {
     Loaded(1);
-    std::string before = *Files::ReadText(Store() / ImportedSave::ManifestName);
+    std::string before = Files::ReadText(Store() / ImportedSave::ManifestName).Value();
     std::vector<std::string> prompts;
     ImportedSave::Run().NotifyStorage = [&](const std::string& p) { prompts.push_back(p); };
     std::filesystem::create_directories(Store() / "YF_new_f.png"); // the picture cannot go there
@@ -159,7 +159,7 @@ TEST_F(Pump, AFailedPictureShowsThePromptAndKeepsTheManifest) {
     Frames(5);
     EXPECT_EQ(prompts, (std::vector<std::string>{"本地空间不够，关掉页面后要重新导入。"}));
     EXPECT_TRUE(log.Contains("[Velmora] 本地保存失败："));
-    EXPECT_EQ(*Files::ReadText(Store() / ImportedSave::ManifestName), before);
+    EXPECT_EQ(Files::ReadText(Store() / ImportedSave::ManifestName).Value(), before);
     EXPECT_FALSE(ImportedSave::Run().pumping);
 }
 

@@ -160,7 +160,7 @@ TEST(StarSparkles, MissingClipOrCanvas) {
         TempFolder assets;
         // A 1 x 1 PNG frame.
         Color32 pixel{255, 255, 255, 255};
-        auto png = Png::Encode(std::span<const Color32>(&pixel, 1), 1, 1);
+        auto png = Png::Encode(std::span<const Color32>(&pixel, 1), 1, 1).Value();
         assets.Write("Resources/Velmora/Dot.png", std::string(png.begin(), png.end()));
         if (c.clip) assets.Write("Resources/Velmora/StarSparkle.json", c.clip);
         auto oldRoot = Resources::Root();

@@ -13,8 +13,8 @@
 #include "tinting/TintStyle.h"
 
 using namespace Velmora::Platform;
-using Velmora::Tinting::SpriteBrighten;
 using Velmora::Tinting::GradientKind;
+using Velmora::Tinting::SpriteBrighten;
 using Velmora::Tinting::TintMode;
 using Velmora::Tinting::TintSetting;
 using Velmora::Tinting::TintSettingHash;

@@ -173,11 +173,13 @@ TEST(SceneFileTest, IncludedPiecesBuildInPlaceWithOverridesAndTheirTemplates) {
     f.Write("Pieces/Key.json", R"({"objects": [
       {"name": "Key", "rect": {"sizeDelta": {"x": 120, "y": 120}, "anchoredPosition": {"x": 1, "y": 2}},
        "components": [{"type": "TestHolder", "label": "key"}],
-       "children": [{"name": "Face"}]}]})");
+       "children": [{"name": "Face", "children": [{"name": "Mark",
+                      "components": [{"type": "TestHolder", "label": "mark", "speed": 3}]}]}]}]})");
     f.Write("Pieces/Panel.json", R"({"objects": [
       {"name": "Panel", "children": [
         {"include": "Pieces/Key.json", "name": "Save", "rect": {"anchoredPosition": {"x": 0, "y": -50}},
-         "children": [{"name": "Icon"}]},
+         "children": [{"name": "Icon"}],
+         "set": {"": {"TestHolder": {"label": "save"}}, "Face/Mark": {"TestHolder": {"label": "tick"}}}},
         {"include": "Pieces/Key.json", "name": "Clear", "active": false,
          "components": [{"type": "TestHolder", "other": "Canvas/Panel/Save"}]}]}],
       "templates": [{"name": "Row", "children": [{"name": "Label"}]}]})");
@@ -192,8 +194,14 @@ TEST(SceneFileTest, IncludedPiecesBuildInPlaceWithOverridesAndTheirTemplates) {
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->Rect().sizeDelta, (Vector2{120, 120})); // kept from the piece
     EXPECT_EQ(save->Rect().anchoredPosition, (Vector2{0, -50}));
-    EXPECT_NE(save->FindPath("Face"), nullptr);
     EXPECT_NE(save->FindPath("Icon"), nullptr);
+    EXPECT_EQ(save->GetComponent<Holder>()->label, "save");
+    ASSERT_NE(save->FindPath("Face/Mark"), nullptr);
+    auto* mark = save->FindPath("Face/Mark")->GetComponent<Holder>();
+    EXPECT_EQ(mark->label, "tick");
+    EXPECT_EQ(mark->speed, 3.0f); // fields not set keep the piece's
+    // The piece itself is unchanged for its next use.
+    EXPECT_EQ(scene.FindPath("Canvas/Panel/Clear/Face/Mark")->GetComponent<Holder>()->label, "mark");
     Object* clear = scene.FindPath("Canvas/Panel/Clear");
     ASSERT_NE(clear, nullptr);
     EXPECT_FALSE(clear->ActiveSelf());
@@ -205,10 +213,13 @@ TEST(SceneFileTest, IncludedPiecesBuildInPlaceWithOverridesAndTheirTemplates) {
 }
 
 TEST(SceneFileTest, BadIncludesAreErrorsNamingThePlace) {
+    AddHolderType();
     PieceFolder f;
     f.Write("Pieces/Two.json", R"({"objects": [{"name": "A"}, {"name": "B"}]})");
     f.Write("Pieces/Loop.json", R"({"objects": [{"include": "Pieces/Loop.json"}]})");
     f.Write("Pieces/Bad.json", R"({"objects": [)");
+    f.Write("Pieces/One.json", R"({"objects": [{"name": "A", "components": [{"type": "TestHolder"}],
+      "children": [{"name": 5}, {"name": "Kid", "components": [{"type": 7}]}]}]})");
     f.Write("Outside.json", R"({"objects": [{"name": "X"}]})");
     struct Case {
         std::string include;
@@ -223,6 +234,15 @@ TEST(SceneFileTest, BadIncludesAreErrorsNamingThePlace) {
         {R"({"include": "Pieces/Loop.json"})", "objects nested too deeply"},
         {R"({"include": "Pieces/Bad.json"})", "not valid JSON"},
         {R"({"include": "Pieces/Two.json", "colour": 1})", "colour: unknown key"},
+        {R"({"include": "Pieces/One.json", "set": {"Face": {"TestHolder": {"label": "x"}}}})",
+         "set.Face: no child named \"Face\""},
+        {R"({"include": "Pieces/One.json", "set": {"Kid/Deeper": {"TestHolder": {}}}})",
+         "set.Kid/Deeper: no child named \"Deeper\""},
+        {R"({"include": "Pieces/One.json", "set": {"": {"Image": {"sprite": "x"}}}})",
+         "set.\"\".Image: no such component there"},
+        {R"({"include": "Pieces/One.json", "set": {"Kid": 3}})", "set.Kid: expected an object of component types"},
+        {R"({"include": "Pieces/One.json", "set": ["Kid"]})", "set: expected an object of paths"},
+        {R"({"include": "Pieces/One.json", "set": {"": {"TestHolder": 1}}})", "expected an object of fields"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.include);

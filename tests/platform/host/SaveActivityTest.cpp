@@ -28,8 +28,8 @@ TEST(SaveActivity, NeverOverwritesAndRefusesNamesThatAreNotPlainFileNames) {
     f.temp.Write("gallery/20250101_101010.png", "old-picture");
     EXPECT_EQ(SaveActivity::SaveToGallery(png, "20250101_101010.png"), "20250101_101010 (1).png");
     EXPECT_EQ(SaveActivity::SaveToGallery(png, "20250101_101010.png"), "20250101_101010 (2).png");
-    EXPECT_EQ(*Files::ReadText(f.temp / "gallery/20250101_101010.png"), "old-picture");
-    EXPECT_EQ(*Files::ReadText(f.temp / "gallery/20250101_101010 (2).png"), "new-picture");
+    EXPECT_EQ(Files::ReadText(f.temp / "gallery/20250101_101010.png").Value(), "old-picture");
+    EXPECT_EQ(Files::ReadText(f.temp / "gallery/20250101_101010 (2).png").Value(), "new-picture");
 
     for (const char* bad : {"", ".", "..", "../escape.png", "a/b.png", ".hidden.png", "tab\there.png"})
         EXPECT_EQ(SaveActivity::SaveToGallery(png, bad), "error:文件名无效") << bad;

@@ -17,7 +17,7 @@ namespace {
 
 std::string PngText(int w, int h) {
     std::vector<Color32> px(static_cast<std::size_t>(w * h), {10, 20, 30, 255});
-    std::vector<std::uint8_t> png = Png::Encode(px, w, h);
+    std::vector<std::uint8_t> png = Png::Encode(px, w, h).Value();
     return std::string(png.begin(), png.end());
 }
 

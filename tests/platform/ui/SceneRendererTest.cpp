@@ -244,10 +244,10 @@ TEST(SceneRenderer, RowOrderFromRenderToPng) {
     auto png = Png::Encode(*out);
     ASSERT_TRUE(png);
     // In the file the first row is the top one.
-    auto decoded = Png::Decode(*png);
+    auto decoded = Png::Decode(png.Value());
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->pixels[3 * 8], (Color32{255, 0, 0, 255}));
-    EXPECT_EQ(decoded->pixels[0], (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(decoded.Value().pixels[3 * 8], (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(decoded.Value().pixels[0], (Color32{0, 0, 255, 255}));
     Texture::Destroy(out);
 }
 

@@ -1,4 +1,4 @@
-#include "actions/PadHost.h"
+#include "pad/PadHost.h"
 
 #include "audio/VelmoraAudio.h"
 #include "platform/core/ComponentRegistry.h"
@@ -6,8 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Image.h"
 
-
-namespace Velmora::Actions {
+namespace Velmora::Pad {
 
 using namespace Platform;
 
@@ -108,4 +107,4 @@ void PadHost::OnDestroy() {
     if (CurrentHandle().Get() == this) CurrentHandle() = {};
 }
 
-} // namespace Velmora::Actions
+} // namespace Velmora::Pad

@@ -9,7 +9,7 @@
 #include "platform/core/Object.h"
 #include "platform/ui/Button.h"
 
-namespace Velmora::Actions {
+namespace Velmora::Pad {
 
 // The modal pad: the scene object "Pad" with its pages and its close button. Page owners show
 // and close it through the static operations, so none of them holds the host.
@@ -48,4 +48,4 @@ class PadHost : public Platform::Component {
     static Platform::Handle<PadHost>& CurrentHandle();
 };
 
-} // namespace Velmora::Actions
+} // namespace Velmora::Pad

@@ -1,4 +1,4 @@
-#include "import/layered/PsdClothingBuilder.h"
+#include "import/PsdClothingBuilder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "import/layered/PsdClothingBuilder.h"
+#include "import/PsdClothingBuilder.h"
 #include "tests/import/StoreFixture.h"
 #include "tests/support/PsdWriter.h"
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "actions/PadHost.h"
+#include "pad/PadHost.h"
 #include "platform/ui/Button.h"
 #include "tests/actions/SoundLog.h"
 #include "tests/platform/ui/UiFixture.h"
 
 using namespace Velmora::Platform;
-using Velmora::Actions::PadHost;
+using Velmora::Pad::PadHost;
 using Velmora::Platform::Testing::UiScene;
 
 namespace {
@@ -57,10 +57,8 @@ TEST(PadHost, ShowingAPageHidesTheOthersAndOrdersTheLayers) {
         const char* show;
         bool random, input, suitcase;
     } cases[] = {
-        {"InputPad", false, true, false},
-        {"RandomSettings", true, false, false},
-        {"SaveMaleta", false, false, true},
-        {"inputpad", false, false, false}, // names compare exactly
+        {"InputPad", false, true, false},   {"RandomSettings", true, false, false},
+        {"SaveMaleta", false, false, true}, {"inputpad", false, false, false}, // names compare exactly
         {"Nothing", false, false, false},
     };
     PadScene s;
