@@ -8,14 +8,9 @@
 
 namespace Velmora::Platform {
 
-namespace {
-// The one named accessor of the engine itself.
-Engine* current = nullptr;
-} // namespace
-
-Engine::Engine() : previous_(current) {
+Engine::Engine() : previous_(current_) {
     Tracked::Resolve(1); // the handle table, made before (and so destroyed after) any engine
-    current = this;
+    current_ = this;
 }
 
 Engine::~Engine() {
@@ -27,7 +22,7 @@ Engine::~Engine() {
         byType_[type] = nullptr;
         slot.reset();
     }
-    current = previous_;
+    current_ = previous_;
 }
 
 std::size_t Engine::NextTypeNumber() {
@@ -35,16 +30,9 @@ std::size_t Engine::NextTypeNumber() {
     return next++;
 }
 
-Engine* Engine::Current() {
-    return current;
-}
-
-Engine& Engine::Get() {
-    if (!current) {
-        std::fputs("velmora: the engine was used before a Platform::Engine was made\n", stderr);
-        std::abort();
-    }
-    return *current;
+void Engine::NoEngine() {
+    std::fputs("velmora: the engine was used before a Platform::Engine was made\n", stderr);
+    std::abort();
 }
 
 void Engine::AddAfterLoadHook(std::string name, std::function<void(Scene&)> hook) {

@@ -27,9 +27,13 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine* Current();
-    // Current(), which must exist: every engine call below the program needs one.
-    static Engine& Get();
+    static Engine* Current() { return current_; }
+    // Current(), which must exist: every engine call below the program needs one. Inline, as
+    // every state accessor goes through it.
+    static Engine& Get() {
+        if (!current_) NoEngine();
+        return *current_;
+    }
 
     ComponentRegistry& Components() { return components_; }
 
@@ -52,6 +56,10 @@ class Engine {
     void SetCurrentScene(Scene* s) { scene_ = s; }
 
   private:
+    // The one named accessor of the engine itself.
+    static inline Engine* current_ = nullptr;
+    [[noreturn]] static void NoEngine();
+
     struct Slot {
         virtual ~Slot() = default;
     };
