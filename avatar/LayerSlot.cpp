@@ -380,7 +380,8 @@ void LayerSlot::SetFillColor(Color color, float lift, std::optional<bool> curveO
     } else if (!gradientEnd_) {
         kind = GradientKind::None;
     }
-    Color end = gradientEnd_.value_or(TintStyle::GradientEnd());
+    // Not value_or: asking the style is not free, and a layer with its own end need not.
+    Color end = gradientEnd_ ? *gradientEnd_ : TintStyle::GradientEnd();
 
     Paint paint{color, lift, Tinting::TintSetting{mode, kind, end, false}, TintStyle::MaterialStamp()};
     if (lastPaint_ && !repaintNext_ && paint.Same(*lastPaint_)) return;

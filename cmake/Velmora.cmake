@@ -1,7 +1,7 @@
 # velmora_folder(LINKS target...): the static library of this folder's .cpp files (not its
 # subfolders), named velmora_<path with _> (platform/ui: velmora_platform_ui). Its links are the
-# folders it may include: scripts/check-includes fails on any other include. A .cpp file added to
-# the folder is picked up by itself.
+# folders it may include: scripts/check-includes fails on any other include, and configuring fails
+# when the links form a cycle. A .cpp file added to the folder is picked up by itself.
 function(velmora_folder)
   cmake_parse_arguments(L "" "" "LINKS" ${ARGN})
   file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -92,5 +92,9 @@ function(velmora_tests)
     add_test(NAME e2e.ColourDragUnderXvfb
       COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/colour-drag-xvfb.sh $<TARGET_FILE:velmora>)
     set_tests_properties(e2e.ColourDragUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+    # The wardrobe: the first click as the window shows, a tap wears, a hold and its badge delete.
+    add_test(NAME e2e.WardrobeUnderXvfb
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/wardrobe-xvfb.sh $<TARGET_FILE:velmora>)
+    set_tests_properties(e2e.WardrobeUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
   endif()
 endfunction()

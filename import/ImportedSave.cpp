@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/host/Host.h"
 #include "platform/image/Png.h"
 #include "platform/io/DateTime.h"
 #include "platform/io/Files.h"
@@ -340,12 +341,7 @@ ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
         return nullptr;
     }
     Path dir = FolderPath();
-    // A name already on disk may belong to a picture a damaged manifest no longer names.
-    std::string name;
-    do {
-        name = "p" + std::to_string(Run().fileSerial) + ".png";
-        ++Run().fileSerial;
-    } while (Files::Exists(dir / name) || Run().handedOut.count(name));
+    std::string name = NextPictureName(dir);
     Platform::Result<void> r = Files::CreateFolder(dir);
     if (r) r = Files::WriteBytes(dir / name, bytes);
     if (!r) {
@@ -353,6 +349,22 @@ ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
         DropSprite(sprite);
         return nullptr;
     }
+    PictureRef picture = NewPicture(sprite, name);
+    DropSprite(sprite);
+    return picture;
+}
+
+std::string ImportedSave::NextPictureName(const Path& dir) {
+    // A name already on disk may belong to a picture a damaged manifest no longer names.
+    std::string name;
+    do {
+        name = "p" + std::to_string(Run().fileSerial) + ".png";
+        ++Run().fileSerial;
+    } while (Files::Exists(dir / name) || Run().handedOut.count(name));
+    return name;
+}
+
+ImportedSave::PictureRef ImportedSave::NewPicture(Handle<Sprite> sprite, const std::string& name) {
     auto picture = std::make_shared<Picture>();
     picture->Data.file = name;
     Platform::Vector2 anchored, size;
@@ -364,8 +376,61 @@ ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
         picture->Data.h = size.y;
     }
     Run().handedOut.insert(name);
-    DropSprite(sprite);
     return picture;
+}
+
+ImportedSave::PendingRef ImportedSave::TakeInBackground(Handle<Sprite> sprite) {
+    Sprite* s = sprite.Get();
+    Texture* texture = s ? s->GetTexture().Get() : nullptr;
+    if (!texture || !texture->IsReadable()) return nullptr;
+    Path dir = FolderPath();
+    std::string name = NextPictureName(dir);
+    auto pending = std::make_shared<PendingPicture>();
+    pending->picture_ = NewPicture(sprite, name);
+
+    std::vector<std::uint8_t> cached;
+    if (const std::vector<std::uint8_t>* png = nullptr; ImportedSpriteFrames::TryGetPng(sprite, png)) cached = *png;
+    int w = texture->Width(), h = texture->Height();
+    std::vector<Platform::Color32> pixels = cached.empty() ? texture->TakePixels() : std::vector<Platform::Color32>();
+    pending->bytes_ = pixels.size() * sizeof(Platform::Color32);
+    DropSprite(sprite);
+    // The folder is made here, never by the job: a store erased meanwhile must stay erased.
+    if (Platform::Result<void> r = Files::CreateFolder(dir); !r) {
+        pending->error_ = r.Error();
+        pending->state_.store(2, std::memory_order_release);
+        return pending;
+    }
+    Platform::Host::RunInBackground([pending, pixels = std::move(pixels), cached = std::move(cached), w, h,
+                                     file = dir / name]() mutable -> std::function<void()> {
+        Platform::Result<std::vector<std::uint8_t>> bytes =
+            cached.empty() ? Platform::Png::Encode(pixels, w, h) : std::move(cached);
+        std::vector<Platform::Color32>().swap(pixels);
+        pending->encoded_.store(true, std::memory_order_release);
+        Platform::Result<void> r = bytes ? Files::WriteNewBytes(file, bytes.Value()) : bytes.Failed();
+        if (!r) pending->error_ = r.Error();
+        int working = 0;
+        if (!pending->state_.compare_exchange_strong(working, r ? 1 : 2, std::memory_order_acq_rel) && r) {
+            std::error_code ec; // abandoned while it was written
+            std::filesystem::remove(file, ec);
+        }
+        return {};
+    });
+    return pending;
+}
+
+ImportedSave::PictureRef ImportedSave::Collect(const PendingRef& pending) {
+    if (!pending || !pending->Done()) return nullptr;
+    if (pending->state_.load(std::memory_order_acquire) == 1) return pending->picture_;
+    Log::Warning("[Velmora] 图层没能写入本地：" + pending->error_);
+    if (pending->picture_) Run().handedOut.erase(pending->picture_->Data.file);
+    return nullptr;
+}
+
+void ImportedSave::Abandon(const PendingRef& pending) {
+    if (!pending || !pending->picture_) return;
+    const std::string& name = pending->picture_->Data.file;
+    Run().handedOut.erase(name);
+    if (pending->state_.exchange(3, std::memory_order_acq_rel) == 1) Files::DeleteFile(FolderPath() / name);
 }
 
 void ImportedSave::DropSprite(Handle<Sprite> sprite) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -100,6 +101,24 @@ class ImportedSave {
     };
     using PictureRef = std::shared_ptr<Picture>;
 
+    // A picture Take settled on the main thread (name and frame) whose PNG encode and file write
+    // run as a background job. Only the job writes it until Done().
+    class PendingPicture {
+      public:
+        bool Done() const { return state_.load(std::memory_order_acquire) != 0; }
+        // Pixel bytes the job still holds: none once the picture is encoded.
+        std::size_t Bytes() const { return encoded_.load(std::memory_order_acquire) ? 0 : bytes_; }
+
+      private:
+        friend class ImportedSave;
+        std::atomic<int> state_{0}; // 0 working, 1 written, 2 failed, 3 abandoned
+        std::atomic<bool> encoded_{false};
+        std::string error_;
+        PictureRef picture_;
+        std::size_t bytes_ = 0;
+    };
+    using PendingRef = std::shared_ptr<PendingPicture>;
+
     static constexpr const char* FolderName = "VelmoraImports";
     static constexpr const char* ManifestName = "manifest.json";
     static constexpr const char* DeletedName = "VelmoraDeleted.txt";
@@ -172,7 +191,17 @@ class ImportedSave {
 
     // New pictures and records.
     static PictureRef Take(Platform::Handle<Platform::Sprite> sprite);
+    // Take with the encode and the write on a background job, so that a long import keeps its
+    // frames short; the sprite is consumed at once. None when it has no readable texture.
+    static PendingRef TakeInBackground(Platform::Handle<Platform::Sprite> sprite);
+    // The stored picture of a finished job, or none when its write failed (logged as Take logs).
+    static PictureRef Collect(const PendingRef& pending);
+    // For a route that stops before collecting: the picture's file goes, now or when its job ends.
+    static void Abandon(const PendingRef& pending);
     static void DropSprite(Platform::Handle<Platform::Sprite> sprite);
+    // The next free picture name, and a picture of that name with the sprite's frame.
+    static std::string NextPictureName(const Path& dir);
+    static PictureRef NewPicture(Platform::Handle<Platform::Sprite> sprite, const std::string& name);
     static void Attach(ClothingItem* item, const PictureRef& fill, const PictureRef& outline,
                        const std::vector<PictureRef>* extraFills, const std::vector<PictureRef>* extraOutlines,
                        const PictureRef& companion);

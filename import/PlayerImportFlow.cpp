@@ -55,10 +55,21 @@ bool EndsWithNoCase(const std::string& text, std::string_view suffix) {
     return true;
 }
 
-std::string FailureText(const std::exception& e) {
-    if (dynamic_cast<const std::bad_alloc*>(&e)) return "内存不够。";
-    if (dynamic_cast<const PsdError*>(&e)) return e.what();
-    return std::string("出错了（") + e.what() + "）";
+// The player reads the message; the log also gets the system's own reason behind a file failure.
+std::string FailureText(const std::exception& e, const Object* context) {
+    std::string text, detail;
+    if (dynamic_cast<const std::bad_alloc*>(&e)) {
+        text = "内存不够。";
+    } else if (auto* psd = dynamic_cast<const PsdError*>(&e)) {
+        text = e.what();
+        detail = psd->Detail();
+    } else {
+        text = std::string("出错了（") + e.what() + "）";
+    }
+    Platform::Log::Warning(std::string("[Import] ") + PlayerImportButton::PsdUnreadable + text +
+                               (detail.empty() ? "" : "（" + detail + "）"),
+                           context);
+    return text;
 }
 
 } // namespace
@@ -130,31 +141,11 @@ Platform::Routine PlayerImportButton::ImportTemplate(std::string path) {
             }
         }
     } catch (const std::exception& e) {
-        failure = FailureText(e);
+        failure = FailureText(e, &GetObject());
     }
     garments.clear();
     doc.reset();
-    ReleaseWebFile(path);
-
-    std::string message;
-    if (!failure.empty()) {
-        Discard(items);
-        message = PsdUnreadable + failure;
-    } else if (fixedText.empty() && !items.empty()) {
-        message = Register(items, true, true, epoch, *progress);
-    } else {
-        message = fixedText.empty() ? (progress->Lost > 0 ? "图片没能存到本地，没有导入衣服。" : NoMatch) : fixedText;
-        if (ImportedSave::Run().epoch != epoch) message = StoreChanged;
-    }
-    guard.done = true;
-    EndProgressUi();
-    busy = false;
-    if (message.empty() || message.rfind("导入了", 0) == 0) {
-        MarkFinished();
-        if (!message.empty()) SetChoose(message);
-    } else {
-        SetChoose(message);
-    }
+    FinishRoute(&guard, path, items, {failure, fixedText, NoMatch, true, false}, epoch, *progress);
 }
 
 Platform::Routine PlayerImportButton::ImportGrouped(std::string path, std::string tagName, bool eachLayer) {
@@ -182,40 +173,50 @@ Platform::Routine PlayerImportButton::ImportGrouped(std::string path, std::strin
             co_await BuildGroupedItems(&garments, doc.get(), tagName, &items, progress.get());
         }
     } catch (const std::exception& e) {
-        failure = FailureText(e);
+        failure = FailureText(e, &GetObject());
     }
     garments.clear();
     doc.reset();
-    ReleaseWebFile(path);
+    FinishRoute(&guard, path, items,
+                {failure, fixedText, "这份 PSD 里没有能做成衣服的图层（整块铺满的底色图层会被跳过）。", false, true}, epoch,
+                *progress);
+}
 
+void PlayerImportButton::FinishRoute(RouteGuard* guard, const std::string& path, PsdClothingBuilder::Items& items,
+                                     const RouteEnd& end, int epoch, const ImportProgress& progress) {
+    ReleaseWebFile(path);
     std::string message;
-    if (!failure.empty()) {
+    if (!end.failure.empty()) {
         Discard(items);
-        message = PsdUnreadable + failure;
-    } else if (!fixedText.empty()) {
-        message = fixedText;
-    } else if (items.empty()) {
-        // Every garment was a solid plate, or no picture could be stored: never "done".
-        message = ImportedSave::Run().epoch != epoch ? StoreChanged
-                  : progress->Lost > 0       ? "图片没能存到本地，没有导入衣服。"
-                                             : "这份 PSD 里没有能做成衣服的图层（整块铺满的底色图层会被跳过）。";
+        message = PsdUnreadable + end.failure;
+    } else if (!end.fixedText.empty()) {
+        message = end.fixedText;
+    } else if (!items.empty()) {
+        message = Register(items, end.templateIds, end.templateIds, epoch, progress);
+    } else if (ImportedSave::Run().epoch != epoch) {
+        message = StoreChanged;
+    } else if (progress.NotStored > 0) {
+        // Nothing built because the store could not write: the store's own message.
+        message = ImportedSave::StoragePrompt;
+    } else if (progress.Lost > 0) {
+        message = "图层没能做成图片（太大的图层会被跳过），没有导入衣服。";
     } else {
-        message = Register(items, false, false, epoch, *progress);
+        message = end.emptyText;
     }
-    guard.done = true;
+    if (guard) guard->done = true;
     EndProgressUi();
     busy = false;
-    if (message.empty() || message.rfind("导入了", 0) == 0) {
-        std::size_t mismatches = PsdGroups::Mismatches().size();
-        MarkFinished();
-        if (!message.empty()) SetChoose(message);
-        if (mismatches >= 1) {
-            SetNamed("PageTag", false);
-            if (Platform::Text* t = cautionLabel.Get()) t->text = MismatchText();
-            if (Object* o = caution.Get()) o->SetActive(true);
-        }
-    } else {
+    if (!message.empty() && message.rfind("导入了", 0) != 0) {
         SetChoose(message);
+        return;
+    }
+    std::size_t mismatches = end.mismatches ? PsdGroups::Mismatches().size() : 0;
+    MarkFinished();
+    if (!message.empty()) SetChoose(message);
+    if (mismatches >= 1) {
+        SetNamed("PageTag", false);
+        if (Platform::Text* t = cautionLabel.Get()) t->text = MismatchText();
+        if (Object* o = caution.Get()) o->SetActive(true);
     }
 }
 
@@ -323,18 +324,18 @@ void PlayerImportButton::ImportMergedPicture(const std::string& path) {
     item->itemId = layer + "_p" + std::to_string(registry ? registry->NextSerial(layer + "_p") : 1);
     item->tintable = true;
     item->presetColor = {1, 1, 1, 1};
-    ImportedSave::PictureRef picture = ImportedSave::Take(sprite);
-    if (!picture) {
+    PsdClothingBuilder::Items items;
+    ImportProgress progress;
+    if (ImportedSave::PictureRef picture = ImportedSave::Take(sprite)) {
+        ImportedSave::Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
+        items.push_back(std::move(item));
+    } else {
+        // Without its picture the item would be registered invisible: say why instead.
         ImportedSave::DropSprite(sprite);
-        // Without its picture the item would be registered invisible: say so instead.
-        SetChoose("这张图没能存到本地，没有导入。");
-        return;
+        ++progress.Lost;
+        ++progress.NotStored;
     }
-    ImportedSave::Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
-    if (registry) registry->AddOrReplace(item);
-    RefreshWardrobe();
-    ImportedSave::RequestFullWrite();
-    MarkFinished();
+    FinishRoute(nullptr, "", items, {"", "", PictureUnreadable, false, false}, ImportedSave::Run().epoch, progress);
 }
 
 Handle<Sprite> PlayerImportButton::LoadSprite(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "import/ImportedSpriteFrames.h"
 #include "platform/core/Engine.h"
@@ -61,21 +62,29 @@ Handle<Sprite> PsdClothingBuilder::CreateSprite(PsdDocument& doc, const PsdLayer
     if (!layer || layer->IsGroup || layer->IsGroupEnd) return {};
     if (!layer->HasPixels()) return CreateBlank(owned);
     auto rgba = doc.ReadRgba(*layer);
-    if (!rgba) return CreateBlank(owned);
-    std::optional<std::vector<std::uint8_t>> cut;
-    int x = 0, y = 0, w = 0, h = 0;
-    if (!PsdPixels::Crop(*rgba, layer->Width(), layer->Height(), cut, x, y, w, h) || !cut) return CreateBlank(owned);
-    rgba.reset(); // the whole layer is no longer needed while the cut is resampled
-    std::int64_t docX = std::int64_t(x) + layer->Left, docY = std::int64_t(y) + layer->Top;
-    return CreateSprite(*cut, w, h, static_cast<int>(std::clamp<std::int64_t>(docX, INT32_MIN, INT32_MAX)),
-                        static_cast<int>(std::clamp<std::int64_t>(docY, INT32_MIN, INT32_MAX)), doc.Width(),
-                        doc.Height(), owned, placeOnPanel);
+    int left, top, right, bottom;
+    if (!rgba || !PsdPixels::ContentBounds(*rgba, layer->Width(), layer->Height(), left, top, right, bottom))
+        return CreateBlank(owned);
+    // Sampled straight from the layer's pixels: no cropped copy of a large layer.
+    const std::uint8_t* first = rgba->data() + (std::size_t(top) * std::size_t(layer->Width()) + std::size_t(left)) * 4;
+    std::int64_t docX = std::int64_t(left) + layer->Left, docY = std::int64_t(top) + layer->Top;
+    return Cut(first, std::size_t(layer->Width()), right - left, bottom - top,
+               static_cast<int>(std::clamp<std::int64_t>(docX, INT32_MIN, INT32_MAX)),
+               static_cast<int>(std::clamp<std::int64_t>(docY, INT32_MIN, INT32_MAX)), doc.Width(), doc.Height(),
+               owned, placeOnPanel);
 }
 
 Handle<Sprite> PsdClothingBuilder::CreateSprite(std::span<const std::uint8_t> rgbaTopLeft, int width, int height,
                                                 int docX, int docY, int canvasWidth, int canvasHeight,
                                                 OwnedTextures* owned, bool placeOnPanel) {
     if (width < 1 || height < 1 || rgbaTopLeft.size() < std::size_t(width) * std::size_t(height) * 4) return {};
+    return Cut(rgbaTopLeft.data(), std::size_t(width), width, height, docX, docY, canvasWidth, canvasHeight, owned,
+               placeOnPanel);
+}
+
+Handle<Sprite> PsdClothingBuilder::Cut(const std::uint8_t* topLeft, std::size_t rowPixels, int width, int height,
+                                       int docX, int docY, int canvasWidth, int canvasHeight, OwnedTextures* owned,
+                                       bool placeOnPanel) {
     float m = static_cast<float>(std::max(canvasWidth, canvasHeight));
     float s = 1, c = 1;
     if (placeOnPanel) {
@@ -95,7 +104,7 @@ Handle<Sprite> PsdClothingBuilder::CreateSprite(std::span<const std::uint8_t> rg
     std::int64_t covered = 0;
     for (int i = 0; i < th; ++i) {
         int sy = height < 2 ? 0 : static_cast<int>(std::min<std::int64_t>(height - 1, std::int64_t(i) * height / th));
-        const std::uint8_t* row = rgbaTopLeft.data() + std::size_t(sy) * std::size_t(width) * 4;
+        const std::uint8_t* row = topLeft + std::size_t(sy) * rowPixels * 4;
         Color32* dst = out.data() + std::size_t(th - 1 - i) * std::size_t(tw);
         for (int j = 0; j < tw; ++j) {
             int sx = width < 2 ? 0 : static_cast<int>(std::min<std::int64_t>(width - 1, std::int64_t(j) * width / tw));
@@ -162,29 +171,119 @@ int PsdClothingBuilder::PartBucket::Rank(std::string_view part) {
     return part.front() == 'B' ? n : n + 100;
 }
 
-PsdClothingBuilder::PictureRef PsdClothingBuilder::TakeOne(Handle<Sprite> sprite, ImportProgress* progress) {
-    PictureRef picture = sprite ? ImportedSave::Take(sprite) : nullptr;
-    if (!picture) {
-        DestroySprite(sprite); // the store leaves a sprite it could not read
-        if (progress) ++progress->Lost;
-    }
-    return picture;
-}
-
-std::vector<PsdClothingBuilder::PictureRef> PsdClothingBuilder::TakeAll(OwnedSprites& sprites,
-                                                                       ImportProgress* progress) {
-    std::vector<PictureRef> pictures;
-    std::vector<Handle<Sprite>>& list = sprites.List();
-    // One at a time, so that a failure half-way leaves the rest with their owner.
-    while (!list.empty()) {
-        Handle<Sprite> s = list.front();
-        list.erase(list.begin());
-        if (PictureRef p = TakeOne(s, progress)) pictures.push_back(std::move(p));
-    }
-    return pictures;
-}
-
 namespace {
+
+using PendingRef = ImportedSave::PendingRef;
+
+// The pictures one route handed to the store's background jobs. The pixels waiting to be encoded
+// stay under a ceiling, so memory stays near what a plain decode needs.
+class PictureQueue {
+  public:
+    explicit PictureQueue(std::size_t ceiling) : ceiling_(ceiling) {}
+    PictureQueue(const PictureQueue&) = delete;
+    PictureQueue& operator=(const PictureQueue&) = delete;
+    // A route stopped before it collected leaves no picture files behind.
+    ~PictureQueue() {
+        for (const PendingRef& p : uncollected_) ImportedSave::Abandon(p);
+    }
+
+    bool HasRoomFor(Handle<Sprite> sprite) {
+        std::erase_if(working_, [](const PendingRef& p) { return p->Done(); });
+        if (working_.size() >= std::size_t(PsdClothingBuilder::MaxPicturesInFlight)) return false;
+        std::size_t bytes = 0;
+        for (const PendingRef& p : working_) bytes += p->Bytes();
+        const Texture* t = sprite ? sprite->GetTexture().Get() : nullptr;
+        std::size_t next = t ? std::size_t(t->Width()) * std::size_t(t->Height()) * 4 : 0;
+        return bytes == 0 || bytes + next <= ceiling_;
+    }
+    bool AllDone() {
+        std::erase_if(working_, [](const PendingRef& p) { return p->Done(); });
+        return working_.empty();
+    }
+    // None (counted lost) when the sprite cannot be taken.
+    PendingRef Add(Handle<Sprite> sprite, ImportProgress* progress) {
+        PendingRef p = ImportedSave::TakeInBackground(sprite);
+        if (!p) {
+            PsdClothingBuilder::DestroySprite(sprite);
+            if (progress) ++progress->Lost, ++progress->NotStored;
+            return nullptr;
+        }
+        working_.push_back(p);
+        uncollected_.insert(p);
+        return p;
+    }
+    // The stored pictures of `pending`, in order; the ones the store could not write are lost.
+    std::vector<ImportedSave::PictureRef> Collect(const std::vector<PendingRef>& pending, ImportProgress* progress) {
+        std::vector<ImportedSave::PictureRef> out;
+        for (const PendingRef& p : pending)
+            if (ImportedSave::PictureRef picture = Collect(p, progress)) out.push_back(std::move(picture));
+        return out;
+    }
+    ImportedSave::PictureRef Collect(const PendingRef& p, ImportProgress* progress) {
+        if (!p) return nullptr;
+        uncollected_.erase(p);
+        ImportedSave::PictureRef picture = ImportedSave::Collect(p);
+        if (!picture && progress) ++progress->Lost, ++progress->NotStored;
+        return picture;
+    }
+
+  private:
+    std::size_t ceiling_;
+    std::vector<PendingRef> working_;
+    std::set<PendingRef> uncollected_;
+};
+
+// One and a half of the document's largest layers, and never so little that small layers wait
+// on each other.
+std::size_t PictureCeiling(const PsdDocument& doc) {
+    std::size_t largest = 0;
+    for (const PsdLayerInfo& l : doc.Layers())
+        if (l.HasPixels()) largest = std::max(largest, std::size_t(l.Width()) * std::size_t(l.Height()) * 4);
+    return std::max<std::size_t>(largest + largest / 2, 2u << 20);
+}
+
+// Work since the last pause: at most eight layers, fewer when they are large.
+struct Slice {
+    int layers = 0;
+    std::int64_t pixels = 0;
+
+    void Add(const PsdLayerInfo* l) {
+        ++layers;
+        if (l && l->HasPixels()) pixels += std::int64_t(l->Width()) * l->Height();
+    }
+    bool Full() const {
+        return layers >= PsdClothingBuilder::LayersPerYield || pixels >= PsdClothingBuilder::PixelsPerYield;
+    }
+};
+
+// One layer of a route: cut (a grouped route drops solid plates), handed to the queue once it has
+// room, reported, then a pause when the slice is full. `out` stays none for a layer that gives no
+// picture; a cancelled route stops while it waits.
+Platform::Routine CutLayer(PsdDocument* doc, const PsdLayerInfo* layer, bool templateRoute, PictureQueue* queue,
+                           Slice* slice, ImportProgress* progress, std::string tag, PendingRef* out) {
+    Handle<Sprite> s = PsdClothingBuilder::CreateSprite(*doc, layer, nullptr, templateRoute);
+    if (!s) {
+        if (progress) ++progress->Lost;
+    } else if (!templateRoute && PsdClothingBuilder::IsPlate(s)) {
+        PsdClothingBuilder::DestroySprite(s);
+    } else {
+        OwnedSprites held; // freed if the route stops while it waits
+        held.Add(s);
+        while (!queue->HasRoomFor(s)) {
+            co_await Platform::NextFrame{};
+            *slice = {};
+            if (progress && progress->IsCancelled()) co_return;
+        }
+        held.Release();
+        *out = queue->Add(s, progress);
+    }
+    if (progress) progress->Report(tag);
+    slice->Add(layer);
+    if (slice->Full()) {
+        co_await Platform::NextFrame{};
+        *slice = {};
+    }
+}
 
 std::shared_ptr<Data::ClothingItem> NewItem(std::string layer, std::string id) {
     auto item = std::make_shared<Data::ClothingItem>();
@@ -222,33 +321,43 @@ Platform::Routine PsdClothingBuilder::FromGarments(PsdDocument* doc, const std::
     if (!wardrobe) ImportedWardrobe::Ensure();
     if (!doc || !garments) co_return;
     std::int64_t n = std::max<std::int64_t>(1, firstIndex);
-    int handled = 0;
+    PictureQueue queue(PictureCeiling(*doc));
+    struct Planned {
+        std::string layer;
+        std::vector<PendingRef> fills, lines;
+    };
+    std::vector<Planned> plans;
+    Slice slice;
+    bool cancelled = false;
     for (const PsdGarment& garment : *garments) {
-        std::string layer = layerName;
-        if (layerName == "WB" && garment.GroupName.find("角") != std::string::npos) layer = "J";
+        if (cancelled) break;
+        Planned plan;
+        plan.layer = layerName;
+        if (layerName == "WB" && garment.GroupName.find("角") != std::string::npos) plan.layer = "J";
         std::string tag = progressTag;
         if (tag.empty() && resolveTag) tag = resolveTag(garment);
         if (tag.empty()) tag = garment.GroupName;
 
-        OwnedSprites fills, lines;
-        for (auto [list, out] : {std::pair{&garment.Fills, &fills}, std::pair{&garment.Outlines, &lines}}) {
+        for (auto [list, out] : {std::pair{&garment.Fills, &plan.fills}, std::pair{&garment.Outlines, &plan.lines}}) {
             for (const PsdLayerInfo* l : *list) {
-                if (Handle<Sprite> s = CreateSprite(*doc, l, nullptr, false))
-                    out->Add(s);
-                else if (progress)
-                    ++progress->Lost;
-                if (progress) progress->Report(tag);
-                if (++handled % LayersPerYield == 0) {
-                    co_await Platform::NextFrame{};
-                    if (progress && progress->IsCancelled()) co_return;
-                }
+                PendingRef p;
+                co_await CutLayer(doc, l, false, &queue, &slice, progress, tag, &p);
+                if (p) out->push_back(std::move(p));
+                cancelled = progress && progress->IsCancelled();
+                if (cancelled) break;
             }
+            if (cancelled) break;
         }
-        DropSolidPlates(fills.List(), lines.List());
-        std::vector<PictureRef> fillPictures = TakeAll(fills, progress);
-        std::vector<PictureRef> linePictures = TakeAll(lines, progress);
+        plans.push_back(std::move(plan));
+    }
+    // A cancelled route waits too, so that what its jobs wrote is gone when it ends.
+    while (!queue.AllDone()) co_await Platform::NextFrame{};
+    if (cancelled || (progress && progress->IsCancelled())) co_return;
+    for (Planned& plan : plans) {
+        std::vector<PictureRef> fillPictures = queue.Collect(plan.fills, progress);
+        std::vector<PictureRef> linePictures = queue.Collect(plan.lines, progress);
         if (fillPictures.empty() && linePictures.empty()) continue;
-        auto item = NewItem(layer, idPrefix + Strings::FormatInt(n));
+        auto item = NewItem(plan.layer, idPrefix + Strings::FormatInt(n));
         AttachPictures(*item, fillPictures, linePictures);
         items->push_back(std::move(item));
         ++n;
@@ -289,24 +398,33 @@ Platform::Routine PsdClothingBuilder::FromTemplate(PsdDocument* doc, const Templ
     std::vector<PartBucket> buckets;
     std::map<std::string, std::size_t> byKey;
     auto key = [](const std::string& layer, int index) { return layer + "\n" + Strings::FormatInt(index); };
-    int handled = 0;
+    PictureQueue queue(PictureCeiling(*doc));
+    std::vector<std::pair<const TemplatePart*, PendingRef>> taken;
+    Slice slice;
     for (const PsdLayerInfo& layer : doc->Layers()) {
         const TemplatePart* entry = mapped(layer);
         if (!entry) continue;
-        if (PictureRef picture = TakeOne(CreateSprite(*doc, &layer, nullptr, true), progress)) {
-            auto [it, added] = byKey.emplace(key(entry->LayerName, entry->ItemIndex), buckets.size());
-            if (added) buckets.push_back(PartBucket{entry->LayerName, entry->ItemIndex, nullptr, {}});
-            PartBucket& bucket = buckets[it->second];
-            if (entry->Part == "C")
-                bucket.Companion = picture;
-            else
-                bucket.Parts.push_back({entry->Part, picture});
-        }
-        if (progress) progress->Report(layerToTag ? layerToTag(entry->LayerName) : entry->LayerName);
-        if (++handled % LayersPerYield == 0) {
-            co_await Platform::NextFrame{};
-            if (progress && progress->IsCancelled()) co_return;
-        }
+        PendingRef p;
+        // Worked out before the await: GCC 12 miscompiles a conditional among a co_await's arguments.
+        std::string tag = entry->LayerName;
+        if (layerToTag) tag = layerToTag(tag);
+        co_await CutLayer(doc, &layer, true, &queue, &slice, progress, tag, &p);
+        if (p) taken.emplace_back(entry, std::move(p));
+        if (progress && progress->IsCancelled()) break;
+    }
+    // A cancelled route waits too, so that what its jobs wrote is gone when it ends.
+    while (!queue.AllDone()) co_await Platform::NextFrame{};
+    if (progress && progress->IsCancelled()) co_return;
+    for (auto& [entry, pending] : taken) {
+        PictureRef picture = queue.Collect(pending, progress);
+        if (!picture) continue;
+        auto [it, added] = byKey.emplace(key(entry->LayerName, entry->ItemIndex), buckets.size());
+        if (added) buckets.push_back(PartBucket{entry->LayerName, entry->ItemIndex, nullptr, {}});
+        PartBucket& bucket = buckets[it->second];
+        if (entry->Part == "C")
+            bucket.Companion = picture;
+        else
+            bucket.Parts.push_back({entry->Part, picture});
     }
 
     const std::size_t first = items->size();

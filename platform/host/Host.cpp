@@ -17,9 +17,8 @@ HostState& S() {
     return ThisHost();
 }
 
-// Stops the choosers and waits for every job started so far.
+// Waits for every job started so far.
 void JoinJobs(HostState& host) {
-    StopChoosers(host.chooser);
     std::vector<BackgroundJob> jobs;
     {
         std::lock_guard lock(host.jobsMutex);
@@ -53,6 +52,7 @@ HostState& ThisHost() {
 }
 
 HostState::~HostState() {
+    StopChoosers(chooser);
     JoinJobs(*this);
 }
 
@@ -139,7 +139,12 @@ void Host::RunInBackground(std::function<std::function<void()>()> job) {
     host.jobs.push_back({std::move(t), std::move(done)});
 }
 
+void Host::WaitForBackground() {
+    JoinJobs(S());
+}
+
 void Host::Shutdown() {
+    StopChoosers(S().chooser);
     JoinJobs(S());
     DrainUiThread();
 }

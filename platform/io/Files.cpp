@@ -55,7 +55,7 @@ constexpr std::string_view TempMark = ".tmp-";
 constexpr std::size_t TempSuffix = 6; // mkstemp's XXXXXX
 constexpr std::size_t MaxNameInTemp = 200;
 
-Result<void> AtomicWrite(const fs::path& file, std::span<const std::uint8_t> bytes) {
+Result<void> AtomicWrite(const fs::path& file, std::span<const std::uint8_t> bytes, bool replace = true) {
     std::string name = file.filename().string();
     if (name.empty() || name == "." || name == "..")
         return Fail("not a file path: " + file.string());
@@ -80,10 +80,18 @@ Result<void> AtomicWrite(const fs::path& file, std::span<const std::uint8_t> byt
         return Fail(Describe("cannot write", file, err));
     }
     if (crashBeforeRename) return Fail("simulated crash before renaming " + temp);
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
+    if (replace) {
+        if (::rename(temp.c_str(), file.c_str()) != 0) {
+            int err = errno;
+            ::unlink(temp.c_str());
+            return Fail(Describe("cannot replace", file, err));
+        }
+    } else {
+        // A link, unlike a rename, refuses a name that appeared meanwhile.
+        int linked = ::link(temp.c_str(), file.c_str());
         int err = errno;
         ::unlink(temp.c_str());
-        return Fail(Describe("cannot replace", file, err));
+        if (linked != 0) return Fail(Describe("cannot create", file, err));
     }
     // Make the rename itself durable.
     Fd dir;
@@ -142,6 +150,10 @@ Result<std::vector<std::string>> Files::ReadLines(const Path& file, std::size_t 
 
 Result<void> Files::WriteBytes(const Path& file, std::span<const std::uint8_t> bytes) {
     return AtomicWrite(file, bytes);
+}
+
+Result<void> Files::WriteNewBytes(const Path& file, std::span<const std::uint8_t> bytes) {
+    return AtomicWrite(file, bytes, false);
 }
 
 Result<void> Files::WriteText(const Path& file, std::string_view text) {

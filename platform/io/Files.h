@@ -33,6 +33,9 @@ class Files {
     static Result<std::vector<std::string>> ReadLines(const Path& file, std::size_t maxBytes = MaxTextBytes);
 
     static Result<void> WriteBytes(const Path& file, std::span<const std::uint8_t> bytes);
+    // Like WriteBytes, but fails rather than replace a file of that name, even one that appears
+    // while the bytes are written. Safe off the main thread.
+    static Result<void> WriteNewBytes(const Path& file, std::span<const std::uint8_t> bytes);
     static Result<void> WriteText(const Path& file, std::string_view text);
     // Each line followed by "\n".
     static Result<void> WriteLines(const Path& file, std::span<const std::string> lines);

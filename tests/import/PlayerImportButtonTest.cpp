@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "import/PlayerImportButton.h"
 #include "platform/host/Host.h"
@@ -72,10 +74,19 @@ class ImportPad : public StoreFixture {
     }
     std::string Label(const char* path) { return Page(path)->GetComponentInChildren<Velmora::Platform::Text>(Inactive::Include)->text; }
     bool Shown(const char* path) { return Page(path)->ActiveSelf(); }
+    // Frames while the pad is busy: pictures are written by background jobs, so the end is a
+    // matter of time as well as of frames.
+    void FramesWhileBusy() {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (pad_->Busy() && std::chrono::steady_clock::now() < until) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     // Runs an import to its end.
     void Pick(const std::string& path) {
         pad_->OnAndroidFilePicked(path);
-        for (int i = 0; i < 400 && pad_->Busy(); ++i) Frames(1);
+        FramesWhileBusy();
         ASSERT_FALSE(pad_->Busy());
     }
 
@@ -231,7 +242,7 @@ TEST_F(ImportPad, StoreChangedDuringImportDiscardsIt) {
     pad_->OpenChoice();
     EXPECT_EQ(pad_->CurrentStep(), Step::Manual) << "refused while busy";
     ++ImportedSave::Run().epoch; // an item deleted from the wardrobe meanwhile
-    for (int i = 0; i < 100 && pad_->Busy(); ++i) Frames(1);
+    FramesWhileBusy();
     EXPECT_EQ(pad_->PromptText(), PlayerImportButton::StoreChanged);
     EXPECT_TRUE(ImportedIds().empty());
     EXPECT_FALSE(ImportedSave::Run().book.Find("QJ_m1")) << "no record of the discarded items is left to be written";
@@ -265,6 +276,30 @@ TEST_F(ImportPad, NothingBuiltIsNeverDone) {
     Pick((cache_.Path() / "gone.psd").string());
     EXPECT_EQ(pad_->PromptText().rfind(PlayerImportButton::PsdUnreadable, 0), 0u);
     EXPECT_FALSE(pad_->Busy());
+}
+
+TEST_F(ImportPad, FailuresShowTheStoresMessageAndLogTheReason) {
+    // The store cannot write: a file stands where its folder should be.
+    std::filesystem::create_directories(Store().parent_path());
+    std::ofstream(Store()) << "in the way";
+    LogCapture log;
+    pad_->OpenChoice();
+    Tap("SelectPad/InputCategory (1)");
+    Tap("SelectPad/InputCategory");
+    Pick(GroupedFile(cache_, "grouped.psd"));
+    EXPECT_EQ(pad_->PromptText(), ImportedSave::StoragePrompt);
+    EXPECT_FALSE(pad_->Finished());
+    EXPECT_TRUE(ImportedIds().empty());
+    EXPECT_TRUE(log.Contains("[Velmora] 图层没能写入本地："));
+    EXPECT_TRUE(ImportedSave::Run().handedOut.empty()) << "names of pictures never written are not kept";
+
+    // A file the reader cannot open: the player reads why, the log also gets the system's reason.
+    pad_->OpenChoice();
+    Tap("SelectPad/InputCategory");
+    Pick(cache_.Path().string());
+    EXPECT_EQ(pad_->PromptText().rfind(PlayerImportButton::PsdUnreadable, 0), 0u);
+    EXPECT_TRUE(log.Contains("[Import] 读不了这个 PSD：")) << "the failure is logged";
+    EXPECT_TRUE(log.Contains("not a regular file: " + cache_.Path().string())) << "with its detail";
 }
 
 TEST_F(ImportPad, TemplateImportBringsBackADeletedId) {

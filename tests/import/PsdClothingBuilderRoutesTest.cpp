@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "import/PsdClothingBuilder.h"
+#include "platform/host/Host.h"
 #include "tests/import/StoreFixture.h"
 #include "tests/support/PsdWriter.h"
 
@@ -19,14 +23,24 @@ namespace {
 class BuilderRoutes : public StoreFixture {
   protected:
     // Runs a route on the registry's object to its end, one frame at a time; returns the frames.
+    // Pictures are written by background jobs, so the end is also a matter of time.
     int RunToEnd(Velmora::Platform::Routine r) {
         auto handle = ImportedWardrobe::Ensure()->Run(std::move(r));
+        return FramesWhileRunning(handle);
+    }
+    int FramesWhileRunning(const Velmora::Platform::RoutineHandle& handle) {
         int frames = 0;
-        while (handle.IsRunning() && frames < 100) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (handle.IsRunning() && std::chrono::steady_clock::now() < until) {
             scene_.Step(0.016f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ++frames;
         }
         return frames;
+    }
+    // Waits for the background jobs of a stopped route to end.
+    static void SettleJobs() {
+        Velmora::Platform::Host::WaitForBackground();
     }
     const SavedItem& Record(const std::string& id) {
         auto* r = ImportedSave::Run().book.Find(id);
@@ -133,12 +147,14 @@ TEST_F(BuilderRoutes, StoppedRouteFreesWhatItCut) {
     std::size_t sprites = Sprite::LiveCount(), textures = Texture::LiveCount();
     auto handle = ImportedWardrobe::Ensure()->Run(PsdClothingBuilder::FromGarments(
         doc.get(), &garments, "BS", "BS_m", nullptr, 1, &items, "背饰", nullptr, nullptr));
-    ASSERT_TRUE(handle.IsRunning());
-    EXPECT_EQ(Sprite::LiveCount(), sprites + 8) << "eight layers cut before the pause";
+    ASSERT_TRUE(handle.IsRunning()) << "a pause after eight layers";
     ImportedWardrobe::Ensure()->StopRoutine(handle);
     EXPECT_EQ(Sprite::LiveCount(), sprites);
     EXPECT_EQ(Texture::LiveCount(), textures);
     EXPECT_TRUE(items.empty());
+    SettleJobs();
+    EXPECT_TRUE(Files::ListFiles(Store()).empty()) << "pictures written for the stopped route are deleted";
+    EXPECT_TRUE(ImportedSave::Run().handedOut.empty());
 }
 
 TEST_F(BuilderRoutes, CancelledRouteStopsAtItsNextPause) {
@@ -156,8 +172,9 @@ TEST_F(BuilderRoutes, CancelledRouteStopsAtItsNextPause) {
     auto handle = ImportedWardrobe::Ensure()->Run(PsdClothingBuilder::FromGarments(
         doc.get(), &garments, "BS", "BS_m", nullptr, 1, &items, "", nullptr, &progress));
     ++ImportedSave::Run().epoch; // a deletion while the route waits
-    scene_.Step(0.016f);
-    EXPECT_FALSE(handle.IsRunning());
-    EXPECT_EQ(items.size(), 7u) << "the garment at the pause is not finished";
-    EXPECT_EQ(Sprite::LiveCount(), 0u);
+    EXPECT_EQ(Sprite::LiveCount(), 0u) << "cut pictures went to the store's jobs at once";
+    FramesWhileRunning(handle);
+    EXPECT_LE(progress.Done, 8) << "nothing more is cut after the pause";
+    EXPECT_TRUE(items.empty()) << "items are made only once every picture is stored";
+    EXPECT_TRUE(Files::ListFiles(Store()).empty()) << "the route ends once what its jobs wrote is deleted";
 }

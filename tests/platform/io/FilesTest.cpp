@@ -72,6 +72,18 @@ TEST_F(FilesTest, FailuresAreReportedNotThrown) {
     EXPECT_FALSE(Files::CreateFolder(tmp_ / "data/file"));
 }
 
+TEST_F(FilesTest, NewFilesNeverReplaceOneOfTheSameName) {
+    fs::path f = tmp_ / "data/p1.png";
+    std::vector<std::uint8_t> first = {1, 2, 3}, second = {9};
+    ASSERT_TRUE(Files::WriteNewBytes(f, first));
+    EXPECT_EQ(Files::ReadBytes(f), first);
+    Result<void> r = Files::WriteNewBytes(f, second);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.Error().find("p1.png"), std::string::npos);
+    EXPECT_EQ(Files::ReadBytes(f), first) << "the file already there is kept";
+    EXPECT_EQ(Files::ListFiles(tmp_ / "data"), (std::vector<std::string>{"p1.png"})) << "no temporary is left";
+}
+
 // Whole-file reads stop at a cap, with an error that says so; text files have one by default.
 TEST_F(FilesTest, ReadsPastTheCapAreRefusedClearly) {
     fs::path f = tmp_.Write("data/record.json", std::string(17, 'x'));
