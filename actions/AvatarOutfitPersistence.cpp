@@ -38,18 +38,19 @@ bool AvatarOutfitPersistence::TryLoad(Avatar::BodyAvatar* avatar, const Data::Cl
         return false;
     }
     auto read = JsonRecord::Read<Avatar::OutfitSnapshot>(text.Value());
-    if (!read.error.empty()) {
-        Log::Warning("[Velmora] 读穿搭存档失败：" + read.error, &avatar->GetObject());
+    if (!read) {
+        Log::Warning("[Velmora] 读穿搭存档失败：" + read.Error(), &avatar->GetObject());
         return false;
     }
-    if (!read.value) return false;
+    auto& [outfit, problems] = read.Value();
+    if (!outfit) return false;
     // A value of the wrong kind would silently drop part of the outfit: the file counts as
     // damaged, and the character starts in its default outfit instead.
-    if (!read.problems.empty()) {
-        Log::Warning("[Velmora] 读穿搭存档失败：" + read.problems.front(), &avatar->GetObject());
+    if (!problems.empty()) {
+        Log::Warning("[Velmora] 读穿搭存档失败：" + problems.front(), &avatar->GetObject());
         return false;
     }
-    avatar->ApplyOutfit(&*read.value, catalog);
+    avatar->ApplyOutfit(&*outfit, catalog);
     return true;
 }
 

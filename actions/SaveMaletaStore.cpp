@@ -85,10 +85,13 @@ void SaveMaletaHistory::LoadRecords() {
         error = text.Error();
     } else {
         auto read = JsonRecord::Read<MaletaFile>(text.Value());
-        error = read.error;
         // A value of the wrong kind would drop records silently: the index counts as unreadable.
-        if (error.empty() && !read.problems.empty()) error = read.problems.front();
-        if (error.empty()) file = std::move(read.value);
+        if (!read)
+            error = read.Error();
+        else if (!read.Value().problems.empty())
+            error = read.Value().problems.front();
+        else
+            file = std::move(read.Value().record);
     }
     if (!error.empty()) {
         Log::Warning("[Velmora] 读衣柜列表失败：" + error);

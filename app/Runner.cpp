@@ -118,8 +118,8 @@ int RunGame(const AppOptions& o) {
 
     Window window;
     if (o.headless) {
-        if (!RenderDevice::InitHeadless())
-            Log::Warning("[Velmora] headless drawing is off: " + RenderDevice::FailureReason());
+        if (Result<void> started = RenderDevice::InitHeadless(); !started)
+            Log::Warning("[Velmora] headless drawing is off: " + started.Error());
         Canvas::SetScreenSize(scene, o.width, o.height);
     } else if (std::string why = window.Open(o.width, o.height, scene); !why.empty()) {
         std::fprintf(stderr,
@@ -131,13 +131,13 @@ int RunGame(const AppOptions& o) {
     }
     // Headless runs (tests, scripts) stay silent unless SDL_AUDIODRIVER names an output.
     if (!o.headless || std::getenv("SDL_AUDIODRIVER"))
-        AudioDevice::Open();
+        (void)AudioDevice::Open(); // a failure is warned about once; the game runs muted
     else
         Log::Info("[Velmora] headless: no sound (set SDL_AUDIODRIVER to choose an output)");
 
-    SceneLoadResult loaded = scene.LoadFile(scenePath);
-    if (!loaded.ok) {
-        std::fprintf(stderr, "velmora: %s\n", loaded.error.c_str());
+    Result<void> loaded = scene.LoadFile(scenePath);
+    if (!loaded.Ok()) {
+        std::fprintf(stderr, "velmora: %s\n", loaded.Error().c_str());
         Host::Shutdown();
         AudioDevice::Close();
         return 2;

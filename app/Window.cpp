@@ -69,8 +69,8 @@ std::string Window::Open(int width, int height, Scene& scene) {
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("[Window] no vsync; frames are paced by the clock");
-    if (!RenderDevice::InitWithCurrentContext())
-        Log::Warning("[Window] drawing is off: " + RenderDevice::FailureReason());
+    if (Result<void> started = RenderDevice::InitWithCurrentContext(); !started)
+        Log::Warning("[Window] drawing is off: " + started.Error());
     Resized(scene);
     lastPresent_ = SDL_GetTicks64() / 1000.0;
     return {};

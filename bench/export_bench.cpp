@@ -132,8 +132,8 @@ int main() {
     Engine engine;
     Velmora::App::RegisterAllTypes(engine);
     Log::SetQuiet(true);
-    if (!RenderDevice::InitHeadless()) {
-        std::printf("export_bench: no render device (%s)\n", RenderDevice::FailureReason().c_str());
+    if (Result<void> started = RenderDevice::InitHeadless(); !started) {
+        std::printf("export_bench: no render device (%s)\n", started.Error().c_str());
         return 0;
     }
     std::filesystem::path temp = std::filesystem::temp_directory_path() / ("velmora-export-bench-" + Guid::NewText());

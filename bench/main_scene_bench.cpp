@@ -65,8 +65,8 @@ void AddBenchTag(ClothingCatalog& cat, int n) {
 int main(int argc, char** argv) {
     Velmora::Platform::Engine engine;
     Velmora::App::RegisterAllTypes(engine);
-    if (!RenderDevice::InitHeadless()) {
-        std::printf("main_scene_bench: no render device (%s)\n", RenderDevice::FailureReason().c_str());
+    if (Result<void> started = RenderDevice::InitHeadless(); !started) {
+        std::printf("main_scene_bench: no render device (%s)\n", started.Error().c_str());
         return 0;
     }
     Log::SetQuiet(true);
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     Settings::Reload();
 
     Scene scene;
-    if (!scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json").ok) return 1;
+    if (!scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json").Ok()) return 1;
     Handle<RenderTexture> target = RenderTexture::Create(1080, 1920);
     GlDevice* gl = GlDevice::Get();
     GLuint fbo = gl->Framebuffer(*target);

@@ -168,13 +168,13 @@ BENCHMARK(BM_FirstPageResident)->Unit(benchmark::kMillisecond);
 bool Launch(const Folder& data, bool timed, benchmark::State* state) {
     Use(data);
     Scene scene;
-    SceneLoadResult r = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
+    Result<void> r = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
     scene.Step(1.0f / 60);
     if (timed) state->PauseTiming();
     scene.Shutdown();
     ImportedWardrobe::DestroyReleased();
     if (timed) state->ResumeTiming();
-    return r.ok;
+    return r.Ok();
 }
 
 // The first launch of a process fills the font and resource caches; both cases start warm.

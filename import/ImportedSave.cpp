@@ -156,9 +156,13 @@ void ImportedSave::EnsureLoaded() {
                 error = text.Error();
             } else {
                 auto read = JsonRecord::Read<ImportManifest>(text.Value());
-                m = std::move(read.value);
-                problems = std::move(read.problems);
-                error = read.value ? std::string() : (read.error.empty() ? "empty manifest" : read.error);
+                if (!read) {
+                    error = read.Error();
+                } else {
+                    m = std::move(read.Value().record);
+                    problems = std::move(read.Value().problems);
+                    if (!m) error = "empty manifest";
+                }
             }
             if (!m) {
                 Log::Warning("[Velmora] 读本地导入失败：" + error);
@@ -262,12 +266,13 @@ void ImportedSave::SeedBuiltin() {
     std::optional<std::string> text = Platform::Resources::LoadText(std::string(BuiltinResource) + "manifest");
     if (!text || text->empty()) return;
     auto read = JsonRecord::Read<ImportManifest>(*text);
-    if (!read.value) {
-        if (!read.error.empty()) Log::Warning("[Velmora] 读内置衣服失败：" + read.error);
+    if (!read) {
+        Log::Warning("[Velmora] 读内置衣服失败：" + read.Error());
         return;
     }
+    if (!read.Value().record) return;
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
-    for (SavedItem& saved : read.value->items) {
+    for (SavedItem& saved : read.Value().record->items) {
         if (saved.itemId.empty() || HasControl(saved.itemId) || Run().book.Contains(saved.itemId) ||
             IsDeleted(saved.itemId))
             continue;
@@ -430,7 +435,7 @@ void ImportedSave::Abandon(const PendingRef& pending) {
     if (!pending || !pending->picture_) return;
     const std::string& name = pending->picture_->Data.file;
     Run().handedOut.erase(name);
-    if (pending->state_.exchange(3, std::memory_order_acq_rel) == 1) Files::DeleteFile(FolderPath() / name);
+    if (pending->state_.exchange(3, std::memory_order_acq_rel) == 1) (void)Files::DeleteFile(FolderPath() / name);
 }
 
 void ImportedSave::DropSprite(Handle<Sprite> sprite) {

@@ -326,8 +326,8 @@ std::optional<Avatar::OutfitSnapshot> ImportedSave::ReadSnapshotOutfit(const Pat
     auto text = Files::ReadText(file);
     if (!text) return std::nullopt;
     auto read = JsonRecord::Read<ImportManifest>(text.Value());
-    if (!read.value || !read.value->hasOutfit) return std::nullopt;
-    return std::move(read.value->outfit);
+    if (!read || !read.Value().record || !read.Value().record->hasOutfit) return std::nullopt;
+    return std::move(read.Value().record->outfit);
 }
 
 bool ImportedSave::UseSnapshot(const Path& folder) {
@@ -356,8 +356,12 @@ bool ImportedSave::UseSnapshot(const Path& folder) {
         error = text.Error();
     } else {
         auto read = JsonRecord::Read<ImportManifest>(text.Value());
-        m = std::move(read.value);
-        if (!m) error = read.error.empty() ? "empty manifest" : read.error;
+        if (!read) {
+            error = read.Error();
+        } else {
+            m = std::move(read.Value().record);
+            if (!m) error = "empty manifest";
+        }
     }
     if (m) {
         std::error_code ec;

@@ -169,12 +169,14 @@ bool ImportedSave::WriteOutfitOnly(const Path& dir) {
         error = text.Error();
     } else {
         auto read = JsonRecord::Read<ImportManifest>(text.Value());
-        if (read.value) {
-            read.value->hasOutfit = true;
-            read.value->outfit = CaptureOutfit();
-            if (WriteManifest(dir, *read.value, &error)) return true;
+        if (!read) {
+            error = read.Error();
+        } else if (std::optional<ImportManifest>& m = read.Value().record) {
+            m->hasOutfit = true;
+            m->outfit = CaptureOutfit();
+            if (WriteManifest(dir, *m, &error)) return true;
         } else {
-            error = read.error.empty() ? "empty manifest" : read.error;
+            error = "empty manifest";
         }
     }
     Log::Warning("[Velmora] 穿搭没能写入本地：" + error);

@@ -424,6 +424,7 @@ std::string PlayerImportButton::PickFile(const std::string& title, const std::st
 void PlayerImportButton::ImportChosenCategory() {
     // The dialog waits for the player, so it runs off the main thread; the copy comes back as a
     // message like the pick activity's.
+    // The host's background work, unlike a detached thread, is waited for at shutdown.
     std::string target = GetObject().Name();
     Platform::Host::RunInBackground([target, cache = Platform::Folders::Cache()]() -> std::function<void()> {
         std::string picked = PickFile("选择 PSD 或 PNG", "psd,png");

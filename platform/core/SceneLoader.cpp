@@ -77,7 +77,7 @@ class SceneLoader final : public RefResolver {
         pending_.push_back({ref, std::move(place), std::move(assign)});
     }
 
-    SceneLoadResult Load(std::string_view text, const SceneLoadOptions& options) {
+    Result<void> Load(std::string_view text, const SceneLoadOptions& options) {
         includeFolder_ = options.includeFolder;
         Json doc;
         try {
@@ -145,7 +145,7 @@ class SceneLoader final : public RefResolver {
         std::function<bool(Object*, std::string&)> assign;
     };
 
-    SceneLoadResult Fail(const std::string& what) { return {false, source_ + ": " + what}; }
+    Failure Fail(const std::string& what) { return Failure(source_ + ": " + what); }
 
     void Build(const Json& j, Object* parent, bool templateRoot, const std::string& place, int depth) {
         if (depth > kMaxDepth) {
@@ -432,17 +432,17 @@ void Scene::AddAfterLoadHook(std::string name, std::function<void(Scene&)> hook)
     Engine::Get().AddAfterLoadHook(std::move(name), std::move(hook));
 }
 
-SceneLoadResult Scene::LoadText(std::string_view text, std::string_view sourceName,
+Result<void> Scene::LoadText(std::string_view text, std::string_view sourceName,
                                 SceneLoadOptions options) {
     SceneLoader loader(*this, std::string(sourceName));
     return loader.Load(text, options);
 }
 
-SceneLoadResult Scene::LoadFile(const std::string& path, SceneLoadOptions options) {
+Result<void> Scene::LoadFile(const std::string& path, SceneLoadOptions options) {
     std::string name =
         path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     std::string text, error;
-    if (!ReadSceneText(path, text, error)) return {false, name + ": cannot read the scene file (" + error + ")"};
+    if (!ReadSceneText(path, text, error)) return Fail(name + ": cannot read the scene file (" + error + ")");
     if (options.includeFolder.empty()) {
         std::filesystem::path folder = std::filesystem::path(path).parent_path();
         options.includeFolder = folder.empty() ? "." : folder.string();

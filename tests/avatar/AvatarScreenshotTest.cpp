@@ -25,7 +25,7 @@ class AvatarScreenshot : public ::testing::Test {
     void SetUp() override {
         VELMORA_REQUIRE_GPU();
         main_.emplace();
-        ASSERT_TRUE(main_->loaded.ok) << main_->loaded.error;
+        ASSERT_TRUE(main_->loaded.Ok()) << main_->loaded.Error();
         Object* avatarObject = main_->scene.FindPath("Canvas/BodyPanel/Avatar");
         ASSERT_TRUE(avatarObject);
         avatar_ = avatarObject->GetComponent<BodyAvatar>();

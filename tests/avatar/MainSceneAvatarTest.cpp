@@ -22,7 +22,7 @@ TEST(MainSceneAvatar, BothTemplatesWearEveryCatalogItem) {
     for (const Template& t : templates) {
         LogCapture log;
         Velmora::Testing::MainSceneSandbox main;
-        ASSERT_TRUE(main.loaded.ok) << main.loaded.error;
+        ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
         Scene& scene = main.scene;
         Object* panel = scene.FindPath(t.panel);
         ASSERT_TRUE(panel) << t.panel;

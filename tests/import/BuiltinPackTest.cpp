@@ -16,8 +16,10 @@ Manifest ShippedManifest() {
     auto text = Resources::LoadText("Velmora/Builtin3071/manifest");
     EXPECT_TRUE(text);
     auto read = JsonRecord::Read<Manifest>(text ? *text : "");
-    EXPECT_TRUE(read.problems.empty());
-    return read.value.value_or(Manifest{});
+    EXPECT_TRUE(read);
+    if (!read) return {};
+    EXPECT_TRUE(read.Value().problems.empty());
+    return read.Value().record.value_or(Manifest{});
 }
 
 TEST(BuiltinPack, EveryRecordNamesPicturesThatDecodeInsideTheCanvas) {
@@ -48,7 +50,7 @@ TEST(BuiltinPack, EveryRecordNamesPicturesThatDecodeInsideTheCanvas) {
 
 TEST(BuiltinPack, ANewPlayerFindsItAtLaunchWithNoPictureLoaded) {
     Velmora::Testing::MainSceneSandbox main;
-    ASSERT_TRUE(main.loaded.ok) << main.loaded.error;
+    ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
     Manifest m = ShippedManifest();
     ImportedWardrobe* registry = ImportedWardrobe::Instance();
     ASSERT_TRUE(registry);
@@ -64,7 +66,7 @@ TEST(BuiltinPack, ANewPlayerFindsItAtLaunchWithNoPictureLoaded) {
 TEST(BuiltinPack, TheDollWearsIt) {
     VELMORA_REQUIRE_GPU();
     Velmora::Testing::MainSceneSandbox main;
-    ASSERT_TRUE(main.loaded.ok) << main.loaded.error;
+    ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
     Object* o = main.scene.FindPath("Canvas/BodyPanel/Avatar");
     ASSERT_TRUE(o);
     auto* avatar = o->GetComponent<BodyAvatar>();

@@ -56,7 +56,7 @@ TEST_F(StoreFaults, AKillDuringAManifestWriteNeverLeavesATornManifest) {
         ASSERT_TRUE(text);
         ++checked;
         auto read = JsonRecord::Read<Manifest>(text.Value());
-        if (!read.value || read.value->items.size() != 400) ++torn;
+        if (!read || !read.Value().record || read.Value().record->items.size() != 400) ++torn;
     }
     EXPECT_EQ(checked, 25);
     EXPECT_EQ(torn, 0);

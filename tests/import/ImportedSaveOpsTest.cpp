@@ -134,7 +134,7 @@ TEST_F(StoreOps, PublishingTurnsTheStoreIntoABuiltinPack) {
     EXPECT_EQ(ImportedSave::PublishBuiltin(out), 3);
     EXPECT_EQ(Files::ListFiles(out), (std::vector<std::string>{"builtin-p0.bytes", "builtin-p1.bytes",
                                                                 "builtin-p2.bytes", "manifest.json"}));
-    auto m = JsonRecord::Read<Manifest>(Files::ReadText(out / "manifest.json").Value()).value;
+    auto m = JsonRecord::Read<Manifest>(Files::ReadText(out / "manifest.json").Value()).Value().record;
     EXPECT_EQ(m->items[0].sprite.file, "builtin-p0");
     EXPECT_EQ(m->items[0].outlineSprite.file, "builtin-p1");
     EXPECT_EQ(m->items[2].sprite.file, "builtin-hat");

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "import/PlayerImportButton.h"
+#include "platform/host/FileChooser.h"
 #include "platform/host/Host.h"
 #include "platform/host/PickActivity.h"
 #include "platform/ui/Button.h"
@@ -44,7 +45,7 @@ class ImportPad : public StoreFixture {
             {"name": "TopBar", "children": [{"name": "ButtonInput", "components": [{"type": "Button"}]}]},
             {"include": "Pieces/Pad.json"}]}]})",
                                  "test", options);
-        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_TRUE(r.Ok()) << r.Error();
         pad_ = scene_.Find("ButtonInput")->GetComponent<PlayerImportButton>();
         ASSERT_TRUE(pad_);
         Frames(1);
@@ -72,6 +73,17 @@ class ImportPad : public StoreFixture {
             if (id.find("_bi") == std::string::npos) out.push_back(id);
         return out;
     }
+    // The picture step with the category 背饰 (layer BS) chosen, the real catalog in use.
+    void ChooseBackPieces() {
+        if (!catalog_.Get()) {
+            catalog_ = ClothingCatalog::Load("Velmora/Catalogs/BodyPanel");
+            ImportedSave::Run().ActiveCatalogSource = [this] { return catalog_.Get(); };
+        }
+        pad_->OpenChoice();
+        Tap("SelectPad/InputCategory (2)");
+        Tap("PageRoot/其它饰品");
+        Tap("PageOther/背饰");
+    }
     std::string Label(const char* path) { return Page(path)->GetComponentInChildren<Velmora::Platform::Text>(Inactive::Include)->text; }
     bool Shown(const char* path) { return Page(path)->ActiveSelf(); }
     // Frames while the pad is busy: pictures are written by background jobs, so the end is a
@@ -92,6 +104,7 @@ class ImportPad : public StoreFixture {
 
     TempFolder cache_;
     PlayerImportButton* pad_ = nullptr;
+    decltype(ClothingCatalog::Load("")) catalog_;
 };
 
 // A grouped file: two garments in 衣服 (fill below line) and a stray line in 裤子.
@@ -321,12 +334,7 @@ TEST_F(ImportPad, PictureRouteFramesAndIds) {
         int w, h;
         bool framed;
     } cases[] = {{600, 600, true}, {887, 887, false}, {888, 888, false}, {886, 900, true}};
-    auto catalog = ClothingCatalog::Load("Velmora/Catalogs/BodyPanel");
-    ImportedSave::Run().ActiveCatalogSource = [&] { return catalog.Get(); };
-    pad_->OpenChoice();
-    Tap("SelectPad/InputCategory (2)");
-    Tap("PageRoot/其它饰品");
-    Tap("PageOther/背饰");
+    ChooseBackPieces();
     int n = 0;
     for (const Case& c : cases) {
         auto path = cache_.Path() / ("velmora-import-" + std::to_string(n) + ".png");
@@ -339,11 +347,37 @@ TEST_F(ImportPad, PictureRouteFramesAndIds) {
         ASSERT_TRUE(r && *r) << id;
         EXPECT_EQ((*r)->sprite.framed == 1, c.framed) << c.w << "x" << c.h;
         EXPECT_FALSE(std::filesystem::exists(path)) << "the game's own copy is deleted after reading";
-        pad_->OpenChoice();
-        Tap("SelectPad/InputCategory (2)");
-        Tap("PageRoot/其它饰品");
-        Tap("PageOther/背饰");
+        ChooseBackPieces();
     }
+}
+
+TEST_F(ImportPad, DesktopOpenFileRouteImportsThePickedFile) {
+    ChooseBackPieces();
+    TempFolder player;
+    auto picture = player.Path() / "发卡.png";
+    ASSERT_TRUE(Files::WriteBytes(picture, PngBytes(40, 30)));
+    auto desktopPick = [&](ChooserAnswer answer) {
+        FileChooser::QueueAnswer(std::move(answer));
+        pad_->ImportChosenCategory();
+        Host::WaitForBackground();
+        Frames(2); // the reply comes back as a message, delivered at the next frame
+    };
+
+    desktopPick(ChooserAnswer::Cancelled());
+    EXPECT_TRUE(ImportedIds().empty());
+    EXPECT_FALSE(pad_->Finished());
+
+    desktopPick(ChooserAnswer::Picked(picture.string()));
+    EXPECT_EQ(ImportedIds(), (std::vector<std::string>{"BS_p1"}));
+    EXPECT_EQ(pad_->PromptText(), "已完成");
+    EXPECT_TRUE(std::filesystem::exists(picture)) << "the player's file stays";
+    for (const auto& name : Files::ListFiles(cache_.Path()))
+        EXPECT_EQ(name.find("velmora-import-"), std::string::npos) << "the game's copy is deleted: " << name;
+
+    std::ofstream(player.Path() / "notes.txt") << "not a picture";
+    desktopPick(ChooserAnswer::Picked((player.Path() / "notes.txt").string()));
+    EXPECT_EQ(pad_->PromptText(), PlayerImportButton::PickPsdOrPng) << "routed by extension";
+    EXPECT_TRUE(Files::ListFiles(cache_.Path()).empty()) << "that copy is deleted too";
 }
 
 TEST_F(ImportPad, OnlyTheGamesOwnCopiesAreDeleted) {

@@ -103,7 +103,7 @@ class StoreFixture : public ::testing::Test {
     std::optional<Manifest> ReadManifest() const {
         auto text = Files::ReadText(Store() / ImportedSave::ManifestName);
         if (!text) return std::nullopt;
-        return JsonRecord::Read<Manifest>(text.Value()).value;
+        return JsonRecord::Read<Manifest>(text.Value()).ValueOr({}).record;
     }
     static std::vector<std::string> Ids(const std::vector<const ClothingItem*>& items) {
         std::vector<std::string> out;

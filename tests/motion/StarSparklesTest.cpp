@@ -27,7 +27,7 @@ struct SparkleScene {
         std::string text = R"({"objects": [{"name": "Canvas", "active": )" +
                            std::string(canvasActive ? "true" : "false") +
                            R"(, "children": [{"name": "Game"}, {"name": "Pad", "active": false}]}]})";
-        EXPECT_TRUE(scene.LoadText(text, "Sparkles.json").ok);
+        EXPECT_TRUE(scene.LoadText(text, "Sparkles.json").Ok());
         sparkles = scene.FindComponent<StarSparkles>(Inactive::Include);
     }
     // The most stars busy at once.
@@ -70,7 +70,7 @@ TEST(StarSparkles, InstallsAnOverlayUnderTheCanvas) {
     ASSERT_TRUE(other.LoadText(R"({"objects": [{"name": "Deco", "active": false,
                                     "components": [{"type": "StarSparkles"}]}]})",
                                "Own.json")
-                    .ok);
+                    .Ok());
     EXPECT_EQ(other.FindComponents<StarSparkles>(Inactive::Include).size(), 1u);
 }
 

@@ -63,7 +63,7 @@ class MainSceneSandbox {
 
   public:
     Platform::Scene scene;
-    Platform::SceneLoadResult loaded;
+    Platform::Result<void> loaded;
 };
 
 } // namespace Velmora::Testing

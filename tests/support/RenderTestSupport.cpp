@@ -24,7 +24,7 @@ bool GpuAvailable() {
     GpuTried& gpu = Engine::Get().State<GpuTried>();
     if (!gpu.tried) {
         gpu.tried = true;
-        gpu.ok = RenderDevice::InitHeadless();
+        gpu.ok = RenderDevice::InitHeadless().Ok();
     }
     return gpu.ok;
 }

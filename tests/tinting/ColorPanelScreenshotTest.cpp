@@ -31,7 +31,7 @@ class ColorPanelScreenshot : public ::testing::Test {
     void SetUp() override {
         VELMORA_REQUIRE_GPU();
         main_.emplace();
-        ASSERT_TRUE(main_->loaded.ok) << main_->loaded.error;
+        ASSERT_TRUE(main_->loaded.Ok()) << main_->loaded.Error();
         avatar_ = main_->scene.FindPath("Canvas/BodyPanel/Avatar")->GetComponent<BodyAvatar>();
         panel_ = main_->scene.FindComponent<LayerColorController>();
         ASSERT_TRUE(avatar_ && panel_);

@@ -30,7 +30,7 @@ class MainSceneWardrobe : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::SetQuiet(true);
-        ASSERT_TRUE(main_.loaded.ok) << main_.loaded.error;
+        ASSERT_TRUE(main_.loaded.Ok()) << main_.loaded.Error();
         Run(3);
         wardrobe = scene.FindComponent<WardrobeController>();
         binder = scene.FindComponent<ActiveAvatarBinder>();

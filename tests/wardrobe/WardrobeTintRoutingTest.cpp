@@ -27,7 +27,7 @@ class TintRouting : public ::testing::Test {
   protected:
     void SetUp() override {
         main_.emplace();
-        ASSERT_TRUE(main_->loaded.ok) << main_->loaded.error;
+        ASSERT_TRUE(main_->loaded.Ok()) << main_->loaded.Error();
         Scene& scene = main_->scene;
         avatar_ = scene.FindPath("Canvas/BodyPanel/Avatar")->GetComponent<BodyAvatar>();
         panel_ = scene.FindComponent<LayerColorController>();

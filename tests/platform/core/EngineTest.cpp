@@ -40,8 +40,8 @@ const char* SceneText = R"({"objects": [{"name": "Canvas", "components": [{"type
 int RunScene(Engine& engine) {
     Scene scene;
     EXPECT_EQ(Scene::Current(), &scene);
-    SceneLoadResult loaded = scene.LoadText(SceneText, "Engine.json");
-    EXPECT_TRUE(loaded.ok) << loaded.error;
+    Result<void> loaded = scene.LoadText(SceneText, "Engine.json");
+    EXPECT_TRUE(loaded.Ok()) << loaded.Error();
     engine.AddPhaseHook(FramePhase::AfterFrame, [](Scene&) { ++Engine::Get().State<Counter>().frames; });
     for (int i = 0; i < 3; ++i)
         scene.Step(1 / 60.0f);
@@ -70,7 +70,7 @@ TEST(EngineTest, ASecondEngineAfterTheFirstStartsWithNothingCarriedOver) {
     EXPECT_EQ(Scene::Current(), nullptr);
     {
         Scene scene; // an unregistered type is a load error in this engine
-        EXPECT_FALSE(scene.LoadText(SceneText, "Engine.json").ok);
+        EXPECT_FALSE(scene.LoadText(SceneText, "Engine.json").Ok());
     }
     RegisterPlatformTypes(second);
     EXPECT_EQ(RunScene(second), 3); // one hook, fresh counter: nothing of the first engine ran

@@ -59,7 +59,7 @@ TEST(SceneFileTest, BuildsObjectsFieldsAndReferencesThenRunsHooksBeforeCreation)
       "templates": [{"name": "Plot", "components": [{"type": "TestHolder", "other": "Canvas"}]}]
     })",
                                  "Fixture.json");
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(result.Ok()) << result.Error();
     EXPECT_EQ(g_order, (std::vector<std::string>{"hook", "create A"}));
     Object* a = scene.FindPath("Canvas/A");
     auto* h = a->GetComponent<Holder>();
@@ -111,17 +111,17 @@ TEST(SceneFileTest, MalformedFilesGiveAClearErrorAndLeaveNothingBehind) {
     for (const Case& c : cases) {
         Scene scene;
         auto r = scene.LoadText(c.text, "Bad.json");
-        EXPECT_FALSE(r.ok) << c.text.substr(0, 200);
-        EXPECT_EQ(r.error.rfind(c.expected, 0), 0u) << r.error.substr(0, 200);
+        ASSERT_FALSE(r.Ok()) << c.text.substr(0, 200);
+        EXPECT_EQ(r.Error().rfind(c.expected, 0), 0u) << r.Error().substr(0, 200);
         EXPECT_TRUE(scene.Roots().empty()) << c.text.substr(0, 200);
     }
     Scene scene;
     auto r = scene.LoadFile("/nonexistent/Main.json");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error.rfind(
+    ASSERT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error().rfind(
                   "Main.json: cannot read the scene file (cannot open /nonexistent/Main.json: No such", 0),
               0u)
-        << r.error;
+        << r.Error();
 }
 
 // A FIFO would block the open forever: it is refused at once, as a folder is (the program test
@@ -138,9 +138,9 @@ TEST(SceneFileTest, OnlyRegularFilesAreRead) {
             ADD_FAILURE() << path << ": the read never ended";
             ::close(::open(path.c_str(), O_WRONLY)); // let a blocked FIFO go
         }
-        SceneLoadResult r = load.get();
-        EXPECT_FALSE(r.ok) << path;
-        EXPECT_NE(r.error.find("not a regular file"), std::string::npos) << r.error;
+        Result<void> r = load.get();
+        ASSERT_FALSE(r.Ok()) << path;
+        EXPECT_NE(r.Error().find("not a regular file"), std::string::npos) << r.Error();
     }
 }
 
@@ -159,7 +159,7 @@ struct PieceFolder {
     void Write(const std::string& name, const std::string& text) const {
         std::ofstream(dir / name, std::ios::binary) << text;
     }
-    SceneLoadResult Load(Scene& scene, const std::string& text) const {
+    Result<void> Load(Scene& scene, const std::string& text) const {
         Write("Main.json", text);
         return scene.LoadFile((dir / "Main.json").string());
     }
@@ -186,7 +186,7 @@ TEST(SceneFileTest, IncludedPiecesBuildInPlaceWithOverridesAndTheirTemplates) {
     Scene scene;
     auto r = f.Load(scene, R"({"objects": [{"name": "Canvas", "children": [
       {"name": "Before"}, {"include": "Pieces/Panel.json"}, {"name": "After"}]}]})");
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.Ok()) << r.Error();
     Object* canvas = scene.Find("Canvas");
     ASSERT_EQ(canvas->ChildCount(), 3u);
     EXPECT_EQ(canvas->Child(1)->Name(), "Panel");
@@ -248,12 +248,12 @@ TEST(SceneFileTest, BadIncludesAreErrorsNamingThePlace) {
         SCOPED_TRACE(c.include);
         Scene scene;
         auto r = f.Load(scene, R"({"objects": [{"name": "Canvas", "children": [)" + c.include + "]}]}");
-        EXPECT_FALSE(r.ok);
-        EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
+        EXPECT_FALSE(r.Ok());
+        EXPECT_NE(r.Error().find(c.expected), std::string::npos) << r.Error();
         EXPECT_TRUE(scene.Roots().empty());
     }
     Scene scene;
     auto r = scene.LoadText(R"({"objects": [{"include": "Pieces/Two.json"}]})", "Text.json");
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("only be included from a scene file"), std::string::npos) << r.error;
+    EXPECT_FALSE(r.Ok());
+    EXPECT_NE(r.Error().find("only be included from a scene file"), std::string::npos) << r.Error();
 }

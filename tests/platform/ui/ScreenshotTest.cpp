@@ -29,7 +29,7 @@ Color32 At(const PngImage& p, int x, int yFromTop) {
 
 TEST(Screenshot, FixtureSceneLoadsItsDrawingComponents) {
     Scene scene;
-    ASSERT_TRUE(scene.LoadFile(Fixture).ok);
+    ASSERT_TRUE(scene.LoadFile(Fixture).Ok());
     auto* picture = scene.FindPath("Canvas/Picture")->GetComponent<Image>();
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->sprite);
@@ -49,7 +49,7 @@ TEST(Screenshot, FixtureSceneRendersToAPng) {
     VELMORA_REQUIRE_GPU();
     LogCapture log;
     Scene scene;
-    ASSERT_TRUE(scene.LoadFile(Fixture).ok);
+    ASSERT_TRUE(scene.LoadFile(Fixture).Ok());
     scene.Step(1 / 60.0f);
     auto file =
         std::filesystem::temp_directory_path() / ("velmora-shot-" + std::to_string(::getpid()) + ".png");
@@ -87,7 +87,7 @@ TEST(Screenshot, WritesAtomicallyAndSaysWhyItFailed) {
     namespace fs = std::filesystem;
     TempFolder t;
     Scene scene;
-    ASSERT_TRUE(scene.LoadFile(Fixture).ok);
+    ASSERT_TRUE(scene.LoadFile(Fixture).Ok());
     scene.Step(1 / 60.0f);
     t.Write("shot.png.tmp", "a file of the player's");
     fs::path victim = t.Write("victim.txt", "not to be overwritten");
