@@ -59,7 +59,7 @@ void CheckSlotManifest(std::string_view text) {
         if (!kept || kept.Value() != WorkingManifest) std::abort();
         return;
     }
-    for (const auto& [id, record] : ImportedSave::book)
+    for (const auto& [id, record] : ImportedSave::Run().book)
         for (const auto* p : {&record->sprite, &record->outlineSprite, &record->companionSprite})
             if (!p->file.empty() && !ImportedSave::IsUsableName(p->file)) std::abort();
 }
