@@ -195,7 +195,7 @@ bool BodyAvatar::Equip(const ClothingItem* item) {
     Color equipColor = ColorForEquip(item);
     float equipLift = LiftForEquip(item);
 
-    if (AllowsTwo(layer)) {
+    if (Wearing::AllowsTwo(layer)) {
         if (wearing_.IsWorn(layer, item->itemId)) return true;
         PushAccessory(*item, *slot, fills, equipColor, equipLift);
     } else {
@@ -212,7 +212,7 @@ bool BodyAvatar::Equip(const ClothingItem* item) {
 bool BodyAvatar::ToggleEquip(const ClothingItem* item) {
     if (!item) return false;
     if (!IsWearing(item)) return Equip(item);
-    if (AllowsTwo(item->layerName))
+    if (Wearing::AllowsTwo(item->layerName))
         RemoveOne(item);
     else
         UnequipLayer(item->layerName);

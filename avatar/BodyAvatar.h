@@ -2,7 +2,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "avatar/LayerMap.h"
@@ -76,7 +75,6 @@ class BodyAvatar : public Platform::Component {
     void ClearLayers(const std::vector<std::string>* layerNames);
     void ClearClothes();
     void StripAllClothes();
-    static bool AllowsTwo(std::string_view layerName) { return Wearing::AllowsTwo(layerName); }
     void CollectWornItemIds(std::string_view layerName, std::vector<std::string>* into) const;
     bool TryGetWearOnLayer(std::string_view layerName, EquippedSlot& slot) const;
     void BeginOutfitBatch(bool plainEquipColors);

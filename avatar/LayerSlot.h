@@ -66,7 +66,6 @@ class LayerSlot {
     bool PrefersLegacy() const { return preferLegacy_; }
     // The image whose colour and lift stand for the layer's colour.
     Image* PrimaryFill() const;
-    float ResolveCanvasSize() const;
     const std::optional<Paint>& LastPaint() const { return lastPaint_; }
     bool TryGetGradientEnd(Color& end) const;
 
@@ -87,6 +86,8 @@ class LayerSlot {
     void ResetPartScales();
 
   private:
+    // The side of the square a part is placed in: the avatar's, else the layer's, else 888.
+    float ResolveCanvasSize() const;
     void ApplyPartSprite(Image* image, Handle<Sprite> sprite, Color color) const;
     static void ApplyLegacySprite(Image* image, Handle<Sprite> sprite, Color color);
     static void ClearImage(Image* image);

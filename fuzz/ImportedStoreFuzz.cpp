@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImportedSave::Forget();
 
     if (data[0] & 1) {
-        Files::WriteText(dir / ImportedSave::DeletedName, text);
+        (void)Files::WriteText(dir / ImportedSave::DeletedName, text);
         ImportedSave::LoadDeleted();
         auto before = *ImportedSave::deletedIds;
         ImportedSave::WriteDeleted();
@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& id : *ImportedSave::deletedIds)
             if (!before.count(id)) std::abort();
     } else {
-        Files::CreateFolder(dir / ImportedSave::FolderName);
-        Files::WriteText(ImportedSave::ManifestPath(), text);
+        (void)Files::CreateFolder(dir / ImportedSave::FolderName);
+        (void)Files::WriteText(ImportedSave::ManifestPath(), text);
         ImportedSave::EnsureLoaded();
         for (const auto& [id, record] : ImportedSave::book)
             for (const auto* p : {&record->sprite, &record->outlineSprite, &record->companionSprite})

@@ -267,9 +267,9 @@ bool ImportedSave::BuiltinHidden() {
 
 void ImportedSave::SeedBuiltin() {
     if (BuiltinHidden()) return;
-    std::optional<std::string> text = Platform::Resources::LoadText(std::string(BuiltinResource) + "manifest");
-    if (!text || text->empty()) return;
-    auto read = JsonRecord::Read<ImportManifest>(*text);
+    auto text = Platform::Resources::LoadText(std::string(BuiltinResource) + "manifest");
+    if (!text || text.Value().empty()) return;
+    auto read = JsonRecord::Read<ImportManifest>(text.Value());
     if (!read) {
         Log::Warning("[Velmora] 读内置衣服失败：" + read.Error());
         return;

@@ -244,8 +244,8 @@ std::optional<std::vector<std::uint8_t>> ImportedSave::ReadSpriteBytes(std::stri
     if (file.substr(0, std::string_view(BuiltinPrefix).size()) == BuiltinPrefix) {
         if (!IsBuiltinName(file)) return std::nullopt;
         auto bytes = Platform::Resources::LoadBytes(std::string(BuiltinResource) + std::string(file));
-        if (!bytes || bytes->empty()) return std::nullopt;
-        return bytes;
+        if (!bytes || bytes.Value().empty()) return std::nullopt;
+        return std::move(bytes).Value();
     }
     if (!IsStoreFileName(file)) return std::nullopt;
     Path p = dir / std::string(file);

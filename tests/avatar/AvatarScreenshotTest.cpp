@@ -63,7 +63,7 @@ class AvatarScreenshot : public ::testing::Test {
 TEST_F(AvatarScreenshot, DefaultOutfitThenTintedPieces) {
     auto text = Resources::LoadText("Velmora/Catalogs/BodyPanelDefaults");
     ASSERT_TRUE(text);
-    Json defaults = Json::parse(*text);
+    Json defaults = Json::parse(text.Value());
     for (const auto& id : defaults["defaultOutfitItemIds"])
         Wear(id.get<std::string>().c_str());
     Settle();

@@ -15,7 +15,7 @@ using Velmora::Avatar::BodyAvatar;
 Manifest ShippedManifest() {
     auto text = Resources::LoadText("Velmora/Builtin3071/manifest");
     EXPECT_TRUE(text);
-    auto read = JsonRecord::Read<Manifest>(text ? *text : "");
+    auto read = JsonRecord::Read<Manifest>(text.ValueOr(""));
     EXPECT_TRUE(read);
     if (!read) return {};
     EXPECT_TRUE(read.Value().problems.empty());

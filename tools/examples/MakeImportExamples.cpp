@@ -110,7 +110,7 @@ void AddGroup(PsdWriter& w, const std::vector<std::string>& groups, std::vector<
 
 PsdWriter TemplateFile(const TagOf& tags) {
     auto map = TemplateLayerMap::Parse(
-        *Velmora::Platform::Files::ReadText(Root / "assets/Resources/Velmora/BodyPanelTemplateMap.txt"));
+        Velmora::Platform::Files::ReadText(Root / "assets/Resources/Velmora/BodyPanelTemplateMap.txt").Value());
     // One group per item, its layers in number order; the companions stay outside any group.
     std::map<std::pair<std::string, int>, std::vector<int>> items;
     std::vector<std::pair<std::string, int>> order;
