@@ -15,8 +15,9 @@ namespace {
 
 int RunScript(const TempFolder& t, const std::string& script) {
     auto file = t.Write("run.txt", script);
-    std::string cmd = "timeout 120 " + std::string(VELMORA_EXE) + " --headless --data-dir " + (t / "data").string() +
-                      " --cache-dir " + (t / "cache").string() + " --script " + file.string() + " >/dev/null 2>&1";
+    std::string cmd = "timeout 120 " + std::string(VELMORA_EXE) + " --headless --data-dir " +
+                      (t / "data").string() + " --cache-dir " + (t / "cache").string() + " --script " +
+                      file.string() + " >/dev/null 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
