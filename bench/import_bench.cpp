@@ -10,14 +10,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <malloc.h>
 #include <spawn.h>
 #include <string>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "bench/BenchEngine.h"
@@ -187,7 +187,8 @@ int RunRoute(bool grouped) {
     long grew = StatusKb("VmHWM:") - before;
     double budgetMb = (fileBytes + 3 * largest) / 1048576.0;
     std::printf("%s route: %zu items in %d frames\n", grouped ? "grouped" : "template", r.items, r.frames);
-    std::printf("  total %.1f ms, reader + encodes %.1f ms: %.2f x (goal 1.5 x)\n", r.total, base, r.total / base);
+    std::printf("  total %.1f ms, reader + encodes %.1f ms: %.2f x (goal 1.5 x)\n", r.total, base,
+                r.total / base);
     std::printf("  longest frame %.1f ms (goal 50 ms)\n", r.longestFrame);
     std::printf("  peak memory grew %.1f MB, budget %.1f MB (file %.1f MB + 3 x largest layer %.1f MB); "
                 "the plain reader + encodes grew %.1f MB\n",
@@ -208,8 +209,8 @@ int main(int argc, char** argv) {
         char* args[] = {argv[0], const_cast<char*>(route), nullptr};
         pid_t pid = 0;
         int child = 1;
-        if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args, environ) != 0 || waitpid(pid, &child, 0) < 0 ||
-            !WIFEXITED(child) || WEXITSTATUS(child) != 0)
+        if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args, environ) != 0 ||
+            waitpid(pid, &child, 0) < 0 || !WIFEXITED(child) || WEXITSTATUS(child) != 0)
             status = 1;
     }
     return status;

@@ -398,9 +398,11 @@ ImportedSave::PendingRef ImportedSave::TakeInBackground(Handle<Sprite> sprite) {
     pending->picture_ = NewPicture(sprite, name);
 
     std::vector<std::uint8_t> cached;
-    if (const std::vector<std::uint8_t>* png = nullptr; ImportedSpriteFrames::TryGetPng(sprite, png)) cached = *png;
+    if (const std::vector<std::uint8_t>* png = nullptr; ImportedSpriteFrames::TryGetPng(sprite, png))
+        cached = *png;
     int w = texture->Width(), h = texture->Height();
-    std::vector<Platform::Color32> pixels = cached.empty() ? texture->TakePixels() : std::vector<Platform::Color32>();
+    std::vector<Platform::Color32> pixels =
+        cached.empty() ? texture->TakePixels() : std::vector<Platform::Color32>();
     pending->bytes_ = pixels.size() * sizeof(Platform::Color32);
     DropSprite(sprite);
     // The folder is made here, never by the job: a store erased meanwhile must stay erased.
@@ -447,7 +449,8 @@ void ImportedSave::Abandon(const PendingRef& pending) {
     if (!pending || !pending->picture_) return;
     const std::string& name = pending->picture_->Data.file;
     handedOut.erase(name);
-    if (pending->state_.exchange(3, std::memory_order_acq_rel) == 1) (void)Files::DeleteFile(FolderPath() / name);
+    if (pending->state_.exchange(3, std::memory_order_acq_rel) == 1)
+        (void)Files::DeleteFile(FolderPath() / name);
 }
 
 void ImportedSave::DropSprite(Handle<Sprite> sprite) {

@@ -178,13 +178,15 @@ Platform::Routine PlayerImportButton::ImportGrouped(std::string path, std::strin
     }
     garments.clear();
     doc.reset();
-    FinishRoute(&guard, path, items,
-                {failure, fixedText, "这份 PSD 里没有能做成衣服的图层（整块铺满的底色图层会被跳过）。", false, true}, epoch,
-                *progress);
+    FinishRoute(
+        &guard, path, items,
+        {failure, fixedText, "这份 PSD 里没有能做成衣服的图层（整块铺满的底色图层会被跳过）。", false, true},
+        epoch, *progress);
 }
 
-void PlayerImportButton::FinishRoute(RouteGuard* guard, const std::string& path, PsdClothingBuilder::Items& items,
-                                     const RouteEnd& end, int epoch, const ImportProgress& progress) {
+void PlayerImportButton::FinishRoute(RouteGuard* guard, const std::string& path,
+                                     PsdClothingBuilder::Items& items, const RouteEnd& end, int epoch,
+                                     const ImportProgress& progress) {
     ReleaseWebFile(path);
     std::string message;
     if (!end.failure.empty()) {

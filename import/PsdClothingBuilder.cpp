@@ -6,9 +6,9 @@
 #include <set>
 
 #include "import/ImportedSpriteFrames.h"
-#include "platform/core/Routine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
+#include "platform/core/Routine.h"
 #include "platform/io/Strings.h"
 
 namespace Velmora::Import {
@@ -52,8 +52,8 @@ void PsdClothingBuilder::NoteImportedSprite() {
     }
 }
 
-Handle<Sprite> PsdClothingBuilder::CreateSprite(PsdDocument& doc, const PsdLayerInfo* layer, OwnedTextures* owned,
-                                                bool placeOnPanel) {
+Handle<Sprite> PsdClothingBuilder::CreateSprite(PsdDocument& doc, const PsdLayerInfo* layer,
+                                                OwnedTextures* owned, bool placeOnPanel) {
     if (!layer || layer->IsGroup || layer->IsGroupEnd) return {};
     if (!layer->HasPixels()) return CreateBlank(owned);
     auto rgba = doc.ReadRgba(*layer);
@@ -61,25 +61,27 @@ Handle<Sprite> PsdClothingBuilder::CreateSprite(PsdDocument& doc, const PsdLayer
     if (!rgba || !PsdPixels::ContentBounds(*rgba, layer->Width(), layer->Height(), left, top, right, bottom))
         return CreateBlank(owned);
     // Sampled straight from the layer's pixels: no cropped copy of a large layer.
-    const std::uint8_t* first = rgba->data() + (std::size_t(top) * std::size_t(layer->Width()) + std::size_t(left)) * 4;
+    const std::uint8_t* first =
+        rgba->data() + (std::size_t(top) * std::size_t(layer->Width()) + std::size_t(left)) * 4;
     std::int64_t docX = std::int64_t(left) + layer->Left, docY = std::int64_t(top) + layer->Top;
     return Cut(first, std::size_t(layer->Width()), right - left, bottom - top,
                static_cast<int>(std::clamp<std::int64_t>(docX, INT32_MIN, INT32_MAX)),
-               static_cast<int>(std::clamp<std::int64_t>(docY, INT32_MIN, INT32_MAX)), doc.Width(), doc.Height(),
+               static_cast<int>(std::clamp<std::int64_t>(docY, INT32_MIN, INT32_MAX)), doc.Width(),
+               doc.Height(), owned, placeOnPanel);
+}
+
+Handle<Sprite> PsdClothingBuilder::CreateSprite(std::span<const std::uint8_t> rgbaTopLeft, int width,
+                                                int height, int docX, int docY, int canvasWidth,
+                                                int canvasHeight, OwnedTextures* owned, bool placeOnPanel) {
+    if (width < 1 || height < 1 || rgbaTopLeft.size() < std::size_t(width) * std::size_t(height) * 4)
+        return {};
+    return Cut(rgbaTopLeft.data(), std::size_t(width), width, height, docX, docY, canvasWidth, canvasHeight,
                owned, placeOnPanel);
 }
 
-Handle<Sprite> PsdClothingBuilder::CreateSprite(std::span<const std::uint8_t> rgbaTopLeft, int width, int height,
-                                                int docX, int docY, int canvasWidth, int canvasHeight,
-                                                OwnedTextures* owned, bool placeOnPanel) {
-    if (width < 1 || height < 1 || rgbaTopLeft.size() < std::size_t(width) * std::size_t(height) * 4) return {};
-    return Cut(rgbaTopLeft.data(), std::size_t(width), width, height, docX, docY, canvasWidth, canvasHeight, owned,
-               placeOnPanel);
-}
-
-Handle<Sprite> PsdClothingBuilder::Cut(const std::uint8_t* topLeft, std::size_t rowPixels, int width, int height,
-                                       int docX, int docY, int canvasWidth, int canvasHeight, OwnedTextures* owned,
-                                       bool placeOnPanel) {
+Handle<Sprite> PsdClothingBuilder::Cut(const std::uint8_t* topLeft, std::size_t rowPixels, int width,
+                                       int height, int docX, int docY, int canvasWidth, int canvasHeight,
+                                       OwnedTextures* owned, bool placeOnPanel) {
     float m = static_cast<float>(std::max(canvasWidth, canvasHeight));
     float s = 1, c = 1;
     if (placeOnPanel) {
@@ -98,11 +100,15 @@ Handle<Sprite> PsdClothingBuilder::Cut(const std::uint8_t* topLeft, std::size_t 
     std::span<Color32> out = texture->MutablePixels();
     std::int64_t covered = 0;
     for (int i = 0; i < th; ++i) {
-        int sy = height < 2 ? 0 : static_cast<int>(std::min<std::int64_t>(height - 1, std::int64_t(i) * height / th));
+        int sy = height < 2
+                     ? 0
+                     : static_cast<int>(std::min<std::int64_t>(height - 1, std::int64_t(i) * height / th));
         const std::uint8_t* row = topLeft + std::size_t(sy) * rowPixels * 4;
         Color32* dst = out.data() + std::size_t(th - 1 - i) * std::size_t(tw);
         for (int j = 0; j < tw; ++j) {
-            int sx = width < 2 ? 0 : static_cast<int>(std::min<std::int64_t>(width - 1, std::int64_t(j) * width / tw));
+            int sx = width < 2
+                         ? 0
+                         : static_cast<int>(std::min<std::int64_t>(width - 1, std::int64_t(j) * width / tw));
             const std::uint8_t* p = row + std::size_t(sx) * 4;
             dst[j] = Color32{p[0], p[1], p[2], p[3]};
             if (p[3] > 16) ++covered;
@@ -120,7 +126,8 @@ Handle<Sprite> PsdClothingBuilder::Cut(const std::uint8_t* topLeft, std::size_t 
         float fw = static_cast<float>(width), fh = static_cast<float>(height);
         float ax = (static_cast<float>(docX) + fw / 2) * c - c * static_cast<float>(canvasWidth) / 2;
         float ay = c * static_cast<float>(canvasHeight) / 2 - (static_cast<float>(docY) + fh / 2) * c;
-        Vector2 size = c < 1 ? Vector2{static_cast<float>(tw), static_cast<float>(th)} : Vector2{c * fw, c * fh};
+        Vector2 size =
+            c < 1 ? Vector2{static_cast<float>(tw), static_cast<float>(th)} : Vector2{c * fw, c * fh};
         ImportedSpriteFrames::Remember(sprite, {ax, ay}, size);
     }
     NoteImportedSprite();
@@ -136,7 +143,9 @@ std::string PsdClothingBuilder::LayerForTag(const Data::ClothingCatalog* catalog
         if (tag && !tag->layers.empty()) {
             const auto& layers = tag->layers;
             if (layers.size() == 1 || groupName.empty()) return layers.front();
-            auto holds = [&](std::string_view code) { return std::find(layers.begin(), layers.end(), code) != layers.end(); };
+            auto holds = [&](std::string_view code) {
+                return std::find(layers.begin(), layers.end(), code) != layers.end();
+            };
             auto has = [&](std::string_view word) { return groupName.find(word) != std::string_view::npos; };
             if (has("角") && holds("J")) return "J";
             if (has("兽耳") && holds("SE")) return "SE";
@@ -152,7 +161,8 @@ std::string PsdClothingBuilder::LayerForTag(const Data::ClothingCatalog* catalog
 int PsdClothingBuilder::CountLayers(const std::vector<PsdGarment>* garments) {
     if (!garments) return 0;
     int n = 0;
-    for (const PsdGarment& g : *garments) n += static_cast<int>(g.Fills.size() + g.Outlines.size());
+    for (const PsdGarment& g : *garments)
+        n += static_cast<int>(g.Fills.size() + g.Outlines.size());
     return n;
 }
 
@@ -179,14 +189,16 @@ class PictureQueue {
     PictureQueue& operator=(const PictureQueue&) = delete;
     // A route stopped before it collected leaves no picture files behind.
     ~PictureQueue() {
-        for (const PendingRef& p : uncollected_) ImportedSave::Abandon(p);
+        for (const PendingRef& p : uncollected_)
+            ImportedSave::Abandon(p);
     }
 
     bool HasRoomFor(Handle<Sprite> sprite) {
         std::erase_if(working_, [](const PendingRef& p) { return p->Done(); });
         if (working_.size() >= std::size_t(PsdClothingBuilder::MaxPicturesInFlight)) return false;
         std::size_t bytes = 0;
-        for (const PendingRef& p : working_) bytes += p->Bytes();
+        for (const PendingRef& p : working_)
+            bytes += p->Bytes();
         const Texture* t = sprite ? sprite->GetTexture().Get() : nullptr;
         std::size_t next = t ? std::size_t(t->Width()) * std::size_t(t->Height()) * 4 : 0;
         return bytes == 0 || bytes + next <= ceiling_;
@@ -208,7 +220,8 @@ class PictureQueue {
         return p;
     }
     // The stored pictures of `pending`, in order; the ones the store could not write are lost.
-    std::vector<ImportedSave::PictureRef> Collect(const std::vector<PendingRef>& pending, ImportProgress* progress) {
+    std::vector<ImportedSave::PictureRef> Collect(const std::vector<PendingRef>& pending,
+                                                  ImportProgress* progress) {
         std::vector<ImportedSave::PictureRef> out;
         for (const PendingRef& p : pending)
             if (ImportedSave::PictureRef picture = Collect(p, progress)) out.push_back(std::move(picture));
@@ -254,8 +267,9 @@ struct Slice {
 // One layer of a route: cut (a grouped route drops solid plates), handed to the queue once it has
 // room, reported, then a pause when the slice is full. `out` stays none for a layer that gives no
 // picture; a cancelled route stops while it waits.
-Platform::Routine CutLayer(PsdDocument* doc, const PsdLayerInfo* layer, bool templateRoute, PictureQueue* queue,
-                           Slice* slice, ImportProgress* progress, std::string tag, PendingRef* out) {
+Platform::Routine CutLayer(PsdDocument* doc, const PsdLayerInfo* layer, bool templateRoute,
+                           PictureQueue* queue, Slice* slice, ImportProgress* progress, std::string tag,
+                           PendingRef* out) {
     Handle<Sprite> s = PsdClothingBuilder::CreateSprite(*doc, layer, nullptr, templateRoute);
     if (!s) {
         if (progress) ++progress->Lost;
@@ -300,16 +314,16 @@ void AttachPictures(Data::ClothingItem& item, std::vector<ImportedSave::PictureR
     std::vector<ImportedSave::PictureRef> extraLines;
     if (lines.size() > 1) extraLines.assign(lines.begin() + 1, lines.end());
     ImportedSave::Attach(&item, fills.front(), lines.empty() ? nullptr : lines.front(),
-                         extraFills.empty() ? nullptr : &extraFills, extraLines.empty() ? nullptr : &extraLines,
-                         nullptr);
+                         extraFills.empty() ? nullptr : &extraFills,
+                         extraLines.empty() ? nullptr : &extraLines, nullptr);
 }
 
 } // namespace
 
 Platform::Routine PsdClothingBuilder::FromGarments(PsdDocument* doc, const std::vector<PsdGarment>* garments,
                                                    std::string layerName, std::string idPrefix,
-                                                   ImportedWardrobe* wardrobe, std::int64_t firstIndex, Items* items,
-                                                   std::string progressTag,
+                                                   ImportedWardrobe* wardrobe, std::int64_t firstIndex,
+                                                   Items* items, std::string progressTag,
                                                    std::function<std::string(const PsdGarment&)> resolveTag,
                                                    ImportProgress* progress) {
     if (!items) co_return;
@@ -333,7 +347,8 @@ Platform::Routine PsdClothingBuilder::FromGarments(PsdDocument* doc, const std::
         if (tag.empty() && resolveTag) tag = resolveTag(garment);
         if (tag.empty()) tag = garment.GroupName;
 
-        for (auto [list, out] : {std::pair{&garment.Fills, &plan.fills}, std::pair{&garment.Outlines, &plan.lines}}) {
+        for (auto [list, out] :
+             {std::pair{&garment.Fills, &plan.fills}, std::pair{&garment.Outlines, &plan.lines}}) {
             for (const PsdLayerInfo* l : *list) {
                 PendingRef p;
                 co_await CutLayer(doc, l, false, &queue, &slice, progress, tag, &p);
@@ -346,7 +361,8 @@ Platform::Routine PsdClothingBuilder::FromGarments(PsdDocument* doc, const std::
         plans.push_back(std::move(plan));
     }
     // A cancelled route waits too, so that what its jobs wrote is gone when it ends.
-    while (!queue.AllDone()) co_await Platform::NextFrame{};
+    while (!queue.AllDone())
+        co_await Platform::NextFrame{};
     if (cancelled || (progress && progress->IsCancelled())) co_return;
     for (Planned& plan : plans) {
         std::vector<PictureRef> fillPictures = queue.Collect(plan.fills, progress);
@@ -371,9 +387,10 @@ std::shared_ptr<Data::ClothingItem> PsdClothingBuilder::PartBucket::ToItem() {
     return item;
 }
 
-Platform::Routine PsdClothingBuilder::FromTemplate(PsdDocument* doc, const TemplateLayerMap::Map* map,
-                                                   ImportedWardrobe* wardrobe, Items* items, ImportProgress* progress,
-                                                   std::function<std::string(const std::string&)> layerToTag) {
+Platform::Routine
+PsdClothingBuilder::FromTemplate(PsdDocument* doc, const TemplateLayerMap::Map* map,
+                                 ImportedWardrobe* wardrobe, Items* items, ImportProgress* progress,
+                                 std::function<std::string(const std::string&)> layerToTag) {
     if (!wardrobe) ImportedWardrobe::Ensure();
     if (!doc || !map || !items) co_return;
     auto mapped = [&](const PsdLayerInfo& layer) -> const TemplatePart* {
@@ -408,7 +425,8 @@ Platform::Routine PsdClothingBuilder::FromTemplate(PsdDocument* doc, const Templ
         if (progress && progress->IsCancelled()) break;
     }
     // A cancelled route waits too, so that what its jobs wrote is gone when it ends.
-    while (!queue.AllDone()) co_await Platform::NextFrame{};
+    while (!queue.AllDone())
+        co_await Platform::NextFrame{};
     if (progress && progress->IsCancelled()) co_return;
     for (auto& [entry, pending] : taken) {
         PictureRef picture = queue.Collect(pending, progress);
@@ -447,7 +465,8 @@ bool PsdClothingBuilder::IsPlate(Handle<Sprite> sprite) {
     return s && s->Name() == "plate";
 }
 
-void PsdClothingBuilder::DropSolidPlates(std::vector<Handle<Sprite>>& fills, std::vector<Handle<Sprite>>& outlines) {
+void PsdClothingBuilder::DropSolidPlates(std::vector<Handle<Sprite>>& fills,
+                                         std::vector<Handle<Sprite>>& outlines) {
     for (auto* list : {&fills, &outlines}) {
         std::erase_if(*list, [](Handle<Sprite> s) {
             if (!IsPlate(s)) return false;
@@ -467,7 +486,8 @@ void PsdClothingBuilder::DestroySprite(Handle<Sprite> sprite) {
 }
 
 void PsdClothingBuilder::DestroySprites(std::vector<Handle<Sprite>>& sprites) {
-    for (Handle<Sprite> s : sprites) DestroySprite(s);
+    for (Handle<Sprite> s : sprites)
+        DestroySprite(s);
     sprites.clear();
 }
 

@@ -94,16 +94,17 @@ class PsdClothingBuilder {
     static Platform::Handle<Platform::Sprite> CreateSprite(PsdDocument& doc, const PsdLayerInfo* layer,
                                                            OwnedTextures* owned, bool placeOnPanel);
     // `rgbaTopLeft` holds width x height pixels, rows from the top.
-    static Platform::Handle<Platform::Sprite> CreateSprite(std::span<const std::uint8_t> rgbaTopLeft, int width,
-                                                           int height, int docX, int docY, int canvasWidth,
-                                                           int canvasHeight, OwnedTextures* owned,
-                                                           bool placeOnPanel);
+    static Platform::Handle<Platform::Sprite> CreateSprite(std::span<const std::uint8_t> rgbaTopLeft,
+                                                           int width, int height, int docX, int docY,
+                                                           int canvasWidth, int canvasHeight,
+                                                           OwnedTextures* owned, bool placeOnPanel);
 
     // Grouped route: one item per garment, pictures at their pixel size, solid plates dropped.
     // Every pointer must outlive the routine.
     static Platform::Routine FromGarments(PsdDocument* doc, const std::vector<PsdGarment>* garments,
-                                          std::string layerName, std::string idPrefix, ImportedWardrobe* wardrobe,
-                                          std::int64_t firstIndex, Items* items, std::string progressTag,
+                                          std::string layerName, std::string idPrefix,
+                                          ImportedWardrobe* wardrobe, std::int64_t firstIndex, Items* items,
+                                          std::string progressTag,
                                           std::function<std::string(const PsdGarment&)> resolveTag,
                                           ImportProgress* progress);
     // Template route: items by the template map, pictures scaled onto the 888-unit panel canvas.
@@ -126,9 +127,9 @@ class PsdClothingBuilder {
     static Platform::Handle<Platform::Sprite> CreateBlank(OwnedTextures* owned);
     static void NoteImportedSprite();
     // `topLeft` is the first pixel of a width x height box in rows of `rowPixels` pixels.
-    static Platform::Handle<Platform::Sprite> Cut(const std::uint8_t* topLeft, std::size_t rowPixels, int width,
-                                                  int height, int docX, int docY, int canvasWidth, int canvasHeight,
-                                                  OwnedTextures* owned, bool placeOnPanel);
+    static Platform::Handle<Platform::Sprite> Cut(const std::uint8_t* topLeft, std::size_t rowPixels,
+                                                  int width, int height, int docX, int docY, int canvasWidth,
+                                                  int canvasHeight, OwnedTextures* owned, bool placeOnPanel);
 };
 
 } // namespace Velmora::Import

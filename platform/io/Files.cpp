@@ -57,8 +57,7 @@ constexpr std::size_t MaxNameInTemp = 200;
 
 Result<void> AtomicWrite(const fs::path& file, std::span<const std::uint8_t> bytes, bool replace = true) {
     std::string name = file.filename().string();
-    if (name.empty() || name == "." || name == "..")
-        return Fail("not a file path: " + file.string());
+    if (name.empty() || name == "." || name == "..") return Fail("not a file path: " + file.string());
     fs::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
     // Dot first and no picture extension at the end: listings and picture sweeps pass it by.
@@ -193,8 +192,7 @@ bool Files::IsFolder(const Path& p) {
 Result<void> Files::CreateFolder(const Path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec && !IsFolder(folder))
-        return Fail("cannot create " + folder.string() + ": " + ec.message());
+    if (ec && !IsFolder(folder)) return Fail("cannot create " + folder.string() + ": " + ec.message());
     if (!IsFolder(folder)) return Fail("not a folder: " + folder.string());
     return {};
 }
@@ -207,8 +205,7 @@ std::vector<std::string> Files::ListFolders(const Path& folder) {
 }
 
 Result<void> Files::DeleteFile(const Path& file) {
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
-        return Fail(Describe("cannot delete", file, errno));
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) return Fail(Describe("cannot delete", file, errno));
     return {};
 }
 
@@ -222,8 +219,7 @@ Result<void> Files::DeleteFolder(const Path& folder) {
         fs::path r = fs::weakly_canonical(root, rootEc);
         if (!rootEc && StrictlyInside(target, r)) allowed = true;
     }
-    if (!allowed)
-        return Fail("refusing to delete outside the data and cache folders: " + folder.string());
+    if (!allowed) return Fail("refusing to delete outside the data and cache folders: " + folder.string());
     // What was checked is what goes: the resolved path, never a link's other end.
     fs::remove_all(target, ec);
     if (ec) return Fail("cannot delete " + folder.string() + ": " + ec.message());

@@ -100,8 +100,9 @@ TEST(ImportRoundTrip, ReloadedItemsAreWornWithTheirPixelsAndFrames) {
     const Patch fill{5, 7, 10, 6, 20}, line{30, 40, 4, 5, 80}, trousers{40, 2, 7, 3, 140};
     PsdWriter w;
     w.width = w.height = 64;
-    w.layers = {PsdWriter::GroupEnd(),          Layer("上色", fill), Layer("线稿", line), PsdWriter::GroupStart("衣服"),
-                PsdWriter::GroupEnd(),          Layer("线稿", trousers), PsdWriter::GroupStart("裤子")};
+    w.layers = {PsdWriter::GroupEnd(),         Layer("上色", fill),   Layer("线稿", line),
+                PsdWriter::GroupStart("衣服"), PsdWriter::GroupEnd(), Layer("线稿", trousers),
+                PsdWriter::GroupStart("裤子")};
     auto psd = files.Path() / "衣服.psd";
     ASSERT_TRUE(Platform::Files::WriteBytes(psd, w.Write()));
 

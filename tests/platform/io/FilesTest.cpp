@@ -81,7 +81,8 @@ TEST_F(FilesTest, NewFilesNeverReplaceOneOfTheSameName) {
     EXPECT_FALSE(r);
     EXPECT_NE(r.Error().find("p1.png"), std::string::npos);
     EXPECT_EQ(Files::ReadBytes(f), first) << "the file already there is kept";
-    EXPECT_EQ(Files::ListFiles(tmp_ / "data"), (std::vector<std::string>{"p1.png"})) << "no temporary is left";
+    EXPECT_EQ(Files::ListFiles(tmp_ / "data"), (std::vector<std::string>{"p1.png"}))
+        << "no temporary is left";
 }
 
 // Whole-file reads stop at a cap, with an error that says so; text files have one by default.
