@@ -45,8 +45,9 @@ double Median(std::vector<double> v) {
 }
 
 // A tag "Bench<N>" on the tops' layer holding n items, each with a sprite of its own (so every
-// one is a new thumbnail), drawn from the shipped tops in turn.
-void AddBenchTag(ClothingCatalog& cat, int n) {
+// one is a new thumbnail), drawn from the shipped tops in turn. With ownTextures each also gets a
+// copy of the picture, as imported items have their own.
+void AddBenchTag(ClothingCatalog& cat, int n, bool ownTextures) {
     std::vector<ClothingItem> tops;
     for (const ClothingItem& item : cat.items)
         if (item.layerName == "YF" && item.sprite) tops.push_back(item);
@@ -55,7 +56,15 @@ void AddBenchTag(ClothingCatalog& cat, int n) {
     for (int i = 0; i < n; ++i) {
         ClothingItem item = tops[static_cast<std::size_t>(i) % tops.size()];
         item.itemId = "YF_bench" + std::to_string(n) + "_" + std::to_string(i);
-        item.sprite = Sprite::CreateFull(item.sprite->GetTexture(), item.itemId + "_S1");
+        Handle<Texture> texture = item.sprite->GetTexture();
+        if (ownTextures) {
+            auto pixels = texture->ReadPixels();
+            Handle<Texture> copy = Texture::Create(texture->Width(), texture->Height(), item.itemId);
+            if (pixels) copy->SetPixels(*pixels);
+            copy->Apply(true);
+            texture = copy;
+        }
+        item.sprite = Sprite::CreateFull(texture, item.itemId + "_S1");
         cat.items.push_back(item);
     }
 }
@@ -99,8 +108,8 @@ int main(int argc, char** argv) {
     auto* wardrobe = scene.FindComponent<WardrobeController>();
     auto* cat = const_cast<ClothingCatalog*>(wardrobe->Catalog());
     cat->items.reserve(cat->items.size() + 300); // the grid's item pointers stay put
-    AddBenchTag(*cat, 24);
-    AddBenchTag(*cat, 200);
+    AddBenchTag(*cat, 24, true);
+    AddBenchTag(*cat, 200, false);
     scene.FindComponent<Velmora::Avatar::ActiveAvatarBinder>()->ResetToDefaultOutfit();
 
     wardrobe->ShowCategory("Bench24", false);

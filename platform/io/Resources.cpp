@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/image/Png.h"
+#include "platform/image/SpriteAtlas.h"
 #include "platform/io/Files.h"
 #include "platform/io/RecordAssets.h"
 #include "platform/io/Strings.h"
@@ -222,6 +223,15 @@ Handle<Sprite> Resources::LoadSprite(std::string_view path) {
     s->SetResourcePath(std::string(path));
     cache.sprites[std::string(path)] = s;
     return s;
+}
+
+void Resources::PackSprites(std::string_view prefix) {
+    Cache& cache = TheCache();
+    std::vector<Handle<Sprite>> sprites;
+    for (auto& [path, s] : cache.sprites)
+        if (s && std::string_view(path).starts_with(prefix)) sprites.push_back(s);
+    for (Handle<Texture>& page : SpriteAtlas::Pack(sprites))
+        cache.textures["#SpriteAtlas/" + std::to_string(page.Id())] = page;
 }
 
 void Resources::ClearCache() {

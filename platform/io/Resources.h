@@ -43,6 +43,10 @@ class Resources {
     // Pictures, cached by path for the run; the cache owns them.
     static Handle<Texture> LoadTexture(std::string_view path);
     static Handle<Sprite> LoadSprite(std::string_view path);
+    // Moves the loaded sprites whose resource path starts with `prefix` onto shared atlas pages
+    // where they draw the same (SpriteAtlas); the pages go with the cache. Sprites packed before
+    // stay where they are.
+    static void PackSprites(std::string_view prefix);
     // Forgets the cache and destroys the cached pictures and record assets (tests, root changes).
     static void ClearCache();
 };
