@@ -3,6 +3,7 @@
 #include "actions/AvatarRandomButton.h"
 #include "avatar/ClothingCatalog.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/io/Settings.h"
 #include "platform/io/Strings.h"
 #include "tinting/TintStyle.h"
@@ -53,8 +54,10 @@ std::span<const std::string_view> RandomSettingsPanel::FixedLayers(int group) {
 }
 
 Platform::Handle<RandomSettingsPanel>& RandomSettingsPanel::CurrentHandle() {
-    static Platform::Handle<RandomSettingsPanel> current;
-    return current;
+    struct Slot {
+        Platform::Handle<RandomSettingsPanel> current;
+    };
+    return Platform::Engine::Get().State<Slot>().current;
 }
 
 RandomSettingsPanel* RandomSettingsPanel::Current() { return CurrentHandle().Get(); }

@@ -7,6 +7,7 @@
 #include "import/PlayerImportButton.h"
 #include "pad/PadHost.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/image/Png.h"
 #include "platform/io/Files.h"
@@ -210,7 +211,10 @@ void SaveMaletaHistory::Paint() {
 }
 
 Handle<Sprite> SaveMaletaHistory::FrameSprite() {
-    static Handle<Sprite> sprite;
+    struct Frame {
+        Handle<Sprite> sprite;
+    };
+    Handle<Sprite>& sprite = Platform::Engine::Get().State<Frame>().sprite;
     if (sprite.Get()) return sprite;
     Handle<Texture> texture = Texture::Create(64, 64, "suitcase frame");
     Texture* t = texture.Get();

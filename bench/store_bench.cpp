@@ -117,7 +117,7 @@ void BM_FullWriteAtOnce(benchmark::State& state) {
     Scene scene;
     ImportedSave::EnsureLoaded();
     for (auto _ : state) {
-        ImportedSave::imagesDirty = true;
+        ImportedSave::Run().imagesDirty = true;
         ImportedSave::FlushNow();
     }
     Drop(scene);
@@ -131,7 +131,7 @@ void BM_FullWritePumped(benchmark::State& state) {
     ImportedSave::EnsureLoaded();
     for (auto _ : state) {
         ImportedSave::RequestFullWrite();
-        while (ImportedSave::pumping)
+        while (ImportedSave::Run().pumping)
             scene.Step(1.0f / 60);
     }
     Drop(scene);

@@ -74,6 +74,7 @@ function(velmora_tests)
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*Test.cpp)
     add_executable(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE velmora_testsupport)
+    target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/app/SanitizerDefaults.cpp)
     gtest_discover_tests(${exe}
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
       DISCOVERY_MODE PRE_TEST
@@ -82,7 +83,6 @@ function(velmora_tests)
 
   if(TARGET app_tests)
     target_compile_definitions(app_tests PRIVATE VELMORA_EXE="$<TARGET_FILE:velmora>")
-    target_sources(app_tests PRIVATE ${PROJECT_SOURCE_DIR}/app/LeakSuppressions.cpp)
     add_dependencies(app_tests velmora)
     # The real window under a virtual display; skipped where xvfb-run or xdotool are missing.
     add_test(NAME e2e.WindowUnderXvfb

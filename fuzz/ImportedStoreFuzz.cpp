@@ -49,18 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] & 1) {
         (void)Files::WriteText(dir / ImportedSave::DeletedName, text);
         ImportedSave::LoadDeleted();
-        auto before = *ImportedSave::deletedIds;
+        auto before = *ImportedSave::Run().deletedIds;
         ImportedSave::WriteDeleted();
-        ImportedSave::deletedIds.reset();
+        ImportedSave::Run().deletedIds.reset();
         ImportedSave::LoadDeleted();
         // Ids that could not survive a line of their own are never written.
-        for (const auto& id : *ImportedSave::deletedIds)
+        for (const auto& id : *ImportedSave::Run().deletedIds)
             if (!before.count(id)) std::abort();
     } else {
         (void)Files::CreateFolder(dir / ImportedSave::FolderName);
         (void)Files::WriteText(ImportedSave::ManifestPath(), text);
         ImportedSave::EnsureLoaded();
-        for (const auto& [id, record] : ImportedSave::book)
+        for (const auto& [id, record] : ImportedSave::Run().book)
             for (const auto* p : {&record->sprite, &record->outlineSprite, &record->companionSprite})
                 if (!p->file.empty() && !ImportedSave::IsUsableName(p->file)) std::abort();
         if (ImportedSave::RewriteManifest()) {

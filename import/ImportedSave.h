@@ -129,30 +129,34 @@ class ImportedSave {
     static constexpr float OutfitDelay = 0.6f;
     static constexpr const char* StoragePrompt = "本地空间不够，关掉页面后要重新导入。";
 
-    // State.
-    static inline bool loaded = false;   // the store was loaded, or reset, in this run
-    static inline bool suppress = false; // while true, outfit changes are not noted
-    static inline bool imagesDirty = false;
-    static inline bool outfitDirty = false;
-    static inline bool flush = false;
-    static inline bool pumping = false;
-    static inline int epoch = 0;
-    static inline std::int64_t fileSerial = 0;
-    static inline std::optional<ImportManifest> pendingOutfit;
-    static inline Platform::OrderedMap<std::string, std::shared_ptr<SavedItem>> book;
-    static inline std::unordered_set<std::string> stickyResident;
-    static inline std::optional<std::set<std::string>> deletedIds;
-    // Set when this run's manifest could not be read: nothing on disk is swept until the next run.
-    static inline bool sweepBlocked = false;
-    // Picture names Take handed out that no record holds yet; the sweep keeps them.
-    static inline std::unordered_set<std::string> handedOut;
+    // What the store keeps in memory for this run; it lives in the engine.
+    struct RunState {
+        bool loaded = false;   // the store was loaded, or reset, in this run
+        bool suppress = false; // while true, outfit changes are not noted
+        bool imagesDirty = false;
+        bool outfitDirty = false;
+        bool flush = false;
+        bool pumping = false;
+        bool fullWriteRunning = false;
+        int epoch = 0;
+        std::int64_t fileSerial = 0;
+        std::optional<ImportManifest> pendingOutfit;
+        Platform::OrderedMap<std::string, std::shared_ptr<SavedItem>> book;
+        std::unordered_set<std::string> stickyResident;
+        std::optional<std::set<std::string>> deletedIds;
+        // Set when this run's manifest could not be read: nothing on disk is swept until the next run.
+        bool sweepBlocked = false;
+        // Picture names Take handed out that no record holds yet; the sweep keeps them.
+        std::unordered_set<std::string> handedOut;
 
-    // Where the store finds the avatar and the catalog in use. The character-template binder sets
-    // these; without them the store takes any avatar in the scene and no catalog.
-    static inline std::function<Avatar::BodyAvatar*()> ActiveAvatarSource;
-    static inline std::function<const Data::ClothingCatalog*()> ActiveCatalogSource;
-    // Where a failed write's prompt goes (the import pad sets it).
-    static inline std::function<void(const std::string&)> NotifyStorage;
+        // Where the store finds the avatar and the catalog in use. The character-template binder
+        // sets these; without them the store takes any avatar in the scene and no catalog.
+        std::function<Avatar::BodyAvatar*()> ActiveAvatarSource;
+        std::function<const Data::ClothingCatalog*()> ActiveCatalogSource;
+        // Where a failed write's prompt goes (the import pad sets it).
+        std::function<void(const std::string&)> NotifyStorage;
+    };
+    static RunState& Run();
 
     // Paths.
     static Path FolderPath();
@@ -171,7 +175,7 @@ class ImportedSave {
 
     // Outfit at start.
     static bool TryApplyOutfit(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog);
-    static void SetSuppress(bool value) { suppress = value; }
+    static void SetSuppress(bool value) { Run().suppress = value; }
 
     // Built-in pack.
     static bool BuiltinHidden();
@@ -243,7 +247,7 @@ class ImportedSave {
     // Authoring.
     static int PublishBuiltin(const Path& folder);
     static void MarkStickyResident(const std::string& itemId);
-    static void ClearStickyResidents() { stickyResident.clear(); }
+    static void ClearStickyResidents() { Run().stickyResident.clear(); }
 
     // Save pump.
     static void NoteOutfitChanged();
@@ -290,7 +294,6 @@ class ImportedSave {
     // One item of a full write: its record refreshed, or made with its loaded pictures written.
     static std::shared_ptr<SavedItem> WriteItem(const ClothingItem& item, const Path& dir,
                                                 std::unordered_set<std::string>& keep);
-    static inline bool fullWriteRunning = false;
 };
 
 } // namespace Velmora::Import

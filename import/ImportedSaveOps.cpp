@@ -40,17 +40,17 @@ bool Named(const ImportedSave::SavedSprite& p) {
 
 // Clears the flags and raises the epoch, so no write from before a reset can land.
 void Supersede() {
-    ImportedSave::pendingOutfit.reset();
-    ImportedSave::imagesDirty = false;
-    ImportedSave::outfitDirty = false;
-    ImportedSave::flush = false;
-    ++ImportedSave::epoch;
+    ImportedSave::Run().pendingOutfit.reset();
+    ImportedSave::Run().imagesDirty = false;
+    ImportedSave::Run().outfitDirty = false;
+    ImportedSave::Run().flush = false;
+    ++ImportedSave::Run().epoch;
 }
 
 // A store whose manifest could not be read (in this run or an earlier one) holds pictures no record
 // names: it is kept aside, never deleted.
 bool MustKeep(const ImportedSave::Path& folder) {
-    if (ImportedSave::sweepBlocked) return true;
+    if (ImportedSave::Run().sweepBlocked) return true;
     std::vector<std::string> names = Files::ListFiles(folder);
     return std::any_of(names.begin(), names.end(), ImportedSave::IsDamagedManifestName);
 }
@@ -72,7 +72,7 @@ bool RetireStore(std::string& error) {
 }
 
 struct LowerSuppress {
-    ~LowerSuppress() { ImportedSave::suppress = false; }
+    ~LowerSuppress() { ImportedSave::Run().suppress = false; }
 };
 
 } // namespace
@@ -89,11 +89,11 @@ void ImportedSave::DeleteOne(const ClothingItem* item) {
     if (!item || item->itemId.empty()) return;
     const std::string id = item->itemId; // the item may go away below
     EnsureLoaded();
-    ++epoch;
-    imagesDirty = false;
-    outfitDirty = false;
+    ++Run().epoch;
+    Run().imagesDirty = false;
+    Run().outfitDirty = false;
     RememberDeleted(id);
-    book.Erase(id);
+    Run().book.Erase(id);
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->Remove(id);
     std::string error;
     if (!RewriteManifest(&error)) Log::Warning("[Velmora] 删除部件失败：" + error);
@@ -101,12 +101,12 @@ void ImportedSave::DeleteOne(const ClothingItem* item) {
 
 void ImportedSave::Erase() {
     LowerSuppress lower;
-    pendingOutfit.reset();
-    suppress = true;
+    Run().pendingOutfit.reset();
+    Run().suppress = true;
     Supersede();
-    loaded = true;
-    book.Clear();
-    stickyResident.clear();
+    Run().loaded = true;
+    Run().book.Clear();
+    Run().stickyResident.clear();
     std::string error;
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->ClearAll();
     if (RetireStore(error)) {
@@ -120,13 +120,13 @@ void ImportedSave::Erase() {
 
 void ImportedSave::UseBuiltin() {
     LowerSuppress lower;
-    suppress = true;
+    Run().suppress = true;
     Supersede();
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->ClearAll();
-    book.Clear();
+    Run().book.Clear();
     std::string error;
     if (!RetireStore(error)) Log::Warning("[Velmora] 清空衣柜失败：" + error);
-    loaded = true;
+    Run().loaded = true;
     Platform::Settings::DeleteKey(BuiltinHiddenKey);
     (void)Platform::Settings::Save();
     SeedBuiltin();
@@ -150,7 +150,7 @@ void ImportedSave::LoadPage(const Data::ClothingCatalog* catalog, std::string_vi
     std::vector<std::shared_ptr<ClothingItem>> items;
     registry->CopyItems(items);
     for (const auto& item : items) {
-        if (item->itemId.empty() || !book.Contains(item->itemId)) continue;
+        if (item->itemId.empty() || !Run().book.Contains(item->itemId)) continue;
         if (avatar && avatar->IsWearing(item.get()))
             EnsureResident(item.get());
         else if (shown.count(item->itemId))
@@ -162,7 +162,7 @@ void ImportedSave::LoadPage(const Data::ClothingCatalog* catalog, std::string_vi
 
 void ImportedSave::EnsureResident(const ClothingItem* item) {
     if (!item || item->itemId.empty()) return;
-    const std::shared_ptr<SavedItem>* found = book.Find(item->itemId);
+    const std::shared_ptr<SavedItem>* found = Run().book.Find(item->itemId);
     if (!found || !*found) return;
     std::shared_ptr<SavedItem> r = *found;
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
@@ -183,7 +183,7 @@ void ImportedSave::EnsureResident(const ClothingItem* item) {
 
 void ImportedSave::EnsurePreview(const ClothingItem* item) {
     if (!item || item->sprite.Get() || item->itemId.empty()) return;
-    const std::shared_ptr<SavedItem>* found = book.Find(item->itemId);
+    const std::shared_ptr<SavedItem>* found = Run().book.Find(item->itemId);
     if (!found || !*found) return;
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
     ClothingItem* mine = registry ? registry->Get(item->itemId) : nullptr;
@@ -208,7 +208,7 @@ void ImportedSave::ReleaseResident(const ClothingItem* item) {
 bool ImportedSave::HasPicture(const ClothingItem* item) {
     if (!item) return false;
     if (!item->CollectFillSprites().empty()) return true;
-    const std::shared_ptr<SavedItem>* found = book.Find(item->itemId);
+    const std::shared_ptr<SavedItem>* found = Run().book.Find(item->itemId);
     return found && *found && HasFill(**found);
 }
 
@@ -258,7 +258,7 @@ std::optional<std::vector<std::uint8_t>> ImportedSave::ReadSpriteBytes(std::stri
 int ImportedSave::CountPlayerItems() {
     EnsureLoaded();
     int n = 0;
-    for (const auto& [id, r] : book)
+    for (const auto& [id, r] : Run().book)
         if (r && IsPlayerSaved(*r)) ++n;
     return n;
 }
@@ -302,7 +302,7 @@ bool ImportedSave::WritePlayerSnapshot(const Path& folder, const Avatar::OutfitS
     if (outfit) m.outfit = *outfit;
     Path store = FolderPath();
     bool copied = true;
-    for (const auto& [id, r] : book) {
+    for (const auto& [id, r] : Run().book) {
         if (!r || !IsPlayerSaved(*r)) continue;
         copied &= CopySpriteFile(r->sprite, store, folder);
         copied &= CopySpriteFile(r->outlineSprite, store, folder);
@@ -333,11 +333,11 @@ std::optional<Avatar::OutfitSnapshot> ImportedSave::ReadSnapshotOutfit(const Pat
 bool ImportedSave::UseSnapshot(const Path& folder) {
     struct Finish {
         ~Finish() {
-            suppress = false;
+            Run().suppress = false;
             if (WardrobeWarmup* w = WardrobeWarmup::Ensure()) w->ScheduleIdleWarmup();
         }
     } finish;
-    suppress = true;
+    Run().suppress = true;
     Path store = FolderPath();
     Path staging = store;
     staging += ".incoming";
@@ -382,10 +382,10 @@ bool ImportedSave::UseSnapshot(const Path& folder) {
     }
 
     Supersede();
-    stickyResident.clear();
+    Run().stickyResident.clear();
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->ClearAll();
-    book.Clear();
-    loaded = true;
+    Run().book.Clear();
+    Run().loaded = true;
     Platform::Settings::SetInt(BuiltinHiddenKey, 1);
     (void)Platform::Settings::Save();
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
@@ -410,7 +410,7 @@ int ImportedSave::PublishBuiltin(const Path& folder) {
     if (!Files::CreateFolder(folder)) return 0;
     ImportManifest m;
     Path store = FolderPath();
-    for (auto& [id, r] : book) {
+    for (auto& [id, r] : Run().book) {
         if (!r || !HasFill(*r)) continue;
         auto publish = [&](SavedSprite& p) {
             if (p.file.empty() || IsBuiltinName(p.file) || !IsStoreFileName(p.file)) return;
@@ -432,7 +432,7 @@ int ImportedSave::PublishBuiltin(const Path& folder) {
 }
 
 void ImportedSave::MarkStickyResident(const std::string& itemId) {
-    if (!itemId.empty()) stickyResident.insert(itemId);
+    if (!itemId.empty()) Run().stickyResident.insert(itemId);
 }
 
 } // namespace Velmora::Import

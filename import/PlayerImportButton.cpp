@@ -59,7 +59,7 @@ void PlayerImportButton::EnsureOnInput(Platform::Scene& scene) {
 
 void PlayerImportButton::OnCreate() {
     PadHost::Wire();
-    padClosedId = PadHost::Closed.Add([self = HandleAs<PlayerImportButton>()] {
+    padClosedId = PadHost::Closed().Add([self = HandleAs<PlayerImportButton>()] {
         if (auto* p = self.Get()) p->ResetImport();
     });
     Button* b = GetObject().GetComponent<Button>();
@@ -78,14 +78,14 @@ void PlayerImportButton::OnCreate() {
         }
         ImportFromPath(m);
     });
-    ImportedSave::NotifyStorage = [self = HandleAs<PlayerImportButton>()](const std::string& m) {
+    ImportedSave::Run().NotifyStorage = [self = HandleAs<PlayerImportButton>()](const std::string& m) {
         if (auto* p = self.Get()) p->NotifyStorage(m);
     };
 
     InputPadMenu* menu = GetScene().FindComponent<InputPadMenu>(Inactive::Include);
     if (!menu) return;
     pad = menu->HandleAs<InputPadMenu>();
-    leafId = InputPadMenu::LeafChosen.Add([self = HandleAs<PlayerImportButton>()](const std::string& c) {
+    leafId = InputPadMenu::LeafChosen().Add([self = HandleAs<PlayerImportButton>()](const std::string& c) {
         if (auto* p = self.Get()) p->OnLeaf(c);
     });
     BindScene(&menu->GetObject());
@@ -93,12 +93,12 @@ void PlayerImportButton::OnCreate() {
 }
 
 void PlayerImportButton::OnDestroy() {
-    PadHost::Closed.Remove(padClosedId);
+    PadHost::Closed().Remove(padClosedId);
     if (Button* b = button.Get()) b->Clicked.Remove(clickId);
-    InputPadMenu::LeafChosen.Remove(leafId);
+    InputPadMenu::LeafChosen().Remove(leafId);
     if (Button* b = cancelButton.Get()) b->Clicked.Remove(cancelId);
     if (Button* b = sureButton.Get()) b->Clicked.Remove(sureId);
-    ImportedSave::NotifyStorage = nullptr;
+    ImportedSave::Run().NotifyStorage = nullptr;
 }
 
 Object* PlayerImportButton::PadRoot() const {
@@ -353,7 +353,7 @@ void PlayerImportButton::ResolveTargets() {
     }
     if (!catalog.Get()) {
         catalog = ImportTargets::WardrobeCatalog(GetScene());
-        if (!catalog.Get() && ImportedSave::ActiveCatalogSource) catalog = ImportedSave::ActiveCatalogSource();
+        if (!catalog.Get() && ImportedSave::Run().ActiveCatalogSource) catalog = ImportedSave::Run().ActiveCatalogSource();
     }
 }
 

@@ -1,6 +1,5 @@
 // The import routes of the pad: picked file to stored items, with the progress bar.
 #include <algorithm>
-#include <thread>
 
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatar.h"
@@ -113,14 +112,14 @@ Platform::Routine PlayerImportButton::ImportTemplate(std::string path) {
     ImportedSave::EnsureLoaded();
     BeginProgressUi();
     SetChoose(Importing);
-    const int epoch = ImportedSave::epoch;
+    const int epoch = ImportedSave::Run().epoch;
     co_await Platform::NextFrame{};
 
     std::unique_ptr<PsdDocument> doc;
     std::string failure, fixedText;
     PsdClothingBuilder::Items items;
     std::unique_ptr<ImportProgress> progress = NewProgress();
-    progress->Cancelled = [epoch] { return ImportedSave::epoch != epoch; };
+    progress->Cancelled = [epoch] { return ImportedSave::Run().epoch != epoch; };
     std::vector<TemplateSheet> found;
     std::vector<PsdGarment> garments;
     try {
@@ -155,14 +154,14 @@ Platform::Routine PlayerImportButton::ImportGrouped(std::string path, std::strin
     BeginProgressUi();
     if (!tagName.empty()) SetProgressIcon(tagName);
     SetChoose(Importing);
-    const int epoch = ImportedSave::epoch;
+    const int epoch = ImportedSave::Run().epoch;
     co_await Platform::NextFrame{};
 
     std::unique_ptr<PsdDocument> doc;
     std::string failure, fixedText;
     PsdClothingBuilder::Items items;
     std::unique_ptr<ImportProgress> progress = NewProgress();
-    progress->Cancelled = [epoch] { return ImportedSave::epoch != epoch; };
+    progress->Cancelled = [epoch] { return ImportedSave::Run().epoch != epoch; };
     std::vector<PsdGarment> garments;
     try {
         doc = PsdDocument::Open(path);
@@ -196,7 +195,7 @@ void PlayerImportButton::FinishRoute(RouteGuard* guard, const std::string& path,
         message = end.fixedText;
     } else if (!items.empty()) {
         message = Register(items, end.templateIds, end.templateIds, epoch, progress);
-    } else if (ImportedSave::epoch != epoch) {
+    } else if (ImportedSave::Run().epoch != epoch) {
         message = StoreChanged;
     } else if (progress.NotStored > 0) {
         // Nothing built because the store could not write: the store's own message.
@@ -213,7 +212,7 @@ void PlayerImportButton::FinishRoute(RouteGuard* guard, const std::string& path,
         SetChoose(message);
         return;
     }
-    std::size_t mismatches = end.mismatches ? PsdGroups::Mismatches.size() : 0;
+    std::size_t mismatches = end.mismatches ? PsdGroups::Mismatches().size() : 0;
     MarkFinished();
     if (!message.empty()) SetChoose(message);
     if (mismatches >= 1) {
@@ -256,7 +255,7 @@ std::string PlayerImportButton::Register(PsdClothingBuilder::Items& items, bool 
                                          int epoch, const ImportProgress& progress) {
     // A suitcase opened, the wardrobe cleared or an item deleted meanwhile: the pictures this
     // route took may be gone, so nothing of it is kept.
-    if (ImportedSave::epoch != epoch) {
+    if (ImportedSave::Run().epoch != epoch) {
         Discard(items);
         return StoreChanged;
     }
@@ -287,17 +286,17 @@ void PlayerImportButton::Discard(PsdClothingBuilder::Items& items) {
     std::vector<std::string> files;
     for (auto& item : items) {
         if (!item) continue;
-        if (auto* r = ImportedSave::book.Find(item->itemId); r && *r) {
+        if (auto* r = ImportedSave::Run().book.Find(item->itemId); r && *r) {
             const ImportedSave::SavedItem& rec = **r;
             for (const auto* p : {&rec.sprite, &rec.outlineSprite, &rec.companionSprite}) files.push_back(p->file);
             for (const auto* list : {&rec.extraFillSprites, &rec.extraOutlineSprites})
                 for (const auto& p : *list) files.push_back(p.file);
         }
-        ImportedSave::book.Erase(item->itemId);
+        ImportedSave::Run().book.Erase(item->itemId);
     }
     // Only files no remaining record names: a suitcase may have brought its own of that name.
     std::unordered_set<std::string> live;
-    for (const auto& [id, rec] : ImportedSave::book) {
+    for (const auto& [id, rec] : ImportedSave::Run().book) {
         if (!rec) continue;
         for (const auto* p : {&rec->sprite, &rec->outlineSprite, &rec->companionSprite}) live.insert(p->file);
         for (const auto* list : {&rec->extraFillSprites, &rec->extraOutlineSprites})
@@ -305,7 +304,7 @@ void PlayerImportButton::Discard(PsdClothingBuilder::Items& items) {
     }
     for (const std::string& f : files) {
         if (f.empty() || live.count(f) || !ImportedSave::IsStoreFileName(f)) continue;
-        ImportedSave::handedOut.erase(f);
+        ImportedSave::Run().handedOut.erase(f);
         (void)Platform::Files::DeleteFile(ImportedSave::FolderPath() / f);
     }
     items.clear();
@@ -338,7 +337,7 @@ void PlayerImportButton::ImportMergedPicture(const std::string& path) {
         ++progress.Lost;
         ++progress.NotStored;
     }
-    FinishRoute(nullptr, "", items, {"", "", PictureUnreadable, false, false}, ImportedSave::epoch, progress);
+    FinishRoute(nullptr, "", items, {"", "", PictureUnreadable, false, false}, ImportedSave::Run().epoch, progress);
 }
 
 Handle<Sprite> PlayerImportButton::LoadSprite(const std::string& path) {
@@ -388,7 +387,7 @@ std::string PlayerImportButton::LayerToTagName(const std::string& layerName) {
 }
 
 std::string PlayerImportButton::MismatchText() {
-    const auto& names = PsdGroups::Mismatches;
+    const auto& names = PsdGroups::Mismatches();
     std::string text = "以下图层未对齐：";
     for (std::size_t i = 0; i < names.size() && i < 10; ++i) text += (i ? "、【" : "【") + names[i] + "】";
     if (names.size() > 10) text += "...";
@@ -429,10 +428,11 @@ void PlayerImportButton::ImportChosenCategory() {
     // message like the pick activity's.
     // The host's background work, unlike a detached thread, is waited for at shutdown.
     std::string target = GetObject().Name();
-    Platform::Host::RunInBackground([target]() -> std::function<void()> {
+    Platform::Host::RunInBackground([target, cache = Platform::Folders::Cache()]() -> std::function<void()> {
         std::string picked = PickFile("选择 PSD 或 PNG", "psd,png");
-        std::string reply = picked.empty() ? std::string()
-                                           : Platform::PickActivity::Reply(Platform::ChooserAnswer::Picked(picked));
+        std::string reply = picked.empty()
+                                ? std::string()
+                                : Platform::PickActivity::Reply(Platform::ChooserAnswer::Picked(picked), cache);
         return [target, reply] { Platform::Host::SendMessage(target, "OnDesktopFilePicked", reply); };
     });
 }

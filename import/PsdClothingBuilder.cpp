@@ -6,6 +6,7 @@
 #include <set>
 
 #include "import/ImportedSpriteFrames.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
 #include "platform/core/Routine.h"
@@ -46,8 +47,12 @@ Handle<Sprite> PsdClothingBuilder::CreateBlank(OwnedTextures* owned) {
 }
 
 void PsdClothingBuilder::NoteImportedSprite() {
-    if (++importedSinceCollect >= 8) {
-        importedSinceCollect = 0;
+    struct SinceCollect {
+        int sprites = 0;
+    };
+    int& since = Platform::Engine::Get().State<SinceCollect>().sprites;
+    if (++since >= 8) {
+        since = 0;
         Platform::Memory::CollectReleased();
     }
 }

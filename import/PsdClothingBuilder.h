@@ -86,8 +86,6 @@ class PsdClothingBuilder {
     static constexpr int MaxTextureSide = 8192;
     static constexpr float PanelCanvas = 888.0f;
 
-    static inline int importedSinceCollect = 0;
-
     using OwnedTextures = std::vector<Platform::Handle<Platform::Texture>>;
 
     // None for a group marker, for a layer too large to keep, or when the reader gives nothing.

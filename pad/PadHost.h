@@ -23,9 +23,9 @@ class PadHost : public Platform::Component {
     static PadHost* Wire();
     static void Show(std::string_view pageName);
     static void Close();
-    static PadHost* Current() { return current.Get(); }
+    static PadHost* Current() { return CurrentHandle().Get(); }
     // Raised each time the pad is hidden.
-    static Platform::Event<> Closed;
+    static Platform::Event<>& Closed();
 
     void ShowPage(std::string_view pageName);
     void Hide();
@@ -45,7 +45,7 @@ class PadHost : public Platform::Component {
     Platform::Handle<Platform::Button> closeButton;
     Platform::EventHandlerId closeSubscription = 0;
 
-    static Platform::Handle<PadHost> current;
+    static Platform::Handle<PadHost>& CurrentHandle();
 };
 
 } // namespace Velmora::Pad

@@ -6,6 +6,7 @@
 #include <optional>
 #include <unistd.h>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostNames.h"
@@ -19,8 +20,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex queueMutex;
-std::deque<SaveActivity::Answer> queued;
+// A script's answers, taken in order by the next saves.
+struct ScriptedAnswers {
+    std::mutex mutex;
+    std::deque<SaveActivity::Answer> queued;
+};
+
+ScriptedAnswers& Scripted() {
+    return Engine::Get().State<ScriptedAnswers>();
+}
 
 HostValue SaveCall(const char* call, const HostArgs& args, bool toGallery) {
     if (args.size() != 5) throw HostError(std::string(call) + ": expected 5 arguments");
@@ -50,13 +58,13 @@ void SaveActivity::RegisterHostCalls() {
 }
 
 void SaveActivity::QueueAnswer(Answer answer) {
-    std::lock_guard lock(queueMutex);
-    queued.push_back(std::move(answer));
+    std::lock_guard lock(Scripted().mutex);
+    Scripted().queued.push_back(std::move(answer));
 }
 
 void SaveActivity::ClearQueuedAnswers() {
-    std::lock_guard lock(queueMutex);
-    queued.clear();
+    std::lock_guard lock(Scripted().mutex);
+    Scripted().queued.clear();
 }
 
 std::string SaveActivity::NumberedName(std::string_view name, int n) {
@@ -103,10 +111,11 @@ void SaveActivity::Save(const std::string& objectName, const std::string& method
                         const std::string& displayName, bool toGallery) {
     std::optional<Answer> answer;
     {
-        std::lock_guard lock(queueMutex);
-        if (!queued.empty()) {
-            answer = std::move(queued.front());
-            queued.pop_front();
+        auto& scripted = Scripted();
+        std::lock_guard lock(scripted.mutex);
+        if (!scripted.queued.empty()) {
+            answer = std::move(scripted.queued.front());
+            scripted.queued.pop_front();
         }
     }
     std::string reply;

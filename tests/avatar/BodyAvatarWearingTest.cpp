@@ -26,8 +26,8 @@ class BodyAvatarWearing : public AvatarFixture {
         return ids;
     }
     bool Noted() {
-        bool n = ImportedSave::outfitDirty;
-        ImportedSave::outfitDirty = false;
+        bool n = ImportedSave::Run().outfitDirty;
+        ImportedSave::Run().outfitDirty = false;
         return n;
     }
     std::vector<std::string> events_;
@@ -286,10 +286,10 @@ TEST_F(BodyAvatarWearing, BatchesEventsAndNotes) {
         EXPECT_EQ(Noted(), s.noted) << s.what;
     }
     EXPECT_FALSE(avatar_->IsOutfitBatching());
-    ImportedSave::suppress = true;
+    ImportedSave::Run().suppress = true;
     avatar_->Equip(&top);
     EXPECT_FALSE(Noted());
-    ImportedSave::suppress = false;
+    ImportedSave::Run().suppress = false;
 }
 
 TEST_F(BodyAvatarWearing, EquipColours) {

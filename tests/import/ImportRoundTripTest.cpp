@@ -75,8 +75,8 @@ struct ProgramRun {
     ~ProgramRun() {
         scene.Shutdown(); // an orderly quit: the store writes what is pending
         ImportedWardrobe::DestroyReleased();
-        ImportedSave::ActiveAvatarSource = nullptr;
-        ImportedSave::ActiveCatalogSource = nullptr;
+        ImportedSave::Run().ActiveAvatarSource = nullptr;
+        ImportedSave::Run().ActiveCatalogSource = nullptr;
         Platform::Folders::Reset();
     }
     void Frames(int n) {
@@ -86,7 +86,7 @@ struct ProgramRun {
         }
     }
     Avatar::BodyAvatar* Avatar() const {
-        return ImportedSave::ActiveAvatarSource ? ImportedSave::ActiveAvatarSource() : nullptr;
+        return ImportedSave::Run().ActiveAvatarSource ? ImportedSave::Run().ActiveAvatarSource() : nullptr;
     }
 };
 
@@ -132,7 +132,7 @@ TEST(ImportRoundTrip, ReloadedItemsAreWornWithTheirPixelsAndFrames) {
         ASSERT_TRUE(avatar);
         for (auto& item : items) {
             if (item->itemId.find("_m") == std::string::npos) continue;
-            auto* record = ImportedSave::book.Find(item->itemId);
+            auto* record = ImportedSave::Run().book.Find(item->itemId);
             ASSERT_TRUE(record && *record);
             imported.push_back({item->layerName, item->itemId, !(*record)->outlineSprite.file.empty()});
             ASSERT_TRUE(avatar->Equip(item.get())) << item->itemId;

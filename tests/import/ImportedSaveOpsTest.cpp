@@ -56,7 +56,7 @@ TEST_F(StoreOps, EraseAlsoRemovesOutfitSavesAndRestoreBringsBackTheUndeletedPack
     ImportedSave::Erase();
     EXPECT_FALSE(Files::Exists(data_.Path() / "VelmoraSaves"));
     EXPECT_EQ(Settings::GetInt(ImportedSave::BuiltinHiddenKey), 1);
-    EXPECT_FALSE(ImportedSave::suppress);
+    EXPECT_FALSE(ImportedSave::Run().suppress);
     ImportedSave::UseBuiltin();
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"TSQ_b1"}));
     EXPECT_FALSE(Files::Exists(Store() / ImportedSave::ManifestName)); // kept: none until the next write
@@ -116,8 +116,8 @@ TEST_F(StoreOps, SnapshotsHoldThePlayersItemsAndComeBack) {
     EXPECT_FALSE(ImportedSave::IsDeleted("YF_p1"));
     EXPECT_FALSE(Files::Exists(Store() / "PREVIEW.png"));
     EXPECT_EQ(Settings::GetInt(ImportedSave::BuiltinHiddenKey), 1);
-    EXPECT_EQ(ImportedSave::fileSerial, 3);
-    EXPECT_FALSE(ImportedSave::pendingOutfit);
+    EXPECT_EQ(ImportedSave::Run().fileSerial, 3);
+    EXPECT_FALSE(ImportedSave::Run().pendingOutfit);
 }
 
 TEST_F(StoreOps, ASnapshotOfBuiltinItemsAloneIsNotWritten) {

@@ -77,7 +77,7 @@ class ImportPad : public StoreFixture {
     void ChooseBackPieces() {
         if (!catalog_.Get()) {
             catalog_ = ClothingCatalog::Load("Velmora/Catalogs/BodyPanel");
-            ImportedSave::ActiveCatalogSource = [this] { return catalog_.Get(); };
+            ImportedSave::Run().ActiveCatalogSource = [this] { return catalog_.Get(); };
         }
         pad_->OpenChoice();
         Tap("SelectPad/InputCategory (2)");
@@ -222,10 +222,10 @@ TEST_F(ImportPad, RepliesAndMessages) {
     pad_->OnAndroidFilePicked((cache_.Path() / "fake.png").string());
     EXPECT_EQ(pad_->PromptText(), "这张图读不了。");
 
-    PsdGroups::Mismatches.clear();
-    for (int i = 1; i <= 10; ++i) PsdGroups::Mismatches.push_back(std::to_string(i));
+    PsdGroups::Mismatches().clear();
+    for (int i = 1; i <= 10; ++i) PsdGroups::Mismatches().push_back(std::to_string(i));
     EXPECT_EQ(PlayerImportButton::MismatchText(), "以下图层未对齐：【1】、【2】、【3】、【4】、【5】、【6】、【7】、【8】、【9】、【10】");
-    PsdGroups::Mismatches.push_back("11");
+    PsdGroups::Mismatches().push_back("11");
     std::string eleven = PlayerImportButton::MismatchText();
     EXPECT_EQ(eleven.substr(eleven.size() - std::string("【10】...").size()), "【10】...");
 }
@@ -254,11 +254,11 @@ TEST_F(ImportPad, StoreChangedDuringImportDiscardsIt) {
     pad_->ClearWardrobe();
     pad_->OpenChoice();
     EXPECT_EQ(pad_->CurrentStep(), Step::Manual) << "refused while busy";
-    ++ImportedSave::epoch; // an item deleted from the wardrobe meanwhile
+    ++ImportedSave::Run().epoch; // an item deleted from the wardrobe meanwhile
     FramesWhileBusy();
     EXPECT_EQ(pad_->PromptText(), PlayerImportButton::StoreChanged);
     EXPECT_TRUE(ImportedIds().empty());
-    EXPECT_FALSE(ImportedSave::book.Find("QJ_m1")) << "no record of the discarded items is left to be written";
+    EXPECT_FALSE(ImportedSave::Run().book.Find("QJ_m1")) << "no record of the discarded items is left to be written";
     EXPECT_TRUE(Files::ListFiles(Store()).empty()) << "nor their pictures";
 }
 
@@ -304,7 +304,7 @@ TEST_F(ImportPad, FailuresShowTheStoresMessageAndLogTheReason) {
     EXPECT_FALSE(pad_->Finished());
     EXPECT_TRUE(ImportedIds().empty());
     EXPECT_TRUE(log.Contains("[Velmora] 图层没能写入本地："));
-    EXPECT_TRUE(ImportedSave::handedOut.empty()) << "names of pictures never written are not kept";
+    EXPECT_TRUE(ImportedSave::Run().handedOut.empty()) << "names of pictures never written are not kept";
 
     // A file the reader cannot open: the player reads why, the log also gets the system's reason.
     pad_->OpenChoice();
@@ -343,7 +343,7 @@ TEST_F(ImportPad, PictureRouteFramesAndIds) {
         pad_->OnAndroidFilePicked(path.string());
         EXPECT_EQ(pad_->PromptText(), "已完成");
         std::string id = "BS_p" + std::to_string(++n);
-        auto* r = ImportedSave::book.Find(id);
+        auto* r = ImportedSave::Run().book.Find(id);
         ASSERT_TRUE(r && *r) << id;
         EXPECT_EQ((*r)->sprite.framed == 1, c.framed) << c.w << "x" << c.h;
         EXPECT_FALSE(std::filesystem::exists(path)) << "the game's own copy is deleted after reading";

@@ -42,9 +42,9 @@ class StoreFixture : public ::testing::Test {
         if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene_.DestroyImmediate(&r->GetObject());
         ImportedWardrobe::DestroyReleased();
         ImportedSave::Forget();
-        ImportedSave::ActiveCatalogSource = nullptr;
-        ImportedSave::ActiveAvatarSource = nullptr;
-        ImportedSave::NotifyStorage = nullptr;
+        ImportedSave::Run().ActiveCatalogSource = nullptr;
+        ImportedSave::Run().ActiveAvatarSource = nullptr;
+        ImportedSave::Run().NotifyStorage = nullptr;
         Settings::Reload();
         Folders::Reset();
         Resources::ClearCache();

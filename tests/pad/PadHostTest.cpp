@@ -26,9 +26,9 @@ struct PadScene {
             ui.Box(page, {0, 0, 960, 1300}, pad);
         close->AddComponent<Button>();
         below->AddComponent<Button>()->Clicked.Add([this] { ++belowClicks; });
-        closedId = PadHost::Closed.Add([this] { ++closed; });
+        closedId = PadHost::Closed().Add([this] { ++closed; });
     }
-    ~PadScene() { PadHost::Closed.Remove(closedId); }
+    ~PadScene() { PadHost::Closed().Remove(closedId); }
     bool Shown(const char* page) const { return pad->FindChild(page)->ActiveSelf(); }
 };
 

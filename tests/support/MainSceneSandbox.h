@@ -29,8 +29,8 @@ class MainSceneSandbox {
         scene.Shutdown();
         Import::ImportedWardrobe::DestroyReleased();
         Import::ImportedSave::Forget();
-        Import::ImportedSave::ActiveAvatarSource = nullptr;
-        Import::ImportedSave::ActiveCatalogSource = nullptr;
+        Import::ImportedSave::Run().ActiveAvatarSource = nullptr;
+        Import::ImportedSave::Run().ActiveCatalogSource = nullptr;
         Tinting::TintStyle::Forget();
         Platform::Settings::Reload();
         Platform::Folders::Reset();
