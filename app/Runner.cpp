@@ -9,6 +9,7 @@
 #include "actions/ActiveAvatarBinder.h"
 #include "app/ScriptDriver.h"
 #include "app/Window.h"
+#include "import/ImportedSave.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Scene.h"
 #include "platform/host/FileChooser.h"
@@ -175,6 +176,7 @@ int RunGame(const AppOptions& o) {
     if (o.headless) signals.emplace();
     bool fixedClock = driver || o.headless;
     WorkerJob::SetInline(fixedClock);
+    Import::ImportedSave::SetPicturesInline(fixedClock);
     long frames = o.frames >= 0 ? o.frames : (o.headless && !driver ? 60 : -1);
     for (long frame = 0; frames < 0 || frame < frames; ++frame) {
         if (o.headless ? stopRequested != 0 : !window.PumpEvents(scene)) break;
@@ -200,6 +202,7 @@ int RunGame(const AppOptions& o) {
     OrderlyShutdown(scene, fixedClock);
     FileChooser::SetScripted(false);
     WorkerJob::SetInline(false);
+    Import::ImportedSave::SetPicturesInline(false);
     // The GL device, the window and SDL stay up until the process ends: tearing them down would
     // unload Mesa's driver and SDL's D-Bus link, which leave their own start-up allocations behind.
     window.Hide();

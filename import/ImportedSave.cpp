@@ -32,6 +32,10 @@ using Platform::Texture;
 
 namespace {
 
+struct PictureJobs {
+    bool inlineWork = false;
+};
+
 bool HasControl(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) {
         auto u = static_cast<unsigned char>(c);
@@ -407,8 +411,8 @@ ImportedSave::PendingRef ImportedSave::TakeInBackground(Handle<Sprite> sprite) {
         pending->state_.store(2, std::memory_order_release);
         return pending;
     }
-    Platform::Host::RunInBackground([pending, pixels = std::move(pixels), cached = std::move(cached), w, h,
-                                     file = dir / name]() mutable -> std::function<void()> {
+    auto job = [pending, pixels = std::move(pixels), cached = std::move(cached), w, h,
+                file = dir / name]() mutable -> std::function<void()> {
         Platform::Result<std::vector<std::uint8_t>> bytes =
             cached.empty() ? Platform::Png::Encode(pixels, w, h) : std::move(cached);
         std::vector<Platform::Color32>().swap(pixels);
@@ -421,8 +425,16 @@ ImportedSave::PendingRef ImportedSave::TakeInBackground(Handle<Sprite> sprite) {
             std::filesystem::remove(file, ec);
         }
         return {};
-    });
+    };
+    if (Platform::Engine::Get().State<PictureJobs>().inlineWork)
+        job();
+    else
+        Platform::Host::RunInBackground(std::move(job));
     return pending;
+}
+
+void ImportedSave::SetPicturesInline(bool inlineWork) {
+    Platform::Engine::Get().State<PictureJobs>().inlineWork = inlineWork;
 }
 
 ImportedSave::PictureRef ImportedSave::Collect(const PendingRef& pending) {
