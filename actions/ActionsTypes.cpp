@@ -5,13 +5,15 @@
 #include "actions/AvatarExportButton.h"
 #include "actions/AvatarRandomButton.h"
 #include "actions/AvatarSaveButton.h"
-#include "actions/PadHost.h"
 #include "actions/PrivacyPanelKey.h"
 #include "actions/RandomSettingsPanel.h"
 #include "actions/SaveMaletaHistory.h"
+#include "import/ImportTargets.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "tinting/GradientLock.h"
 #include "tinting/LayerColorController.h"
+#include "wardrobe/TintLinks.h"
 #include "wardrobe/WardrobeController.h"
 #include "wardrobe/WardrobeTagNavigator.h"
 
@@ -28,12 +30,34 @@ void RegisterActionsTypes(Platform::Engine& engine) {
     engine.Components().Add<AvatarRandomButton>("AvatarRandomButton");
     engine.Components().Add<AvatarSaveButton>("AvatarSaveButton");
     engine.Components().Add<PrivacyPanelKey>("PrivacyPanelKey");
-    engine.Components().Add<PadHost>("PadHost");
     engine.Components().Add<RandomSettingsPanel>("RandomSettingsPanel");
     Tinting::GradientLock::SetSource(engine, [] {
         const RandomSettingsPanel* settings = RandomSettingsPanel::Current();
         return settings && settings->LockGradientActive();
     });
+    Wardrobe::TintLinks::SetSource(engine,
+                                   {[]() -> std::optional<int> {
+                                        const RandomSettingsPanel* settings = RandomSettingsPanel::Current();
+                                        if (!settings) return std::nullopt;
+                                        return settings->TintLinkMask();
+                                    },
+                                    [](std::string_view layerName, const Data::ClothingCatalog* catalog,
+                                       std::vector<std::string>* into) {
+                                        const RandomSettingsPanel* settings = RandomSettingsPanel::Current();
+                                        return settings && settings->CollectLinked(layerName, catalog, into);
+                                    }});
+    using Velmora::Avatar::ActiveAvatarBinder;
+    Import::ImportTargets::SetBinder(
+        engine, {[](Platform::Scene& scene) -> Avatar::BodyAvatar* {
+                     auto* binder = scene.FindComponent<ActiveAvatarBinder>(Platform::Inactive::Include);
+                     return binder ? binder->ActiveAvatar() : nullptr;
+                 },
+                 [](Platform::Scene& scene) {
+                     auto* binder = scene.FindComponent<ActiveAvatarBinder>(Platform::Inactive::Include);
+                     if (!binder) return false;
+                     binder->ResetToDefaultOutfit();
+                     return true;
+                 }});
 }
 
 } // namespace Velmora::Actions

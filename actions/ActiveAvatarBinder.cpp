@@ -42,8 +42,8 @@ std::string ActiveAvatarBinder::ActiveTemplateId() const {
 void ActiveAvatarBinder::OnStart() {
     // The store re-wears and saves the outfit of whichever avatar this binder has active.
     Handle<ActiveAvatarBinder> me(this);
-    ImportedSave::ActiveAvatarSource = [me]() -> BodyAvatar* { return me ? me->ActiveAvatar() : nullptr; };
-    ImportedSave::ActiveCatalogSource = [me]() -> const ClothingCatalog* {
+    ImportedSave::Run().ActiveAvatarSource = [me]() -> BodyAvatar* { return me ? me->ActiveAvatar() : nullptr; };
+    ImportedSave::Run().ActiveCatalogSource = [me]() -> const ClothingCatalog* {
         return me ? me->ActiveCatalog() : nullptr;
     };
     Actions::SaveMaletaHistory::Wire();

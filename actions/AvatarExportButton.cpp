@@ -9,6 +9,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/host/WorkerJob.h"
 #include "platform/io/Files.h"
 #include "platform/io/Folders.h"
 #include "platform/io/Settings.h"
@@ -78,27 +79,42 @@ Routine AvatarExportButton::ExportRoutine() {
         co_return;
     }
     co_await NextFrame{};
-    co_await EndOfFrame{};
+    co_await EndOfFrame{}; // drawn by this frame's render phase
 
-    std::vector<std::uint8_t> png;
+    // The read-back is collected frames later, and the encode and the file run on a worker, so
+    // no frame waits for the GPU or the disk.
+    auto pixels = std::make_shared<PixelReadback::Pixels>();
     try {
-        png = capture.ReadPng();
+        capture.StartRead();
+        while (!capture.ReadReady())
+            co_await NextFrame{};
+        *pixels = capture.TakePixels();
     } catch (const std::exception& e) {
         capture.Dispose();
         Failed(e.what());
         co_return;
     }
     capture.Dispose();
-    if (png.empty()) {
-        AndroidImageSaver::Toast("导出失败");
-        co_return;
-    }
 
     std::string name = AvatarTransparentExporter::NewFileName();
-    std::filesystem::path path = Folders::Cache() / name;
+    std::filesystem::path cache = Folders::Cache();
+    std::filesystem::path path = cache / name;
+    auto job = WorkerJob::Start([pixels, cache, path]() -> std::string {
+        std::vector<std::uint8_t> png = AvatarTransparentExporter::EncodePng(std::move(*pixels));
+        if (png.empty()) return "PNG encoding failed";
+        if (Result<void> made = Files::CreateFolder(cache); !made) return made.Error();
+        if (Result<void> written = Files::WriteBytes(path, png); !written) return written.Error();
+        return {};
+    });
+    // Stopped before the file is written: nobody offers it to the gallery, so it goes.
+    WorkerJob::Waiter wait(job, [path] { (void)Files::DeleteFile(path); });
+    while (!job->Done())
+        co_await NextFrame{};
+    if (!job->Error().empty()) {
+        Failed(job->Error());
+        co_return;
+    }
     try {
-        if (FileResult made = Files::CreateFolder(Folders::Cache()); !made) throw std::runtime_error(made.error);
-        if (FileResult written = Files::WriteBytes(path, png); !written) throw std::runtime_error(written.error);
         AndroidImageSaver::SaveToGallery(GetObject().Name(), ReplyOperation, path.string(), name);
     } catch (const std::exception& e) {
         Failed(e.what());
@@ -260,7 +276,7 @@ Routine AvatarExportButton::ScrollToTopLater() {
 
 void AvatarExportButton::RememberPrivacyAgreed() {
     Settings::SetInt(PrivacyAgreedKey, 1);
-    Settings::Save();
+    (void)Settings::Save();
 }
 
 void AvatarExportButton::AgreeAndClose() {

@@ -14,7 +14,7 @@ using namespace Platform;
 
 std::filesystem::path AvatarOutfitPersistence::GetSavePath(const std::string& characterId) {
     std::filesystem::path folder = Folders::Data() / FolderName;
-    Files::CreateFolder(folder);
+    (void)Files::CreateFolder(folder);
     std::string stem = characterId.empty() ? "Default" : Files::ReplaceInvalidFileNameChars(characterId);
     return folder / (stem + ".json");
 }
@@ -23,8 +23,8 @@ void AvatarOutfitPersistence::Save(Avatar::BodyAvatar* avatar) {
     if (!avatar) return;
     Avatar::OutfitSnapshot outfit = avatar->CaptureOutfit();
     std::filesystem::path path = GetSavePath(avatar->CharacterId());
-    FileResult written = Files::WriteText(path, JsonRecord::Write(outfit, JsonRecord::Style::Indented));
-    if (!written) throw std::runtime_error(written.error);
+    Result<void> written = Files::WriteText(path, JsonRecord::Write(outfit, JsonRecord::Style::Indented));
+    if (!written) throw std::runtime_error(written.Error());
     Log::Info("[Velmora] 已保存穿搭: " + path.string());
 }
 
@@ -32,25 +32,25 @@ bool AvatarOutfitPersistence::TryLoad(Avatar::BodyAvatar* avatar, const Data::Cl
     if (!avatar) return false;
     std::filesystem::path path = GetSavePath(avatar->CharacterId());
     if (!Files::Exists(path)) return false;
-    std::string error;
-    std::optional<std::string> text = Files::ReadText(path, &error);
+    auto text = Files::ReadText(path);
     if (!text) {
-        Log::Warning("[Velmora] 读穿搭存档失败：" + error, &avatar->GetObject());
+        Log::Warning("[Velmora] 读穿搭存档失败：" + text.Error(), &avatar->GetObject());
         return false;
     }
-    auto read = JsonRecord::Read<Avatar::OutfitSnapshot>(*text);
-    if (!read.error.empty()) {
-        Log::Warning("[Velmora] 读穿搭存档失败：" + read.error, &avatar->GetObject());
+    auto read = JsonRecord::Read<Avatar::OutfitSnapshot>(text.Value());
+    if (!read) {
+        Log::Warning("[Velmora] 读穿搭存档失败：" + read.Error(), &avatar->GetObject());
         return false;
     }
-    if (!read.value) return false;
+    auto& [outfit, problems] = read.Value();
+    if (!outfit) return false;
     // A value of the wrong kind would silently drop part of the outfit: the file counts as
     // damaged, and the character starts in its default outfit instead.
-    if (!read.problems.empty()) {
-        Log::Warning("[Velmora] 读穿搭存档失败：" + read.problems.front(), &avatar->GetObject());
+    if (!problems.empty()) {
+        Log::Warning("[Velmora] 读穿搭存档失败：" + problems.front(), &avatar->GetObject());
         return false;
     }
-    avatar->ApplyOutfit(&*read.value, catalog);
+    avatar->ApplyOutfit(&*outfit, catalog);
     return true;
 }
 

@@ -94,11 +94,11 @@ void AvatarRandomButton::EnsurePool() {
     ImportedWardrobe* registry = ImportedWardrobe::Instance();
     int count = registry ? registry->ImportedCount() : 0;
     // The store's epoch moves on every deletion and reset, so a deleted item never stays drawable.
-    if (poolImportCount >= 0 && poolCatalog == catalog && count == poolImportCount && ImportedSave::epoch == poolEpoch)
+    if (poolImportCount >= 0 && poolCatalog == catalog && count == poolImportCount && ImportedSave::Run().epoch == poolEpoch)
         return;
     poolCatalog = catalog;
     poolImportCount = count;
-    poolEpoch = ImportedSave::epoch;
+    poolEpoch = ImportedSave::Run().epoch;
     ++poolBuilds;
     companionCache.Clear();
     const ClothingCatalog* cat = catalog.Get();

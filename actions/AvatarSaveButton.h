@@ -4,6 +4,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Handle.h"
+#include "wardrobe/OutfitSaveKey.h"
 
 namespace Velmora::Avatar {
 class BodyAvatar;
@@ -16,13 +17,11 @@ namespace Velmora::Actions {
 
 // The save key: keeps the character's outfit in its outfit save file. The binder points it at
 // the active avatar and catalog, and loads through it at start-up.
-class AvatarSaveButton : public Platform::Component {
+class AvatarSaveButton : public Wardrobe::OutfitSaveKey {
   public:
     Platform::Handle<Avatar::BodyAvatar> targetAvatar;
     Platform::Handle<Data::ClothingCatalog> catalog;
     bool loadOnStart = false;
-    // After every successful save.
-    Platform::Event<> Saved;
 
     template <class V> void VisitFields(V& v) {
         v("targetAvatar", targetAvatar);

@@ -28,6 +28,7 @@ Capture& Capture::operator=(FrameCapture&& o) noexcept {
     canvas = o.canvas;
     cameraObject = o.cameraObject;
     clone = o.clone;
+    readback = std::move(o.readback);
     disposed = o.disposed;
     o.disposed = true;
     return *this;
@@ -36,6 +37,7 @@ Capture& Capture::operator=(FrameCapture&& o) noexcept {
 void Capture::Dispose() {
     if (disposed) return;
     disposed = true;
+    readback.Release();
     if (Platform::Camera* cam = Camera.Get()) cam->targetTexture = {};
     for (Object* o : {canvas.Get(), cameraObject.Get()})
         if (o) {
@@ -48,19 +50,34 @@ void Capture::Dispose() {
     canvas = cameraObject = clone = {};
 }
 
-std::vector<std::uint8_t> Capture::ReadPng() const {
-    RenderTexture* rt = target.Get();
-    if (disposed || !rt) throw std::runtime_error("capture already disposed");
-    Handle<Texture> texture = Texture::Create(rt->Width(), rt->Height(), "capture readback");
-    struct Free {
-        Handle<Texture> t;
-        ~Free() { Texture::Destroy(t); }
-    } free{texture};
-    if (!Graphics::ReadPixels(target, texture)) throw std::runtime_error("no render device to read the capture");
-    // The readback already gives straight alpha: soft edges keep their colour.
-    auto png = Png::Encode(*texture.Get(), PngEffort::Fastest);
-    if (!png || png->empty()) throw std::runtime_error("PNG encoding failed");
-    return std::move(*png);
+void Capture::StartRead() {
+    if (disposed || !target.Get()) throw std::runtime_error("capture already disposed");
+    if (!readback.Start(target)) throw std::runtime_error("no render device to read the capture");
+}
+
+bool Capture::ReadReady() {
+    if (!readback.Started()) throw std::runtime_error("capture read not started");
+    return readback.Poll();
+}
+
+PixelReadback::Pixels Capture::TakePixels() {
+    if (!readback.Started()) throw std::runtime_error("capture read not started");
+    std::optional<PixelReadback::Pixels> pixels = readback.Take();
+    if (!pixels) throw std::runtime_error("the render device lost the capture");
+    return std::move(*pixels);
+}
+
+std::vector<std::uint8_t> Capture::ReadPng() {
+    StartRead();
+    auto png = EncodePng(TakePixels());
+    if (png.empty()) throw std::runtime_error("PNG encoding failed");
+    return png;
+}
+
+std::vector<std::uint8_t> AvatarTransparentExporter::EncodePng(PixelReadback::Pixels pixels) {
+    // Soft edges keep their colour: the target holds premultiplied colour.
+    if (pixels.premultiplied) PixelReadback::ToStraightAlpha(pixels.pixels);
+    return Png::Encode(pixels.pixels, pixels.width, pixels.height, PngEffort::Fastest).ValueOr({});
 }
 
 float AvatarTransparentExporter::FitOrthographicSize(float rectWidth, float rectHeight, int width, int height) {
@@ -114,14 +131,9 @@ Capture AvatarTransparentExporter::BeginCapture(Avatar::BodyAvatar* avatar, std:
             if (Object* child = clone->Child(i); child->Name() != layerFilter) scene.DestroyImmediate(child);
     if (auto* image = clone->GetComponent<Image>()) image->SetEnabled(false);
 
-    Vector2 size = source.Rect().Size();
-    RectTransform& r = clone->Rect();
-    r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {0, 0};
-    r.sizeDelta = size;
     // The picture frames the avatar's own rect: its on-screen scale and turn play no part.
-    r.localScale = {1, 1};
-    r.localRotation = 0;
+    Vector2 size = source.Rect().Size();
+    clone->Rect().CenterInParent(size);
 
     camera->orthographicSize = FitOrthographicSize(size.x, size.y, width, height);
     capture.target = RenderTexture::Create(width, height, "avatar capture");
@@ -145,9 +157,9 @@ std::string AvatarTransparentExporter::NewFileName() {
 
 std::filesystem::path AvatarTransparentExporter::WritePng(const std::string&, const std::vector<std::uint8_t>& png) {
     std::filesystem::path folder = Folders::Data() / ExportFolder;
-    if (FileResult made = Files::CreateFolder(folder); !made) throw std::runtime_error(made.error);
+    if (Result<void> made = Files::CreateFolder(folder); !made) throw std::runtime_error(made.Error());
     std::filesystem::path path = folder / NewFileName();
-    if (FileResult written = Files::WriteBytes(path, png); !written) throw std::runtime_error(written.error);
+    if (Result<void> written = Files::WriteBytes(path, png); !written) throw std::runtime_error(written.Error());
     Log::Info("[Velmora] 已导出透明图: " + path.string());
     return path;
 }

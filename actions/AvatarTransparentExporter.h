@@ -8,6 +8,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Camera.h"
+#include "platform/render/PixelReadback.h"
 #include "platform/render/RenderTexture.h"
 
 namespace Velmora::Avatar {
@@ -35,8 +36,15 @@ class AvatarTransparentExporter {
         FrameCapture& operator=(const FrameCapture&) = delete;
         ~FrameCapture() { Dispose(); }
 
-        // The picture as PNG, straight alpha. Throws when there is nothing to read.
-        std::vector<std::uint8_t> ReadPng() const;
+        // The picture as PNG, straight alpha, waiting for the GPU. Throws when there is nothing
+        // to read.
+        std::vector<std::uint8_t> ReadPng();
+        // The same in steps that never make a frame wait: StartRead after the frame that drew
+        // the picture, ReadReady once a frame, then TakePixels. They throw when there is nothing
+        // to read.
+        void StartRead();
+        bool ReadReady();
+        Platform::PixelReadback::Pixels TakePixels();
         void Dispose();
         bool Disposed() const { return disposed; }
 
@@ -47,6 +55,7 @@ class AvatarTransparentExporter {
         Platform::Handle<Platform::Object> clone;
 
       private:
+        Platform::PixelReadback readback;
         bool disposed = true; // nothing owned yet
         friend class AvatarTransparentExporter;
     };
@@ -58,6 +67,10 @@ class AvatarTransparentExporter {
     // Begins, draws at once, reads and disposes (also when drawing or reading fails).
     static std::vector<std::uint8_t> RenderPng(Avatar::BodyAvatar* avatar, std::string_view layerFilter,
                                                int width, int height);
+
+    // Read pixels as a straight-alpha PNG, the quickest to write; safe on any thread. Empty when
+    // encoding fails.
+    static std::vector<std::uint8_t> EncodePng(Platform::PixelReadback::Pixels pixels);
 
     // The half-height that fits a rect of rectWidth x rectHeight into a picture of this aspect.
     static float FitOrthographicSize(float rectWidth, float rectHeight, int width, int height);

@@ -2,8 +2,8 @@
 // the rendered lines of the page's text columns.
 #include <cmath>
 
-#include "actions/PadHost.h"
 #include "actions/RandomSettingsPanel.h"
+#include "pad/PadHost.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/image/Sprite.h"
@@ -17,6 +17,7 @@
 
 namespace Velmora::Actions {
 
+using Pad::PadHost;
 using Platform::Button;
 using Platform::Handle;
 using Platform::Image;
@@ -400,7 +401,7 @@ void RandomSettingsPanel::ToggleSamePalette() {
     samePalette = !samePalette;
     ShowDot(paletteDot.Get(), samePalette);
     Platform::Settings::SetInt(PaletteKey, samePalette ? 1 : 0);
-    Platform::Settings::Save();
+    (void)Platform::Settings::Save();
 }
 
 void RandomSettingsPanel::ToggleLockGradient() {
@@ -408,7 +409,7 @@ void RandomSettingsPanel::ToggleLockGradient() {
     lockGradient = !lockGradient;
     ShowDot(lockDot.Get(), lockGradient);
     Platform::Settings::SetInt(LockKey, lockGradient ? 1 : 0);
-    Platform::Settings::Save();
+    (void)Platform::Settings::Save();
 }
 
 } // namespace Velmora::Actions

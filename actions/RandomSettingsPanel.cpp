@@ -3,6 +3,7 @@
 #include "actions/AvatarRandomButton.h"
 #include "avatar/ClothingCatalog.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/io/Settings.h"
 #include "platform/io/Strings.h"
 #include "tinting/TintStyle.h"
@@ -53,8 +54,10 @@ std::span<const std::string_view> RandomSettingsPanel::FixedLayers(int group) {
 }
 
 Platform::Handle<RandomSettingsPanel>& RandomSettingsPanel::CurrentHandle() {
-    static Platform::Handle<RandomSettingsPanel> current;
-    return current;
+    struct Slot {
+        Platform::Handle<RandomSettingsPanel> current;
+    };
+    return Platform::Engine::Get().State<Slot>().current;
 }
 
 RandomSettingsPanel* RandomSettingsPanel::Current() { return CurrentHandle().Get(); }
@@ -204,7 +207,7 @@ void RandomSettingsPanel::LoadMask(std::string_view key, std::span<bool> values,
 
 void RandomSettingsPanel::SaveMask(std::string_view key, std::span<const bool> values) {
     Settings::SetInt(key, MaskOf(values));
-    Settings::Save();
+    (void)Settings::Save();
 }
 
 void RandomSettingsPanel::LoadChecks() {
@@ -228,7 +231,7 @@ void RandomSettingsPanel::LoadChecks() {
     } else {
         samePalette = true;
         Settings::SetInt(PaletteKey, 1);
-        Settings::Save();
+        (void)Settings::Save();
     }
     lockGradient = Settings::GetInt(LockKey, 0) != 0;
 
@@ -238,7 +241,7 @@ void RandomSettingsPanel::LoadChecks() {
     partChecks[CoatGroup] = partChecks[1];
     linkChecks[CoatGroup] = linkChecks[1];
     Settings::SetInt(CoatKey, 1);
-    Settings::Save();
+    (void)Settings::Save();
     SaveColor();
     SavePart();
     SaveLink();

@@ -2,11 +2,12 @@
 #include "actions/SaveMaletaHistory.h"
 
 #include "actions/AndroidImageSaver.h"
-#include "actions/PadHost.h"
 #include "audio/VelmoraAudio.h"
 #include "import/ImportedSave.h"
 #include "import/PlayerImportButton.h"
+#include "pad/PadHost.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/image/Png.h"
 #include "platform/io/Files.h"
@@ -15,6 +16,7 @@
 namespace Velmora::Actions {
 
 using namespace Platform;
+using Pad::PadHost;
 
 namespace {
 
@@ -154,7 +156,7 @@ Handle<Sprite> SaveMaletaHistory::SpriteFromPng(const std::vector<std::uint8_t>&
         };
         if (be(16) > MaxPreviewSide || be(20) > MaxPreviewSide) return {};
     }
-    Handle<Texture> texture = Png::DecodeTexture(png, "suitcase preview");
+    Handle<Texture> texture = Png::DecodeTexture(png, "suitcase preview").ValueOr({});
     if (!texture) return {};
     texture.Get()->SetFilter(FilterMode::Bilinear);
     texture.Get()->Apply(true);
@@ -168,7 +170,7 @@ Handle<Sprite> SaveMaletaHistory::LoadPreview(std::string_view id) {
     std::error_code ec;
     if (!Files::IsFile(file) || std::filesystem::file_size(file, ec) > MaxPreviewBytes || ec) return {};
     auto bytes = Files::ReadBytes(file);
-    return bytes ? SpriteFromPng(*bytes) : Handle<Sprite>();
+    return bytes ? SpriteFromPng(bytes.Value()) : Handle<Sprite>();
 }
 
 void SaveMaletaHistory::DestroySprite(Handle<Sprite> sprite) const {
@@ -209,7 +211,10 @@ void SaveMaletaHistory::Paint() {
 }
 
 Handle<Sprite> SaveMaletaHistory::FrameSprite() {
-    static Handle<Sprite> sprite;
+    struct Frame {
+        Handle<Sprite> sprite;
+    };
+    Handle<Sprite>& sprite = Platform::Engine::Get().State<Frame>().sprite;
     if (sprite.Get()) return sprite;
     Handle<Texture> texture = Texture::Create(64, 64, "suitcase frame");
     Texture* t = texture.Get();

@@ -13,6 +13,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/image/Sprite.h"
+#include "platform/render/PixelReadback.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -75,6 +76,8 @@ class SaveMaletaHistory : public Platform::Component {
     Platform::Routine SaveCurrent();
     static int CaptureSize(const Avatar::BodyAvatar& avatar);
     static std::vector<std::uint8_t> FitPreview(std::vector<std::uint8_t> png);
+    // The preview PNG of read capture pixels; safe on any thread. Empty when encoding fails.
+    static std::vector<std::uint8_t> PreviewPng(Platform::PixelReadback::Pixels pixels);
     void Open();
     void Delete();
 

@@ -7,13 +7,14 @@
 #include "actions/ActiveAvatarBinder.h"
 #include "actions/AndroidImageSaver.h"
 #include "actions/AvatarTransparentExporter.h"
-#include "actions/PadHost.h"
 #include "actions/SaveMaletaHistory.h"
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatar.h"
 #include "import/ImportedSave.h"
+#include "pad/PadHost.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/host/WorkerJob.h"
 #include "platform/image/ImageResize.h"
 #include "platform/image/Png.h"
 #include "platform/io/Files.h"
@@ -26,6 +27,7 @@ namespace Velmora::Actions {
 
 using namespace Platform;
 using Import::ImportedSave;
+using Pad::PadHost;
 
 namespace {
 
@@ -78,14 +80,19 @@ void SaveMaletaHistory::LoadRecords() {
         return;
     }
     std::string error;
-    std::optional<std::string> text = Files::ReadText(index, &error);
+    auto text = Files::ReadText(index);
     std::optional<MaletaFile> file;
-    if (text) {
-        auto read = JsonRecord::Read<MaletaFile>(*text);
-        error = read.error;
+    if (!text) {
+        error = text.Error();
+    } else {
+        auto read = JsonRecord::Read<MaletaFile>(text.Value());
         // A value of the wrong kind would drop records silently: the index counts as unreadable.
-        if (error.empty() && !read.problems.empty()) error = read.problems.front();
-        if (error.empty()) file = std::move(read.value);
+        if (!read)
+            error = read.Error();
+        else if (!read.Value().problems.empty())
+            error = read.Value().problems.front();
+        else
+            file = std::move(read.Value().record);
     }
     if (!error.empty()) {
         Log::Warning("[Velmora] 读衣柜列表失败：" + error);
@@ -111,9 +118,9 @@ void SaveMaletaHistory::LoadRecords() {
 
 bool SaveMaletaHistory::WriteIndex() {
     MaletaFile file{records};
-    FileResult result = Files::CreateFolder(Root());
+    Result<void> result = Files::CreateFolder(Root());
     if (result) result = Files::WriteText(IndexPath(), JsonRecord::Write(file));
-    if (!result) Log::Warning("[Velmora] 储存衣柜失败：" + result.error);
+    if (!result) Log::Warning("[Velmora] 储存衣柜失败：" + result.Error());
     return result.Ok();
 }
 
@@ -131,13 +138,23 @@ int SaveMaletaHistory::CaptureSize(const Avatar::BodyAvatar& avatar) {
 
 std::vector<std::uint8_t> SaveMaletaHistory::FitPreview(std::vector<std::uint8_t> png) {
     if (png.empty()) return png;
-    std::optional<PngImage> picture = Png::Decode(png);
-    if (!picture || (picture->width == PreviewSize && picture->height == PreviewSize)) return png;
-    std::vector<Color32> small = ImageResize::Bilinear(picture->pixels, picture->width, picture->height,
-                                                       PreviewSize, PreviewSize);
-    if (small.empty()) return png;
-    std::vector<std::uint8_t> fitted = Png::Encode(small, PreviewSize, PreviewSize);
+    Result<PngImage> decoded = Png::Decode(png);
+    if (!decoded) return png;
+    PngImage& picture = decoded.Value();
+    if (picture.width == PreviewSize && picture.height == PreviewSize) return png;
+    std::vector<std::uint8_t> fitted =
+        PreviewPng(PixelReadback::Pixels{std::move(picture.pixels), picture.width, picture.height, false});
     return fitted.empty() ? png : fitted;
+}
+
+std::vector<std::uint8_t> SaveMaletaHistory::PreviewPng(PixelReadback::Pixels pixels) {
+    if (pixels.premultiplied) PixelReadback::ToStraightAlpha(pixels.pixels);
+    if (pixels.width == PreviewSize && pixels.height == PreviewSize)
+        return Png::Encode(pixels.pixels, PreviewSize, PreviewSize).ValueOr({});
+    std::vector<Color32> small =
+        ImageResize::Bilinear(pixels.pixels, pixels.width, pixels.height, PreviewSize, PreviewSize);
+    if (small.empty()) return {};
+    return Png::Encode(small, PreviewSize, PreviewSize).ValueOr({});
 }
 
 Routine SaveMaletaHistory::SaveCurrent() {
@@ -163,10 +180,15 @@ Routine SaveMaletaHistory::SaveCurrent() {
         co_return;
     }
     co_await NextFrame{};
-    co_await EndOfFrame{};
-    std::vector<std::uint8_t> preview;
+    co_await EndOfFrame{}; // drawn by this frame's render phase
+    // The read-back is collected frames later; the preview and the file copies are made on a
+    // worker, so no frame waits for the GPU or the disk.
+    auto pixels = std::make_shared<PixelReadback::Pixels>();
     try {
-        preview = FitPreview(capture.ReadPng());
+        capture.StartRead();
+        while (!capture.ReadReady())
+            co_await NextFrame{};
+        *pixels = capture.TakePixels();
     } catch (const std::exception& e) {
         capture.Dispose();
         Log::Warning(std::string("[Velmora] 储存预览失败：") + e.what());
@@ -191,10 +213,27 @@ Routine SaveMaletaHistory::SaveCurrent() {
         co_return;
     }
     std::string failure;
-    if (!ImportedSave::WritePlayerSnapshot(folder, &outfit))
+    std::optional<ImportedSave::SnapshotPlan> plan = ImportedSave::PlanPlayerSnapshot(folder, &outfit);
+    if (!plan) {
         failure = "写不了衣柜文件";
-    else if (!preview.empty())
-        if (FileResult written = Files::WriteBytes(folder / PreviewName, preview); !written) failure = written.error;
+    } else {
+        auto job = WorkerJob::Start([plan = std::move(*plan), pixels]() -> std::string {
+            if (std::string error = ImportedSave::WriteSnapshot(plan); !error.empty()) return error;
+            std::vector<std::uint8_t> preview = PreviewPng(std::move(*pixels));
+            if (preview.empty()) return {};
+            Result<void> written = Files::WriteBytes(plan.folder / PreviewName, preview);
+            return written.Ok() ? std::string() : written.Error();
+        });
+        // Stopped before the files are written: no record will name the folder, so it goes.
+        WorkerJob::Waiter wait(job, [folder] { (void)Files::DeleteFolder(folder); });
+        while (!job->Done())
+            co_await NextFrame{};
+        failure = job->Error();
+    }
+    if (!(page = self.Get())) {
+        (void)Files::DeleteFolder(folder);
+        co_return;
+    }
     if (failure.empty()) {
         page->records.insert(page->records.begin(), MaletaRecord{id, false});
         if (!page->WriteIndex()) {
@@ -206,7 +245,7 @@ Routine SaveMaletaHistory::SaveCurrent() {
         Log::Warning("[Velmora] 储存衣柜失败：" + failure);
         AndroidImageSaver::Toast("储存失败");
         // A half-written folder of this save is ours alone: it goes, so a full disk leaves no litter.
-        Files::DeleteFolder(folder);
+        (void)Files::DeleteFolder(folder);
         co_return;
     }
     page->Paint();
@@ -223,7 +262,8 @@ int SaveMaletaHistory::SelectedIndex() const {
 
 void SaveMaletaHistory::Open() {
     int index = SelectedIndex();
-    if (index < 0) return;
+    // A save still copying reads the working store: it is not replaced under it.
+    if (index < 0 || saving) return;
     if (auto* audio = Audio::VelmoraAudio::Get()) audio->PlayConfirm();
     auto* binder = Avatar::ActiveAvatarBinder::Find();
     Avatar::BodyAvatar* avatar = FindAvatar(GetScene());
@@ -258,7 +298,7 @@ void SaveMaletaHistory::Delete() {
     if (!record.builtin) {
         std::filesystem::path folder = SlotFolder(record.id);
         if (Files::Exists(folder))
-            if (FileResult gone = Files::DeleteFolder(folder); !gone) Log::Warning("[Velmora] 删除衣柜失败：" + gone.error);
+            if (Result<void> gone = Files::DeleteFolder(folder); !gone) Log::Warning("[Velmora] 删除衣柜失败：" + gone.Error());
     }
     WriteIndex();
     Paint();

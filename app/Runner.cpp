@@ -9,10 +9,12 @@
 #include "actions/ActiveAvatarBinder.h"
 #include "app/ScriptDriver.h"
 #include "app/Window.h"
+#include "import/ImportedSave.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Scene.h"
 #include "platform/host/FileChooser.h"
 #include "platform/host/Host.h"
+#include "platform/host/WorkerJob.h"
 #include "platform/io/Files.h"
 #include "platform/io/Folders.h"
 #include "platform/io/JsonRecord.h"
@@ -55,8 +57,8 @@ struct StopSignals {
 
 std::string WriteScreenshot(Scene& scene, int width, int height, const std::string& file) {
     if (!RenderDevice::Available()) return "no GL device: " + RenderDevice::FailureReason();
-    std::string error;
-    return Screenshot::SavePng(scene, file, width, height, &error) ? std::string() : error;
+    Result<void> saved = Screenshot::SavePng(scene, file, width, height);
+    return saved ? std::string() : saved.Error();
 }
 
 // The game goes away as on a phone: focus lost (pending saves are written at the next frame),
@@ -67,7 +69,7 @@ void OrderlyShutdown(Scene& scene, bool fixedClock) {
         fixedClock ? scene.Step(FrameTime) : scene.RunFrame();
     Host::Shutdown();
     scene.Shutdown();
-    Settings::Save();
+    (void)Settings::Save();
     AudioDevice::Close();
 }
 
@@ -91,13 +93,13 @@ int RunGame(const AppOptions& o) {
 
     std::optional<ScriptParseResult> script;
     if (!o.script.empty()) {
-        std::string error;
-        auto text = Files::ReadText(o.script, &error);
+        auto text = Files::ReadText(o.script);
         if (!text) {
-            std::fprintf(stderr, "velmora: cannot read the script %s: %s\n", o.script.c_str(), error.c_str());
+            std::fprintf(stderr, "velmora: cannot read the script %s: %s\n", o.script.c_str(),
+                         text.Error().c_str());
             return 2;
         }
-        script = ParseScript(*text, o.script);
+        script = ParseScript(text.Value(), o.script);
         if (!script->Ok()) {
             std::fprintf(stderr, "velmora: %s\n", script->error.c_str());
             return 2;
@@ -112,14 +114,14 @@ int RunGame(const AppOptions& o) {
 
     Scene scene;
     scene.FocusChanged.Add([](bool focus) {
-        if (!focus) Settings::Save();
+        if (!focus) (void)Settings::Save();
     });
-    scene.ShuttingDown.Add([] { Settings::Save(); });
+    scene.ShuttingDown.Add([] { (void)Settings::Save(); });
 
     Window window;
     if (o.headless) {
-        if (!RenderDevice::InitHeadless())
-            Log::Warning("[Velmora] headless drawing is off: " + RenderDevice::FailureReason());
+        if (Result<void> started = RenderDevice::InitHeadless(); !started)
+            Log::Warning("[Velmora] headless drawing is off: " + started.Error());
         Canvas::SetScreenSize(scene, o.width, o.height);
     } else if (std::string why = window.Open(o.width, o.height, scene); !why.empty()) {
         std::fprintf(stderr,
@@ -131,13 +133,13 @@ int RunGame(const AppOptions& o) {
     }
     // Headless runs (tests, scripts) stay silent unless SDL_AUDIODRIVER names an output.
     if (!o.headless || std::getenv("SDL_AUDIODRIVER"))
-        AudioDevice::Open();
+        (void)AudioDevice::Open(); // a failure is warned about once; the game runs muted
     else
         Log::Info("[Velmora] headless: no sound (set SDL_AUDIODRIVER to choose an output)");
 
-    SceneLoadResult loaded = scene.LoadFile(scenePath);
-    if (!loaded.ok) {
-        std::fprintf(stderr, "velmora: %s\n", loaded.error.c_str());
+    Result<void> loaded = scene.LoadFile(scenePath);
+    if (!loaded.Ok()) {
+        std::fprintf(stderr, "velmora: %s\n", loaded.Error().c_str());
         Host::Shutdown();
         AudioDevice::Close();
         return 2;
@@ -160,8 +162,8 @@ int RunGame(const AppOptions& o) {
         if (auto* binder = s.FindComponent<Avatar::ActiveAvatarBinder>()) avatar = binder->ActiveAvatar();
         if (!avatar) avatar = s.FindComponent<Avatar::BodyAvatar>();
         if (!avatar) return "no avatar in the scene";
-        FileResult r = Files::WriteText(file, JsonRecord::Write(avatar->CaptureOutfit(), JsonRecord::Style::Indented));
-        return r.Ok() ? std::string() : r.error;
+        Result<void> r = Files::WriteText(file, JsonRecord::Write(avatar->CaptureOutfit(), JsonRecord::Style::Indented));
+        return r.Ok() ? std::string() : r.Error();
     };
     std::unique_ptr<ScriptDriver> driver;
     if (script)
@@ -173,6 +175,8 @@ int RunGame(const AppOptions& o) {
     std::optional<StopSignals> signals;
     if (o.headless) signals.emplace();
     bool fixedClock = driver || o.headless;
+    WorkerJob::SetInline(fixedClock);
+    Import::ImportedSave::SetPicturesInline(fixedClock);
     long frames = o.frames >= 0 ? o.frames : (o.headless && !driver ? 60 : -1);
     for (long frame = 0; frames < 0 || frame < frames; ++frame) {
         if (o.headless ? stopRequested != 0 : !window.PumpEvents(scene)) break;
@@ -197,6 +201,8 @@ int RunGame(const AppOptions& o) {
     }
     OrderlyShutdown(scene, fixedClock);
     FileChooser::SetScripted(false);
+    WorkerJob::SetInline(false);
+    Import::ImportedSave::SetPicturesInline(false);
     // The GL device, the window and SDL stay up until the process ends: tearing them down would
     // unload Mesa's driver and SDL's D-Bus link, which leave their own start-up allocations behind.
     window.Hide();

@@ -46,8 +46,15 @@ std::string Window::Open(int width, int height, Scene& scene) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The mouse stands in for a finger: the click that brings the window to the front is a tap
+    // too. Without this, X11 drops a click that comes with the focus (the first one, when the
+    // pointer enters and clicks at once).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Hidden until the first frame is drawn: the scene loads after this, and a window on screen
+    // before the game can answer would swallow the taps given to it meanwhile.
     window_ = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                   SDL_WINDOW_HIDDEN);
     if (!window_) {
         std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -62,8 +69,8 @@ std::string Window::Open(int width, int height, Scene& scene) {
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("[Window] no vsync; frames are paced by the clock");
-    if (!RenderDevice::InitWithCurrentContext())
-        Log::Warning("[Window] drawing is off: " + RenderDevice::FailureReason());
+    if (Result<void> started = RenderDevice::InitWithCurrentContext(); !started)
+        Log::Warning("[Window] drawing is off: " + started.Error());
     Resized(scene);
     lastPresent_ = SDL_GetTicks64() / 1000.0;
     return {};
@@ -141,6 +148,10 @@ bool Window::PumpEvents(Scene& scene) {
 
 void Window::Present() {
     if (!window_) return;
+    if (!shown_) {
+        SDL_ShowWindow(window_);
+        shown_ = true;
+    }
     SDL_GL_SwapWindow(window_);
     // Vsync may be off or faster than 60 Hz: never run ahead of 60 frames a second.
     double now = SDL_GetTicks64() / 1000.0;

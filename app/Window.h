@@ -28,7 +28,8 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Opens the window and its context and starts the render device on it; "" or the reason.
+    // Opens the window and its context and starts the render device on it; "" or the reason. The
+    // window shows itself with the first frame presented.
     std::string Open(int width, int height, Platform::Scene& scene);
     // Takes the window off the screen; the window and its context live on until the process ends.
     void Hide();
@@ -50,6 +51,7 @@ class Window {
     void* context_ = nullptr;
     int width_ = 0, height_ = 0;
     bool pressed_ = false;
+    bool shown_ = false;
     double lastPresent_ = 0;
 };
 

@@ -11,10 +11,10 @@ void RegisterAudioTypes(Platform::Engine& engine) {
 
     // Once the scene has loaded: the scene's own service, else a new one.
     engine.AddAfterLoadHook("VelmoraAudio", [](Platform::Scene& scene) {
-        if (VelmoraAudio::Instance) return;
+        if (VelmoraAudio::Instance()) return;
         VelmoraAudio* audio = scene.FindComponent<VelmoraAudio>();
         if (!audio) audio = scene.CreateObject("VelmoraAudio")->AddComponent<VelmoraAudio>();
-        VelmoraAudio::Instance = audio;
+        VelmoraAudio::Instance() = audio;
     });
 }
 

@@ -3,13 +3,19 @@
 #include <string>
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
 namespace Velmora::Audio {
 
 using namespace Velmora::Platform;
 
-Handle<VelmoraAudio> VelmoraAudio::Instance;
+Handle<VelmoraAudio>& VelmoraAudio::Instance() {
+    struct Slot {
+        Handle<VelmoraAudio> audio;
+    };
+    return Engine::Get().State<Slot>().audio;
+}
 
 Handle<AudioClip> VelmoraAudio::LoadClip(std::string_view name) {
     if (name.empty()) return {};
@@ -20,11 +26,11 @@ Handle<AudioClip> VelmoraAudio::LoadClip(std::string_view name) {
 }
 
 void VelmoraAudio::OnCreate() {
-    if (VelmoraAudio* other = Instance.Get(); other && other != this) {
+    if (VelmoraAudio* other = Instance().Get(); other && other != this) {
         GetScene().Destroy(&GetObject());
         return;
     }
-    Instance = this;
+    Instance() = this;
     EnsureSources();
     ResolveClips();
 }

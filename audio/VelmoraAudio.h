@@ -12,7 +12,7 @@ namespace Velmora::Audio {
 // back to the shipped clip of its name; a clip still missing is silence.
 class VelmoraAudio : public Platform::Component {
   public:
-    static Platform::Handle<VelmoraAudio> Instance;
+    static Platform::Handle<VelmoraAudio>& Instance();
 
     Platform::Handle<Platform::AudioClip> selectClip;
     Platform::Handle<Platform::AudioClip> popupClip;
@@ -42,7 +42,7 @@ class VelmoraAudio : public Platform::Component {
     }
 
     // The live service, or null.
-    static VelmoraAudio* Get() { return Instance.Get(); }
+    static VelmoraAudio* Get() { return Instance().Get(); }
     // "Audio/" + name, else "Velmora/" + name, else the bare name; none for an empty name.
     static Platform::Handle<Platform::AudioClip> LoadClip(std::string_view resourcesName);
 

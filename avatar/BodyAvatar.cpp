@@ -5,10 +5,10 @@
 
 #include "avatar/BodyAvatarWearPop.h"
 #include "data/ClothingStore.h"
-#include "platform/core/Ascii.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/io/Strings.h"
 
 namespace Velmora::Avatar {
 
@@ -22,52 +22,11 @@ void NoteOutfitChanged() {
     if (auto* store = Data::ClothingStore::Installed()) store->NoteOutfitChanged();
 }
 
-using Platform::AsciiLower;
-
-bool StartsWithIgnoringCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (AsciiLower(s[i]) != AsciiLower(prefix[i])) return false;
-    return true;
-}
-
-bool EndsWithIgnoringCase(std::string_view s, std::string_view suffix) {
-    if (s.size() < suffix.size()) return false;
-    return StartsWithIgnoringCase(s.substr(s.size() - suffix.size()), suffix);
-}
-
-bool InSetIgnoringCase(const std::vector<std::string>& set, std::string_view code) {
-    return std::any_of(set.begin(), set.end(), [&](const std::string& s) {
-        return Platform::NamesEqual(s, code, Platform::NameMatch::IgnoreAsciiCase);
-    });
-}
-
 bool ListsExactly(const std::vector<std::string>& list, std::string_view code) {
     return std::find(list.begin(), list.end(), code) != list.end();
 }
 
 } // namespace
-
-void BodyAvatar::CenterRect(Platform::RectTransform& r, float side) {
-    r.anchorMin = {0.5f, 0.5f};
-    r.anchorMax = {0.5f, 0.5f};
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {0, 0};
-    r.sizeDelta = {side, side};
-    r.localScale = {1, 1};
-    r.localRotation = 0;
-}
-
-const std::vector<std::string>& BodyAvatar::AccessoryWearLayers() {
-    static const std::vector<std::string> set{"BS", "TSQ", "TSH", "DS", "MS", "YS",
-                                              "ED", "WB",  "SE",  "J",  "CJ", "GG"};
-    return set;
-}
-
-const std::vector<std::string>& BodyAvatar::HairCurveOutlineLayers() {
-    static const std::vector<std::string> set{"DM", "BF", "LH", "CF", "HF", "HFBZ", "SF", "BZ"};
-    return set;
-}
 
 void BodyAvatar::OnCreate() {
     RebuildLayerCache();
@@ -75,21 +34,21 @@ void BodyAvatar::OnCreate() {
 }
 
 void BodyAvatar::RebuildLayerCache() {
-    slots.Clear();
+    slots_.Clear();
     for (Object* child : GetObject().Children()) {
         const std::string& name = child->Name();
-        if (EndsWithIgnoringCase(name, BackSlotSuffix)) continue;
-        if (slots.Contains(name)) {
+        if (Platform::Strings::EndsWithIgnoreCase(name, BackSlotSuffix)) continue;
+        if (slots_.Contains(name)) {
             Log::Warning("[BodyAvatar] 重复图层名 '" + name + "'", &GetObject());
             continue;
         }
-        if (auto slot = LayerSlot::Build(child)) slots.Set(name, std::move(*slot));
+        if (auto slot = LayerSlot::Build(child)) slots_.Set(name, std::move(*slot));
     }
 }
 
 bool BodyAvatar::TryGetLayer(std::string_view layerName, Image*& image) const {
     image = nullptr;
-    const LayerSlot* slot = slots.Find(layerName);
+    const LayerSlot* slot = slots_.Find(layerName);
     if (!slot) return false;
     image = slot->PrimaryFill();
     return image != nullptr;
@@ -97,9 +56,9 @@ bool BodyAvatar::TryGetLayer(std::string_view layerName, Image*& image) const {
 
 bool BodyAvatar::TryGetLayerRootRect(std::string_view layerName, Platform::RectTransform*& rect) const {
     rect = nullptr;
-    const LayerSlot* slot = slots.Find(layerName);
-    if (!slot || !slot->Root.Get()) return false;
-    rect = &slot->Root.Get()->Rect();
+    const LayerSlot* slot = slots_.Find(layerName);
+    if (!slot || !slot->Root()) return false;
+    rect = &slot->Root()->Rect();
     return true;
 }
 
@@ -107,47 +66,34 @@ int BodyAvatar::CollectActivePartRects(std::string_view layerName,
                                        std::vector<Handle<Object>>* buffer) const {
     if (!buffer) return 0;
     buffer->clear();
-    const LayerSlot* slot = slots.Find(layerName);
+    const LayerSlot* slot = slots_.Find(layerName);
     if (!slot) return 0;
     auto add = [&](const Handle<Image>& h) {
         Image* i = h.Get();
         if (i && i->Enabled() && i->sprite.Get()) buffer->push_back(i->GetObject().GetHandle());
     };
-    for (const auto& h : slot->Fills)
+    for (const auto& h : slot->Fills())
         add(h);
-    for (const auto& h : slot->Outlines)
+    for (const auto& h : slot->Outlines())
         add(h);
-    if (slot->Fills.empty()) add(slot->Legacy);
+    if (slot->Fills().empty() && slot->Legacy()) add(Handle<Image>(slot->Legacy()));
     return static_cast<int>(buffer->size());
 }
 
 int BodyAvatar::CollectWornFrontLayers(std::vector<std::string>* into) const {
-    if (!into) return 0;
-    into->clear();
-    for (const auto& [code, record] : wearByLayer)
-        into->push_back(code);
-    return static_cast<int>(into->size());
+    return wearing_.CollectFrontLayers(into);
 }
 
 void BodyAvatar::ResetLayerPartScales(std::string_view layerName) {
-    LayerSlot* slot = slots.Find(layerName);
-    if (!slot) return;
-    auto reset = [](const Handle<Image>& h) {
-        if (Image* i = h.Get()) i->GetObject().Rect().localScale = {1, 1};
-    };
-    for (const auto& h : slot->Fills)
-        reset(h);
-    for (const auto& h : slot->Outlines)
-        reset(h);
-    reset(slot->Legacy);
+    if (LayerSlot* slot = slots_.Find(layerName)) slot->ResetPartScales();
 }
 
-BodyAvatar::LayerSlot* BodyAvatar::CreateOverflowLayer(const std::string& layerName) {
+LayerSlot* BodyAvatar::CreateOverflowLayer(const std::string& layerName) {
     Platform::Scene& scene = GetObject().GetScene();
     Object* layer = scene.CreateObject(layerName, &GetObject());
-    CenterRect(layer->Rect(), 888);
+    LayerSlot::CenterRect(layer->Rect(), 888);
     Object* part = scene.CreateObject("S1", layer);
-    CenterRect(part->Rect(), 888);
+    LayerSlot::CenterRect(part->Rect(), 888);
     Image* img = part->AddComponent<Image>();
     img->preserveAspect = true;
     img->raycastTarget = false;
@@ -155,7 +101,7 @@ BodyAvatar::LayerSlot* BodyAvatar::CreateOverflowLayer(const std::string& layerN
     img->SetEnabled(false);
     auto slot = LayerSlot::Build(layer);
     if (!slot) return nullptr;
-    LayerSlot& stored = slots.Set(layerName, std::move(*slot));
+    LayerSlot& stored = slots_.Set(layerName, std::move(*slot));
     layer->SetAsLastSibling();
     return &stored;
 }
@@ -169,7 +115,7 @@ void BodyAvatar::DestroyLayerObject(Object* o) {
 
 void BodyAvatar::CloneBehind(const std::string& layerName, LayerSlot* front) {
     DestroyBack(layerName);
-    Object* frontObject = front ? front->Root.Get() : nullptr;
+    Object* frontObject = front ? front->Root() : nullptr;
     if (!frontObject) return;
     Object* clone = GetObject().GetScene().Instantiate(*frontObject, frontObject->Parent());
     clone->SetName(layerName + BackSlotSuffix);
@@ -185,21 +131,21 @@ void BodyAvatar::CloneBehind(const std::string& layerName, LayerSlot* front) {
     // A copy taken mid-pop would otherwise keep the pop's scale for good.
     for (Object* child : clone->Children())
         child->Rect().localScale = {1, 1};
-    backSlots.Set(layerName, std::move(*slot));
+    backSlots_.Set(layerName, std::move(*slot));
 }
 
 void BodyAvatar::DestroyBack(std::string_view layerName) {
     if (layerName.empty()) return;
-    LayerSlot* back = backSlots.Find(layerName);
+    LayerSlot* back = backSlots_.Find(layerName);
     if (!back) return;
-    Object* o = back->Root.Get();
-    backSlots.Remove(layerName);
+    Object* o = back->Root();
+    backSlots_.Remove(layerName);
     DestroyLayerObject(o);
 }
 
 void BodyAvatar::DestroyAllBacks() {
     std::vector<std::string> codes;
-    for (const auto& [code, slot] : backSlots)
+    for (const auto& [code, slot] : backSlots_)
         codes.push_back(code);
     for (const auto& code : codes)
         DestroyBack(code);
@@ -213,18 +159,6 @@ bool BodyAvatar::IsKept(std::string_view layerName) const {
     return ListsExactly(keepOnClear, layerName);
 }
 
-bool BodyAvatar::AllowsTwo(std::string_view layerName) {
-    return !layerName.empty() && InSetIgnoringCase(AccessoryWearLayers(), layerName);
-}
-
-bool BodyAvatar::IsTemplateBangs(const ClothingItem* item) const {
-    if (!item || item->itemId.empty()) return false;
-    if (!Platform::NamesEqual(item->layerName, "LH", Platform::NameMatch::IgnoreAsciiCase)) return false;
-    const std::string& id = item->itemId;
-    return StartsWithIgnoringCase(id, "LH_") && !StartsWithIgnoringCase(id, "LH_m") &&
-           !StartsWithIgnoringCase(id, "LH_p") && !StartsWithIgnoringCase(id, "LH_k");
-}
-
 void BodyAvatar::AppendLhPatch(std::vector<Handle<Sprite>>& fills) const {
     if (!lhS2.Get()) return;
     if (std::find(fills.begin(), fills.end(), lhS2) != fills.end()) return;
@@ -232,17 +166,11 @@ void BodyAvatar::AppendLhPatch(std::vector<Handle<Sprite>>& fills) const {
 }
 
 Color BodyAvatar::ColorForEquip(const ClothingItem* item) const {
-    if (!item) return White;
-    if (plainEquip) return item->presetColor.a > 0 ? item->presetColor : White;
-    Color chosen;
-    if (TryGetChosenColor(item->itemId, chosen)) return chosen;
-    if (item->presetColor.a > 0) return item->presetColor;
-    return White;
+    return wearing_.ColorFor(item, plainEquip_);
 }
 
 float BodyAvatar::LiftForEquip(const ClothingItem* item) const {
-    if (!item || plainEquip) return 0;
-    return ChosenLift(item->itemId);
+    return wearing_.LiftFor(item, plainEquip_);
 }
 
 bool BodyAvatar::Equip(const ClothingItem* item) {
@@ -250,7 +178,7 @@ bool BodyAvatar::Equip(const ClothingItem* item) {
     if (auto* store = Data::ClothingStore::Installed()) store->EnsureResident(item);
     const std::string& layer = item->layerName;
     if (!CanSwap(layer)) return false;
-    LayerSlot* slot = slots.Find(layer);
+    LayerSlot* slot = slots_.Find(layer);
     if (!slot) {
         if (layer == "QJ") slot = CreateOverflowLayer(layer);
         if (!slot) {
@@ -263,24 +191,20 @@ bool BodyAvatar::Equip(const ClothingItem* item) {
         Log::Warning("[BodyAvatar] 「" + item->itemId + "」没有 sprite", &GetObject());
         return false;
     }
-    if (IsTemplateBangs(item)) AppendLhPatch(fills);
+    if (Wearing::IsTemplateBangs(item)) AppendLhPatch(fills);
     Color equipColor = ColorForEquip(item);
-    float equipLift = plainEquip ? 0 : ChosenLift(item->itemId);
+    float equipLift = LiftForEquip(item);
 
-    if (AllowsTwo(layer)) {
-        if (const auto* order = wearOrder.Find(layer))
-            for (const auto& r : *order)
-                if (r.itemId == item->itemId) return true;
+    if (Wearing::AllowsTwo(layer)) {
+        if (wearing_.IsWorn(layer, item->itemId)) return true;
         PushAccessory(*item, *slot, fills, equipColor, equipLift);
     } else {
         DestroyBack(layer);
         PaintSlot(*slot, *item, fills, equipColor, equipLift);
-        EquippedSlot record{layer, item->itemId};
-        wearByLayer.Set(layer, record);
-        wearOrder.Set(layer, {record});
+        wearing_.Wear(layer, item->itemId);
     }
     ApplyCompanion(*item);
-    if (outfitBatch < 1) Equipped.Invoke(this, item);
+    if (outfitBatch_ < 1) Equipped.Invoke(this, item);
     NoteOutfitIfNeeded();
     return true;
 }
@@ -288,7 +212,7 @@ bool BodyAvatar::Equip(const ClothingItem* item) {
 bool BodyAvatar::ToggleEquip(const ClothingItem* item) {
     if (!item) return false;
     if (!IsWearing(item)) return Equip(item);
-    if (AllowsTwo(item->layerName))
+    if (Wearing::AllowsTwo(item->layerName))
         RemoveOne(item);
     else
         UnequipLayer(item->layerName);
@@ -296,12 +220,7 @@ bool BodyAvatar::ToggleEquip(const ClothingItem* item) {
 }
 
 bool BodyAvatar::IsWearing(const ClothingItem* item) const {
-    if (!item || item->layerName.empty()) return false;
-    if (const auto* order = wearOrder.Find(item->layerName))
-        return std::any_of(order->begin(), order->end(),
-                           [&](const EquippedSlot& r) { return r.itemId == item->itemId; });
-    const EquippedSlot* front = wearByLayer.Find(item->layerName);
-    return front && front->itemId == item->itemId;
+    return item && wearing_.IsWorn(item->layerName, item->itemId);
 }
 
 void BodyAvatar::PaintSlot(LayerSlot& slot, const ClothingItem& item,
@@ -312,46 +231,33 @@ void BodyAvatar::PaintSlot(LayerSlot& slot, const ClothingItem& item,
     slot.ApplyOutlines(outlines, equipColor);
     slot.ApplyFills(fills, equipColor);
     std::optional<bool> curve;
-    if (plainEquip) curve = false;
+    if (plainEquip_) curve = false;
     slot.SetFillColor(equipColor, equipLift, curve, std::nullopt, true);
-}
-
-void BodyAvatar::DropOldest(const std::string& layerName, std::vector<EquippedSlot>& order) {
-    if (!order.empty()) order.erase(order.begin());
-    DestroyBack(layerName);
 }
 
 void BodyAvatar::PushAccessory(const ClothingItem& item, LayerSlot& slot,
                                const std::vector<Handle<Sprite>>& fills, Color equipColor, float equipLift) {
     const std::string& layer = item.layerName;
-    std::vector<EquippedSlot>* order = wearOrder.Find(layer);
-    if (!order) order = &wearOrder.Set(layer, {});
-    // Nothing counts as worn here: a back slot a clear left showing goes with the old pictures.
-    if (order->empty()) DestroyBack(layer);
-    if (order->size() > 1) DropOldest(layer, *order);
-    if (order->size() == 1) CloneBehind(layer, &slot);
+    // Nothing worn: a back slot a clear left showing goes with the old pictures. Otherwise the
+    // front item moves behind (the oldest of two goes) before the new one is painted in front.
+    if (wearing_.CountOn(layer) == 0)
+        DestroyBack(layer);
+    else
+        CloneBehind(layer, &slot);
     PaintSlot(slot, item, fills, equipColor, equipLift);
-    EquippedSlot record{layer, item.itemId};
-    order->push_back(record);
-    wearByLayer.Set(layer, record);
+    wearing_.Wear(layer, item.itemId);
 }
 
 void BodyAvatar::ClearCompanionOwnedBy(std::string_view ownerLayer) {
-    std::vector<std::string> owned;
-    for (const auto& [code, owner] : companionOwner)
-        if (owner == ownerLayer) owned.push_back(code);
-    for (const auto& code : owned) {
-        if (LayerSlot* s = slots.Find(code)) s->Clear();
-        wearByLayer.Remove(code);
-        companionOwner.Remove(code);
-    }
+    for (const auto& code : wearing_.ReleaseCompanionsOf(ownerLayer))
+        if (LayerSlot* s = slots_.Find(code)) s->Clear();
 }
 
 void BodyAvatar::ApplyCompanion(const ClothingItem& item) {
     ClearCompanionOwnedBy(item.layerName);
     if (!item.HasCompanion()) return;
     const std::string& code = item.tintCompanionLayer;
-    LayerSlot* companion = slots.Find(code);
+    LayerSlot* companion = slots_.Find(code);
     if (!companion) {
         Log::Warning("[BodyAvatar] 联动层 '" + code + "' 不存在", &GetObject());
         return;
@@ -361,42 +267,37 @@ void BodyAvatar::ApplyCompanion(const ClothingItem& item) {
     companion->EnsureParts(0, 1);
     companion->ApplyOutlines({}, White);
     companion->ApplyFills({item.companionSprite}, color);
-    if (plainEquip)
+    if (plainEquip_)
         companion->SetFillColor(color, 0, false, std::nullopt, true);
     else
         companion->SetFillColor(color, ChosenLift(item.itemId), std::nullopt, std::nullopt, true);
-    wearByLayer.Set(code, EquippedSlot{code, code + "_sync_" + item.itemId});
-    companionOwner.Set(code, item.layerName);
+    wearing_.SetCompanion(code, item.layerName, item.itemId);
 }
 
 void BodyAvatar::RemoveOne(const ClothingItem* item) {
     if (!item) return;
     const std::string& layer = item->layerName;
-    std::vector<EquippedSlot>* order = wearOrder.Find(layer);
-    if (!order) {
+    LayerSlot* front = slots_.Find(layer);
+    switch (wearing_.TakeOff(layer, item->itemId)) {
+    case Wearing::TakeOffResult::NoPair:
         UnequipLayer(layer);
         return;
-    }
-    auto it = std::find_if(order->begin(), order->end(),
-                           [&](const EquippedSlot& r) { return r.itemId == item->itemId; });
-    if (it == order->end()) return;
-    bool wasFront = it + 1 == order->end();
-    order->erase(it);
-    LayerSlot* front = slots.Find(layer);
-    if (!order->empty()) {
-        LayerSlot* back = backSlots.Find(layer);
-        if (wasFront && front && back) front->AdoptFrom(back);
+    case Wearing::TakeOffResult::NotWorn:
+        return;
+    case Wearing::TakeOffResult::Front:
+        if (LayerSlot* back = backSlots_.Find(layer); front && back) front->AdoptFrom(back);
         // The companion layer belongs to the item in front: it goes with it.
-        if (wasFront) ClearCompanionOwnedBy(layer);
+        ClearCompanionOwnedBy(layer);
         DestroyBack(layer);
-        EquippedSlot last = order->back();
-        wearByLayer.Set(layer, last);
-    } else {
+        break;
+    case Wearing::TakeOffResult::Behind:
+        DestroyBack(layer);
+        break;
+    case Wearing::TakeOffResult::Last:
         if (front) front->Clear();
         DestroyBack(layer);
-        wearOrder.Remove(layer);
-        wearByLayer.Remove(layer);
         ClearCompanionOwnedBy(layer);
+        break;
     }
     Equipped.Invoke(this, nullptr);
     NoteOutfitChanged();
@@ -415,46 +316,42 @@ void BodyAvatar::ClearLayers(const std::vector<std::string>* layerNames) {
     for (const std::string& code : *layerNames) {
         if (code.empty() || !CanSwap(code)) continue;
         ClearCompanionOwnedBy(code);
-        if (LayerSlot* s = slots.Find(code)) s->Clear();
+        if (LayerSlot* s = slots_.Find(code)) s->Clear();
         DestroyBack(code);
-        wearOrder.Remove(code);
-        wearByLayer.Remove(code);
+        wearing_.TakeOffLayer(code);
     }
     NoteOutfitIfNeeded();
 }
 
 void BodyAvatar::ClearClothes() {
-    for (auto& [code, slot] : slots)
+    for (auto& [code, slot] : slots_)
         if (!IsKept(code) && CanSwap(code)) slot.Clear();
     // A layer that is not cleared keeps what it shows, the back slot of an accessory pair too.
     std::vector<std::string> backs;
-    for (const auto& [code, back] : backSlots)
+    for (const auto& [code, back] : backSlots_)
         if (!IsKept(code) && CanSwap(code)) backs.push_back(code);
     for (const auto& code : backs)
         DestroyBack(code);
     // Kept layers keep their pictures but no longer count as worn.
-    wearOrder.Clear();
-    wearByLayer.Clear();
-    companionOwner.Clear();
+    wearing_.TakeOffAll();
     NoteOutfitIfNeeded();
 }
 
 void BodyAvatar::StripAllClothes() {
-    for (auto& [code, slot] : slots)
+    for (auto& [code, slot] : slots_)
         slot.Clear();
-    while (LayerSlot* overflow = slots.Find("QJ")) {
-        Object* o = overflow->Root.Get();
-        slots.Remove("QJ");
+    while (LayerSlot* overflow = slots_.Find("QJ")) {
+        Object* o = overflow->Root();
+        slots_.Remove("QJ");
         DestroyLayerObject(o);
     }
-    wearOrder.Clear();
-    wearByLayer.Clear();
-    companionOwner.Clear();
+    wearing_.TakeOffAll();
     ClearChosenColors();
     DestroyAllBacks();
     std::vector<Object*> children = GetObject().Children();
     for (std::size_t i = children.size(); i-- > 0;)
-        if (EndsWithIgnoringCase(children[i]->Name(), BackSlotSuffix)) DestroyLayerObject(children[i]);
+        if (Platform::Strings::EndsWithIgnoreCase(children[i]->Name(), BackSlotSuffix))
+            DestroyLayerObject(children[i]);
     GetObject().Walk(
         [](Object& o) {
             for (Image* img : o.GetComponents<Image>())
@@ -467,39 +364,29 @@ void BodyAvatar::StripAllClothes() {
 }
 
 void BodyAvatar::CollectWornItemIds(std::string_view layerName, std::vector<std::string>* into) const {
-    if (!into || layerName.empty()) return;
-    if (const auto* order = wearOrder.Find(layerName)) {
-        for (const auto& r : *order)
-            if (!r.itemId.empty()) into->push_back(r.itemId);
-        return;
-    }
-    if (const EquippedSlot* front = wearByLayer.Find(layerName); front && !front->itemId.empty())
-        into->push_back(front->itemId);
+    wearing_.CollectItemIds(layerName, into);
 }
 
 bool BodyAvatar::TryGetWearOnLayer(std::string_view layerName, EquippedSlot& slot) const {
-    const EquippedSlot* front = wearByLayer.Find(layerName);
-    if (!front) return false;
-    slot = *front;
-    return true;
+    return wearing_.TryGetFront(layerName, slot);
 }
 
 void BodyAvatar::BeginOutfitBatch(bool plainEquipColors) {
-    ++outfitBatch;
-    if (plainEquipColors) plainEquip = true;
+    ++outfitBatch_;
+    if (plainEquipColors) plainEquip_ = true;
 }
 
 void BodyAvatar::EndOutfitBatch() {
-    if (outfitBatch <= 0) return;
-    --outfitBatch;
-    if (outfitBatch == 0) {
-        plainEquip = false;
+    if (outfitBatch_ <= 0) return;
+    --outfitBatch_;
+    if (outfitBatch_ == 0) {
+        plainEquip_ = false;
         NoteOutfitChanged();
     }
 }
 
 void BodyAvatar::NoteOutfitIfNeeded() {
-    if (outfitBatch < 1) NoteOutfitChanged();
+    if (outfitBatch_ < 1) NoteOutfitChanged();
 }
 
 } // namespace Velmora::Avatar

@@ -2,12 +2,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "data/ClothingItem.h"
 #include "avatar/LayerMap.h"
+#include "avatar/LayerSlot.h"
 #include "avatar/OutfitSnapshot.h"
+#include "avatar/Wearing.h"
+#include "data/ClothingItem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -27,82 +28,11 @@ using Platform::Image;
 using Platform::Object;
 using Platform::Sprite;
 
-// A whole part name: the letter, in either case, then zero or more decimal digits.
-class PartNamePattern {
-  public:
-    constexpr explicit PartNamePattern(char letter)
-        : upper_(letter), lower_(static_cast<char>(letter + 32)) {}
-    bool Matches(std::string_view name) const {
-        if (name.empty() || (name[0] != upper_ && name[0] != lower_)) return false;
-        for (char c : name.substr(1))
-            if (c < '0' || c > '9') return false;
-        return true;
-    }
-
-  private:
-    char upper_, lower_;
-};
-
 // The layered paper doll. Its direct children are its layers, one per layer code, a later sibling
 // drawing on top; each layer shows its item through fill parts (S1..Sn, tinted) and outline parts
-// (B1..Bn) drawn above them.
+// (B1..Bn) drawn above them. What it wears follows the rules of `Wearing`; the avatar paints it.
 class BodyAvatar : public Platform::Component {
   public:
-    // One layer: its object and part images, plus the cache that lets an identical repaint be skipped.
-    struct LayerSlot {
-        Handle<Object> Root;
-        std::vector<Handle<Image>> Outlines;
-        std::vector<Handle<Image>> Fills;
-        Handle<Image> Legacy;
-        bool PreferLegacy = false;
-        Color lastFillColor{-1, -1, -1, -1};
-        float lastFillLift = -1;
-        int lastFillMode = -1;
-        int lastStamp = -1;
-        Color lastGradEnd{0, 0, 0, 0};
-        int lastGradKind = -1;
-        bool hasGradientEnd = false;
-        Color gradientEndColor{0, 0, 0, 0};
-        int ownedGradKind = -1;
-        int ownedMode = -1;
-
-        static std::optional<LayerSlot> Build(Object* root);
-        static int ParseIndex(std::string_view name);
-
-        // The image whose colour and lift stand for the layer's colour.
-        Image* PrimaryFill() const;
-
-        void EnsureParts(int outlineCount, int fillCount);
-        void ApplyFills(const std::vector<Handle<Sprite>>& sprites, Color color);
-        void ApplyOutlines(const std::vector<Handle<Sprite>>& sprites, Color color);
-        void ApplyPartSprite(Image* image, Handle<Sprite> sprite, Color color) const;
-        static void ApplyLegacySprite(Image* image, Handle<Sprite> sprite, Color color);
-        static void ClearImage(Image* image);
-        static void HideIfNoSprite(Image* image);
-        static void CopyImage(Image* dst, const Image* src);
-        static void CopyImages(const std::vector<Handle<Image>>& dst, const std::vector<Handle<Image>>& src);
-        void AdoptFrom(const LayerSlot* other);
-        void Clear();
-        void ResetTintCache();
-        // Takes over another layer's tint state (the repaint cache, own mode and gradient end).
-        void CopyTintStateFrom(const LayerSlot& other);
-        bool TryGetGradientEnd(Color& end) const;
-        void SetFillColor(Color color, float lift, std::optional<bool> curveOverride,
-                          std::optional<Color> gradientEnd, bool shareEnd);
-
-        float ResolveCanvasSize() const;
-
-      private:
-        Image* CreatePart(const std::string& name);
-        std::string FreePartName(char letter, std::size_t number) const;
-        // The next paint is never skipped: the pictures changed under the repaint cache.
-        void ForgetLastPaint();
-        void ReorderParts();
-    };
-
-    static constexpr PartNamePattern OutlineName{'B'};
-    static constexpr PartNamePattern FillName{'S'};
-
     // Serialised.
     std::string characterId = "Default";
     std::vector<std::string> keepOnClear;
@@ -110,21 +40,6 @@ class BodyAvatar : public Platform::Component {
     Handle<Sprite> lhS2;
 
     static constexpr const char* BackSlotSuffix = "_back";
-    static constexpr int AccessoryWearCapacity = 2;
-    static const std::vector<std::string>& AccessoryWearLayers();
-    static const std::vector<std::string>& HairCurveOutlineLayers();
-    static constexpr float HairCurveOutlineMix = 0.62f;
-
-    // Run-time state.
-    LayerMap<LayerSlot> slots{false};
-    LayerMap<EquippedSlot> wearByLayer{false};
-    LayerMap<std::vector<EquippedSlot>> wearOrder{true};
-    LayerMap<LayerSlot> backSlots{true};
-    std::unordered_map<std::string, Color> chosenColors;
-    std::unordered_map<std::string, float> chosenLifts;
-    LayerMap<std::string> companionOwner{false};
-    int outfitBatch = 0;
-    bool plainEquip = false;
 
     Platform::Event<BodyAvatar*, const ClothingItem*> Equipped;
 
@@ -137,17 +52,19 @@ class BodyAvatar : public Platform::Component {
 
     const std::string& CharacterId() const { return characterId; }
 
+    // What is shown and worn, read-only.
+    const LayerMap<LayerSlot>& Layers() const { return slots_; }
+    const LayerSlot* FindLayer(std::string_view layerName) const { return slots_.Find(layerName); }
+    // The copy behind a pair layer showing its older item; none when the layer wears one.
+    const LayerSlot* FindBackLayer(std::string_view layerName) const { return backSlots_.Find(layerName); }
+    const Wearing& Worn() const { return wearing_; }
+
     // Layers.
-    void RebuildLayerCache();
     bool TryGetLayer(std::string_view layerName, Image*& image) const;
     bool TryGetLayerRootRect(std::string_view layerName, Platform::RectTransform*& rect) const;
     int CollectActivePartRects(std::string_view layerName, std::vector<Handle<Object>>* buffer) const;
     int CollectWornFrontLayers(std::vector<std::string>* into) const;
     void ResetLayerPartScales(std::string_view layerName);
-    LayerSlot* CreateOverflowLayer(const std::string& layerName);
-    void CloneBehind(const std::string& layerName, LayerSlot* front);
-    void DestroyBack(std::string_view layerName);
-    void DestroyAllBacks();
 
     // Wearing.
     bool Equip(const ClothingItem* item);
@@ -158,17 +75,11 @@ class BodyAvatar : public Platform::Component {
     void ClearLayers(const std::vector<std::string>* layerNames);
     void ClearClothes();
     void StripAllClothes();
-    bool CanSwap(std::string_view layerName) const;
-    bool IsKept(std::string_view layerName) const;
-    static bool AllowsTwo(std::string_view layerName);
     void CollectWornItemIds(std::string_view layerName, std::vector<std::string>* into) const;
     bool TryGetWearOnLayer(std::string_view layerName, EquippedSlot& slot) const;
     void BeginOutfitBatch(bool plainEquipColors);
     void EndOutfitBatch();
-    bool IsOutfitBatching() const { return outfitBatch > 0; }
-    void NoteOutfitIfNeeded();
-    bool IsTemplateBangs(const ClothingItem* item) const;
-    void AppendLhPatch(std::vector<Handle<Sprite>>& fills) const;
+    bool IsOutfitBatching() const { return outfitBatch_ > 0; }
     Color ColorForEquip(const ClothingItem* item) const;
     float LiftForEquip(const ClothingItem* item) const;
 
@@ -200,17 +111,31 @@ class BodyAvatar : public Platform::Component {
     void OnCreate() override;
 
   private:
-    // A layer or part: centred on its parent, side x side, unscaled and unrotated.
-    static void CenterRect(Platform::RectTransform& r, float side);
+    void RebuildLayerCache();
+    // Layers a clear leaves as they are, and layers nothing may be put on or taken off.
+    bool CanSwap(std::string_view layerName) const;
+    bool IsKept(std::string_view layerName) const;
+    void NoteOutfitIfNeeded();
+    // Template bangs are worn with the shared bangs patch as an extra fill.
+    void AppendLhPatch(std::vector<Handle<Sprite>>& fills) const;
+    LayerSlot* CreateOverflowLayer(const std::string& layerName);
+    void CloneBehind(const std::string& layerName, LayerSlot* front);
+    void DestroyBack(std::string_view layerName);
+    void DestroyAllBacks();
     void PaintSlot(LayerSlot& slot, const ClothingItem& item, const std::vector<Handle<Sprite>>& fills,
                    Color equipColor, float equipLift);
     void PushAccessory(const ClothingItem& item, LayerSlot& slot, const std::vector<Handle<Sprite>>& fills,
                        Color equipColor, float equipLift);
-    void DropOldest(const std::string& layerName, std::vector<EquippedSlot>& order);
     void ApplyCompanion(const ClothingItem& item);
     void ClearCompanionOwnedBy(std::string_view ownerLayer);
     void PaintGradientEnd(LayerSlot* slot, Color end);
     void DestroyLayerObject(Object* o);
+
+    LayerMap<LayerSlot> slots_{false};
+    LayerMap<LayerSlot> backSlots_{true};
+    Wearing wearing_;
+    int outfitBatch_ = 0;
+    bool plainEquip_ = false;
 };
 
 } // namespace Velmora::Avatar

@@ -50,16 +50,15 @@ void BodyAvatar::SetLayerColor(std::string_view layerName, Color color, float li
         return;
     }
     BakeLift(color, lift);
-    LayerSlot* slot = slots.Find(layerName);
+    LayerSlot* slot = slots_.Find(layerName);
     if (!slot) return;
     slot->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
-    if (LayerSlot* back = backSlots.Find(layerName))
+    if (LayerSlot* back = backSlots_.Find(layerName))
         back->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
-    for (const auto& [code, owner] : companionOwner)
-        if (owner == layerName)
-            if (LayerSlot* c = slots.Find(code)) c->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
-    if (const std::string* owner = companionOwner.Find(layerName))
-        if (LayerSlot* o = slots.Find(*owner)) o->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
+    for (const auto& code : wearing_.CompanionsOf(layerName))
+        if (LayerSlot* c = slots_.Find(code)) c->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
+    if (const std::string* owner = wearing_.CompanionOwner(layerName))
+        if (LayerSlot* o = slots_.Find(*owner)) o->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
     if (noteSave) NoteOutfitIfNeeded();
 }
 
@@ -71,21 +70,19 @@ void BodyAvatar::SetWornPieceColor(std::string_view layerName, int pieceIndex, C
         return;
     }
     BakeLift(color, lift);
-    const auto* order = wearOrder.Find(layerName);
+    const auto* order = wearing_.Order(layerName);
     if (!order || order->empty()) {
         SetLayerColor(layerName, color, 0, true, gradientEnd);
         return;
     }
     if (pieceIndex < 0 || pieceIndex >= static_cast<int>(order->size())) return;
     bool front = pieceIndex == static_cast<int>(order->size()) - 1;
-    LayerSlot* target = front ? slots.Find(layerName) : backSlots.Find(layerName);
-    if (!target) target = slots.Find(layerName);
+    LayerSlot* target = front ? slots_.Find(layerName) : backSlots_.Find(layerName);
+    if (!target) target = slots_.Find(layerName);
     if (target) target->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
     if (front)
-        for (const auto& [code, owner] : companionOwner)
-            if (owner == layerName)
-                if (LayerSlot* c = slots.Find(code))
-                    c->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
+        for (const auto& code : wearing_.CompanionsOf(layerName))
+            if (LayerSlot* c = slots_.Find(code)) c->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
     RememberChosenColor((*order)[static_cast<std::size_t>(pieceIndex)].itemId, color, 0);
     NoteOutfitIfNeeded();
 }
@@ -100,52 +97,43 @@ void BodyAvatar::PaintGradientEnd(LayerSlot* slot, Color end) {
 void BodyAvatar::SetLayerGradientEnd(std::string_view layerName, Color end) {
     float none = 0;
     if (!Clean(end, none)) return;
-    PaintGradientEnd(slots.Find(layerName), end);
-    PaintGradientEnd(backSlots.Find(layerName), end);
-    for (const auto& [code, owner] : companionOwner)
-        if (owner == layerName) PaintGradientEnd(slots.Find(code), end);
-    if (const std::string* owner = companionOwner.Find(layerName)) PaintGradientEnd(slots.Find(*owner), end);
+    PaintGradientEnd(slots_.Find(layerName), end);
+    PaintGradientEnd(backSlots_.Find(layerName), end);
+    for (const auto& code : wearing_.CompanionsOf(layerName))
+        PaintGradientEnd(slots_.Find(code), end);
+    if (const std::string* owner = wearing_.CompanionOwner(layerName))
+        PaintGradientEnd(slots_.Find(*owner), end);
 }
 
 void BodyAvatar::RepaintLayerNextTime(std::string_view layerName) {
-    if (LayerSlot* slot = slots.Find(layerName)) slot->lastFillColor = {-1, -1, -1, -1};
+    if (LayerSlot* slot = slots_.Find(layerName)) slot->RepaintNextTime();
 }
 
 void BodyAvatar::RememberChosenColor(const std::string& itemId, Color color, float lift) {
-    if (itemId.empty() || !Clean(color, lift)) return;
-    chosenColors[itemId] = color;
-    if (lift <= 0.001f)
-        chosenLifts.erase(itemId);
-    else
-        chosenLifts[itemId] = std::min(lift, 1.0f);
+    wearing_.RememberColor(itemId, color, lift);
 }
 
 bool BodyAvatar::TryGetChosenColor(const std::string& itemId, Color& color) const {
-    if (itemId.empty()) return false;
-    auto it = chosenColors.find(itemId);
-    if (it == chosenColors.end()) return false;
-    color = it->second;
-    return true;
+    return wearing_.TryGetColor(itemId, color);
 }
 
 float BodyAvatar::ChosenLift(const std::string& itemId) const {
-    if (itemId.empty()) return 0;
-    auto it = chosenLifts.find(itemId);
-    return it == chosenLifts.end() ? 0 : it->second;
+    return wearing_.ChosenLift(itemId);
 }
 
 void BodyAvatar::ClearChosenColors() {
-    chosenColors.clear();
-    chosenLifts.clear();
+    wearing_.ClearColors();
 }
 
 void BodyAvatar::RefreshCurveOnWornExcept(const std::vector<std::string>* skipLayers) {
     if (!TintStyle::Curve() && !TintStyle::TwoColor()) return;
-    for (const auto& [code, record] : wearByLayer) {
+    std::vector<std::string> worn;
+    wearing_.CollectFrontLayers(&worn);
+    for (const auto& code : worn) {
         if (code.empty()) continue;
         if (skipLayers && std::find(skipLayers->begin(), skipLayers->end(), code) != skipLayers->end())
             continue;
-        LayerSlot* slot = slots.Find(code);
+        LayerSlot* slot = slots_.Find(code);
         Image* primary = slot ? slot->PrimaryFill() : nullptr;
         if (!primary) continue;
         slot->SetFillColor(primary->color, SpriteBrighten::Get(primary), std::nullopt, std::nullopt, false);
@@ -159,9 +147,9 @@ void BodyAvatar::RefreshTintStyle() {
         if (!primary) return;
         slot.SetFillColor(primary->color, SpriteBrighten::Get(primary), std::nullopt, std::nullopt, false);
     };
-    for (auto& [code, slot] : slots)
+    for (auto& [code, slot] : slots_)
         refresh(code, slot);
-    for (auto& [code, slot] : backSlots)
+    for (auto& [code, slot] : backSlots_)
         refresh(code, slot);
 }
 

@@ -26,18 +26,8 @@ float Clamp01(float v) {
 OutfitSnapshot BodyAvatar::CaptureOutfit() const {
     OutfitSnapshot snap;
     snap.characterId = characterId;
-    LayerMap<bool> seen{true};
-    for (const auto& [code, order] : wearOrder) {
-        seen.Set(code, true);
-        if (companionOwner.Contains(code)) continue;
-        for (const EquippedSlot& r : order)
-            snap.slots.push_back({code, r.itemId});
-    }
-    for (const auto& [code, record] : wearByLayer) {
-        if (record.itemId.empty() || seen.Contains(code) || companionOwner.Contains(code)) continue;
-        snap.slots.push_back({code, record.itemId});
-    }
-    for (const auto& [code, slot] : slots) {
+    snap.slots = wearing_.Record();
+    for (const auto& [code, slot] : slots_) {
         Image* primary = slot.PrimaryFill();
         if (!primary) continue;
         LayerColorEntry e = LayerColorEntry::From(code, primary->color);
@@ -50,8 +40,8 @@ OutfitSnapshot BodyAvatar::CaptureOutfit() const {
             e.eb = end.b;
         }
         // The older item of a pair keeps its own colour, which the layer's colour would paint over.
-        const auto* order = wearOrder.Find(code);
-        const LayerSlot* back = backSlots.Find(code);
+        const auto* order = wearing_.Order(code);
+        const LayerSlot* back = backSlots_.Find(code);
         Image* backFill = back ? back->PrimaryFill() : nullptr;
         if (order && order->size() > 1 && backFill) {
             Color c = TowardWhite(backFill->color, Clamp01(SpriteBrighten::Get(backFill)));

@@ -1,9 +1,12 @@
-// Export and suitcase save. Prints, from one run:
+// Export and suitcase save in the shipped main scene (default outfit, 100 imported items in the
+// store). Prints, from one run:
 //  - capture + PNG encode of the dressed avatar into a 1080 x 1920 transparent picture, against a
 //    plain libpng encode of the same pixels at its fastest setting (no filter, zlib level 1);
 //  - one suitcase save's work (capture at its size, read back, fit to 180, snapshot copy of 100
 //    imported items, preview written);
-//  - the longest frame while an export routine runs and while a suitcase save runs.
+//  - the longest frame (the GPU finished, as a present waits for it) while an export runs and
+//    while a suitcase save runs.
+// `--frames` prints the frames only.
 #include <png.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include "actions/AvatarExportButton.h"
 #include "actions/AvatarTransparentExporter.h"
 #include "actions/SaveMaletaHistory.h"
+#include "actions/ActiveAvatarBinder.h"
 #include "app/AppTypes.h"
 #include "avatar/BodyAvatar.h"
 #include "import/ImportedSave.h"
@@ -36,7 +40,9 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/SceneRenderer.h"
 
 using namespace Velmora::Platform;
@@ -59,23 +65,6 @@ template <class F> double Median(int runs, F&& f) {
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
-}
-
-// A soft-edged layer picture of the doll's canvas size.
-Handle<Texture> Layer(int seed) {
-    const int side = 888;
-    Handle<Texture> t = Texture::Create(side, side, "layer");
-    auto px = t->MutablePixels();
-    float c = side * 0.5f, r = side * (0.18f + 0.007f * float(seed));
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            float d = std::hypot(x - c, (y - c) * (0.6f + 0.02f * float(seed % 10)));
-            float a = std::clamp((r - d) / 3.0f, 0.0f, 1.0f);
-            auto v = static_cast<std::uint8_t>(150 + (x * 7 + y * 3 + seed) % 100);
-            px[std::size_t(y * side + x)] = {v, static_cast<std::uint8_t>(255 - v), 200, static_cast<std::uint8_t>(a * 255)};
-        }
-    t->Apply(true);
-    return t;
 }
 
 // The plain libpng encode, fastest: no filtering, zlib level 1, rows top first.
@@ -111,7 +100,7 @@ void MakeStore(const std::filesystem::path& data) {
     std::filesystem::path store = data / ImportedSave::FolderName;
     std::filesystem::create_directories(store);
     std::vector<Color32> px(256 * 256, Color32{200, 120, 90, 255});
-    std::vector<std::uint8_t> png = Png::Encode(px, 256, 256);
+    std::vector<std::uint8_t> png = Png::Encode(px, 256, 256).Value();
     ImportedSave::ImportManifest m;
     for (int i = 0; i < 100; ++i) {
         ImportedSave::SavedItem r;
@@ -119,21 +108,22 @@ void MakeStore(const std::filesystem::path& data) {
         r.itemId = "YF_p" + std::to_string(i);
         r.sprite.file = "p" + std::to_string(2 * i) + ".png";
         r.outlineSprite.file = "p" + std::to_string(2 * i + 1) + ".png";
-        Files::WriteBytes(store / r.sprite.file, png);
-        Files::WriteBytes(store / r.outlineSprite.file, png);
+        (void)Files::WriteBytes(store / r.sprite.file, png);
+        (void)Files::WriteBytes(store / r.outlineSprite.file, png);
         m.items.push_back(r);
     }
-    Files::WriteText(store / ImportedSave::ManifestName, JsonRecord::Write(m));
+    (void)Files::WriteText(store / ImportedSave::ManifestName, JsonRecord::Write(m));
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    bool framesOnly = argc > 1 && std::string(argv[1]) == "--frames";
     Engine engine;
     Velmora::App::RegisterAllTypes(engine);
     Log::SetQuiet(true);
-    if (!RenderDevice::InitHeadless()) {
-        std::printf("export_bench: no render device (%s)\n", RenderDevice::FailureReason().c_str());
+    if (Result<void> started = RenderDevice::InitHeadless(); !started) {
+        std::printf("export_bench: no render device (%s)\n", started.Error().c_str());
         return 0;
     }
     std::filesystem::path temp = std::filesystem::temp_directory_path() / ("velmora-export-bench-" + Guid::NewText());
@@ -141,117 +131,123 @@ int main() {
     Folders::SetCache(temp / "cache");
     Folders::SetGallery(temp / "gallery");
     Settings::Reload();
-    Settings::SetInt(ImportedSave::BuiltinHiddenKey, 1);
     MakeStore(temp / "data");
 
     Scene scene;
-    Object* canvas = scene.CreateObject("Canvas");
-    canvas->AddComponent<Canvas>();
-    Object* avatarObject = scene.CreateObject("Avatar", canvas);
-    avatarObject->Rect().sizeDelta = {888, 888};
-    avatarObject->Rect().localScale = {1.55f, 1.55f};
-    std::vector<Handle<Texture>> textures;
-    std::vector<Handle<Sprite>> sprites;
-    for (int i = 0; i < 30; ++i) {
-        Object* layer = scene.CreateObject("L" + std::to_string(i), avatarObject);
-        layer->Rect().FillParent();
-        Object* part = scene.CreateObject("S1", layer);
-        part->Rect().FillParent();
-        textures.push_back(Layer(i));
-        sprites.push_back(Sprite::CreateFull(textures.back()));
-        part->AddComponent<Image>()->sprite = sprites.back();
-    }
-    auto* avatar = avatarObject->AddComponent<BodyAvatar>();
+    if (!scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json")) return 1;
+    auto* binder = scene.FindComponent<Velmora::Avatar::ActiveAvatarBinder>();
+    BodyAvatar* avatar = binder ? binder->ActiveAvatar() : nullptr;
+    auto* exporter = scene.FindComponent<Velmora::Actions::AvatarExportButton>();
+    if (!avatar || !exporter) return 1;
     scene.Step(1 / 60.f);
 
     // Export: capture + encode against libpng on the same pixels.
     std::vector<Color32> pixels;
-    double capture = Median(9, [&] {
-        auto png = AvatarTransparentExporter::RenderPng(avatar, "", 1080, 1920);
-        if (pixels.empty())
-            if (auto img = Png::Decode(png)) pixels = img->pixels;
-    });
-    {
-        double begin = 0, draw = 0, read = 0;
+    if (!framesOnly) {
+        double capture = Median(9, [&] {
+            auto png = AvatarTransparentExporter::RenderPng(avatar, "", 1080, 1920);
+            if (pixels.empty())
+                if (auto img = Png::Decode(png)) pixels = img.Value().pixels;
+        });
+        double begin = 0, draw = 0, read = 0, encode = 0;
         for (int i = 0; i < 5; ++i) {
             auto t0 = Steady::now();
             auto c = AvatarTransparentExporter::BeginCapture(avatar, "", 1080, 1920);
             auto t1 = Steady::now();
             c.Camera.Get()->Render();
+            RenderDevice::Finish();
             auto t2 = Steady::now();
-            auto png = c.ReadPng();
+            c.StartRead();
+            auto px = c.TakePixels();
             auto t3 = Steady::now();
+            auto png = AvatarTransparentExporter::EncodePng(std::move(px));
+            auto t4 = Steady::now();
             begin += Ms(t1 - t0) / 5;
             draw += Ms(t2 - t1) / 5;
             read += Ms(t3 - t2) / 5;
+            encode += Ms(t4 - t3) / 5;
         }
-        std::printf("  of which: begin %.1f ms, draw %.1f ms, read back + encode %.1f ms\n", begin, draw, read);
-    }
-    {
-        auto c = AvatarTransparentExporter::BeginCapture(avatar, "", 1080, 1920);
-        c.Camera.Get()->Render();
-        Handle<Texture> t = Texture::Create(1080, 1920);
-        double rp = Median(3, [&] { Graphics::ReadPixels(c.target, t); });
-        double enc = Median(3, [&] { Png::Encode(*t.Get(), PngEffort::Fastest); });
-        std::printf("  read back %.1f ms, our fast encode %.1f ms\n", rp, enc);
-        Texture::Destroy(t);
-    }
-    double libpng = Median(9, [&] { LibpngFastest(pixels, 1080, 1920); });
-    std::printf("export 1080x1920: capture + encode %.1f ms, libpng fastest encode of the same pixels %.1f ms, "
-                "ratio %.2f\n",
-                capture, libpng, capture / libpng);
+        double libpng = Median(9, [&] { LibpngFastest(pixels, 1080, 1920); });
+        double ours = Median(9, [&] { (void)Png::Encode(pixels, 1080, 1920, PngEffort::Fastest); });
+        std::printf("export 1080x1920: capture + encode %.1f ms, libpng fastest encode of the same pixels %.1f ms, "
+                    "ratio %.2f\n",
+                    capture, libpng, capture / libpng);
+        std::printf("  of which: set-up %.1f ms, draw (GPU finished) %.1f ms, read back %.1f ms, "
+                    "straight alpha + encode %.1f ms; our encoder alone on the same pixels %.1f ms\n",
+                    begin, draw, read, encode, ours);
 
-    // One suitcase save's work, outside the frames it is spread over.
-    ImportedSave::EnsureLoaded();
-    double suitcase = Median(5, [&] {
-        int side = SaveMaletaHistory::CaptureSize(*avatar);
-        auto preview = SaveMaletaHistory::FitPreview(AvatarTransparentExporter::RenderPng(avatar, "", side, side));
-        auto outfit = avatar->CaptureOutfit();
-        std::filesystem::path folder = SaveMaletaHistory::SlotFolder(Guid::NewText());
-        ImportedSave::WritePlayerSnapshot(folder, &outfit);
-        Files::WriteBytes(folder / "preview.png", preview);
-        Files::DeleteFolder(folder);
-    });
-    std::printf("suitcase save (capture %d px, fit to 180, 100 imported items copied): %.1f ms\n",
-                SaveMaletaHistory::CaptureSize(*avatar), suitcase);
+        // One suitcase save's work, outside the frames it is spread over.
+        ImportedSave::EnsureLoaded();
+        double suitcase = Median(5, [&] {
+            int side = SaveMaletaHistory::CaptureSize(*avatar);
+            auto preview = SaveMaletaHistory::FitPreview(AvatarTransparentExporter::RenderPng(avatar, "", side, side));
+            auto outfit = avatar->CaptureOutfit();
+            std::filesystem::path folder = SaveMaletaHistory::SlotFolder(Guid::NewText());
+            ImportedSave::WritePlayerSnapshot(folder, &outfit);
+            (void)Files::WriteBytes(folder / "preview.png", preview);
+            (void)Files::DeleteFolder(folder);
+        });
+        std::printf("suitcase save (capture %d px, fit to 180, 100 imported items copied): %.1f ms\n",
+                    SaveMaletaHistory::CaptureSize(*avatar), suitcase);
+    }
 
-    // Frames while the routines run: scene step + screen draw, the longest of them.
+    // Frames while the routines run: scene step, screen draw and the GPU finished, as a window's
+    // present would wait for it.
     Handle<RenderTexture> screen = RenderTexture::Create(1080, 1920);
+    Canvas::SetScreenSize(scene, 1080, 1920);
     auto frame = [&] {
         auto start = Steady::now();
         scene.Step(1 / 60.f);
-        Graphics::Clear(screen, Color::Clear());
+        Graphics::Clear(screen, Color::Black());
         SceneRenderer::RenderScreenCanvases(scene, screen.Get()->framebuffer, Rect{0, 0, 1080, 1920});
+        RenderDevice::Finish();
         Host::DrainUiThread();
         return Ms(Steady::now() - start);
     };
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
     for (int i = 0; i < 5; ++i)
         frame();
-    double steady = 0;
-    for (int i = 0; i < 20; ++i)
-        steady = std::max(steady, frame());
-    Object* key = scene.CreateObject("ExportButton", canvas);
-    auto* exporter = key->AddComponent<Velmora::Actions::AvatarExportButton>();
-    exporter->SetTargetAvatar(avatar);
+    std::vector<double> steady;
+    for (int i = 0; i < 60; ++i)
+        steady.push_back(frame());
+    std::printf("frames: steady median %.1f ms, longest of 60 %.1f ms\n", median(steady),
+                *std::max_element(steady.begin(), steady.end()));
+    // Runs frames from a tap until `busy` says done; prints the median and the longest frame.
+    auto during = [&](const char* what, auto&& tap, auto&& busy) {
+        auto t0 = Steady::now();
+        tap();
+        double tapMs = Ms(Steady::now() - t0);
+        std::vector<double> frames;
+        while (busy() && frames.size() < 2000)
+            frames.push_back(frame());
+        double worst = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+        std::printf("  %s: tap %.1f ms, %zu frames over %.0f ms, median %.1f ms, longest %.1f ms (%.0f fps)\n",
+                    what, tapMs, frames.size(), Ms(Steady::now() - t0), median(frames), worst,
+                    1000 / std::max(worst, 1e-3));
+    };
+
     Velmora::Actions::AndroidImageSaver::Toast("正在导出"); // the first toast lays out its font once
     for (int i = 0; i < 3; ++i)
         frame();
-    double worstExport = 0;
-    auto e0 = Steady::now();
-    exporter->Export();
-    std::printf("  the tap: %.1f ms\n", Ms(Steady::now() - e0));
-    for (int i = 0; i < 10 && (i < 3 || exporter->Exporting()); ++i) {
-        double f = frame();
-        std::printf("  export frame %d: %.1f ms\n", i, f);
-        worstExport = std::max(worstExport, f);
-    }
-    std::printf("frames: steady %.1f ms; longest while an export runs %.1f ms (%.0f fps)\n", steady, worstExport,
-                1000 / worstExport);
+    during("export", [&] { exporter->Export(); }, [&] { return exporter->Exporting(); });
 
-    for (auto& s : sprites)
-        Sprite::Destroy(s);
-    for (auto& t : textures)
-        Texture::Destroy(t);
+    auto* history = scene.FindComponent<SaveMaletaHistory>(Inactive::Include);
+    if (history) history->OpenPad();
+    for (int i = 0; i < 30; ++i)
+        frame();
+    steady.clear();
+    for (int i = 0; i < 60; ++i)
+        steady.push_back(frame());
+    std::printf("frames with the suitcase open: steady median %.1f ms, longest of 60 %.1f ms\n", median(steady),
+                *std::max_element(steady.begin(), steady.end()));
+    if (history)
+        during("suitcase save", [&] { history->SaveNow(); }, [&] { return history->Saving(); });
+
+    scene.Shutdown();
+    RenderDevice::Shutdown();
     std::error_code ec;
     std::filesystem::remove_all(temp, ec);
     return 0;

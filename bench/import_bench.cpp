@@ -2,21 +2,32 @@
 // a template PSD of 80 layers through the template route, start to finish, stepping frames as the
 // game does. Prints each route's total time against the reader's own open-and-decode time plus
 // the PNG encodes of the stored pictures (goal: within 1.5 x), the longest frame during the import
-// (goal: under 50 ms) and how far peak memory grew (goal: within file size + 3 x the largest
-// layer's RGBA). The files are made by the test writer.
+// (goal: under 50 ms; frames are paced at 60 per second like the window's) and how far peak
+// memory grew during the route (goal: within file size + 3 x
+// the largest layer's RGBA). Each route runs in a process of its own (`import_bench grouped`,
+// `import_bench template`), so one route's peak never hides the other's. The files are made by
+// the test writer.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <sys/resource.h>
+#include <fstream>
+#include <malloc.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "bench/BenchEngine.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
-#include "import/layered/PsdClothingBuilder.h"
+#include "import/PsdClothingBuilder.h"
 #include "import/layered/PsdGroups.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/host/Host.h"
 #include "platform/image/Png.h"
 #include "platform/io/Folders.h"
 #include "tests/support/PsdWriter.h"
@@ -31,10 +42,19 @@ double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-long PeakKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+// "VmRSS" (now) or "VmHWM" (peak since the last reset) of this process, in kB.
+long StatusKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key) + 1);
+    return -1;
+}
+
+// Forgets the peak so far, so the next VmHWM is the route's own.
+void ResetPeak() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // A soft blob with a line around it: a garment-like layer, not a solid plate.
@@ -98,7 +118,7 @@ double Baseline(const std::string& path, bool panel, std::uint64_t& largestRgba)
         if (!l.HasPixels()) continue;
         largestRgba = std::max<std::uint64_t>(largestRgba, std::uint64_t(l.Width()) * l.Height() * 4);
         auto sprite = PsdClothingBuilder::CreateSprite(*doc, &l, nullptr, panel);
-        if (auto* s = sprite.Get()) Velmora::Platform::Png::Encode(*s->GetTexture().Get());
+        if (auto* s = sprite.Get()) (void)Velmora::Platform::Png::Encode(*s->GetTexture().Get());
         PsdClothingBuilder::DestroySprite(sprite);
     }
     return Ms(Clock::now() - start);
@@ -132,8 +152,11 @@ RouteRun Run(Velmora::Platform::Scene& scene, const std::string& path, bool grou
     while (h.IsRunning()) {
         auto f = Clock::now();
         scene.Step(1 / 60.0f);
+        Velmora::Platform::Host::DrainUiThread();
         r.longestFrame = std::max(r.longestFrame, Ms(Clock::now() - f));
         ++r.frames;
+        // The window waits for the display between frames; the background jobs go on meanwhile.
+        std::this_thread::sleep_until(f + std::chrono::microseconds(16667));
     }
     ImportedSave::SetSuppress(true);
     for (auto& item : items) registry->AddOrReplace(item);
@@ -143,9 +166,7 @@ RouteRun Run(Velmora::Platform::Scene& scene, const std::string& path, bool grou
     return r;
 }
 
-} // namespace
-
-int main() {
+int RunRoute(bool grouped) {
     Velmora::Platform::Engine engine;
     Velmora::App::RegisterAllTypes(engine);
     Velmora::Platform::Log::SetQuiet(true);
@@ -154,22 +175,43 @@ int main() {
     Velmora::Platform::Scene scene;
     ImportedSave::EnsureLoaded();
 
-    for (bool grouped : {true, false}) {
-        std::string path = grouped ? GroupedFile() : TemplateFile();
-        std::uint64_t fileBytes = std::filesystem::file_size(path), largest = 0;
-        double base = Baseline(path, !grouped, largest);
-        long before = PeakKb();
-        RouteRun r = Run(scene, path, grouped);
-        long grew = PeakKb() - before;
-        double budgetMb = (fileBytes + 3 * largest) / 1048576.0;
-        std::printf("%s route: %zu items in %d frames\n", grouped ? "grouped" : "template", r.items, r.frames);
-        std::printf("  total %.1f ms, reader + encodes %.1f ms: %.2f x (goal 1.5 x)\n", r.total, base, r.total / base);
-        std::printf("  longest frame %.1f ms (goal 50 ms)\n", r.longestFrame);
-        std::printf("  peak memory grew %.1f MB, budget %.1f MB (file %.1f MB + 3 x largest layer %.1f MB)\n",
-                    grew / 1024.0, budgetMb, fileBytes / 1048576.0, largest / 1048576.0);
-        std::filesystem::remove(path);
-    }
+    std::string path = grouped ? GroupedFile() : TemplateFile();
+    std::uint64_t fileBytes = std::filesystem::file_size(path), largest = 0;
+    ResetPeak();
+    long plainBefore = StatusKb("VmRSS:");
+    double base = Baseline(path, !grouped, largest);
+    long plainGrew = StatusKb("VmHWM:") - plainBefore;
+    ResetPeak();
+    long before = StatusKb("VmRSS:");
+    RouteRun r = Run(scene, path, grouped);
+    long grew = StatusKb("VmHWM:") - before;
+    double budgetMb = (fileBytes + 3 * largest) / 1048576.0;
+    std::printf("%s route: %zu items in %d frames\n", grouped ? "grouped" : "template", r.items, r.frames);
+    std::printf("  total %.1f ms, reader + encodes %.1f ms: %.2f x (goal 1.5 x)\n", r.total, base,
+                r.total / base);
+    std::printf("  longest frame %.1f ms (goal 50 ms)\n", r.longestFrame);
+    std::printf("  peak memory grew %.1f MB, budget %.1f MB (file %.1f MB + 3 x largest layer %.1f MB); "
+                "the plain reader + encodes grew %.1f MB\n",
+                grew / 1024.0, budgetMb, fileBytes / 1048576.0, largest / 1048576.0, plainGrew / 1024.0);
+    std::filesystem::remove(path);
+    Velmora::Platform::Host::Shutdown();
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) return RunRoute(std::string(argv[1]) == "grouped");
+    int status = 0;
+    for (const char* route : {"grouped", "template"}) {
+        char* args[] = {argv[0], const_cast<char*>(route), nullptr};
+        pid_t pid = 0;
+        int child = 1;
+        if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args, environ) != 0 ||
+            waitpid(pid, &child, 0) < 0 || !WIFEXITED(child) || WEXITSTATUS(child) != 0)
+            status = 1;
+    }
+    return status;
 }

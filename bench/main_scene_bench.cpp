@@ -1,7 +1,8 @@
 // The shipped main scene on screen: the avatar in its default outfit and the wardrobe open on a
 // tag of 24 items. Prints the median frame (scene step + draw + GPU finish), the same frame's
 // composite alone (drawing the frame's quads again with no scene work), the draw calls, and the
-// first frame after opening a tag of 200 items against a steady frame of that tag.
+// first frame after opening a tag of 200 items against a steady frame of that tag. With
+// --commands it also lists the draw commands of the 24-item frame (where the batches break).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "platform/io/Folders.h"
 #include "platform/io/Settings.h"
 #include "platform/render/GlDevice.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/SceneRenderer.h"
@@ -43,8 +45,9 @@ double Median(std::vector<double> v) {
 }
 
 // A tag "Bench<N>" on the tops' layer holding n items, each with a sprite of its own (so every
-// one is a new thumbnail), drawn from the shipped tops in turn.
-void AddBenchTag(ClothingCatalog& cat, int n) {
+// one is a new thumbnail), drawn from the shipped tops in turn. With ownTextures each also gets a
+// copy of the picture, as imported items have their own.
+void AddBenchTag(ClothingCatalog& cat, int n, bool ownTextures) {
     std::vector<ClothingItem> tops;
     for (const ClothingItem& item : cat.items)
         if (item.layerName == "YF" && item.sprite) tops.push_back(item);
@@ -53,18 +56,26 @@ void AddBenchTag(ClothingCatalog& cat, int n) {
     for (int i = 0; i < n; ++i) {
         ClothingItem item = tops[static_cast<std::size_t>(i) % tops.size()];
         item.itemId = "YF_bench" + std::to_string(n) + "_" + std::to_string(i);
-        item.sprite = Sprite::CreateFull(item.sprite->GetTexture(), item.itemId + "_S1");
+        Handle<Texture> texture = item.sprite->GetTexture();
+        if (ownTextures) {
+            auto pixels = texture->ReadPixels();
+            Handle<Texture> copy = Texture::Create(texture->Width(), texture->Height(), item.itemId);
+            if (pixels) copy->SetPixels(*pixels);
+            copy->Apply(true);
+            texture = copy;
+        }
+        item.sprite = Sprite::CreateFull(texture, item.itemId + "_S1");
         cat.items.push_back(item);
     }
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Velmora::Platform::Engine engine;
     Velmora::App::RegisterAllTypes(engine);
-    if (!RenderDevice::InitHeadless()) {
-        std::printf("main_scene_bench: no render device (%s)\n", RenderDevice::FailureReason().c_str());
+    if (Result<void> started = RenderDevice::InitHeadless(); !started) {
+        std::printf("main_scene_bench: no render device (%s)\n", started.Error().c_str());
         return 0;
     }
     Log::SetQuiet(true);
@@ -74,7 +85,7 @@ int main() {
     Settings::Reload();
 
     Scene scene;
-    if (!scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json").ok) return 1;
+    if (!scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json").Ok()) return 1;
     Handle<RenderTexture> target = RenderTexture::Create(1080, 1920);
     GlDevice* gl = GlDevice::Get();
     GLuint fbo = gl->Framebuffer(*target);
@@ -97,8 +108,8 @@ int main() {
     auto* wardrobe = scene.FindComponent<WardrobeController>();
     auto* cat = const_cast<ClothingCatalog*>(wardrobe->Catalog());
     cat->items.reserve(cat->items.size() + 300); // the grid's item pointers stay put
-    AddBenchTag(*cat, 24);
-    AddBenchTag(*cat, 200);
+    AddBenchTag(*cat, 24, true);
+    AddBenchTag(*cat, 200, false);
     scene.FindComponent<Velmora::Avatar::ActiveAvatarBinder>()->ResetToDefaultOutfit();
 
     wardrobe->ShowCategory("Bench24", false);
@@ -110,6 +121,19 @@ int main() {
         auto t0 = Steady::now();
         draw();
         composite.push_back(Ms(t0, Steady::now()));
+    }
+    if (argc > 1 && std::string(argv[1]) == "--commands") {
+        // Where the batches break: one line per draw command.
+        DrawList list;
+        for (auto* c : scene.FindComponents<Canvas>()) {
+            if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
+            SceneRenderer::Collect(*c, list);
+            for (const DrawCommand& cmd : list.commands)
+                std::printf("  %s | %s | %s%s | %u quads\n", c->GetObject().Name().c_str(),
+                            cmd.material ? cmd.material->GetShader()->Name().c_str() : "-",
+                            cmd.texture ? cmd.texture->Name().c_str() : "white", cmd.clipped ? " | clipped" : "",
+                            cmd.indexCount / 6);
+        }
     }
     int drawCalls = RenderDevice::LastStats().drawCalls;
     int vertices = RenderDevice::LastStats().vertices;

@@ -58,8 +58,8 @@ bool ShippedAvatar(std::vector<Color32>& p) {
         std::ifstream in(f, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
-        if (std::optional<PngImage> img = Png::Decode(bytes)) {
-            Over(p, *img);
+        if (Result<PngImage> img = Png::Decode(bytes)) {
+            Over(p, img.Value());
             ++drawn;
         }
     }
@@ -98,7 +98,7 @@ void Encode(benchmark::State& state, PngEffort effort) {
     const std::vector<Color32>& px = Picture();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        std::vector<std::uint8_t> png = Png::Encode(px, W, H, effort);
+        std::vector<std::uint8_t> png = Png::Encode(px, W, H, effort).Value();
         bytes = png.size();
         benchmark::DoNotOptimize(png.data());
     }
@@ -108,10 +108,10 @@ void Encode(benchmark::State& state, PngEffort effort) {
 }
 
 void Decode(benchmark::State& state, PngEffort effort) {
-    std::vector<std::uint8_t> png = Png::Encode(Picture(), W, H, effort);
+    std::vector<std::uint8_t> png = Png::Encode(Picture(), W, H, effort).Value();
     for (auto _ : state) {
-        std::optional<PngImage> image = Png::Decode(png);
-        benchmark::DoNotOptimize(image->pixels.data());
+        Result<PngImage> image = Png::Decode(png);
+        benchmark::DoNotOptimize(image.Value().pixels.data());
     }
     state.counters["bytes"] = static_cast<double>(png.size());
 }

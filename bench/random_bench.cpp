@@ -47,8 +47,8 @@ int main() {
     Scene scene;
     const char* assets = std::getenv("VELMORA_ASSETS");
     std::string path = std::string(assets ? assets : VELMORA_SOURCE_DIR "/assets") + "/Scenes/Main.json";
-    if (SceneLoadResult r = scene.LoadFile(path); !r.ok) {
-        std::printf("random_bench: %s\n", r.error.c_str());
+    if (Result<void> r = scene.LoadFile(path); !r.Ok()) {
+        std::printf("random_bench: %s\n", r.Error().c_str());
         return 1;
     }
     scene.Step(1 / 60.0f);

@@ -50,8 +50,8 @@ Object* Place(Scene& s, const char* name, Object* parent, Vector2 pos, Vector2 s
 int main() {
     Velmora::Platform::Engine engine;
     Velmora::App::RegisterAllTypes(engine);
-    if (!RenderDevice::InitHeadless()) {
-        std::printf("render_bench: no render device (%s)\n", RenderDevice::FailureReason().c_str());
+    if (Result<void> started = RenderDevice::InitHeadless(); !started) {
+        std::printf("render_bench: no render device (%s)\n", started.Error().c_str());
         return 0;
     }
     Scene scene;

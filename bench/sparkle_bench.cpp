@@ -40,8 +40,8 @@ double Median(std::vector<double> v) {
 int main() {
     Velmora::Platform::Engine engine;
     Velmora::App::RegisterAllTypes(engine);
-    if (!RenderDevice::InitHeadless()) {
-        std::printf("sparkle_bench: no render device (%s)\n", RenderDevice::FailureReason().c_str());
+    if (Result<void> started = RenderDevice::InitHeadless(); !started) {
+        std::printf("sparkle_bench: no render device (%s)\n", started.Error().c_str());
         return 0;
     }
     Random::Shared().Seed(1);
@@ -49,8 +49,8 @@ int main() {
     Canvas::SetScreenSize(scene, 1080, 1920);
     const char* assets = std::getenv("VELMORA_ASSETS");
     std::string path = std::string(assets ? assets : VELMORA_SOURCE_DIR "/assets") + "/Scenes/Main.json";
-    if (SceneLoadResult r = scene.LoadFile(path); !r.ok) {
-        std::printf("sparkle_bench: %s\n", r.error.c_str());
+    if (Result<void> r = scene.LoadFile(path); !r.Ok()) {
+        std::printf("sparkle_bench: %s\n", r.Error().c_str());
         return 1;
     }
 

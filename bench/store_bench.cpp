@@ -52,7 +52,7 @@ const Folder& Full() {
         for (std::size_t i = 0; i < px.size(); ++i)
             px[i] = {static_cast<std::uint8_t>(i % 251), static_cast<std::uint8_t>(i / 256), 180,
                      static_cast<std::uint8_t>(i % 3 ? 255 : 0)};
-        std::vector<std::uint8_t> png = Png::Encode(px, 256, 256);
+        std::vector<std::uint8_t> png = Png::Encode(px, 256, 256).Value();
         ImportedSave::ImportManifest m;
         m.hasOutfit = true;
         int serial = 0;
@@ -65,7 +65,7 @@ const Folder& Full() {
                 s.file = "p" + std::to_string(serial++) + ".png";
                 s.framed = 1;
                 s.w = s.h = 256;
-                Files::WriteBytes(store / s.file, png);
+                (void)Files::WriteBytes(store / s.file, png);
                 return s;
             };
             r.sprite = pic();
@@ -73,7 +73,7 @@ const Folder& Full() {
             r.extraFillSprites = {pic(), pic()};
             m.items.push_back(r);
         }
-        Files::WriteText(store / ImportedSave::ManifestName, JsonRecord::Write(m));
+        (void)Files::WriteText(store / ImportedSave::ManifestName, JsonRecord::Write(m));
         return true;
     }();
     (void)made;
@@ -117,7 +117,7 @@ void BM_FullWriteAtOnce(benchmark::State& state) {
     Scene scene;
     ImportedSave::EnsureLoaded();
     for (auto _ : state) {
-        ImportedSave::imagesDirty = true;
+        ImportedSave::Run().imagesDirty = true;
         ImportedSave::FlushNow();
     }
     Drop(scene);
@@ -131,7 +131,7 @@ void BM_FullWritePumped(benchmark::State& state) {
     ImportedSave::EnsureLoaded();
     for (auto _ : state) {
         ImportedSave::RequestFullWrite();
-        while (ImportedSave::pumping)
+        while (ImportedSave::Run().pumping)
             scene.Step(1.0f / 60);
     }
     Drop(scene);
@@ -168,13 +168,13 @@ BENCHMARK(BM_FirstPageResident)->Unit(benchmark::kMillisecond);
 bool Launch(const Folder& data, bool timed, benchmark::State* state) {
     Use(data);
     Scene scene;
-    SceneLoadResult r = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
+    Result<void> r = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
     scene.Step(1.0f / 60);
     if (timed) state->PauseTiming();
     scene.Shutdown();
     ImportedWardrobe::DestroyReleased();
     if (timed) state->ResumeTiming();
-    return r.ok;
+    return r.Ok();
 }
 
 // The first launch of a process fills the font and resource caches; both cases start warm.

@@ -135,7 +135,7 @@ struct MainScene {
         Settings::Reload();
         const char* assets = std::getenv("VELMORA_ASSETS");
         std::string path = std::string(assets ? assets : VELMORA_SOURCE_DIR "/assets") + "/Scenes/Main.json";
-        if (!scene.LoadFile(path).ok) return;
+        if (!scene.LoadFile(path).Ok()) return;
         Object* avatarObject = scene.FindPath("Canvas/BodyPanel/Avatar");
         auto* avatar = avatarObject ? avatarObject->GetComponent<Velmora::Avatar::BodyAvatar>() : nullptr;
         auto catalog = Velmora::Data::ClothingCatalog::Load("Velmora/Catalogs/BodyPanel");

@@ -1,6 +1,7 @@
-# cmake -DSOURCE=<repo> -DGRAPH=<build>/layering.txt -P CheckIncludes.cmake
-# Fails when a folder's file includes a header of a folder its library does not link (directly
-# or through its links). The graph is what the folders' CMakeLists.txt declare.
+# cmake -DSOURCE=<repo> -DGRAPH=<build>/layering.txt [-DCYCLES_ONLY=ON] -P CheckIncludes.cmake
+# Fails when the declared links form a cycle, or (unless CYCLES_ONLY) when a folder's file
+# includes a header of a folder its library does not link (directly or through its links). The
+# graph is what the folders' CMakeLists.txt declare.
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS ${GRAPH} lines)
 set(targets)
@@ -15,6 +16,61 @@ foreach(line IN LISTS lines)
     set(target_of_${dir} ${target})
   endif()
 endforeach()
+
+# A path of links from `start` back to itself ("a -> b -> a"), or empty: breadth-first, so the
+# shortest one is named.
+function(find_cycle start out)
+  set(todo ${start})
+  set(seen ${start})
+  while(todo)
+    list(POP_FRONT todo t)
+    foreach(next IN LISTS links_${t})
+      if(next STREQUAL start)
+        set(path)
+        set(at ${t})
+        while(NOT at STREQUAL start)
+          list(PREPEND path ${at})
+          set(at ${from_${at}})
+        endwhile()
+        list(JOIN path " -> " text)
+        if(text)
+          set(text " -> ${text}")
+        endif()
+        set(${out} "${start}${text} -> ${start}" PARENT_SCOPE)
+        return()
+      endif()
+      if(NOT next IN_LIST seen AND DEFINED dir_${next})
+        list(APPEND seen ${next})
+        set(from_${next} ${t})
+        list(APPEND todo ${next})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# The links are the layering, so they must not lead back to where they start: each cycle is
+# named once.
+set(cycles 0)
+set(on_cycle)
+foreach(target IN LISTS targets)
+  if(target IN_LIST on_cycle)
+    continue()
+  endif()
+  find_cycle(${target} cycle)
+  if(cycle)
+    message(SEND_ERROR "link cycle: ${cycle} (break it with a seam the lower folder owns)")
+    string(REPLACE " -> " ";" members "${cycle}")
+    list(APPEND on_cycle ${members})
+    math(EXPR cycles "${cycles} + 1")
+  endif()
+endforeach()
+if(cycles GREATER 0)
+  message(FATAL_ERROR "${cycles} cycle(s) in the links the folders' CMakeLists.txt declare")
+endif()
+if(CYCLES_ONLY)
+  return()
+endif()
 
 # The folders a target reaches: its own and every linked one's, transitively.
 function(reach target out)

@@ -1,7 +1,7 @@
 # velmora_folder(LINKS target...): the static library of this folder's .cpp files (not its
 # subfolders), named velmora_<path with _> (platform/ui: velmora_platform_ui). Its links are the
-# folders it may include: scripts/check-includes fails on any other include. A .cpp file added to
-# the folder is picked up by itself.
+# folders it may include: scripts/check-includes fails on any other include, and configuring fails
+# when the links form a cycle. A .cpp file added to the folder is picked up by itself.
 function(velmora_folder)
   cmake_parse_arguments(L "" "" "LINKS" ${ARGN})
   file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -28,15 +28,28 @@ function(velmora_group name)
   set_property(GLOBAL APPEND PROPERTY VELMORA_LAYERING "${name} - ${links}")
 endfunction()
 
-# Writes the declared link graph for scripts/check-includes and tests it with the suite.
+# Writes the declared link graph for scripts/check-includes and tests it with the suite. A cycle
+# in the links stops the configure step itself.
 function(velmora_layering_check)
   get_property(lines GLOBAL PROPERTY VELMORA_LAYERING)
   list(JOIN lines "\n" text)
-  file(WRITE ${PROJECT_BINARY_DIR}/layering.txt "${text}\n")
+  set(graph ${PROJECT_BINARY_DIR}/layering.txt)
+  file(WRITE ${graph} "${text}\n")
+  set(check ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DGRAPH=${graph} -DCYCLES_ONLY=ON -P ${check}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "The folders' links must not form a cycle:\n${out}")
+  endif()
   if(VELMORA_TESTS)
     add_test(NAME layering.IncludesFollowLinks
-      COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DGRAPH=${PROJECT_BINARY_DIR}/layering.txt
-              -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DGRAPH=${graph} -P ${check})
+    # The check itself: a small graph with a cycle must be refused, the cycle named.
+    add_test(NAME layering.CyclesAreRefused
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/tests/cmake
+              -DGRAPH=${PROJECT_SOURCE_DIR}/tests/cmake/link-cycle.txt -P ${check})
+    set_tests_properties(layering.CyclesAreRefused PROPERTIES PASS_REGULAR_EXPRESSION
+      "link cycle: velmora_b -> velmora_c -> velmora_d -> velmora_b .*1 cycle\\(s\\)")
   endif()
 endfunction()
 
@@ -61,6 +74,7 @@ function(velmora_tests)
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*Test.cpp)
     add_executable(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE velmora_testsupport)
+    target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/app/SanitizerDefaults.cpp)
     gtest_discover_tests(${exe}
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
       DISCOVERY_MODE PRE_TEST
@@ -69,7 +83,6 @@ function(velmora_tests)
 
   if(TARGET app_tests)
     target_compile_definitions(app_tests PRIVATE VELMORA_EXE="$<TARGET_FILE:velmora>")
-    target_sources(app_tests PRIVATE ${PROJECT_SOURCE_DIR}/app/LeakSuppressions.cpp)
     add_dependencies(app_tests velmora)
     # The real window under a virtual display; skipped where xvfb-run or xdotool are missing.
     add_test(NAME e2e.WindowUnderXvfb
@@ -79,5 +92,13 @@ function(velmora_tests)
     add_test(NAME e2e.ColourDragUnderXvfb
       COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/colour-drag-xvfb.sh $<TARGET_FILE:velmora>)
     set_tests_properties(e2e.ColourDragUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+    # The wardrobe: the first click as the window shows, a tap wears, a hold and its badge delete.
+    add_test(NAME e2e.WardrobeUnderXvfb
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/wardrobe-xvfb.sh $<TARGET_FILE:velmora>)
+    set_tests_properties(e2e.WardrobeUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+    # The import pad with the real chooser (zenity) answered by xdotool typing a path.
+    add_test(NAME e2e.ImportUnderXvfb
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/import-xvfb.sh $<TARGET_FILE:velmora>)
+    set_tests_properties(e2e.ImportUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
   endif()
 endfunction()

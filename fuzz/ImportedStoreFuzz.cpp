@@ -7,38 +7,20 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzEngine.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Files.h"
-#include "platform/io/Folders.h"
 #include "platform/io/JsonRecord.h"
-#include "platform/io/Settings.h"
 
 using namespace Velmora::Platform;
 using Velmora::Import::ImportedSave;
 using Velmora::Import::ImportedWardrobe;
 
-namespace {
-
-std::filesystem::path DataFolder() {
-    static std::filesystem::path p = [] {
-        std::string templ = (std::filesystem::temp_directory_path() / "velmora-fuzz-XXXXXX").string();
-        std::filesystem::path made = mkdtemp(templ.data());
-        Folders::SetData(made);
-        Settings::Reload();
-        Log::SetQuiet(true);
-        return made;
-    }();
-    return p;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    std::filesystem::path dir = DataFolder();
+    std::filesystem::path dir = FuzzDataFolder();
     std::error_code ec;
     std::filesystem::remove_all(dir / ImportedSave::FolderName, ec);
     std::filesystem::remove(dir / ImportedSave::DeletedName, ec);
@@ -47,25 +29,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImportedSave::Forget();
 
     if (data[0] & 1) {
-        Files::WriteText(dir / ImportedSave::DeletedName, text);
+        (void)Files::WriteText(dir / ImportedSave::DeletedName, text);
         ImportedSave::LoadDeleted();
-        auto before = *ImportedSave::deletedIds;
+        auto before = *ImportedSave::Run().deletedIds;
         ImportedSave::WriteDeleted();
-        ImportedSave::deletedIds.reset();
+        ImportedSave::Run().deletedIds.reset();
         ImportedSave::LoadDeleted();
         // Ids that could not survive a line of their own are never written.
-        for (const auto& id : *ImportedSave::deletedIds)
+        for (const auto& id : *ImportedSave::Run().deletedIds)
             if (!before.count(id)) std::abort();
     } else {
-        Files::CreateFolder(dir / ImportedSave::FolderName);
-        Files::WriteText(ImportedSave::ManifestPath(), text);
+        (void)Files::CreateFolder(dir / ImportedSave::FolderName);
+        (void)Files::WriteText(ImportedSave::ManifestPath(), text);
         ImportedSave::EnsureLoaded();
-        for (const auto& [id, record] : ImportedSave::book)
+        for (const auto& [id, record] : ImportedSave::Run().book)
             for (const auto* p : {&record->sprite, &record->outlineSprite, &record->companionSprite})
                 if (!p->file.empty() && !ImportedSave::IsUsableName(p->file)) std::abort();
         if (ImportedSave::RewriteManifest()) {
             auto back = Files::ReadText(ImportedSave::ManifestPath());
-            if (!back || !JsonRecord::Read<ImportedSave::ImportManifest>(*back).value) std::abort();
+            if (!back || !JsonRecord::Read<ImportedSave::ImportManifest>(back.Value()).ValueOr({}).record) std::abort();
         }
     }
     if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene.DestroyImmediate(&r->GetObject());

@@ -71,13 +71,18 @@ struct Root {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    JsonRead<Root> read = JsonRecord::Read<Root>(text);
-    if (!read.value) return 0;
+    Result<JsonRead<Root>> read = JsonRecord::Read<Root>(text);
+    if (!read) {
+        if (read.Error().empty()) std::abort();
+        return 0;
+    }
+    if (!read.Value().record) return 0;
+    const Root& first = *read.Value().record;
     for (JsonRecord::Style style : {JsonRecord::Style::Compact, JsonRecord::Style::Indented}) {
-        std::string written = JsonRecord::Write(*read.value, style);
-        JsonRead<Root> again = JsonRecord::Read<Root>(written);
-        if (!again.value || !again.problems.empty()) std::abort();
-        if (JsonRecord::Write(*again.value) != JsonRecord::Write(*read.value)) std::abort();
+        std::string written = JsonRecord::Write(first, style);
+        Result<JsonRead<Root>> again = JsonRecord::Read<Root>(written);
+        if (!again || !again.Value().record || !again.Value().problems.empty()) std::abort();
+        if (JsonRecord::Write(*again.Value().record) != JsonRecord::Write(first)) std::abort();
     }
     return 0;
 }

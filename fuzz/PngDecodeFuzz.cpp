@@ -16,18 +16,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)limited;
-    std::string error;
-    std::optional<PngImage> image = Png::Decode(std::span(data, size), &error);
-    if (!image) {
-        if (error.empty()) std::abort();
+    Result<PngImage> decoded = Png::Decode(std::span(data, size));
+    if (!decoded) {
+        if (decoded.Error().empty()) std::abort();
         return 0;
     }
+    const PngImage* image = &decoded.Value();
     if (image->width < 1 || image->height < 1 ||
         image->pixels.size() !=
             static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height))
         std::abort();
-    std::vector<std::uint8_t> png = Png::Encode(image->pixels, image->width, image->height, PngEffort::Fast);
-    std::optional<PngImage> again = Png::Decode(png);
-    if (!again || again->pixels != image->pixels) std::abort();
+    Result<std::vector<std::uint8_t>> png = Png::Encode(image->pixels, image->width, image->height, PngEffort::Fast);
+    if (!png) std::abort();
+    Result<PngImage> again = Png::Decode(png.Value());
+    if (!again || again.Value().pixels != image->pixels) std::abort();
     return 0;
 }

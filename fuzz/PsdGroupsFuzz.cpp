@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "import/layered/PsdClothingBuilder.h"
+#include "import/PsdClothingBuilder.h"
 #include "import/layered/PsdGroups.h"
 #include "import/layered/TemplateSheet.h"
 #include "platform/image/Sprite.h"

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Velmora::Platform::Scene scene;
     Velmora::Platform::SceneLoadOptions options;
     options.runAfterLoadHooks = false;
-    scene.LoadText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json", options);
+    (void)scene.LoadText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json", options);
     scene.Step(1.0f / 60.0f);
     return 0;
 }

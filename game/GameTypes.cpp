@@ -6,6 +6,7 @@
 #include "import/ImportTypes.h"
 #include "import/layered/LayeredTypes.h"
 #include "motion/MotionTypes.h"
+#include "pad/PadTypes.h"
 #include "tinting/TintingTypes.h"
 #include "wardrobe/WardrobeTypes.h"
 
@@ -16,6 +17,7 @@ void RegisterGameTypes(Platform::Engine& engine) {
     Avatar::RegisterAvatarTypes(engine);
     Motion::RegisterMotionTypes(engine);
     Audio::RegisterAudioTypes(engine);
+    Pad::RegisterPadTypes(engine);
     Tinting::RegisterTintingTypes(engine);
     Wardrobe::RegisterWardrobeTypes(engine);
     Import::RegisterImportTypes(engine);

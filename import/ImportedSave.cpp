@@ -7,8 +7,10 @@
 #include "avatar/BodyAvatar.h"
 #include "import/ImportedSpriteFrames.h"
 #include "import/ImportedWardrobe.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/host/Host.h"
 #include "platform/image/Png.h"
 #include "platform/io/DateTime.h"
 #include "platform/io/Files.h"
@@ -29,6 +31,10 @@ using Platform::Sprite;
 using Platform::Texture;
 
 namespace {
+
+struct PictureJobs {
+    bool inlineWork = false;
+};
 
 bool HasControl(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) {
@@ -79,12 +85,12 @@ std::optional<std::int64_t> PictureSerial(std::string_view file) {
 }
 
 const Data::ClothingCatalog* ActiveCatalog() {
-    return ImportedSave::ActiveCatalogSource ? ImportedSave::ActiveCatalogSource() : nullptr;
+    return ImportedSave::Run().ActiveCatalogSource ? ImportedSave::Run().ActiveCatalogSource() : nullptr;
 }
 
 // A manifest that cannot be read keeps its place in the player's history: renamed, never deleted.
 void SetAside(const ImportedSave::Path& manifest) {
-    ImportedSave::sweepBlocked = true;
+    ImportedSave::Run().sweepBlocked = true;
     ImportedSave::Path aside = manifest;
     aside += ".damaged-" + Platform::DateTime::LocalStampNow();
     std::error_code ec;
@@ -98,7 +104,7 @@ void SetAside(const ImportedSave::Path& manifest) {
 // A manifest read only in part: the run goes on with what was read, a copy of the whole file is
 // kept, and nothing is swept, since the unread part may name pictures on disk.
 void KeepCopy(const ImportedSave::Path& manifest) {
-    ImportedSave::sweepBlocked = true;
+    ImportedSave::Run().sweepBlocked = true;
     ImportedSave::Path copy = manifest;
     copy += ".damaged-" + Platform::DateTime::LocalStampNow();
     if (!Files::Copy(manifest, copy)) Log::Warning("[Velmora] 导入记录没能另存");
@@ -141,20 +147,26 @@ void ImportedSave::LoadWhenSceneReady() {
 }
 
 void ImportedSave::EnsureLoaded() {
-    if (loaded) return;
-    loaded = true;
+    if (Run().loaded) return;
+    Run().loaded = true;
     try {
         Path manifest = ManifestPath();
         if (Files::Exists(manifest)) {
             std::string error;
-            std::optional<std::string> text = Files::ReadText(manifest, &error);
+            auto text = Files::ReadText(manifest);
             std::optional<ImportManifest> m;
             std::vector<std::string> problems;
-            if (text) {
-                auto read = JsonRecord::Read<ImportManifest>(*text);
-                m = std::move(read.value);
-                problems = std::move(read.problems);
-                error = read.value ? std::string() : (read.error.empty() ? "empty manifest" : read.error);
+            if (!text) {
+                error = text.Error();
+            } else {
+                auto read = JsonRecord::Read<ImportManifest>(text.Value());
+                if (!read) {
+                    error = read.Error();
+                } else {
+                    m = std::move(read.Value().record);
+                    problems = std::move(read.Value().problems);
+                    if (!m) error = "empty manifest";
+                }
             }
             if (!m) {
                 Log::Warning("[Velmora] 读本地导入失败：" + error);
@@ -176,7 +188,7 @@ void ImportedSave::EnsureLoaded() {
                 }
                 if (m->hasOutfit) {
                     m->items.clear(); // the book holds them now
-                    pendingOutfit = std::move(m);
+                    Run().pendingOutfit = std::move(m);
                 }
                 BumpFileSerial();
                 if (partial) KeepCopy(manifest);
@@ -196,7 +208,7 @@ std::shared_ptr<ClothingItem> ImportedSave::RestoreItem(const std::shared_ptr<Sa
     if (layer.empty()) layer = LayerNow(saved->layerName);
     saved->layerName = layer;
     if (!saved->tintCompanionLayer.empty()) saved->tintCompanionLayer = LayerNow(saved->tintCompanionLayer);
-    book.Set(saved->itemId, saved);
+    Run().book.Set(saved->itemId, saved);
     auto item = std::make_shared<ClothingItem>();
     item->layerName = saved->layerName;
     item->itemId = saved->itemId;
@@ -225,7 +237,7 @@ std::string ImportedSave::LayerFromItemId(std::string_view itemId) {
 
 void ImportedSave::NoteSerial(const SavedSprite& picture) {
     if (picture.file.empty()) return;
-    if (auto n = PictureSerial(picture.file); n && *n >= fileSerial) fileSerial = *n + 1;
+    if (auto n = PictureSerial(picture.file); n && *n >= Run().fileSerial) Run().fileSerial = *n + 1;
 }
 
 void ImportedSave::NoteSerial(const SavedItem& record) {
@@ -233,18 +245,18 @@ void ImportedSave::NoteSerial(const SavedItem& record) {
 }
 
 void ImportedSave::BumpFileSerial() {
-    for (const auto& [id, record] : book)
+    for (const auto& [id, record] : Run().book)
         if (record) NoteSerial(*record);
 }
 
 bool ImportedSave::TryApplyOutfit(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog) {
-    if (!pendingOutfit || !avatar) return false;
-    ImportManifest m = std::move(*pendingOutfit);
-    pendingOutfit.reset();
+    if (!Run().pendingOutfit || !avatar) return false;
+    ImportManifest m = std::move(*Run().pendingOutfit);
+    Run().pendingOutfit.reset();
     struct Lower {
-        ~Lower() { suppress = false; }
+        ~Lower() { Run().suppress = false; }
     } lower;
-    suppress = true;
+    Run().suppress = true;
     avatar->ApplyOutfit(&m.outfit, catalog);
     return true;
 }
@@ -255,16 +267,17 @@ bool ImportedSave::BuiltinHidden() {
 
 void ImportedSave::SeedBuiltin() {
     if (BuiltinHidden()) return;
-    std::optional<std::string> text = Platform::Resources::LoadText(std::string(BuiltinResource) + "manifest");
-    if (!text || text->empty()) return;
-    auto read = JsonRecord::Read<ImportManifest>(*text);
-    if (!read.value) {
-        if (!read.error.empty()) Log::Warning("[Velmora] 读内置衣服失败：" + read.error);
+    auto text = Platform::Resources::LoadText(std::string(BuiltinResource) + "manifest");
+    if (!text || text.Value().empty()) return;
+    auto read = JsonRecord::Read<ImportManifest>(text.Value());
+    if (!read) {
+        Log::Warning("[Velmora] 读内置衣服失败：" + read.Error());
         return;
     }
+    if (!read.Value().record) return;
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
-    for (SavedItem& saved : read.value->items) {
-        if (saved.itemId.empty() || HasControl(saved.itemId) || book.Contains(saved.itemId) ||
+    for (SavedItem& saved : read.Value().record->items) {
+        if (saved.itemId.empty() || HasControl(saved.itemId) || Run().book.Contains(saved.itemId) ||
             IsDeleted(saved.itemId))
             continue;
         auto item = RestoreItem(std::make_shared<SavedItem>(saved));
@@ -274,48 +287,48 @@ void ImportedSave::SeedBuiltin() {
 
 void ImportedSave::RestoreBuiltin() {
     Platform::Settings::DeleteKey(BuiltinHiddenKey);
-    Platform::Settings::Save();
+    (void)Platform::Settings::Save();
     SeedBuiltin();
 }
 
 void ImportedSave::LoadDeleted() {
-    if (deletedIds) return;
-    deletedIds.emplace();
+    if (Run().deletedIds) return;
+    Run().deletedIds.emplace();
     Path file = DeletedPath();
     if (!Files::Exists(file)) return;
-    std::optional<std::vector<std::string>> lines = Files::ReadLines(file);
+    auto lines = Files::ReadLines(file);
     if (!lines) return;
-    for (const std::string& line : *lines) {
+    for (const std::string& line : lines.Value()) {
         std::string_view id = Platform::Strings::Trim(line);
-        if (!id.empty() && !HasControl(id)) deletedIds->insert(std::string(id));
+        if (!id.empty() && !HasControl(id)) Run().deletedIds->insert(std::string(id));
     }
 }
 
 bool ImportedSave::IsDeleted(const std::string& itemId) {
     LoadDeleted();
-    return !itemId.empty() && deletedIds->count(itemId) != 0;
+    return !itemId.empty() && Run().deletedIds->count(itemId) != 0;
 }
 
 void ImportedSave::RememberDeleted(const std::string& itemId) {
     LoadDeleted();
-    if (itemId.empty() || !deletedIds->insert(itemId).second) return;
+    if (itemId.empty() || !Run().deletedIds->insert(itemId).second) return;
     WriteDeleted();
 }
 
 void ImportedSave::ForgetDeleted(const std::string& itemId) {
     LoadDeleted();
-    if (itemId.empty() || deletedIds->erase(itemId) == 0) return;
+    if (itemId.empty() || Run().deletedIds->erase(itemId) == 0) return;
     WriteDeleted();
 }
 
 bool ImportedSave::WriteDeleted() {
     LoadDeleted();
     std::vector<std::string> lines;
-    for (const std::string& id : *deletedIds)
+    for (const std::string& id : *Run().deletedIds)
         if (IsListableId(id)) lines.push_back(id);
-    Platform::FileResult r = Files::CreateFolder(Folders::Data());
+    Platform::Result<void> r = Files::CreateFolder(Folders::Data());
     if (r) r = Files::WriteLines(DeletedPath(), lines);
-    if (!r) Log::Warning("[Velmora] 删除记录没能写入本地：" + r.error);
+    if (!r) Log::Warning("[Velmora] 删除记录没能写入本地：" + r.Error());
     return r.Ok();
 }
 
@@ -330,26 +343,37 @@ ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
         if (!texture->IsReadable()) return nullptr;
         auto encoded = Platform::Png::Encode(*texture);
         if (!encoded) return nullptr;
-        bytes = std::move(*encoded);
+        bytes = std::move(encoded).Value();
     }
     if (bytes.empty()) {
         DropSprite(sprite);
         return nullptr;
     }
     Path dir = FolderPath();
-    // A name already on disk may belong to a picture a damaged manifest no longer names.
-    std::string name;
-    do {
-        name = "p" + std::to_string(fileSerial) + ".png";
-        ++fileSerial;
-    } while (Files::Exists(dir / name) || handedOut.count(name));
-    Platform::FileResult r = Files::CreateFolder(dir);
+    std::string name = NextPictureName(dir);
+    Platform::Result<void> r = Files::CreateFolder(dir);
     if (r) r = Files::WriteBytes(dir / name, bytes);
     if (!r) {
-        Log::Warning("[Velmora] 图层没能写入本地：" + r.error);
+        Log::Warning("[Velmora] 图层没能写入本地：" + r.Error());
         DropSprite(sprite);
         return nullptr;
     }
+    PictureRef picture = NewPicture(sprite, name);
+    DropSprite(sprite);
+    return picture;
+}
+
+std::string ImportedSave::NextPictureName(const Path& dir) {
+    // A name already on disk may belong to a picture a damaged manifest no longer names.
+    std::string name;
+    do {
+        name = "p" + std::to_string(Run().fileSerial) + ".png";
+        ++Run().fileSerial;
+    } while (Files::Exists(dir / name) || Run().handedOut.count(name));
+    return name;
+}
+
+ImportedSave::PictureRef ImportedSave::NewPicture(Handle<Sprite> sprite, const std::string& name) {
     auto picture = std::make_shared<Picture>();
     picture->Data.file = name;
     Platform::Vector2 anchored, size;
@@ -360,9 +384,73 @@ ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
         picture->Data.w = size.x;
         picture->Data.h = size.y;
     }
-    handedOut.insert(name);
-    DropSprite(sprite);
+    Run().handedOut.insert(name);
     return picture;
+}
+
+ImportedSave::PendingRef ImportedSave::TakeInBackground(Handle<Sprite> sprite) {
+    Sprite* s = sprite.Get();
+    Texture* texture = s ? s->GetTexture().Get() : nullptr;
+    if (!texture || !texture->IsReadable()) return nullptr;
+    Path dir = FolderPath();
+    std::string name = NextPictureName(dir);
+    auto pending = std::make_shared<PendingPicture>();
+    pending->picture_ = NewPicture(sprite, name);
+
+    std::vector<std::uint8_t> cached;
+    if (const std::vector<std::uint8_t>* png = nullptr; ImportedSpriteFrames::TryGetPng(sprite, png))
+        cached = *png;
+    int w = texture->Width(), h = texture->Height();
+    std::vector<Platform::Color32> pixels =
+        cached.empty() ? texture->TakePixels() : std::vector<Platform::Color32>();
+    pending->bytes_ = pixels.size() * sizeof(Platform::Color32);
+    DropSprite(sprite);
+    // The folder is made here, never by the job: a store erased meanwhile must stay erased.
+    if (Platform::Result<void> r = Files::CreateFolder(dir); !r) {
+        pending->error_ = r.Error();
+        pending->state_.store(2, std::memory_order_release);
+        return pending;
+    }
+    auto job = [pending, pixels = std::move(pixels), cached = std::move(cached), w, h,
+                file = dir / name]() mutable -> std::function<void()> {
+        Platform::Result<std::vector<std::uint8_t>> bytes =
+            cached.empty() ? Platform::Png::Encode(pixels, w, h) : std::move(cached);
+        std::vector<Platform::Color32>().swap(pixels);
+        pending->encoded_.store(true, std::memory_order_release);
+        Platform::Result<void> r = bytes ? Files::WriteNewBytes(file, bytes.Value()) : bytes.Failed();
+        if (!r) pending->error_ = r.Error();
+        int working = 0;
+        if (!pending->state_.compare_exchange_strong(working, r ? 1 : 2, std::memory_order_acq_rel) && r) {
+            std::error_code ec; // abandoned while it was written
+            std::filesystem::remove(file, ec);
+        }
+        return {};
+    };
+    if (Platform::Engine::Get().State<PictureJobs>().inlineWork)
+        job();
+    else
+        Platform::Host::RunInBackground(std::move(job));
+    return pending;
+}
+
+void ImportedSave::SetPicturesInline(bool inlineWork) {
+    Platform::Engine::Get().State<PictureJobs>().inlineWork = inlineWork;
+}
+
+ImportedSave::PictureRef ImportedSave::Collect(const PendingRef& pending) {
+    if (!pending || !pending->Done()) return nullptr;
+    if (pending->state_.load(std::memory_order_acquire) == 1) return pending->picture_;
+    Log::Warning("[Velmora] 图层没能写入本地：" + pending->error_);
+    if (pending->picture_) Run().handedOut.erase(pending->picture_->Data.file);
+    return nullptr;
+}
+
+void ImportedSave::Abandon(const PendingRef& pending) {
+    if (!pending || !pending->picture_) return;
+    const std::string& name = pending->picture_->Data.file;
+    Run().handedOut.erase(name);
+    if (pending->state_.exchange(3, std::memory_order_acq_rel) == 1)
+        (void)Files::DeleteFile(FolderPath() / name);
 }
 
 void ImportedSave::DropSprite(Handle<Sprite> sprite) {
@@ -409,8 +497,8 @@ void ImportedSave::Attach(ClothingItem* item, const PictureRef& fill, const Pict
     if (companion) r->companionSprite = companion->Data;
     r->extraFillSprites = CopyPictures(extraFills);
     r->extraOutlineSprites = CopyPictures(extraOutlines);
-    ForEachPicture(*r, [](const SavedSprite& p) { handedOut.erase(p.file); });
-    book.Set(item->itemId, r);
+    ForEachPicture(*r, [](const SavedSprite& p) { Run().handedOut.erase(p.file); });
+    Run().book.Set(item->itemId, r);
     item->sprite = {};
     item->outlineSprite = {};
     item->companionSprite = {};
@@ -420,24 +508,29 @@ void ImportedSave::Attach(ClothingItem* item, const PictureRef& fill, const Pict
 
 void ImportedSave::AttachCompanion(ClothingItem* item, const PictureRef& picture) {
     if (!item || !picture || item->itemId.empty()) return;
-    std::shared_ptr<SavedItem>* r = book.Find(item->itemId);
+    std::shared_ptr<SavedItem>* r = Run().book.Find(item->itemId);
     if (!r || !*r) return;
     (*r)->companionSprite = picture->Data;
     (*r)->tintCompanionLayer = item->tintCompanionLayer;
-    handedOut.erase(picture->Data.file);
+    Run().handedOut.erase(picture->Data.file);
     item->companionSprite = {};
 }
 
 void ImportedSave::Forget() {
-    loaded = suppress = imagesDirty = outfitDirty = flush = pumping = false;
-    epoch = 0;
-    fileSerial = 0;
-    pendingOutfit.reset();
-    book.Clear();
-    stickyResident.clear();
-    deletedIds.reset();
-    sweepBlocked = false;
-    handedOut.clear();
+    RunState& run = Run();
+    run.loaded = run.suppress = run.imagesDirty = run.outfitDirty = run.flush = run.pumping = false;
+    run.epoch = 0;
+    run.fileSerial = 0;
+    run.pendingOutfit.reset();
+    run.book.Clear();
+    run.stickyResident.clear();
+    run.deletedIds.reset();
+    run.sweepBlocked = false;
+    run.handedOut.clear();
+}
+
+ImportedSave::RunState& ImportedSave::Run() {
+    return Platform::Engine::Get().State<RunState>();
 }
 
 } // namespace Velmora::Import

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -100,6 +101,24 @@ class ImportedSave {
     };
     using PictureRef = std::shared_ptr<Picture>;
 
+    // A picture Take settled on the main thread (name and frame) whose PNG encode and file write
+    // run as a background job. Only the job writes it until Done().
+    class PendingPicture {
+      public:
+        bool Done() const { return state_.load(std::memory_order_acquire) != 0; }
+        // Pixel bytes the job still holds: none once the picture is encoded.
+        std::size_t Bytes() const { return encoded_.load(std::memory_order_acquire) ? 0 : bytes_; }
+
+      private:
+        friend class ImportedSave;
+        std::atomic<int> state_{0}; // 0 working, 1 written, 2 failed, 3 abandoned
+        std::atomic<bool> encoded_{false};
+        std::string error_;
+        PictureRef picture_;
+        std::size_t bytes_ = 0;
+    };
+    using PendingRef = std::shared_ptr<PendingPicture>;
+
     static constexpr const char* FolderName = "VelmoraImports";
     static constexpr const char* ManifestName = "manifest.json";
     static constexpr const char* DeletedName = "VelmoraDeleted.txt";
@@ -110,30 +129,34 @@ class ImportedSave {
     static constexpr float OutfitDelay = 0.6f;
     static constexpr const char* StoragePrompt = "本地空间不够，关掉页面后要重新导入。";
 
-    // State.
-    static inline bool loaded = false;   // the store was loaded, or reset, in this run
-    static inline bool suppress = false; // while true, outfit changes are not noted
-    static inline bool imagesDirty = false;
-    static inline bool outfitDirty = false;
-    static inline bool flush = false;
-    static inline bool pumping = false;
-    static inline int epoch = 0;
-    static inline std::int64_t fileSerial = 0;
-    static inline std::optional<ImportManifest> pendingOutfit;
-    static inline Platform::OrderedMap<std::string, std::shared_ptr<SavedItem>> book;
-    static inline std::unordered_set<std::string> stickyResident;
-    static inline std::optional<std::set<std::string>> deletedIds;
-    // Set when this run's manifest could not be read: nothing on disk is swept until the next run.
-    static inline bool sweepBlocked = false;
-    // Picture names Take handed out that no record holds yet; the sweep keeps them.
-    static inline std::unordered_set<std::string> handedOut;
+    // What the store keeps in memory for this run; it lives in the engine.
+    struct RunState {
+        bool loaded = false;   // the store was loaded, or reset, in this run
+        bool suppress = false; // while true, outfit changes are not noted
+        bool imagesDirty = false;
+        bool outfitDirty = false;
+        bool flush = false;
+        bool pumping = false;
+        bool fullWriteRunning = false;
+        int epoch = 0;
+        std::int64_t fileSerial = 0;
+        std::optional<ImportManifest> pendingOutfit;
+        Platform::OrderedMap<std::string, std::shared_ptr<SavedItem>> book;
+        std::unordered_set<std::string> stickyResident;
+        std::optional<std::set<std::string>> deletedIds;
+        // Set when this run's manifest could not be read: nothing on disk is swept until the next run.
+        bool sweepBlocked = false;
+        // Picture names Take handed out that no record holds yet; the sweep keeps them.
+        std::unordered_set<std::string> handedOut;
 
-    // Where the store finds the avatar and the catalog in use. The character-template binder sets
-    // these; without them the store takes any avatar in the scene and no catalog.
-    static inline std::function<Avatar::BodyAvatar*()> ActiveAvatarSource;
-    static inline std::function<const Data::ClothingCatalog*()> ActiveCatalogSource;
-    // Where a failed write's prompt goes (the import pad sets it).
-    static inline std::function<void(const std::string&)> NotifyStorage;
+        // Where the store finds the avatar and the catalog in use. The character-template binder
+        // sets these; without them the store takes any avatar in the scene and no catalog.
+        std::function<Avatar::BodyAvatar*()> ActiveAvatarSource;
+        std::function<const Data::ClothingCatalog*()> ActiveCatalogSource;
+        // Where a failed write's prompt goes (the import pad sets it).
+        std::function<void(const std::string&)> NotifyStorage;
+    };
+    static RunState& Run();
 
     // Paths.
     static Path FolderPath();
@@ -152,7 +175,7 @@ class ImportedSave {
 
     // Outfit at start.
     static bool TryApplyOutfit(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog);
-    static void SetSuppress(bool value) { suppress = value; }
+    static void SetSuppress(bool value) { Run().suppress = value; }
 
     // Built-in pack.
     static bool BuiltinHidden();
@@ -168,7 +191,20 @@ class ImportedSave {
 
     // New pictures and records.
     static PictureRef Take(Platform::Handle<Platform::Sprite> sprite);
+    // Take with the encode and the write on a background job, so that a long import keeps its
+    // frames short; the sprite is consumed at once. None when it has no readable texture.
+    static PendingRef TakeInBackground(Platform::Handle<Platform::Sprite> sprite);
+    // Runs of a fixed clock (scripts) encode and write at once, so a script's frames do not
+    // depend on how busy the machine is.
+    static void SetPicturesInline(bool inlineWork);
+    // The stored picture of a finished job, or none when its write failed (logged as Take logs).
+    static PictureRef Collect(const PendingRef& pending);
+    // For a route that stops before collecting: the picture's file goes, now or when its job ends.
+    static void Abandon(const PendingRef& pending);
     static void DropSprite(Platform::Handle<Platform::Sprite> sprite);
+    // The next free picture name, and a picture of that name with the sprite's frame.
+    static std::string NextPictureName(const Path& dir);
+    static PictureRef NewPicture(Platform::Handle<Platform::Sprite> sprite, const std::string& name);
     static void Attach(ClothingItem* item, const PictureRef& fill, const PictureRef& outline,
                        const std::vector<PictureRef>* extraFills, const std::vector<PictureRef>* extraOutlines,
                        const PictureRef& companion);
@@ -199,6 +235,16 @@ class ImportedSave {
     static int CountPlayerItems();
     static bool IsPlayerSaved(const SavedItem& record);
     static bool WritePlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit);
+    // The same in two steps, so the files can be written off the frame: the plan reads the store
+    // (main thread; none when there is nothing to save or the folder is not a snapshot's), and
+    // writing it touches only files (any thread; "" or why it failed).
+    struct SnapshotPlan {
+        Path folder;
+        std::vector<std::pair<Path, Path>> copies; // from, to
+        std::string manifest;
+    };
+    static std::optional<SnapshotPlan> PlanPlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit);
+    static std::string WriteSnapshot(const SnapshotPlan& plan);
     static std::optional<Avatar::OutfitSnapshot> ReadSnapshotOutfit(const Path& folder);
     // False (the store untouched) when the folder or its manifest is missing or bad.
     static bool UseSnapshot(const Path& folder);
@@ -211,7 +257,7 @@ class ImportedSave {
     // Authoring.
     static int PublishBuiltin(const Path& folder);
     static void MarkStickyResident(const std::string& itemId);
-    static void ClearStickyResidents() { stickyResident.clear(); }
+    static void ClearStickyResidents() { Run().stickyResident.clear(); }
 
     // Save pump.
     static void NoteOutfitChanged();
@@ -258,7 +304,6 @@ class ImportedSave {
     // One item of a full write: its record refreshed, or made with its loaded pictures written.
     static std::shared_ptr<SavedItem> WriteItem(const ClothingItem& item, const Path& dir,
                                                 std::unordered_set<std::string>& keep);
-    static inline bool fullWriteRunning = false;
 };
 
 } // namespace Velmora::Import

@@ -40,17 +40,17 @@ bool Named(const ImportedSave::SavedSprite& p) {
 
 // Clears the flags and raises the epoch, so no write from before a reset can land.
 void Supersede() {
-    ImportedSave::pendingOutfit.reset();
-    ImportedSave::imagesDirty = false;
-    ImportedSave::outfitDirty = false;
-    ImportedSave::flush = false;
-    ++ImportedSave::epoch;
+    ImportedSave::Run().pendingOutfit.reset();
+    ImportedSave::Run().imagesDirty = false;
+    ImportedSave::Run().outfitDirty = false;
+    ImportedSave::Run().flush = false;
+    ++ImportedSave::Run().epoch;
 }
 
 // A store whose manifest could not be read (in this run or an earlier one) holds pictures no record
 // names: it is kept aside, never deleted.
 bool MustKeep(const ImportedSave::Path& folder) {
-    if (ImportedSave::sweepBlocked) return true;
+    if (ImportedSave::Run().sweepBlocked) return true;
     std::vector<std::string> names = Files::ListFiles(folder);
     return std::any_of(names.begin(), names.end(), ImportedSave::IsDamagedManifestName);
 }
@@ -66,13 +66,13 @@ bool RetireStore(std::string& error) {
         if (ec) error = ec.message();
         return !ec;
     }
-    Platform::FileResult r = Files::DeleteFolder(store);
-    if (!r) error = r.error;
+    Platform::Result<void> r = Files::DeleteFolder(store);
+    if (!r) error = r.Error();
     return r.Ok();
 }
 
 struct LowerSuppress {
-    ~LowerSuppress() { ImportedSave::suppress = false; }
+    ~LowerSuppress() { ImportedSave::Run().suppress = false; }
 };
 
 } // namespace
@@ -89,11 +89,11 @@ void ImportedSave::DeleteOne(const ClothingItem* item) {
     if (!item || item->itemId.empty()) return;
     const std::string id = item->itemId; // the item may go away below
     EnsureLoaded();
-    ++epoch;
-    imagesDirty = false;
-    outfitDirty = false;
+    ++Run().epoch;
+    Run().imagesDirty = false;
+    Run().outfitDirty = false;
     RememberDeleted(id);
-    book.Erase(id);
+    Run().book.Erase(id);
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->Remove(id);
     std::string error;
     if (!RewriteManifest(&error)) Log::Warning("[Velmora] 删除部件失败：" + error);
@@ -101,41 +101,41 @@ void ImportedSave::DeleteOne(const ClothingItem* item) {
 
 void ImportedSave::Erase() {
     LowerSuppress lower;
-    pendingOutfit.reset();
-    suppress = true;
+    Run().pendingOutfit.reset();
+    Run().suppress = true;
     Supersede();
-    loaded = true;
-    book.Clear();
-    stickyResident.clear();
+    Run().loaded = true;
+    Run().book.Clear();
+    Run().stickyResident.clear();
     std::string error;
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->ClearAll();
     if (RetireStore(error)) {
-        Platform::FileResult r = Files::DeleteFolder(Folders::Data() / SavesFolderName);
-        if (!r) error = r.error;
+        Platform::Result<void> r = Files::DeleteFolder(Folders::Data() / SavesFolderName);
+        if (!r) error = r.Error();
     }
     if (!error.empty()) Log::Warning("[Velmora] 清空衣柜失败：" + error);
     Platform::Settings::SetInt(BuiltinHiddenKey, 1);
-    Platform::Settings::Save();
+    (void)Platform::Settings::Save();
 }
 
 void ImportedSave::UseBuiltin() {
     LowerSuppress lower;
-    suppress = true;
+    Run().suppress = true;
     Supersede();
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->ClearAll();
-    book.Clear();
+    Run().book.Clear();
     std::string error;
     if (!RetireStore(error)) Log::Warning("[Velmora] 清空衣柜失败：" + error);
-    loaded = true;
+    Run().loaded = true;
     Platform::Settings::DeleteKey(BuiltinHiddenKey);
-    Platform::Settings::Save();
+    (void)Platform::Settings::Save();
     SeedBuiltin();
 }
 
 bool ImportedSave::DeleteFolder(const Path& dir) {
     if (dir.empty() || !Files::IsFolder(dir)) return true;
-    Platform::FileResult r = Files::DeleteFolder(dir);
-    if (!r) Log::Warning("[Velmora] 删除文件夹失败：" + r.error);
+    Platform::Result<void> r = Files::DeleteFolder(dir);
+    if (!r) Log::Warning("[Velmora] 删除文件夹失败：" + r.Error());
     return r.Ok();
 }
 
@@ -150,7 +150,7 @@ void ImportedSave::LoadPage(const Data::ClothingCatalog* catalog, std::string_vi
     std::vector<std::shared_ptr<ClothingItem>> items;
     registry->CopyItems(items);
     for (const auto& item : items) {
-        if (item->itemId.empty() || !book.Contains(item->itemId)) continue;
+        if (item->itemId.empty() || !Run().book.Contains(item->itemId)) continue;
         if (avatar && avatar->IsWearing(item.get()))
             EnsureResident(item.get());
         else if (shown.count(item->itemId))
@@ -162,7 +162,7 @@ void ImportedSave::LoadPage(const Data::ClothingCatalog* catalog, std::string_vi
 
 void ImportedSave::EnsureResident(const ClothingItem* item) {
     if (!item || item->itemId.empty()) return;
-    const std::shared_ptr<SavedItem>* found = book.Find(item->itemId);
+    const std::shared_ptr<SavedItem>* found = Run().book.Find(item->itemId);
     if (!found || !*found) return;
     std::shared_ptr<SavedItem> r = *found;
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
@@ -183,7 +183,7 @@ void ImportedSave::EnsureResident(const ClothingItem* item) {
 
 void ImportedSave::EnsurePreview(const ClothingItem* item) {
     if (!item || item->sprite.Get() || item->itemId.empty()) return;
-    const std::shared_ptr<SavedItem>* found = book.Find(item->itemId);
+    const std::shared_ptr<SavedItem>* found = Run().book.Find(item->itemId);
     if (!found || !*found) return;
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
     ClothingItem* mine = registry ? registry->Get(item->itemId) : nullptr;
@@ -208,7 +208,7 @@ void ImportedSave::ReleaseResident(const ClothingItem* item) {
 bool ImportedSave::HasPicture(const ClothingItem* item) {
     if (!item) return false;
     if (!item->CollectFillSprites().empty()) return true;
-    const std::shared_ptr<SavedItem>* found = book.Find(item->itemId);
+    const std::shared_ptr<SavedItem>* found = Run().book.Find(item->itemId);
     return found && *found && HasFill(**found);
 }
 
@@ -216,12 +216,12 @@ Handle<Sprite> ImportedSave::ReadSprite(const SavedSprite* picture, const Path& 
     if (!picture || picture->file.empty() || !registry) return {};
     std::optional<std::vector<std::uint8_t>> bytes = ReadSpriteBytes(picture->file, dir);
     if (!bytes) return {};
-    std::string error;
-    Handle<Texture> texture = Platform::Png::DecodeTexture(*bytes, picture->file, &error);
-    if (!texture.Get()) {
-        Log::Warning("[Velmora] 图片读不出来：" + picture->file + " " + error);
+    auto decoded = Platform::Png::DecodeTexture(*bytes, picture->file);
+    if (!decoded) {
+        Log::Warning("[Velmora] 图片读不出来：" + picture->file + " " + decoded.Error());
         return {};
     }
+    Handle<Texture> texture = decoded.Value();
     registry->Own(texture);
     Handle<Sprite> sprite = Sprite::CreateFull(texture, picture->file);
     if (picture->framed != 0)
@@ -244,19 +244,21 @@ std::optional<std::vector<std::uint8_t>> ImportedSave::ReadSpriteBytes(std::stri
     if (file.substr(0, std::string_view(BuiltinPrefix).size()) == BuiltinPrefix) {
         if (!IsBuiltinName(file)) return std::nullopt;
         auto bytes = Platform::Resources::LoadBytes(std::string(BuiltinResource) + std::string(file));
-        if (!bytes || bytes->empty()) return std::nullopt;
-        return bytes;
+        if (!bytes || bytes.Value().empty()) return std::nullopt;
+        return std::move(bytes).Value();
     }
     if (!IsStoreFileName(file)) return std::nullopt;
     Path p = dir / std::string(file);
     if (!IsPlainFile(p)) return std::nullopt;
-    return Files::ReadBytes(p);
+    auto bytes = Files::ReadBytes(p);
+    if (!bytes) return std::nullopt;
+    return std::move(bytes).Value();
 }
 
 int ImportedSave::CountPlayerItems() {
     EnsureLoaded();
     int n = 0;
-    for (const auto& [id, r] : book)
+    for (const auto& [id, r] : Run().book)
         if (r && IsPlayerSaved(*r)) ++n;
     return n;
 }
@@ -271,8 +273,8 @@ bool ImportedSave::CopySpriteFile(const SavedSprite& picture, const Path& fromDi
     if (picture.file.empty() || IsBuiltinName(picture.file) || !IsStoreFileName(picture.file)) return true;
     Path from = fromDir / picture.file;
     if (!IsPlainFile(from)) return true;
-    Platform::FileResult r = Files::Copy(from, toDir / picture.file);
-    if (!r) Log::Warning("[Velmora] 图片没能复制：" + r.error);
+    Platform::Result<void> r = Files::Copy(from, toDir / picture.file);
+    if (!r) Log::Warning("[Velmora] 图片没能复制：" + r.Error());
     return r.Ok();
 }
 
@@ -291,51 +293,69 @@ bool ImportedSave::CopyFolderExcept(const Path& fromDir, const Path& toDir, std:
     return true;
 }
 
-bool ImportedSave::WritePlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit) {
+std::optional<ImportedSave::SnapshotPlan> ImportedSave::PlanPlayerSnapshot(const Path& folder,
+                                                                           const Avatar::OutfitSnapshot* outfit) {
     EnsureLoaded();
-    if (!IsSnapshotId(folder.filename().string())) return false;
-    if (!Files::CreateFolder(folder)) return false;
+    if (!IsSnapshotId(folder.filename().string())) return std::nullopt;
+    SnapshotPlan plan;
+    plan.folder = folder;
     ImportManifest m;
     m.hasOutfit = outfit != nullptr;
     if (outfit) m.outfit = *outfit;
     Path store = FolderPath();
-    bool copied = true;
-    for (const auto& [id, r] : book) {
+    auto copy = [&](const SavedSprite& p) {
+        if (p.file.empty() || IsBuiltinName(p.file) || !IsStoreFileName(p.file)) return;
+        if (IsPlainFile(store / p.file)) plan.copies.emplace_back(store / p.file, folder / p.file);
+    };
+    for (const auto& [id, r] : Run().book) {
         if (!r || !IsPlayerSaved(*r)) continue;
-        copied &= CopySpriteFile(r->sprite, store, folder);
-        copied &= CopySpriteFile(r->outlineSprite, store, folder);
-        copied &= CopySpriteFile(r->companionSprite, store, folder);
+        for (const SavedSprite* p : {&r->sprite, &r->outlineSprite, &r->companionSprite})
+            copy(*p);
         for (const auto& p : r->extraFillSprites)
-            copied &= CopySpriteFile(p, store, folder);
+            copy(p);
         for (const auto& p : r->extraOutlineSprites)
-            copied &= CopySpriteFile(p, store, folder);
+            copy(p);
         m.items.push_back(*r);
     }
-    if (m.items.empty()) {
-        DeleteFolder(folder);
-        return false;
-    }
-    return copied && Files::WriteText(folder / ManifestName, JsonRecord::Write(m)).Ok();
+    if (m.items.empty()) return std::nullopt;
+    plan.manifest = JsonRecord::Write(m);
+    return plan;
+}
+
+std::string ImportedSave::WriteSnapshot(const SnapshotPlan& plan) {
+    if (Platform::Result<void> made = Files::CreateFolder(plan.folder); !made) return made.Error();
+    for (const auto& [from, to] : plan.copies)
+        if (Platform::Result<void> r = Files::Copy(from, to); !r) return "图片没能复制：" + r.Error();
+    Platform::Result<void> written = Files::WriteText(plan.folder / ManifestName, plan.manifest);
+    return written.Ok() ? std::string() : written.Error();
+}
+
+bool ImportedSave::WritePlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit) {
+    std::optional<SnapshotPlan> plan = PlanPlayerSnapshot(folder, outfit);
+    if (!plan) return false;
+    std::string error = WriteSnapshot(*plan);
+    if (!error.empty()) Log::Warning("[Velmora] " + error);
+    return error.empty();
 }
 
 std::optional<Avatar::OutfitSnapshot> ImportedSave::ReadSnapshotOutfit(const Path& folder) {
     Path file = folder / ManifestName;
     if (!Files::Exists(file)) return std::nullopt;
-    std::optional<std::string> text = Files::ReadText(file);
+    auto text = Files::ReadText(file);
     if (!text) return std::nullopt;
-    auto read = JsonRecord::Read<ImportManifest>(*text);
-    if (!read.value || !read.value->hasOutfit) return std::nullopt;
-    return std::move(read.value->outfit);
+    auto read = JsonRecord::Read<ImportManifest>(text.Value());
+    if (!read || !read.Value().record || !read.Value().record->hasOutfit) return std::nullopt;
+    return std::move(read.Value().record->outfit);
 }
 
 bool ImportedSave::UseSnapshot(const Path& folder) {
     struct Finish {
         ~Finish() {
-            suppress = false;
+            Run().suppress = false;
             if (WardrobeWarmup* w = WardrobeWarmup::Ensure()) w->ScheduleIdleWarmup();
         }
     } finish;
-    suppress = true;
+    Run().suppress = true;
     Path store = FolderPath();
     Path staging = store;
     staging += ".incoming";
@@ -350,10 +370,16 @@ bool ImportedSave::UseSnapshot(const Path& folder) {
         error = "no snapshot at " + folder.filename().string();
     } else if (!CopyFolderExcept(folder, staging, "preview.png")) {
         error = "cannot copy the snapshot";
-    } else if (auto text = Files::ReadText(staging / ManifestName, &error); text) {
-        auto read = JsonRecord::Read<ImportManifest>(*text);
-        m = std::move(read.value);
-        if (!m) error = read.error.empty() ? "empty manifest" : read.error;
+    } else if (auto text = Files::ReadText(staging / ManifestName); !text) {
+        error = text.Error();
+    } else {
+        auto read = JsonRecord::Read<ImportManifest>(text.Value());
+        if (!read) {
+            error = read.Error();
+        } else {
+            m = std::move(read.Value().record);
+            if (!m) error = "empty manifest";
+        }
     }
     if (m) {
         std::error_code ec;
@@ -374,12 +400,12 @@ bool ImportedSave::UseSnapshot(const Path& folder) {
     }
 
     Supersede();
-    stickyResident.clear();
+    Run().stickyResident.clear();
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->ClearAll();
-    book.Clear();
-    loaded = true;
+    Run().book.Clear();
+    Run().loaded = true;
     Platform::Settings::SetInt(BuiltinHiddenKey, 1);
-    Platform::Settings::Save();
+    (void)Platform::Settings::Save();
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
     for (const SavedItem& saved : m->items) {
         ForgetDeleted(saved.itemId);
@@ -402,7 +428,7 @@ int ImportedSave::PublishBuiltin(const Path& folder) {
     if (!Files::CreateFolder(folder)) return 0;
     ImportManifest m;
     Path store = FolderPath();
-    for (auto& [id, r] : book) {
+    for (auto& [id, r] : Run().book) {
         if (!r || !HasFill(*r)) continue;
         auto publish = [&](SavedSprite& p) {
             if (p.file.empty() || IsBuiltinName(p.file) || !IsStoreFileName(p.file)) return;
@@ -424,7 +450,7 @@ int ImportedSave::PublishBuiltin(const Path& folder) {
 }
 
 void ImportedSave::MarkStickyResident(const std::string& itemId) {
-    if (!itemId.empty()) stickyResident.insert(itemId);
+    if (!itemId.empty()) Run().stickyResident.insert(itemId);
 }
 
 } // namespace Velmora::Import

@@ -35,59 +35,59 @@ void KeepAll(const ImportedSave::SavedItem& r, std::unordered_set<std::string>& 
 } // namespace
 
 void ImportedSave::NoteOutfitChanged() {
-    if (!loaded || suppress) return;
-    outfitDirty = true;
+    if (!Run().loaded || Run().suppress) return;
+    Run().outfitDirty = true;
     Kick();
 }
 
 void ImportedSave::RequestFullWrite() {
     EnsureLoaded();
-    imagesDirty = true;
-    outfitDirty = true;
+    Run().imagesDirty = true;
+    Run().outfitDirty = true;
     Kick();
 }
 
 void ImportedSave::FlushSoon() {
-    if (!loaded || suppress || (!outfitDirty && !imagesDirty)) return;
-    flush = true;
+    if (!Run().loaded || Run().suppress || (!Run().outfitDirty && !Run().imagesDirty)) return;
+    Run().flush = true;
     Kick();
 }
 
 void ImportedSave::Kick() {
-    if (pumping) return;
+    if (Run().pumping) return;
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
     if (!registry) return;
-    pumping = true;
+    Run().pumping = true;
     registry->Run(Pump());
-    if (!registry->IsActiveAndEnabled()) pumping = false; // routines do not run there
+    if (!registry->IsActiveAndEnabled()) Run().pumping = false; // routines do not run there
 }
 
 Routine ImportedSave::Pump() {
     // However the routine ends (done, stopped, or its object gone), a later kick starts a new one.
     struct Clear {
-        ~Clear() { pumping = false; }
+        ~Clear() { Run().pumping = false; }
     } clear;
     for (;;) {
-        if (!imagesDirty && !outfitDirty) co_return;
+        if (!Run().imagesDirty && !Run().outfitDirty) co_return;
         double deadline = Platform::Time::RealTime() + OutfitDelay;
-        while (Platform::Time::RealTime() < deadline && !imagesDirty && !flush)
+        while (Platform::Time::RealTime() < deadline && !Run().imagesDirty && !Run().flush)
             co_await NextFrame{};
-        flush = false;
-        if (!imagesDirty && !outfitDirty) co_return;
-        bool withImages = imagesDirty;
-        imagesDirty = false;
-        outfitDirty = false;
+        Run().flush = false;
+        if (!Run().imagesDirty && !Run().outfitDirty) co_return;
+        bool withImages = Run().imagesDirty;
+        Run().imagesDirty = false;
+        Run().outfitDirty = false;
         co_await WriteNow(withImages);
     }
 }
 
 Routine ImportedSave::WriteNow(bool withImages) {
-    const int token = epoch;
+    const int token = Run().epoch;
     ImportedWardrobe* registry = ImportedWardrobe::Instance();
-    if (suppress || !registry || registry->ImportedCount() == 0) co_return;
+    if (Run().suppress || !registry || registry->ImportedCount() == 0) co_return;
     Path dir = FolderPath();
-    if (Platform::FileResult r = Files::CreateFolder(dir); !r) {
-        Fail(withImages, r.error);
+    if (Platform::Result<void> r = Files::CreateFolder(dir); !r) {
+        Fail(withImages, r.Error());
         co_return;
     }
     if (!withImages) {
@@ -95,8 +95,8 @@ Routine ImportedSave::WriteNow(bool withImages) {
         co_return;
     }
     struct Running {
-        Running() { fullWriteRunning = true; }
-        ~Running() { fullWriteRunning = false; }
+        Running() { Run().fullWriteRunning = true; }
+        ~Running() { Run().fullWriteRunning = false; }
     } running;
     ImportManifest manifest;
     std::unordered_set<std::string> keep;
@@ -104,7 +104,7 @@ Routine ImportedSave::WriteNow(bool withImages) {
     registry->CopyItems(items);
     for (const auto& item : items) {
         // A deletion or reset since the start has written or removed the manifest itself.
-        if (epoch != token || suppress) co_return;
+        if (Run().epoch != token || Run().suppress) co_return;
         if (item->itemId.empty()) continue;
         std::shared_ptr<SavedItem> record;
         try {
@@ -117,13 +117,13 @@ Routine ImportedSave::WriteNow(bool withImages) {
         manifest.items.push_back(*record);
         co_await NextFrame{};
     }
-    if (epoch != token || suppress) co_return;
+    if (Run().epoch != token || Run().suppress) co_return;
     FinishFullWrite(dir, manifest, keep);
 }
 
 std::shared_ptr<ImportedSave::SavedItem> ImportedSave::WriteItem(const ClothingItem& item, const Path& dir,
                                                                  std::unordered_set<std::string>& keep) {
-    if (std::shared_ptr<SavedItem>* found = book.Find(item.itemId); found && *found) {
+    if (std::shared_ptr<SavedItem>* found = Run().book.Find(item.itemId); found && *found) {
         RefreshRecord(**found, item);
         KeepAll(**found, keep);
         return *found;
@@ -135,7 +135,7 @@ std::shared_ptr<ImportedSave::SavedItem> ImportedSave::WriteItem(const ClothingI
     if (auto p = WriteSprite(item.companionSprite, dir, s + "_c", keep)) record->companionSprite = *p;
     record->extraFillSprites = WriteSpriteList(&item.extraFillSprites, dir, s + "_ef", keep);
     record->extraOutlineSprites = WriteSpriteList(&item.extraOutlineSprites, dir, s + "_eo", keep);
-    book.Set(item.itemId, record);
+    Run().book.Set(item.itemId, record);
     return record;
 }
 
@@ -156,8 +156,8 @@ void ImportedSave::FinishFullWrite(const Path& dir, ImportManifest& manifest,
 }
 
 bool ImportedSave::WriteManifest(const Path& dir, const ImportManifest& manifest, std::string* error) {
-    Platform::FileResult r = Files::WriteText(dir / ManifestName, JsonRecord::Write(manifest));
-    if (!r && error) *error = r.error;
+    Platform::Result<void> r = Files::WriteText(dir / ManifestName, JsonRecord::Write(manifest));
+    if (!r && error) *error = r.Error();
     return r.Ok();
 }
 
@@ -165,14 +165,18 @@ bool ImportedSave::WriteOutfitOnly(const Path& dir) {
     Path file = dir / ManifestName;
     if (!Files::Exists(file)) return false;
     std::string error;
-    if (std::optional<std::string> text = Files::ReadText(file, &error)) {
-        auto read = JsonRecord::Read<ImportManifest>(*text);
-        if (read.value) {
-            read.value->hasOutfit = true;
-            read.value->outfit = CaptureOutfit();
-            if (WriteManifest(dir, *read.value, &error)) return true;
+    if (auto text = Files::ReadText(file); !text) {
+        error = text.Error();
+    } else {
+        auto read = JsonRecord::Read<ImportManifest>(text.Value());
+        if (!read) {
+            error = read.Error();
+        } else if (std::optional<ImportManifest>& m = read.Value().record) {
+            m->hasOutfit = true;
+            m->outfit = CaptureOutfit();
+            if (WriteManifest(dir, *m, &error)) return true;
         } else {
-            error = read.error.empty() ? "empty manifest" : read.error;
+            error = "empty manifest";
         }
     }
     Log::Warning("[Velmora] 穿搭没能写入本地：" + error);
@@ -181,14 +185,14 @@ bool ImportedSave::WriteOutfitOnly(const Path& dir) {
 
 bool ImportedSave::RewriteManifest(std::string* error) {
     Path dir = FolderPath();
-    Platform::FileResult r = Files::CreateFolder(dir);
+    Platform::Result<void> r = Files::CreateFolder(dir);
     if (!r) {
-        if (error) *error = r.error;
+        if (error) *error = r.Error();
         return false;
     }
     ImportManifest manifest;
     std::unordered_set<std::string> keep;
-    for (const auto& [id, record] : book) {
+    for (const auto& [id, record] : Run().book) {
         if (!record || !HasFill(*record)) continue;
         KeepAll(*record, keep);
         manifest.items.push_back(*record);
@@ -202,17 +206,17 @@ bool ImportedSave::RewriteManifest(std::string* error) {
 
 void ImportedSave::FlushNow() {
     try {
-        if (!loaded || suppress) return;
-        bool full = imagesDirty || fullWriteRunning;
-        if (!full && !outfitDirty) return;
-        imagesDirty = false;
-        outfitDirty = false;
-        flush = false;
+        if (!Run().loaded || Run().suppress) return;
+        bool full = Run().imagesDirty || Run().fullWriteRunning;
+        if (!full && !Run().outfitDirty) return;
+        Run().imagesDirty = false;
+        Run().outfitDirty = false;
+        Run().flush = false;
         ImportedWardrobe* registry = ImportedWardrobe::Instance();
         if (!registry || registry->ImportedCount() == 0) return;
         Path dir = FolderPath();
-        if (Platform::FileResult r = Files::CreateFolder(dir); !r) {
-            Fail(full, r.error);
+        if (Platform::Result<void> r = Files::CreateFolder(dir); !r) {
+            Fail(full, r.Error());
             return;
         }
         if (!full) {
@@ -220,7 +224,7 @@ void ImportedSave::FlushNow() {
             return;
         }
         // The running write, if any, must not land after this one.
-        ++epoch;
+        ++Run().epoch;
         ImportManifest manifest;
         std::unordered_set<std::string> keep;
         std::vector<std::shared_ptr<ClothingItem>> items;
@@ -237,7 +241,7 @@ void ImportedSave::FlushNow() {
 }
 
 Avatar::OutfitSnapshot ImportedSave::CaptureOutfit() {
-    Avatar::BodyAvatar* avatar = ActiveAvatarSource ? ActiveAvatarSource() : nullptr;
+    Avatar::BodyAvatar* avatar = Run().ActiveAvatarSource ? Run().ActiveAvatarSource() : nullptr;
     if (!avatar)
         if (Platform::Scene* scene = Platform::Scene::Current()) avatar = scene->FindComponent<Avatar::BodyAvatar>();
     return avatar ? avatar->CaptureOutfit() : Avatar::OutfitSnapshot{};
@@ -256,14 +260,14 @@ std::optional<ImportedSave::SavedSprite> ImportedSave::WriteSprite(Handle<Sprite
         if (!texture->IsReadable()) return std::nullopt;
         auto encoded = Platform::Png::Encode(*texture);
         if (!encoded) return std::nullopt;
-        bytes = std::move(*encoded);
+        bytes = std::move(encoded).Value();
         ImportedSpriteFrames::KeepPng(sprite, bytes);
         ImportedSpriteFrames::ReleaseCpuCopy(s->GetTexture());
     }
     if (bytes.empty()) return std::nullopt;
     std::string name = stem + ".png";
     if (!IsStoreFileName(name)) throw std::runtime_error("bad picture name " + name);
-    if (Platform::FileResult r = Files::WriteBytes(dir / name, bytes); !r) throw std::runtime_error(r.error);
+    if (Platform::Result<void> r = Files::WriteBytes(dir / name, bytes); !r) throw std::runtime_error(r.Error());
     keep.insert(name);
     SavedSprite out;
     out.file = name;
@@ -299,26 +303,26 @@ void ImportedSave::KeepFiles(const std::vector<SavedSprite>& pictures, std::unor
 
 void ImportedSave::DeleteStale(const Path& dir, const std::unordered_set<std::string>& keep) {
     // After an unreadable manifest, the pictures on disk may be all that is left of the player's work.
-    if (sweepBlocked) return;
+    if (Run().sweepBlocked) return;
     std::vector<std::string> names = Files::ListFiles(dir);
     // A manifest set aside in an earlier run still names them: they stay until the player erases.
     for (const std::string& name : names)
         if (IsDamagedManifestName(name)) return;
     std::unordered_set<std::string> live;
-    for (const auto& [id, record] : book)
+    for (const auto& [id, record] : Run().book)
         if (record) KeepAll(*record, live);
     for (const std::string& name : names) {
-        if (!IsStoreFileName(name) || keep.count(name) || live.count(name) || handedOut.count(name)) continue;
+        if (!IsStoreFileName(name) || keep.count(name) || live.count(name) || Run().handedOut.count(name)) continue;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / name, ec))) continue;
-        if (Platform::FileResult r = Files::DeleteFile(dir / name); !r)
-            Log::Warning("[Velmora] 旧图片没能删除：" + r.error);
+        if (Platform::Result<void> r = Files::DeleteFile(dir / name); !r)
+            Log::Warning("[Velmora] 旧图片没能删除：" + r.Error());
     }
 }
 
 void ImportedSave::Fail(bool notify, const std::string& reason) {
     Log::Warning("[Velmora] 本地保存失败：" + reason);
-    if (notify && NotifyStorage) NotifyStorage(StoragePrompt);
+    if (notify && Run().NotifyStorage) Run().NotifyStorage(StoragePrompt);
 }
 
 } // namespace Velmora::Import

@@ -6,10 +6,18 @@
 #include "import/ImportedSave.h"
 #include "import/ImportedSpriteFrames.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
 
 namespace Velmora::Import {
+
+ImportedWardrobe*& ImportedWardrobe::InstanceSlot() {
+    struct Slot {
+        ImportedWardrobe* live = nullptr;
+    };
+    return Platform::Engine::Get().State<Slot>().live;
+}
 
 using Platform::Handle;
 using Platform::Scene;
@@ -28,8 +36,7 @@ struct Released {
     std::vector<Handle<Texture>> textures;
 };
 Released& Pending() {
-    static Released r;
-    return r;
+    return Platform::Engine::Get().State<Released>();
 }
 
 // The digits after `prefix`, when that is all there is and it fits: the serial of an id.
@@ -48,34 +55,34 @@ std::optional<std::int64_t> SerialAfter(std::string_view id, std::string_view pr
 } // namespace
 
 ImportedWardrobe* ImportedWardrobe::Ensure() {
-    if (instance_) return instance_;
+    if (InstanceSlot()) return InstanceSlot();
     Scene* scene = Scene::Current();
     if (!scene) return nullptr;
     Platform::Object* o = scene->CreateObject(ObjectName);
     ImportedWardrobe* w = o->AddComponent<ImportedWardrobe>();
     // While a scene loads, creation steps wait; the registry is needed at once all the same.
-    if (!instance_) instance_ = w;
-    return instance_;
+    if (!InstanceSlot()) InstanceSlot() = w;
+    return InstanceSlot();
 }
 
 void ImportedWardrobe::OnCreate() {
-    if (instance_ && instance_ != this) {
+    if (InstanceSlot() && InstanceSlot() != this) {
         GetScene().Destroy(this);
         return;
     }
-    instance_ = this;
+    InstanceSlot() = this;
 }
 
 void ImportedWardrobe::OnDestroy() {
-    if (instance_ != this) return;
+    if (InstanceSlot() != this) return;
     ClearAll();
-    instance_ = nullptr;
+    InstanceSlot() = nullptr;
     // The save pump ran here; a later kick starts a new one on the next registry.
-    ImportedSave::pumping = false;
+    ImportedSave::Run().pumping = false;
 }
 
 void ImportedWardrobe::OnFocusChanged(bool hasFocus) {
-    if (!hasFocus && instance_ == this) ImportedSave::FlushSoon();
+    if (!hasFocus && InstanceSlot() == this) ImportedSave::FlushSoon();
 }
 
 Platform::RoutineHandle ImportedWardrobe::Run(Platform::Routine routine) {
@@ -182,8 +189,8 @@ void ImportedWardrobe::DestroyReleased() {
 }
 
 ClothingItem* ImportedWardrobe::Find(std::string_view layerName, std::string_view itemId) {
-    if (!instance_ || itemId.empty()) return nullptr;
-    ClothingItem* item = instance_->Get(std::string(itemId));
+    if (!InstanceSlot() || itemId.empty()) return nullptr;
+    ClothingItem* item = InstanceSlot()->Get(std::string(itemId));
     if (!item) return nullptr;
     if (!layerName.empty() && !IEquals(layerName, item->layerName)) return nullptr;
     return item;
@@ -198,8 +205,8 @@ std::int64_t ImportedWardrobe::NextSerial(std::string_view prefix) const {
     for (const auto& i : items_)
         if (i) consider(i->itemId);
     ImportedSave::LoadDeleted();
-    if (ImportedSave::deletedIds)
-        for (const auto& id : *ImportedSave::deletedIds)
+    if (ImportedSave::Run().deletedIds)
+        for (const auto& id : *ImportedSave::Run().deletedIds)
             consider(id);
     return next;
 }
@@ -208,17 +215,17 @@ void ImportedWardrobe::ReplaceEntries(std::vector<const ClothingItem*>& list, st
     for (auto& entry : list) {
         if (!entry || entry->itemId.empty()) continue;
         seen.insert(entry->itemId);
-        if (ClothingItem* mine = instance_->Get(entry->itemId)) entry = mine;
+        if (ClothingItem* mine = InstanceSlot()->Get(entry->itemId)) entry = mine;
     }
 }
 
 std::vector<const ClothingItem*> ImportedWardrobe::MergeTag(const ClothingCatalog* catalog, std::string_view tagName) {
     std::vector<const ClothingItem*> list;
     if (catalog) list = catalog->GetItemsForTag(tagName);
-    if (instance_ && catalog) {
+    if (InstanceSlot() && catalog) {
         std::unordered_set<std::string> seen;
         ReplaceEntries(list, seen);
-        for (const auto& item : instance_->items_) {
+        for (const auto& item : InstanceSlot()->items_) {
             if (!item || item->itemId.empty() || seen.count(item->itemId)) continue;
             if (!catalog->LayerBelongsToTag(item->layerName, tagName)) continue;
             list.push_back(item.get());
@@ -234,10 +241,10 @@ std::vector<const ClothingItem*> ImportedWardrobe::MergeAll(const ClothingCatalo
     if (catalog)
         for (const auto& item : catalog->items)
             list.push_back(&item);
-    if (instance_) {
+    if (InstanceSlot()) {
         std::unordered_set<std::string> seen;
         ReplaceEntries(list, seen);
-        for (const auto& item : instance_->items_)
+        for (const auto& item : InstanceSlot()->items_)
             if (item && !item->itemId.empty() && !seen.count(item->itemId)) list.push_back(item.get());
     }
     DropDeleted(list);

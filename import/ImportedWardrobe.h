@@ -31,7 +31,7 @@ class ImportedWardrobe : public Platform::Component {
 
     // The live instance, made on demand in the current scene; none without a scene.
     static ImportedWardrobe* Ensure();
-    static ImportedWardrobe* Instance() { return instance_; }
+    static ImportedWardrobe* Instance() { return InstanceSlot(); }
 
     Platform::RoutineHandle Run(Platform::Routine routine);
 
@@ -73,7 +73,7 @@ class ImportedWardrobe : public Platform::Component {
   private:
     static void ReplaceEntries(std::vector<const ClothingItem*>& list, std::unordered_set<std::string>& seen);
 
-    static inline ImportedWardrobe* instance_ = nullptr;
+    static ImportedWardrobe*& InstanceSlot();
     std::unordered_map<std::string, std::shared_ptr<ClothingItem>> byId_;
     std::vector<std::shared_ptr<ClothingItem>> items_;
     std::unordered_set<std::uint64_t> owned_;

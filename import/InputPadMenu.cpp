@@ -4,11 +4,19 @@
 
 #include "audio/VelmoraAudio.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace Velmora::Import {
+
+Platform::Event<std::string>& InputPadMenu::LeafChosen() {
+    struct Chosen {
+        Platform::Event<std::string> event;
+    };
+    return Platform::Engine::Get().State<Chosen>().event;
+}
 
 using Platform::Button;
 using Platform::Inactive;
@@ -69,7 +77,7 @@ void InputPadMenu::OnCategory(const std::string& category) {
             if (Object* o = other.page.Get()) o->SetActive(o == page);
         return;
     }
-    LeafChosen.Invoke(category);
+    LeafChosen().Invoke(category);
 }
 
 bool InputPadMenu::IsBackLabel(const Platform::Text& label) {

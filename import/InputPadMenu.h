@@ -67,7 +67,7 @@ class InputPadMenu : public Platform::Component {
     Platform::Handle<Platform::Object> rootPage;
     std::vector<SubPage> subPages;
     // Raised with the category of a chosen key that opens no sub page.
-    static inline Platform::Event<std::string> LeafChosen;
+    static Platform::Event<std::string>& LeafChosen();
 
     template <class V> void VisitFields(V& v) {
         v("rootPage", rootPage);

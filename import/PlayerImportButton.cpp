@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "actions/ActiveAvatarBinder.h"
-#include "actions/PadHost.h"
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatar.h"
 #include "import/AndroidFileDialog.h"
+#include "import/ImportTargets.h"
 #include "import/ImportedSave.h"
 #include "motion/NumberKeyButton.h"
+#include "pad/PadHost.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -16,12 +16,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/Text.h"
-#include "wardrobe/WardrobeController.h"
 
 namespace Velmora::Import {
 
-using Actions::PadHost;
 using Audio::VelmoraAudio;
+using Pad::PadHost;
 using Platform::Button;
 using Platform::Handle;
 using Platform::Inactive;
@@ -42,6 +41,15 @@ std::string WithoutBreaks(std::string_view s) {
     return b == std::string::npos ? std::string() : out.substr(b, e - b + 1);
 }
 
+// The binder dresses its avatar in the defaults; a scene without one only undresses the avatar.
+void ResetOutfit(Platform::Scene& scene, const Handle<Avatar::BodyAvatar>& remembered) {
+    if (ImportTargets::ResetOutfit(scene)) return;
+    if (Avatar::BodyAvatar* a = remembered.Get()) {
+        a->ClearChosenColors();
+        a->ClearClothes();
+    }
+}
+
 } // namespace
 
 void PlayerImportButton::EnsureOnInput(Platform::Scene& scene) {
@@ -51,7 +59,7 @@ void PlayerImportButton::EnsureOnInput(Platform::Scene& scene) {
 
 void PlayerImportButton::OnCreate() {
     PadHost::Wire();
-    padClosedId = PadHost::Closed.Add([self = HandleAs<PlayerImportButton>()] {
+    padClosedId = PadHost::Closed().Add([self = HandleAs<PlayerImportButton>()] {
         if (auto* p = self.Get()) p->ResetImport();
     });
     Button* b = GetObject().GetComponent<Button>();
@@ -70,14 +78,14 @@ void PlayerImportButton::OnCreate() {
         }
         ImportFromPath(m);
     });
-    ImportedSave::NotifyStorage = [self = HandleAs<PlayerImportButton>()](const std::string& m) {
+    ImportedSave::Run().NotifyStorage = [self = HandleAs<PlayerImportButton>()](const std::string& m) {
         if (auto* p = self.Get()) p->NotifyStorage(m);
     };
 
     InputPadMenu* menu = GetScene().FindComponent<InputPadMenu>(Inactive::Include);
     if (!menu) return;
     pad = menu->HandleAs<InputPadMenu>();
-    leafId = InputPadMenu::LeafChosen.Add([self = HandleAs<PlayerImportButton>()](const std::string& c) {
+    leafId = InputPadMenu::LeafChosen().Add([self = HandleAs<PlayerImportButton>()](const std::string& c) {
         if (auto* p = self.Get()) p->OnLeaf(c);
     });
     BindScene(&menu->GetObject());
@@ -85,12 +93,12 @@ void PlayerImportButton::OnCreate() {
 }
 
 void PlayerImportButton::OnDestroy() {
-    PadHost::Closed.Remove(padClosedId);
+    PadHost::Closed().Remove(padClosedId);
     if (Button* b = button.Get()) b->Clicked.Remove(clickId);
-    InputPadMenu::LeafChosen.Remove(leafId);
+    InputPadMenu::LeafChosen().Remove(leafId);
     if (Button* b = cancelButton.Get()) b->Clicked.Remove(cancelId);
     if (Button* b = sureButton.Get()) b->Clicked.Remove(sureId);
-    ImportedSave::NotifyStorage = nullptr;
+    ImportedSave::Run().NotifyStorage = nullptr;
 }
 
 Object* PlayerImportButton::PadRoot() const {
@@ -339,15 +347,13 @@ void PlayerImportButton::BringChromeForward() {
 
 void PlayerImportButton::ResolveTargets() {
     if (!avatar.Get()) {
-        Avatar::BodyAvatar* a = nullptr;
-        if (auto* binder = GetScene().FindComponent<Avatar::ActiveAvatarBinder>(Inactive::Include)) a = binder->ActiveAvatar();
+        Avatar::BodyAvatar* a = ImportTargets::ActiveAvatar(GetScene());
         if (!a) a = GetScene().FindComponent<Avatar::BodyAvatar>(Inactive::Include);
         avatar = a;
     }
     if (!catalog.Get()) {
-        if (auto* wardrobe = GetScene().FindComponent<Wardrobe::WardrobeController>(Inactive::Include))
-            catalog = wardrobe->Catalog();
-        if (!catalog.Get() && ImportedSave::ActiveCatalogSource) catalog = ImportedSave::ActiveCatalogSource();
+        catalog = ImportTargets::WardrobeCatalog(GetScene());
+        if (!catalog.Get() && ImportedSave::Run().ActiveCatalogSource) catalog = ImportedSave::Run().ActiveCatalogSource();
     }
 }
 
@@ -521,16 +527,11 @@ void PlayerImportButton::ClearWardrobe() {
     if (busy) return;
     if (auto* a = Audio()) a->PlayClear();
     ResolveTargets();
-    auto* binder = GetScene().FindComponent<Avatar::ActiveAvatarBinder>(Inactive::Include);
-    Avatar::BodyAvatar* a = binder && binder->ActiveAvatar() ? binder->ActiveAvatar() : avatar.Get();
+    Avatar::BodyAvatar* a = ImportTargets::ActiveAvatar(GetScene());
+    if (!a) a = avatar.Get();
     if (a) a->StripAllClothes();
     ImportedSave::Erase();
-    if (binder) {
-        binder->ResetToDefaultOutfit();
-    } else if (Avatar::BodyAvatar* remembered = avatar.Get()) {
-        remembered->ClearChosenColors();
-        remembered->ClearClothes();
-    }
+    ResetOutfit(GetScene(), avatar);
     RefreshWardrobe();
 }
 
@@ -539,21 +540,12 @@ void PlayerImportButton::RestoreInitialWardrobe() {
     if (auto* a = Audio()) a->PlayConfirm();
     ResolveTargets();
     ImportedSave::UseBuiltin();
-    if (auto* binder = GetScene().FindComponent<Avatar::ActiveAvatarBinder>(Inactive::Include)) {
-        binder->ResetToDefaultOutfit();
-    } else if (Avatar::BodyAvatar* a = avatar.Get()) {
-        a->ClearChosenColors();
-        a->ClearClothes();
-    }
+    ResetOutfit(GetScene(), avatar);
     RefreshWardrobe();
 }
 
 void PlayerImportButton::RefreshWardrobe() {
-    auto* wardrobe = GetScene().FindComponent<Wardrobe::WardrobeController>(Inactive::Include);
-    if (!wardrobe) return;
-    wardrobe->RefreshTagButtons();
-    wardrobe->RebuildPlots();
-    wardrobe->RefreshTagButtons();
+    ImportTargets::RefreshWardrobe(GetScene());
 }
 
 void PlayerImportButton::ResetImport() {

@@ -8,7 +8,7 @@
 
 #include "avatar/ClothingCatalog.h"
 #include "import/InputPadMenu.h"
-#include "import/layered/PsdClothingBuilder.h"
+#include "import/PsdClothingBuilder.h"
 #include "import/layered/PsdGroups.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
@@ -154,6 +154,18 @@ class PlayerImportButton : public Platform::Component {
     void BuildTagIconMap(Platform::Object* root);
     void CollectTagIcons(Platform::Object* page);
     static Platform::Handle<Platform::Sprite> ReadIconSprite(Platform::Object* key);
+    // How a route ended, for FinishRoute.
+    struct RouteEnd {
+        std::string failure;      // the reader's or a builder's message, after "读不了这个 PSD："
+        std::string fixedText;    // a reason that stopped the route before it built anything
+        std::string emptyText;    // nothing was built and no other reason is known
+        bool templateIds = false; // re-equip replaced worn items and bring back deleted ids
+        bool mismatches = false;  // name misaligned layers after "已完成"
+    };
+    // Every route's ending: the picked copy released, the items registered (or discarded), the
+    // pad usable again and the outcome on the prompt line.
+    void FinishRoute(RouteGuard* guard, const std::string& path, PsdClothingBuilder::Items& items,
+                     const RouteEnd& end, int epoch, const ImportProgress& progress);
     // Registers a finished route's items, or explains why not; returns the prompt to show.
     std::string Register(PsdClothingBuilder::Items& items, bool reequip, bool forgetDeleted, int epoch,
                          const ImportProgress& progress);

@@ -1,6 +1,5 @@
 // The import routes of the pad: picked file to stored items, with the progress bar.
 #include <algorithm>
-#include <thread>
 
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatar.h"
@@ -56,10 +55,21 @@ bool EndsWithNoCase(const std::string& text, std::string_view suffix) {
     return true;
 }
 
-std::string FailureText(const std::exception& e) {
-    if (dynamic_cast<const std::bad_alloc*>(&e)) return "内存不够。";
-    if (dynamic_cast<const PsdError*>(&e)) return e.what();
-    return std::string("出错了（") + e.what() + "）";
+// The player reads the message; the log also gets the system's own reason behind a file failure.
+std::string FailureText(const std::exception& e, const Object* context) {
+    std::string text, detail;
+    if (dynamic_cast<const std::bad_alloc*>(&e)) {
+        text = "内存不够。";
+    } else if (auto* psd = dynamic_cast<const PsdError*>(&e)) {
+        text = e.what();
+        detail = psd->Detail();
+    } else {
+        text = std::string("出错了（") + e.what() + "）";
+    }
+    Platform::Log::Warning(std::string("[Import] ") + PlayerImportButton::PsdUnreadable + text +
+                               (detail.empty() ? "" : "（" + detail + "）"),
+                           context);
+    return text;
 }
 
 } // namespace
@@ -102,14 +112,14 @@ Platform::Routine PlayerImportButton::ImportTemplate(std::string path) {
     ImportedSave::EnsureLoaded();
     BeginProgressUi();
     SetChoose(Importing);
-    const int epoch = ImportedSave::epoch;
+    const int epoch = ImportedSave::Run().epoch;
     co_await Platform::NextFrame{};
 
     std::unique_ptr<PsdDocument> doc;
     std::string failure, fixedText;
     PsdClothingBuilder::Items items;
     std::unique_ptr<ImportProgress> progress = NewProgress();
-    progress->Cancelled = [epoch] { return ImportedSave::epoch != epoch; };
+    progress->Cancelled = [epoch] { return ImportedSave::Run().epoch != epoch; };
     std::vector<TemplateSheet> found;
     std::vector<PsdGarment> garments;
     try {
@@ -131,31 +141,11 @@ Platform::Routine PlayerImportButton::ImportTemplate(std::string path) {
             }
         }
     } catch (const std::exception& e) {
-        failure = FailureText(e);
+        failure = FailureText(e, &GetObject());
     }
     garments.clear();
     doc.reset();
-    ReleaseWebFile(path);
-
-    std::string message;
-    if (!failure.empty()) {
-        Discard(items);
-        message = PsdUnreadable + failure;
-    } else if (fixedText.empty() && !items.empty()) {
-        message = Register(items, true, true, epoch, *progress);
-    } else {
-        message = fixedText.empty() ? (progress->Lost > 0 ? "图片没能存到本地，没有导入衣服。" : NoMatch) : fixedText;
-        if (ImportedSave::epoch != epoch) message = StoreChanged;
-    }
-    guard.done = true;
-    EndProgressUi();
-    busy = false;
-    if (message.empty() || message.rfind("导入了", 0) == 0) {
-        MarkFinished();
-        if (!message.empty()) SetChoose(message);
-    } else {
-        SetChoose(message);
-    }
+    FinishRoute(&guard, path, items, {failure, fixedText, NoMatch, true, false}, epoch, *progress);
 }
 
 Platform::Routine PlayerImportButton::ImportGrouped(std::string path, std::string tagName, bool eachLayer) {
@@ -164,14 +154,14 @@ Platform::Routine PlayerImportButton::ImportGrouped(std::string path, std::strin
     BeginProgressUi();
     if (!tagName.empty()) SetProgressIcon(tagName);
     SetChoose(Importing);
-    const int epoch = ImportedSave::epoch;
+    const int epoch = ImportedSave::Run().epoch;
     co_await Platform::NextFrame{};
 
     std::unique_ptr<PsdDocument> doc;
     std::string failure, fixedText;
     PsdClothingBuilder::Items items;
     std::unique_ptr<ImportProgress> progress = NewProgress();
-    progress->Cancelled = [epoch] { return ImportedSave::epoch != epoch; };
+    progress->Cancelled = [epoch] { return ImportedSave::Run().epoch != epoch; };
     std::vector<PsdGarment> garments;
     try {
         doc = PsdDocument::Open(path);
@@ -183,40 +173,52 @@ Platform::Routine PlayerImportButton::ImportGrouped(std::string path, std::strin
             co_await BuildGroupedItems(&garments, doc.get(), tagName, &items, progress.get());
         }
     } catch (const std::exception& e) {
-        failure = FailureText(e);
+        failure = FailureText(e, &GetObject());
     }
     garments.clear();
     doc.reset();
-    ReleaseWebFile(path);
+    FinishRoute(
+        &guard, path, items,
+        {failure, fixedText, "这份 PSD 里没有能做成衣服的图层（整块铺满的底色图层会被跳过）。", false, true},
+        epoch, *progress);
+}
 
+void PlayerImportButton::FinishRoute(RouteGuard* guard, const std::string& path,
+                                     PsdClothingBuilder::Items& items, const RouteEnd& end, int epoch,
+                                     const ImportProgress& progress) {
+    ReleaseWebFile(path);
     std::string message;
-    if (!failure.empty()) {
+    if (!end.failure.empty()) {
         Discard(items);
-        message = PsdUnreadable + failure;
-    } else if (!fixedText.empty()) {
-        message = fixedText;
-    } else if (items.empty()) {
-        // Every garment was a solid plate, or no picture could be stored: never "done".
-        message = ImportedSave::epoch != epoch ? StoreChanged
-                  : progress->Lost > 0       ? "图片没能存到本地，没有导入衣服。"
-                                             : "这份 PSD 里没有能做成衣服的图层（整块铺满的底色图层会被跳过）。";
+        message = PsdUnreadable + end.failure;
+    } else if (!end.fixedText.empty()) {
+        message = end.fixedText;
+    } else if (!items.empty()) {
+        message = Register(items, end.templateIds, end.templateIds, epoch, progress);
+    } else if (ImportedSave::Run().epoch != epoch) {
+        message = StoreChanged;
+    } else if (progress.NotStored > 0) {
+        // Nothing built because the store could not write: the store's own message.
+        message = ImportedSave::StoragePrompt;
+    } else if (progress.Lost > 0) {
+        message = "图层没能做成图片（太大的图层会被跳过），没有导入衣服。";
     } else {
-        message = Register(items, false, false, epoch, *progress);
+        message = end.emptyText;
     }
-    guard.done = true;
+    if (guard) guard->done = true;
     EndProgressUi();
     busy = false;
-    if (message.empty() || message.rfind("导入了", 0) == 0) {
-        std::size_t mismatches = PsdGroups::Mismatches.size();
-        MarkFinished();
-        if (!message.empty()) SetChoose(message);
-        if (mismatches >= 1) {
-            SetNamed("PageTag", false);
-            if (Platform::Text* t = cautionLabel.Get()) t->text = MismatchText();
-            if (Object* o = caution.Get()) o->SetActive(true);
-        }
-    } else {
+    if (!message.empty() && message.rfind("导入了", 0) != 0) {
         SetChoose(message);
+        return;
+    }
+    std::size_t mismatches = end.mismatches ? PsdGroups::Mismatches().size() : 0;
+    MarkFinished();
+    if (!message.empty()) SetChoose(message);
+    if (mismatches >= 1) {
+        SetNamed("PageTag", false);
+        if (Platform::Text* t = cautionLabel.Get()) t->text = MismatchText();
+        if (Object* o = caution.Get()) o->SetActive(true);
     }
 }
 
@@ -253,7 +255,7 @@ std::string PlayerImportButton::Register(PsdClothingBuilder::Items& items, bool 
                                          int epoch, const ImportProgress& progress) {
     // A suitcase opened, the wardrobe cleared or an item deleted meanwhile: the pictures this
     // route took may be gone, so nothing of it is kept.
-    if (ImportedSave::epoch != epoch) {
+    if (ImportedSave::Run().epoch != epoch) {
         Discard(items);
         return StoreChanged;
     }
@@ -284,17 +286,17 @@ void PlayerImportButton::Discard(PsdClothingBuilder::Items& items) {
     std::vector<std::string> files;
     for (auto& item : items) {
         if (!item) continue;
-        if (auto* r = ImportedSave::book.Find(item->itemId); r && *r) {
+        if (auto* r = ImportedSave::Run().book.Find(item->itemId); r && *r) {
             const ImportedSave::SavedItem& rec = **r;
             for (const auto* p : {&rec.sprite, &rec.outlineSprite, &rec.companionSprite}) files.push_back(p->file);
             for (const auto* list : {&rec.extraFillSprites, &rec.extraOutlineSprites})
                 for (const auto& p : *list) files.push_back(p.file);
         }
-        ImportedSave::book.Erase(item->itemId);
+        ImportedSave::Run().book.Erase(item->itemId);
     }
     // Only files no remaining record names: a suitcase may have brought its own of that name.
     std::unordered_set<std::string> live;
-    for (const auto& [id, rec] : ImportedSave::book) {
+    for (const auto& [id, rec] : ImportedSave::Run().book) {
         if (!rec) continue;
         for (const auto* p : {&rec->sprite, &rec->outlineSprite, &rec->companionSprite}) live.insert(p->file);
         for (const auto* list : {&rec->extraFillSprites, &rec->extraOutlineSprites})
@@ -302,8 +304,8 @@ void PlayerImportButton::Discard(PsdClothingBuilder::Items& items) {
     }
     for (const std::string& f : files) {
         if (f.empty() || live.count(f) || !ImportedSave::IsStoreFileName(f)) continue;
-        ImportedSave::handedOut.erase(f);
-        Platform::Files::DeleteFile(ImportedSave::FolderPath() / f);
+        ImportedSave::Run().handedOut.erase(f);
+        (void)Platform::Files::DeleteFile(ImportedSave::FolderPath() / f);
     }
     items.clear();
 }
@@ -324,29 +326,28 @@ void PlayerImportButton::ImportMergedPicture(const std::string& path) {
     item->itemId = layer + "_p" + std::to_string(registry ? registry->NextSerial(layer + "_p") : 1);
     item->tintable = true;
     item->presetColor = {1, 1, 1, 1};
-    ImportedSave::PictureRef picture = ImportedSave::Take(sprite);
-    if (!picture) {
+    PsdClothingBuilder::Items items;
+    ImportProgress progress;
+    if (ImportedSave::PictureRef picture = ImportedSave::Take(sprite)) {
+        ImportedSave::Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
+        items.push_back(std::move(item));
+    } else {
+        // Without its picture the item would be registered invisible: say why instead.
         ImportedSave::DropSprite(sprite);
-        // Without its picture the item would be registered invisible: say so instead.
-        SetChoose("这张图没能存到本地，没有导入。");
-        return;
+        ++progress.Lost;
+        ++progress.NotStored;
     }
-    ImportedSave::Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
-    if (registry) registry->AddOrReplace(item);
-    RefreshWardrobe();
-    ImportedSave::RequestFullWrite();
-    MarkFinished();
+    FinishRoute(nullptr, "", items, {"", "", PictureUnreadable, false, false}, ImportedSave::Run().epoch, progress);
 }
 
 Handle<Sprite> PlayerImportButton::LoadSprite(const std::string& path) {
-    std::string error;
-    auto bytes = Platform::Files::ReadBytes(path, &error);
+    auto bytes = Platform::Files::ReadBytes(path);
     ReleaseWebFile(path);
     if (!bytes) {
-        SetChoose(error);
+        SetChoose(bytes.Error());
         return {};
     }
-    Handle<Platform::Texture> texture = Platform::Png::DecodeTexture(*bytes);
+    Handle<Platform::Texture> texture = Platform::Png::DecodeTexture(bytes.Value()).ValueOr({});
     if (!texture) return {};
     Handle<Sprite> sprite = Sprite::CreateFull(texture);
     float c = CanvasSize() - 1;
@@ -386,7 +387,7 @@ std::string PlayerImportButton::LayerToTagName(const std::string& layerName) {
 }
 
 std::string PlayerImportButton::MismatchText() {
-    const auto& names = PsdGroups::Mismatches;
+    const auto& names = PsdGroups::Mismatches();
     std::string text = "以下图层未对齐：";
     for (std::size_t i = 0; i < names.size() && i < 10; ++i) text += (i ? "、【" : "【") + names[i] + "】";
     if (names.size() > 10) text += "...";
@@ -425,13 +426,15 @@ std::string PlayerImportButton::PickFile(const std::string& title, const std::st
 void PlayerImportButton::ImportChosenCategory() {
     // The dialog waits for the player, so it runs off the main thread; the copy comes back as a
     // message like the pick activity's.
+    // The host's background work, unlike a detached thread, is waited for at shutdown.
     std::string target = GetObject().Name();
-    std::thread([target] {
+    Platform::Host::RunInBackground([target, cache = Platform::Folders::Cache()]() -> std::function<void()> {
         std::string picked = PickFile("选择 PSD 或 PNG", "psd,png");
-        std::string reply = picked.empty() ? std::string()
-                                           : Platform::PickActivity::Reply(Platform::ChooserAnswer::Picked(picked));
-        Platform::Host::RunOnUiThread([target, reply] { Platform::Host::SendMessage(target, "OnDesktopFilePicked", reply); });
-    }).detach();
+        std::string reply = picked.empty()
+                                ? std::string()
+                                : Platform::PickActivity::Reply(Platform::ChooserAnswer::Picked(picked), cache);
+        return [target, reply] { Platform::Host::SendMessage(target, "OnDesktopFilePicked", reply); };
+    });
 }
 
 // ---- the progress bar

@@ -12,7 +12,7 @@ namespace Velmora::Import {
 class WardrobeWarmup : public Platform::Component {
   public:
     static WardrobeWarmup* Ensure();
-    static WardrobeWarmup* Instance() { return instance_; }
+    static WardrobeWarmup* Instance() { return InstanceSlot(); }
 
     void ScheduleIdleWarmup() {}
     static void WarmAfterImport(const std::vector<std::shared_ptr<Data::ClothingItem>>& justImported) {
@@ -24,7 +24,7 @@ class WardrobeWarmup : public Platform::Component {
     void OnDestroy() override;
 
   private:
-    static inline WardrobeWarmup* instance_ = nullptr;
+    static WardrobeWarmup*& InstanceSlot();
 };
 
 } // namespace Velmora::Import

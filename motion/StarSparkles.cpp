@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Random.h"
@@ -18,8 +19,10 @@ using Platform::Scene;
 namespace {
 
 Platform::Handle<StarSparkles>& InstanceHandle() {
-    static Platform::Handle<StarSparkles> instance;
-    return instance;
+    struct Slot {
+        Platform::Handle<StarSparkles> instance;
+    };
+    return Platform::Engine::Get().State<Slot>().instance;
 }
 
 // The pad and its dimmer come to the front when shown; the stars stay behind them even when

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/image/ColorHsv.h"
@@ -18,9 +19,6 @@ using Platform::Color;
 using Platform::Handle;
 using Platform::Object;
 using Platform::Vector2;
-
-Color ColorPlateSlot::EmptyColor = Color::White();
-Handle<Platform::Sprite> ColorPlateSlot::dotSprite;
 
 namespace {
 
@@ -41,6 +39,11 @@ void Paint(Platform::Image* image, Color c) {
 } // namespace
 
 Handle<Platform::Sprite> ColorPlateSlot::DotSprite() {
+    // Made once per engine and shared by every plate.
+    struct Dot {
+        Handle<Platform::Sprite> sprite;
+    };
+    Handle<Platform::Sprite>& dotSprite = Platform::Engine::Get().State<Dot>().sprite;
     if (dotSprite) return dotSprite;
     Handle<Platform::Texture> tex = Platform::Texture::Create(DotTextureSide, DotTextureSide, "ColorDot");
     tex->SetWrap(Platform::WrapMode::Clamp);

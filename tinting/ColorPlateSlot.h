@@ -19,8 +19,7 @@ class LayerColorController;
 // to where the handles will land, then the bars take the colour exactly).
 class ColorPlateSlot : public Platform::Component {
   public:
-    static Platform::Color EmptyColor;
-    static Platform::Handle<Platform::Sprite> dotSprite;
+    static constexpr Platform::Color EmptyColor = Platform::Color::White();
     static constexpr float DotSize = 22;
     static constexpr float MinFlyDuration = 0.05f;
 

@@ -17,18 +17,24 @@ using Platform::Handle;
 
 namespace {
 
-struct SharedLifts {
-    std::unordered_map<std::uint64_t, Handle<Material>> materials;
-    Handle<Platform::Shader> shader;
+struct MaterialKey {
+    TintSetting setting;
+    int step;
+    bool operator==(const MaterialKey& o) const { return step == o.step && setting == o.setting; }
 };
 
-std::unordered_map<std::uint64_t, Handle<Material>>& Shared() {
-    return Platform::Engine::Get().State<SharedLifts>().materials;
-}
+struct MaterialKeyHash {
+    std::size_t operator()(const MaterialKey& k) const {
+        return TintSettingHash{}(k.setting) * 31 + static_cast<std::size_t>(k.step);
+    }
+};
 
-Handle<Platform::Shader>& CachedShader() {
-    return Platform::Engine::Get().State<SharedLifts>().shader;
-}
+using MaterialTable = std::unordered_map<MaterialKey, Handle<Material>, MaterialKeyHash>;
+
+struct SharedLifts {
+    MaterialTable materials;
+    Handle<Platform::Shader> shader;
+};
 
 float Clamp01(float v) {
     return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
@@ -41,43 +47,36 @@ int SpriteBrighten::LiftStep(float lift) {
     return std::clamp(s, 0, LiftSteps);
 }
 
-std::uint64_t SpriteBrighten::CacheKey(int mode, int step, int grad, bool keepValue, Color gradEnd) {
-    std::uint64_t n = static_cast<std::uint64_t>(((mode * 41 + step) * 5 + grad) * 2 + (keepValue ? 1 : 0));
-    std::uint64_t end = grad != 0 ? static_cast<std::uint64_t>(TintStyle::Pack(gradEnd)) & 0xFFFFFF : 0;
-    return n << 24 | end;
-}
-
 std::size_t SpriteBrighten::SharedCount() {
-    return Shared().size();
+    return Platform::Engine::Get().State<SharedLifts>().materials.size();
 }
 
-Handle<Material> SpriteBrighten::SharedMaterial(float lift, int mode, int grad, Color gradEnd,
-                                                bool keepValue) {
-    int step = LiftStep(lift);
-    std::uint64_t key = CacheKey(mode, step, grad, keepValue, gradEnd);
-    auto& shared = Shared();
-    if (auto it = shared.find(key); it != shared.end() && it->second) return it->second;
-    if (!CachedShader()) CachedShader() = Platform::Shader::LoadOrFind(ShaderName);
-    if (!CachedShader()) {
+Handle<Material> SpriteBrighten::SharedMaterial(int step, const TintSetting& setting) {
+    SharedLifts& shared = Platform::Engine::Get().State<SharedLifts>();
+    MaterialKey key{setting, step};
+    if (auto it = shared.materials.find(key); it != shared.materials.end() && it->second) return it->second;
+    if (!shared.shader) shared.shader = Platform::Shader::LoadOrFind(ShaderName);
+    if (!shared.shader) {
         Platform::Log::Warning("[SpriteBrighten] 找不到 Velmora/UI-Lift。");
         return {};
     }
-    Handle<Material> m = Material::Create(CachedShader(), "Velmora/UI-Lift (shared)");
+    Handle<Material> m = Material::Create(shared.shader, "Velmora/UI-Lift (shared)");
     if (!m) return {};
+    float mode = static_cast<float>(setting.mode);
     m->SetFloat("_Lift", static_cast<float>(step) / static_cast<float>(LiftSteps));
-    m->SetFloat("_Curve", mode == 1 ? 1.0f : 0.0f);
-    m->SetFloat("_Grad", static_cast<float>(grad));
-    m->SetFloat("_KeepValue", keepValue ? 1.0f : 0.0f);
-    m->SetFloat("_TintMode", static_cast<float>(mode));
-    if (grad != 0) m->SetColor("_GradEnd", gradEnd);
-    shared[key] = m;
+    m->SetFloat("_Curve", setting.Curve() ? 1.0f : 0.0f);
+    m->SetFloat("_Grad", static_cast<float>(setting.gradient));
+    m->SetFloat("_KeepValue", setting.keepValue ? 1.0f : 0.0f);
+    m->SetFloat("_TintMode", mode);
+    if (setting.HasGradient()) m->SetColor("_GradEnd", setting.gradientEnd);
+    shared.materials[key] = m;
     return m;
 }
 
-void SpriteBrighten::Set(Image* image, float lift, int mode, int grad, Color gradEnd, bool keepValue) {
+void SpriteBrighten::Set(Image* image, float lift, const TintSetting& setting) {
     if (!image) return;
     if (!std::isfinite(lift)) lift = 0;
-    bool neutral = (grad <= 0 && mode != 1) && lift <= 0.001f && !keepValue;
+    bool neutral = !setting.HasGradient() && !setting.Curve() && lift <= 0.001f && !setting.keepValue;
     Platform::Object& obj = image->GetObject();
     LiftMaterial* record = obj.GetComponent<LiftMaterial>();
     if (!record) {
@@ -88,15 +87,13 @@ void SpriteBrighten::Set(Image* image, float lift, int mode, int grad, Color gra
     if (neutral)
         record->Clear();
     else
-        record->Apply(lift, mode == 1 ? 1 : 0, std::clamp(grad, 0, 2), gradEnd, keepValue);
+        record->Apply(lift, setting);
 }
 
 void SpriteBrighten::Set(Image* image, float lift) {
-    Set(image, lift, TintStyle::Curve() ? 1 : 0, TintStyle::GradKind(), TintStyle::GradientEnd(), false);
-}
-
-void SpriteBrighten::Set(Image* image, float lift, bool curve) {
-    Set(image, lift, curve ? 1 : 0, 0, Color{1, 1, 1, 1}, false);
+    Set(image, lift,
+        TintSetting{ToTintMode(TintStyle::Mode()), ToGradientKind(TintStyle::GradKind()),
+                    TintStyle::GradientEnd(), false});
 }
 
 float SpriteBrighten::Get(const Image* image) {
@@ -114,30 +111,22 @@ Image* SpriteBrighten::LiftMaterial::FindImage() {
     return image.Get();
 }
 
-void SpriteBrighten::LiftMaterial::Apply(float value, int nextMode, int nextGrad, Color end,
-                                         bool nextKeepValue) {
+void SpriteBrighten::LiftMaterial::Apply(float value, const TintSetting& next) {
     value = Clamp01(value);
     int s = LiftStep(value);
-    bool sameGradient =
-        nextGrad != 0 ? (nextGrad == grad && TintStyle::ApproximatelyEqual(end, gradEnd)) : grad == 0;
     int stamp = TintStyle::MaterialStamp();
-    int keep = nextKeepValue ? 1 : 0;
     Image* img = image.Get();
-    if (nextMode == mode && sameGradient && s == step && keep == keepValue && stamp == styleStamp && img &&
-        (img->material || noShader_)) {
+    if (next == setting && s == step && stamp == styleStamp && img && (img->material || noShader_)) {
         lift = value;
         return;
     }
-    gradEnd = end;
     lift = value;
-    mode = nextMode;
+    setting = next;
     step = s;
-    grad = nextGrad;
-    keepValue = keep;
     styleStamp = stamp;
     img = FindImage();
     if (!img) return;
-    Handle<Material> m = SharedMaterial(value, nextMode, nextGrad, end, nextKeepValue);
+    Handle<Material> m = SharedMaterial(s, next);
     noShader_ = !m;
     if (m && !(m == img->material)) {
         img->material = m;
@@ -148,11 +137,8 @@ void SpriteBrighten::LiftMaterial::Apply(float value, int nextMode, int nextGrad
 void SpriteBrighten::LiftMaterial::Clear() {
     noShader_ = false;
     lift = 0;
-    grad = 0;
-    mode = 0;
+    setting = TintSetting{};
     step = -1;
-    gradEnd = Color{1, 1, 1, 1};
-    keepValue = -1;
     styleStamp = -1;
     if (Image* img = FindImage()) {
         img->material = Handle<Material>();

@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Image.h"
+#include "tinting/TintSetting.h"
 
 namespace Velmora::Tinting {
 
@@ -25,26 +26,25 @@ class SpriteBrighten {
       public:
         Platform::Handle<Image> image;
         float lift = 0;
-        std::int32_t mode = -1;
+        TintSetting setting;
+        // The lift step and style stamp last applied; -1 until something is applied (and after a
+        // clear), so the next Apply always runs.
         std::int32_t step = -1;
-        std::int32_t grad = -1;
-        Color gradEnd{0, 0, 0, 0};
-        std::int32_t keepValue = -1;
         std::int32_t styleStamp = -1;
 
         template <class V> void VisitFields(V& v) {
             v("image", image);
             v("lift", lift);
-            v("mode", mode);
+            v("mode", setting.mode);
             v("step", step);
-            v("grad", grad);
-            v("gradEnd", gradEnd);
-            v("keepValue", keepValue);
+            v("grad", setting.gradient);
+            v("gradEnd", setting.gradientEnd);
+            v("keepValue", setting.keepValue);
             v("styleStamp", styleStamp);
         }
 
         float Lift() const { return lift; }
-        void Apply(float value, int nextMode, int nextGrad, Color end, bool nextKeepValue);
+        void Apply(float value, const TintSetting& next);
         void Clear();
 
       protected:
@@ -57,18 +57,15 @@ class SpriteBrighten {
         bool noShader_ = false;
     };
 
-    static void Set(Image* image, float lift, int mode, int grad, Color gradEnd, bool keepValue);
+    static void Set(Image* image, float lift, const TintSetting& setting);
+    // With the current tint style's mode and gradient.
     static void Set(Image* image, float lift);
-    static void Set(Image* image, float lift, bool curve);
     static float Get(const Image* image);
 
     static int LiftStep(float lift);
-    // The cache key of a quantised setting: the setting number in the high bits, the packed end
-    // colour (gradients only) in the low 24.
-    static std::uint64_t CacheKey(int mode, int step, int grad, bool keepValue, Color gradEnd);
-    // The shared material of a setting; none (with a warning) when the shader is missing.
-    static Platform::Handle<Material> SharedMaterial(float lift, int mode, int grad, Color gradEnd,
-                                                     bool keepValue);
+    // The shared material of a setting at a lift step; none (with a warning) when the shader is
+    // missing.
+    static Platform::Handle<Material> SharedMaterial(int step, const TintSetting& setting);
     static std::size_t SharedCount();
 };
 

@@ -68,14 +68,17 @@ bool TintStyle::ApproximatelyEqual(Color a, Color b) {
     return std::fabs(a.r - b.r) < 0.004f && std::fabs(a.g - b.g) < 0.004f && std::fabs(a.b - b.b) < 0.004f;
 }
 
+// The getters below run several times per avatar repaint: one state lookup each.
 int TintStyle::Mode() {
-    EnsureMode();
-    return S().cached;
+    State& s = S();
+    if (s.cached < 0) EnsureMode();
+    return s.cached;
 }
 
 int TintStyle::GradKind() {
-    EnsureKind();
-    return S().gradKind;
+    State& s = S();
+    if (s.gradKind < 0) EnsureKind();
+    return s.gradKind;
 }
 
 int TintStyle::EditPoint() {
@@ -114,19 +117,22 @@ void TintStyle::EnsureOriginal() {
 }
 
 Color TintStyle::GradientStart() {
-    EnsureColors();
-    return S().gradientStart;
+    State& s = S();
+    if (!s.colorsLoaded) EnsureColors();
+    return s.gradientStart;
 }
 
 Color TintStyle::GradientEnd() {
-    EnsureColors();
-    return S().gradientEnd;
+    State& s = S();
+    if (!s.colorsLoaded) EnsureColors();
+    return s.gradientEnd;
 }
 
 bool TintStyle::GradientAtOriginal() {
     if (!TwoColor()) return false;
-    EnsureOriginal();
-    return S().holdingOriginal;
+    State& s = S();
+    if (!s.originalChecked) EnsureOriginal();
+    return s.holdingOriginal;
 }
 
 void TintStyle::SetMode(int mode) {
@@ -135,7 +141,7 @@ void TintStyle::SetMode(int mode) {
     if (v == S().cached) return;
     S().cached = v;
     Settings::SetInt(Key, v);
-    Settings::Save();
+    (void)Settings::Save();
     Changed().Invoke();
 }
 
@@ -145,7 +151,7 @@ void TintStyle::SetGradKind(int kind) {
     if (k == S().gradKind) return;
     S().gradKind = k;
     Settings::SetInt(KindKey, k);
-    Settings::Save();
+    (void)Settings::Save();
     Changed().Invoke();
 }
 
@@ -218,7 +224,7 @@ void TintStyle::ClearTintSettings() {
     Settings::SetInt(EditKey, 0);
     Settings::SetInt(StartKey, Pack(white));
     Settings::SetInt(EndKey, Pack(white));
-    Settings::Save();
+    (void)Settings::Save();
     if (changed) Changed().Invoke();
 }
 

@@ -6,6 +6,7 @@
 #include "audio/VelmoraAudio.h"
 #include "motion/VelmoraSpring.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "tinting/SpriteBrighten.h"
@@ -17,7 +18,12 @@ using namespace Velmora::Platform;
 using Motion::UiButtonPressMotion;
 using Motion::VelmoraSpring;
 
-Handle<ClothingPlotView> ClothingPlotView::armedView;
+Handle<ClothingPlotView>& ClothingPlotView::armedView() {
+    struct Armed {
+        Handle<ClothingPlotView> view;
+    };
+    return Engine::Get().State<Armed>().view;
+}
 
 namespace {
 
@@ -170,7 +176,7 @@ void ClothingPlotView::ShowImportLook() {
     Image* pic = picImage.Get();
     if (!pic) return;
     pic->color = Color::White();
-    Tinting::SpriteBrighten::Set(pic, 0, 0, 0, Color::White(), false);
+    Tinting::SpriteBrighten::Set(pic, 0, Tinting::TintSetting{});
 }
 
 void ClothingPlotView::PlayClickFeedback() {
@@ -181,7 +187,7 @@ void ClothingPlotView::Calm() {
     holding = false;
     armed = false;
     swallowRelease = false;
-    if (armedView.Get() == this) armedView = nullptr;
+    if (armedView().Get() == this) armedView() = nullptr;
     if (Object* badge = deleteObject.Get()) badge->SetActive(false);
     GetObject().Rect().localRotation = 0;
     GetObject().Rect().localScale = {1, 1};
@@ -209,9 +215,9 @@ void ClothingPlotView::OnPointerExit(const PointerEventData&) {
 
 void ClothingPlotView::Arm() {
     holding = false;
-    if (ClothingPlotView* other = armedView.Get(); other && other != this) other->Calm();
+    if (ClothingPlotView* other = armedView().Get(); other && other != this) other->Calm();
     armed = true;
-    armedView = this;
+    armedView() = this;
     swallowRelease = true;
     if (UiButtonPressMotion* m = pressMotion.Get()) m->SetEnabled(false);
     GetObject().Rect().localScale = {1, 1};
@@ -256,7 +262,7 @@ void ClothingPlotView::OnDisable() {
 void ClothingPlotView::OnDestroy() {
     if (Button* b = hookedButton.Get()) b->Clicked.Remove(clickHook);
     if (Button* d = hookedDelete.Get()) d->Clicked.Remove(deleteHook);
-    if (armedView.Get() == this) armedView = nullptr;
+    if (armedView().Get() == this) armedView() = nullptr;
 }
 
 void ClothingPlotView::OnClicked() {
@@ -281,7 +287,7 @@ void ClothingPlotView::OnDeleteClicked() {
     holding = false;
     armed = false;
     deleting = true;
-    if (armedView.Get() == this) armedView = nullptr;
+    if (armedView().Get() == this) armedView() = nullptr;
     if (Object* badge = deleteObject.Get()) badge->SetActive(false);
     if (Button* b = button.Get()) b->interactable = false;
     if (UiButtonPressMotion* m = pressMotion.Get()) m->SetEnabled(false);

@@ -41,7 +41,7 @@ class ClothingPlotView : public Platform::Component,
         v("selectMark", selectMark);
     }
 
-    static Platform::Handle<ClothingPlotView> armedView;
+    static Platform::Handle<ClothingPlotView>& armedView();
 
     const ClothingItem* Item() const { return item; }
     bool IsEmptySlot() const { return isEmptySlot; }

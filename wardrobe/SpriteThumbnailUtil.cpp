@@ -7,11 +7,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Engine.h"
+
 namespace Velmora::Wardrobe {
 
 using namespace Velmora::Platform;
 
-std::unordered_map<std::uint64_t, SpriteThumbnailUtil::Entry> SpriteThumbnailUtil::Cache;
+std::unordered_map<std::uint64_t, SpriteThumbnailUtil::Entry>& SpriteThumbnailUtil::Cache() {
+    struct Thumbnails {
+        std::unordered_map<std::uint64_t, Entry> bySource;
+    };
+    return Platform::Engine::Get().State<Thumbnails>().bySource;
+}
 
 namespace {
 
@@ -33,9 +40,10 @@ bool Alive(const Handle<Sprite>& s) {
 
 Handle<Sprite> SpriteThumbnailUtil::GetZoomedContentSprite(Handle<Sprite> source, std::uint8_t alphaThreshold) {
     if (!Alive(source)) return {};
-    if (auto it = Cache.find(source.Id()); it != Cache.end()) {
+    auto& cache = Cache();
+    if (auto it = cache.find(source.Id()); it != cache.end()) {
         if (Alive(it->second.thumbnail)) return it->second.thumbnail;
-        Cache.erase(it); // its thumbnail went with a texture that was replaced: make it again
+        cache.erase(it); // its thumbnail went with a texture that was replaced: make it again
     }
     Prune();
     const Sprite* s = source.Get();
@@ -53,7 +61,7 @@ Handle<Sprite> SpriteThumbnailUtil::GetZoomedContentSprite(Handle<Sprite> source
             if (made) result = made;
         }
     }
-    Cache[source.Id()] = Entry{source, result};
+    cache[source.Id()] = Entry{source, result};
     return result;
 }
 
@@ -112,20 +120,22 @@ bool SpriteThumbnailUtil::TryFindOpaqueTextureRect(const Sprite* source, std::ui
 }
 
 void SpriteThumbnailUtil::Prune() {
-    for (auto it = Cache.begin(); it != Cache.end();) {
+    auto& cache = Cache();
+    for (auto it = cache.begin(); it != cache.end();) {
         if (Alive(it->second.source)) {
             ++it;
             continue;
         }
         if (IsThumbnail(it->second)) Sprite::Destroy(it->second.thumbnail);
-        it = Cache.erase(it);
+        it = cache.erase(it);
     }
 }
 
 void SpriteThumbnailUtil::ClearCache() {
-    for (auto& [id, e] : Cache)
+    auto& cache = Cache();
+    for (auto& [id, e] : cache)
         if (IsThumbnail(e)) Sprite::Destroy(e.thumbnail);
-    Cache.clear();
+    cache.clear();
 }
 
 } // namespace Velmora::Wardrobe

@@ -20,7 +20,7 @@ class SpriteThumbnailUtil {
     };
 
     // Keyed by the source sprite's id, which is never reused.
-    static std::unordered_map<std::uint64_t, Entry> Cache;
+    static std::unordered_map<std::uint64_t, Entry>& Cache();
 
     // None for no source or a source without its texture.
     static Platform::Handle<Platform::Sprite> GetZoomedContentSprite(Platform::Handle<Platform::Sprite> source,

@@ -3,16 +3,15 @@
 // the random settings tint together, the save).
 #include <algorithm>
 
-#include "actions/RandomSettingsPanel.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "wardrobe/TintLinks.h"
 #include "wardrobe/WardrobeController.h"
 
 namespace Velmora::Wardrobe {
 
-using Actions::RandomSettingsPanel;
 using Platform::Color;
 using Tinting::LayerColorController;
 
@@ -101,18 +100,17 @@ void WardrobeController::InvalidateTintLinkCache() {
 }
 
 bool WardrobeController::ResolveTintLinked(const ClothingItem* tinted) {
-    const RandomSettingsPanel* settings = RandomSettingsPanel::Current();
-    if (!tinted || !settings) {
+    std::optional<int> mask = TintLinks::Mask();
+    if (!tinted || !mask) {
         InvalidateTintLinkCache();
         return false;
     }
-    std::string key = "L|" + tintItemId.value_or("") + "|" + tinted->layerName + "|" +
-                      std::to_string(settings->TintLinkMask());
+    std::string key = "L|" + tintItemId.value_or("") + "|" + tinted->layerName + "|" + std::to_string(*mask);
     if (tintLinkCacheKey && *tintLinkCacheKey == key)
         return tintLinkCacheTogether && !tintLinkedScratch.empty();
     tintLinkCacheKey = std::move(key);
     tintLinkedScratch.clear();
-    tintLinkCacheTogether = settings->CollectLinked(tinted->layerName, catalog.Get(), &tintLinkedScratch);
+    tintLinkCacheTogether = TintLinks::Collect(tinted->layerName, catalog.Get(), &tintLinkedScratch);
     return tintLinkCacheTogether;
 }
 

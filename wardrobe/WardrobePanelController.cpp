@@ -1,6 +1,5 @@
 #include "wardrobe/WardrobePanelController.h"
 
-#include "actions/AvatarSaveButton.h"
 #include "audio/VelmoraAudio.h"
 #include "motion/UiButtonPressMotion.h"
 #include "motion/UiFadeMotion.h"
@@ -92,7 +91,7 @@ void WardrobePanelController::OnCreate() {
         if (!key) key = scene.Find("ButtonCloth");
         if (key) openButton = key->GetComponent<Button>();
     }
-    if (!confirmSaveButton.Get()) confirmSaveButton = scene.FindComponent<Actions::AvatarSaveButton>(Inactive::Include);
+    if (!confirmSaveButton.Get()) confirmSaveButton = scene.FindComponent<OutfitSaveKey>(Inactive::Include);
     AddPressMotions();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "wardrobe/OutfitSaveKey.h"
 
 namespace Velmora::Motion {
 class UiSlideMotion;
@@ -13,9 +14,6 @@ class UiFadeMotion;
 }
 namespace Velmora::Tinting {
 class LayerColorController;
-}
-namespace Velmora::Actions {
-class AvatarSaveButton;
 }
 
 namespace Velmora::Wardrobe {
@@ -36,7 +34,7 @@ class WardrobePanelController : public Platform::Component {
     float actionButtonsSlideDistance = 220;
     Platform::Handle<Tinting::LayerColorController> colorController;
     Platform::Handle<Platform::Button> openButton;
-    Platform::Handle<Actions::AvatarSaveButton> confirmSaveButton;
+    Platform::Handle<OutfitSaveKey> confirmSaveButton;
     bool startClosed = true;
     bool open = false;
     bool maletaRestCaptured = false;
@@ -76,7 +74,7 @@ class WardrobePanelController : public Platform::Component {
 
     Platform::Handle<Platform::Button> toggleButton;
     Platform::EventHandlerId toggleId = 0;
-    Platform::Handle<Actions::AvatarSaveButton> savedSource;
+    Platform::Handle<OutfitSaveKey> savedSource;
     Platform::EventHandlerId savedId = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "wardrobe/WardrobeTypes.h"
 
-#include "actions/AvatarSaveButton.h"
+#include "import/ImportTargets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "tinting/LayerColorController.h"
@@ -20,6 +20,18 @@ void RegisterWardrobeTypes(Platform::Engine& engine) {
     engine.Components().Add<WardrobeController>("WardrobeController");
     engine.Components().Add<WardrobeTag>("WardrobeTag");
     engine.Components().Add<WardrobeTagNavigator>("WardrobeTagNavigator");
+    Import::ImportTargets::SetWardrobe(
+        engine, {[](Platform::Scene& scene) -> const Data::ClothingCatalog* {
+                     auto* wardrobe = scene.FindComponent<WardrobeController>(Platform::Inactive::Include);
+                     return wardrobe ? wardrobe->Catalog() : nullptr;
+                 },
+                 [](Platform::Scene& scene) {
+                     auto* wardrobe = scene.FindComponent<WardrobeController>(Platform::Inactive::Include);
+                     if (!wardrobe) return;
+                     wardrobe->RefreshTagButtons();
+                     wardrobe->RebuildPlots();
+                     wardrobe->RefreshTagButtons();
+                 }});
 }
 
 } // namespace Velmora::Wardrobe

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/core/Engine.h"
 #include "platform/io/Strings.h"
 
 namespace Velmora::Import {
@@ -130,7 +131,7 @@ void PsdGroups::PairFlat(const std::vector<const PsdLayerInfo*>& leaves, const s
             i += 2;
         } else {
             AddGarment(groupNames, garments, leaves[i], nullptr);
-            Mismatches.push_back(leaves[i]->Name);
+            Mismatches().push_back(leaves[i]->Name);
             i += 1;
         }
     }
@@ -141,8 +142,15 @@ void PsdGroups::EachFlat(const std::vector<const PsdLayerInfo*>& leaves, const s
     for (const PsdLayerInfo* leaf : leaves) AddGarment(groupNames, garments, leaf, nullptr);
 }
 
+std::vector<std::string>& PsdGroups::Mismatches() {
+    struct Last {
+        std::vector<std::string> names;
+    };
+    return Platform::Engine::Get().State<Last>().names;
+}
+
 std::vector<PsdGarment> PsdGroups::Collect(const PsdDocument& doc, bool eachLayer) {
-    Mismatches.clear();
+    Mismatches().clear();
 
     // The tree: a file lists a group's end marker below its layers and the named record above.
     std::vector<Bucket> buckets(1);

@@ -22,7 +22,7 @@ struct PsdGarment {
 class PsdGroups {
   public:
     // Layers that the last collection left without a partner in a pairing group, in the order met.
-    static inline std::vector<std::string> Mismatches;
+    static std::vector<std::string>& Mismatches();
 
     static std::vector<PsdGarment> Collect(const PsdDocument& doc, bool eachLayer = false);
 

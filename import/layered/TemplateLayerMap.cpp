@@ -19,12 +19,12 @@ const TemplateLayerMap::Map& TemplateLayerMap::Load() {
     std::optional<Map>& cache = Platform::Engine::Get().State<LoadedMap>().map;
     if (cache) return *cache;
     cache.emplace(); // first, so that a missing map is reported once and stays empty
-    std::optional<std::string> text = Platform::Resources::LoadText(ResourcePath);
+    auto text = Platform::Resources::LoadText(ResourcePath);
     if (!text) {
         Platform::Log::Error("[Import] 找不到模板图层表 " + std::string(ResourcePath));
         return *cache;
     }
-    *cache = Parse(*text);
+    *cache = Parse(text.Value());
     return *cache;
 }
 

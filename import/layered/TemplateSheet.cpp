@@ -263,9 +263,9 @@ Platform::Routine TemplateLibrary::Match(const PsdDocument* doc, std::vector<Tem
     std::vector<TemplateSheet> sheets;
     for (const std::string& path : Platform::Resources::ListText(TemplateSheet::Folder)) {
         auto text = Platform::Resources::LoadText(path);
-        if (!text || text->empty()) continue;
+        if (!text || text.Value().empty()) continue;
         std::string name = path.substr(path.rfind('/') + 1);
-        sheets.push_back(TemplateSheet::Parse(std::move(name), *text));
+        sheets.push_back(TemplateSheet::Parse(std::move(name), text.Value()));
     }
     if (sheets.empty()) co_return;
     std::vector<const PsdLayerInfo*> player = TemplateSheet::PlayerLayers(doc);

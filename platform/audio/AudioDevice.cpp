@@ -83,24 +83,26 @@ void StartMusic() {
 
 } // namespace
 
-bool AudioDevice::Open() {
+Result<void> AudioDevice::Open() {
     State& s = S();
-    if (s.open) return true;
+    if (s.open) return {};
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Muted(SDL_GetError());
-        return false;
+        std::string why = SDL_GetError();
+        Muted(why);
+        return Fail(why);
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        Muted(Mix_GetError());
+        std::string why = Mix_GetError();
+        Muted(why);
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return Fail(why);
     }
     Mix_AllocateChannels(16);
     s.open = true;
     StartMusic();
-    return true;
+    return {};
 }
 
 void AudioDevice::Close() {

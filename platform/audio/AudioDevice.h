@@ -3,6 +3,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Result.h"
 
 namespace Velmora::Platform {
 
@@ -12,8 +13,8 @@ namespace Velmora::Platform {
 // game behaves the same with or without sound.
 class AudioDevice {
   public:
-    // With no usable output: one warning, and the run goes on muted. Returns whether it opened.
-    static bool Open();
+    // With no usable output: one warning, and the run goes on muted; the failure says why.
+    static Result<void> Open();
     static void Close();
     static bool IsOpen();
 

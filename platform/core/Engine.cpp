@@ -1,5 +1,6 @@
 #include "platform/core/Engine.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,14 +8,9 @@
 
 namespace Velmora::Platform {
 
-namespace {
-// The one named accessor of the engine itself.
-Engine* current = nullptr;
-} // namespace
-
-Engine::Engine() : previous_(current) {
+Engine::Engine() : previous_(current_) {
     Tracked::Resolve(1); // the handle table, made before (and so destroyed after) any engine
-    current = this;
+    current_ = this;
 }
 
 Engine::~Engine() {
@@ -23,22 +19,20 @@ Engine::~Engine() {
     while (!made_.empty()) {
         auto [type, slot] = std::move(made_.back());
         made_.pop_back();
-        byType_.erase(type);
+        byType_[type] = nullptr;
         slot.reset();
     }
-    current = previous_;
+    current_ = previous_;
 }
 
-Engine* Engine::Current() {
-    return current;
+std::size_t Engine::NextTypeNumber() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
-Engine& Engine::Get() {
-    if (!current) {
-        std::fputs("velmora: the engine was used before a Platform::Engine was made\n", stderr);
-        std::abort();
-    }
-    return *current;
+void Engine::NoEngine() {
+    std::fputs("velmora: the engine was used before a Platform::Engine was made\n", stderr);
+    std::abort();
 }
 
 void Engine::AddAfterLoadHook(std::string name, std::function<void(Scene&)> hook) {

@@ -27,9 +27,13 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine* Current();
-    // Current(), which must exist: every engine call below the program needs one.
-    static Engine& Get();
+    static Engine* Current() { return current_; }
+    // Current(), which must exist: every engine call below the program needs one. Inline, as
+    // every state accessor goes through it.
+    static Engine& Get() {
+        if (!current_) NoEngine();
+        return *current_;
+    }
 
     ComponentRegistry& Components() { return components_; }
 
@@ -52,6 +56,10 @@ class Engine {
     void SetCurrentScene(Scene* s) { scene_ = s; }
 
   private:
+    // The one named accessor of the engine itself.
+    static inline Engine* current_ = nullptr;
+    [[noreturn]] static void NoEngine();
+
     struct Slot {
         virtual ~Slot() = default;
     };
@@ -64,8 +72,14 @@ class Engine {
     AfterLoadHooks afterLoad_;
     PhaseHooks phases_;
     Scene* scene_ = nullptr;
-    std::unordered_map<std::type_index, Slot*> byType_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<Slot>>> made_; // destroyed last first
+    // A small number per state type, the same in every engine: a state is one index away.
+    static std::size_t NextTypeNumber();
+    template <class T> static std::size_t TypeNumber() {
+        static const std::size_t number = NextTypeNumber();
+        return number;
+    }
+    std::vector<Slot*> byType_;                                    // by type number
+    std::vector<std::pair<std::size_t, std::unique_ptr<Slot>>> made_; // destroyed last first
 };
 
 template <class T> T& Engine::State() {
@@ -74,14 +88,16 @@ template <class T> T& Engine::State() {
     // so destroyed) around it.
     auto holder = std::make_unique<Holder<T>>();
     Holder<T>* raw = holder.get();
-    made_.emplace_back(std::type_index(typeid(T)), std::move(holder));
-    byType_[std::type_index(typeid(T))] = raw;
+    std::size_t n = TypeNumber<T>();
+    made_.emplace_back(n, std::move(holder));
+    if (byType_.size() <= n) byType_.resize(n + 1, nullptr);
+    byType_[n] = raw;
     return raw->value;
 }
 
 template <class T> T* Engine::FindState() {
-    auto it = byType_.find(std::type_index(typeid(T)));
-    return it == byType_.end() ? nullptr : &static_cast<Holder<T>*>(it->second)->value;
+    std::size_t n = TypeNumber<T>();
+    return n < byType_.size() && byType_[n] ? &static_cast<Holder<T>*>(byType_[n])->value : nullptr;
 }
 
 } // namespace Velmora::Platform

@@ -19,12 +19,8 @@ std::string SizeText(std::size_t bytes) {
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> FileRead::Whole(const std::filesystem::path& file,
-                                                         std::string* error, std::size_t maxBytes) {
-    auto fail = [&](std::string message) -> std::optional<std::vector<std::uint8_t>> {
-        if (error) *error = std::move(message);
-        return std::nullopt;
-    };
+Result<std::vector<std::uint8_t>> FileRead::Whole(const std::filesystem::path& file, std::size_t maxBytes) {
+    auto fail = [](std::string message) { return Fail(std::move(message)); };
     // Non-blocking, so that a FIFO given as the path cannot hang the game before the check.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail("cannot open " + file.string() + ": " + std::strerror(errno));

@@ -2,9 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/core/Result.h"
 
 namespace Velmora::Platform {
 
@@ -18,9 +19,8 @@ class FileRead {
     static constexpr std::size_t MaxTextBytes = std::size_t(64) << 20;
     static constexpr std::size_t NoLimit = SIZE_MAX;
 
-    // The file's bytes, or none with the reason in error; a file larger than maxBytes fails.
-    static std::optional<std::vector<std::uint8_t>> Whole(const std::filesystem::path& file,
-                                                          std::string* error, std::size_t maxBytes);
+    // The file's bytes; a file larger than maxBytes fails.
+    static Result<std::vector<std::uint8_t>> Whole(const std::filesystem::path& file, std::size_t maxBytes);
 };
 
 } // namespace Velmora::Platform

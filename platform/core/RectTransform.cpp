@@ -38,6 +38,14 @@ void RectTransform::CopyPlacementFrom(const RectTransform& o) {
     localRotation = o.localRotation;
 }
 
+void RectTransform::CenterInParent(Vector2 size) {
+    anchorMin = anchorMax = pivot = {0.5f, 0.5f};
+    anchoredPosition = {0, 0};
+    sizeDelta = size;
+    localScale = {1, 1};
+    localRotation = 0;
+}
+
 void RectTransform::FillParent(Vector2 offsetMin, Vector2 offsetMax) {
     anchorMin = {0, 0};
     anchorMax = {1, 1};

@@ -27,6 +27,8 @@ class RectTransform {
     void SetOffsetMax(Vector2 v);
     // Takes another object's placement (anchors, pivot, position, size, scale, rotation).
     void CopyPlacementFrom(const RectTransform& o);
+    // At the parent's middle with this size, unscaled and unturned, whatever it was before.
+    void CenterInParent(Vector2 size);
     // Stretch to fill the parent with the given insets.
     void FillParent(Vector2 offsetMin = {}, Vector2 offsetMax = {});
 

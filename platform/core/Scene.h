@@ -12,15 +12,11 @@
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/Result.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Time.h"
 
 namespace Velmora::Platform {
-
-struct SceneLoadResult {
-    bool ok = true;
-    std::string error; // "file: place: what", empty when ok
-};
 
 struct SceneLoadOptions {
     bool runAfterLoadHooks = true;
@@ -91,8 +87,9 @@ class Scene {
     void Shutdown();
 
     // Loading: objects built and fields set; after-load hooks; then creation and enable steps.
-    SceneLoadResult LoadFile(const std::string& path, SceneLoadOptions options = {});
-    SceneLoadResult LoadText(std::string_view text, std::string_view sourceName,
+    // A failure says "file: place: what".
+    Result<void> LoadFile(const std::string& path, SceneLoadOptions options = {});
+    Result<void> LoadText(std::string_view text, std::string_view sourceName,
                              SceneLoadOptions options = {});
     static void AddAfterLoadHook(std::string name, std::function<void(Scene&)> hook);
 

@@ -42,9 +42,12 @@ std::string LineColumn(std::string_view text, std::size_t byte) {
 
 // Reads a whole scene or piece file; false with the reason in error when it cannot.
 bool ReadSceneText(const std::string& path, std::string& text, std::string& error) {
-    std::optional<std::vector<std::uint8_t>> bytes = FileRead::Whole(path, &error, FileRead::MaxTextBytes);
-    if (!bytes) return false;
-    text.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    Result<std::vector<std::uint8_t>> bytes = FileRead::Whole(path, FileRead::MaxTextBytes);
+    if (!bytes) {
+        error = bytes.Error();
+        return false;
+    }
+    text.assign(reinterpret_cast<const char*>(bytes.Value().data()), bytes.Value().size());
     return true;
 }
 
@@ -74,7 +77,7 @@ class SceneLoader final : public RefResolver {
         pending_.push_back({ref, std::move(place), std::move(assign)});
     }
 
-    SceneLoadResult Load(std::string_view text, const SceneLoadOptions& options) {
+    Result<void> Load(std::string_view text, const SceneLoadOptions& options) {
         includeFolder_ = options.includeFolder;
         Json doc;
         try {
@@ -142,7 +145,7 @@ class SceneLoader final : public RefResolver {
         std::function<bool(Object*, std::string&)> assign;
     };
 
-    SceneLoadResult Fail(const std::string& what) { return {false, source_ + ": " + what}; }
+    Failure Fail(const std::string& what) { return Failure(source_ + ": " + what); }
 
     void Build(const Json& j, Object* parent, bool templateRoot, const std::string& place, int depth) {
         if (depth > kMaxDepth) {
@@ -202,8 +205,8 @@ class SceneLoader final : public RefResolver {
     }
 
     // {"include": "Pieces/X.json"} builds the objects of that piece file in its place. When the
-    // piece holds one object, "name", "active" and "rect" (key by key) override its own, and
-    // "components" and "children" are added after its own.
+    // piece holds one object, "name", "active" and "rect" (key by key) override its own,
+    // "components" and "children" are added after its own, and "set" changes fields inside it.
     void Include(const Json& j, Object* parent, bool templateRoot, const std::string& place, int depth) {
         const Json& path = j["include"];
         if (!path.is_string() || !IsSafePiecePath(path.get<std::string>())) {
@@ -218,7 +221,8 @@ class SceneLoader final : public RefResolver {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             if (k == "include") continue;
-            if (k == "name" || k == "active" || k == "rect" || k == "components" || k == "children")
+            if (k == "name" || k == "active" || k == "rect" || k == "components" || k == "children" ||
+                k == "set")
                 overrides = true;
             else
                 errors_.push_back(place + "." + k + ": unknown key");
@@ -272,8 +276,68 @@ class SceneLoader final : public RefResolver {
                 for (const auto& e : *extra)
                     merged[k].push_back(e);
             }
+            if (auto set = j.find("set"); set != j.end() && !SetFields(merged, *set, place + ".set")) continue;
             Build(merged, parent, templateRoot, at, depth + 1);
         }
+    }
+
+    // "set": {"Icon": {"Image": {"sprite": "..."}}} merges fields, key by key, into the first
+    // component of that type on the object at that path inside the included one ("" is the
+    // object itself), so a piece's child can differ per use without being written again.
+    bool SetFields(Json& object, const Json& set, const std::string& place) {
+        auto named = [](const Json& j, const char* key, std::string_view want) {
+            auto it = j.find(key);
+            return it != j.end() && it->is_string() && it->get_ref<const std::string&>() == want;
+        };
+        if (!set.is_object()) {
+            errors_.push_back(place + ": expected an object of paths");
+            return false;
+        }
+        for (auto p = set.begin(); p != set.end(); ++p) {
+            std::string at = place + "." + (p.key().empty() ? "\"\"" : p.key());
+            Json* target = &object;
+            std::string_view rest = p.key();
+            while (!rest.empty()) {
+                std::string_view name = rest.substr(0, rest.find('/'));
+                rest = name.size() < rest.size() ? rest.substr(name.size() + 1) : std::string_view{};
+                Json* next = nullptr;
+                if (auto c = target->find("children"); c != target->end() && c->is_array())
+                    for (Json& child : *c)
+                        if (child.is_object() && named(child, "name", name)) {
+                            next = &child;
+                            break;
+                        }
+                if (!next) {
+                    errors_.push_back(at + ": no child named \"" + std::string(name) + "\"");
+                    return false;
+                }
+                target = next;
+            }
+            if (!p.value().is_object()) {
+                errors_.push_back(at + ": expected an object of component types");
+                return false;
+            }
+            for (auto t = p.value().begin(); t != p.value().end(); ++t) {
+                Json* component = nullptr;
+                if (auto c = target->find("components"); c != target->end() && c->is_array())
+                    for (Json& comp : *c)
+                        if (comp.is_object() && named(comp, "type", t.key())) {
+                            component = &comp;
+                            break;
+                        }
+                if (!component) {
+                    errors_.push_back(at + "." + t.key() + ": no such component there");
+                    return false;
+                }
+                if (!t.value().is_object()) {
+                    errors_.push_back(at + "." + t.key() + ": expected an object of fields");
+                    return false;
+                }
+                for (auto f = t.value().begin(); f != t.value().end(); ++f)
+                    (*component)[f.key()] = f.value();
+            }
+        }
+        return true;
     }
 
     const Json* LoadPiece(const std::string& file, const std::string& where) {
@@ -368,17 +432,17 @@ void Scene::AddAfterLoadHook(std::string name, std::function<void(Scene&)> hook)
     Engine::Get().AddAfterLoadHook(std::move(name), std::move(hook));
 }
 
-SceneLoadResult Scene::LoadText(std::string_view text, std::string_view sourceName,
+Result<void> Scene::LoadText(std::string_view text, std::string_view sourceName,
                                 SceneLoadOptions options) {
     SceneLoader loader(*this, std::string(sourceName));
     return loader.Load(text, options);
 }
 
-SceneLoadResult Scene::LoadFile(const std::string& path, SceneLoadOptions options) {
+Result<void> Scene::LoadFile(const std::string& path, SceneLoadOptions options) {
     std::string name =
         path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     std::string text, error;
-    if (!ReadSceneText(path, text, error)) return {false, name + ": cannot read the scene file (" + error + ")"};
+    if (!ReadSceneText(path, text, error)) return Fail(name + ": cannot read the scene file (" + error + ")");
     if (options.includeFolder.empty()) {
         std::filesystem::path folder = std::filesystem::path(path).parent_path();
         options.includeFolder = folder.empty() ? "." : folder.string();

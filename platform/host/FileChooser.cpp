@@ -3,16 +3,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <deque>
 #include <fcntl.h>
 #include <filesystem>
-#include <mutex>
-#include <set>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostState.h"
 
 extern char** environ;
 
@@ -20,19 +18,8 @@ namespace Velmora::Platform {
 
 namespace {
 
-struct State {
-    std::mutex mutex;
-    std::deque<ChooserAnswer> queued;
-    std::set<pid_t> running;
-    bool stopped = false;
-    bool scripted = false;
-    std::deque<std::function<void(const ChooserAnswer&)>> waiting;
-};
-
-// Never destroyed, like the host's: chooser threads may outlive the exit.
-State& S() {
-    static State* s = new State;
-    return *s;
+ChooserState& S() {
+    return ThisHost().chooser;
 }
 
 std::string FindOnPath(std::string_view name) {
@@ -64,6 +51,7 @@ std::string Join(const std::vector<std::string>& parts, std::string_view sep) {
 
 // Runs `argv` with its standard output read back; standard input and errors go to /dev/null.
 ChooserAnswer Run(const std::vector<std::string>& argv) {
+    ChooserState& chooser = S();
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return ChooserAnswer::Failed("无法启动文件选择器");
     posix_spawn_file_actions_t actions;
@@ -80,10 +68,10 @@ ChooserAnswer Run(const std::vector<std::string>& argv) {
     int spawned;
     {
         // Registered under the lock, so StopRunning never misses a chooser that just started.
-        std::lock_guard lock(S().mutex);
+        std::lock_guard lock(chooser.mutex);
         spawned =
-            S().stopped ? ECANCELED : posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-        if (spawned == 0) S().running.insert(pid);
+            chooser.stopped ? ECANCELED : posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+        if (spawned == 0) chooser.running.insert(pid);
     }
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
@@ -106,9 +94,11 @@ ChooserAnswer Run(const std::vector<std::string>& argv) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    bool stopped;
     {
-        std::lock_guard lock(S().mutex);
-        S().running.erase(pid);
+        std::lock_guard lock(chooser.mutex);
+        chooser.running.erase(pid);
+        stopped = chooser.stopped;
     }
 
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
@@ -121,7 +111,7 @@ ChooserAnswer Run(const std::vector<std::string>& argv) {
     // Both choosers exit with 1 when the player closes them without a choice.
     if (WIFEXITED(status) && (WEXITSTATUS(status) == 1 || WEXITSTATUS(status) == 0))
         return ChooserAnswer::Cancelled();
-    if (WIFSIGNALED(status) && S().stopped) return ChooserAnswer::Cancelled();
+    if (WIFSIGNALED(status) && stopped) return ChooserAnswer::Cancelled();
     return ChooserAnswer::Failed("文件选择器出错");
 }
 
@@ -213,11 +203,15 @@ ChooserAnswer FileChooser::PickOne(std::string_view title, const std::vector<Fil
     return Run(Arguments(program, title, filters));
 }
 
-void FileChooser::StopRunning() {
-    std::lock_guard lock(S().mutex);
-    S().stopped = true;
-    for (pid_t pid : S().running)
+void StopChoosers(ChooserState& chooser) {
+    std::lock_guard lock(chooser.mutex);
+    chooser.stopped = true;
+    for (pid_t pid : chooser.running)
         kill(pid, SIGTERM);
+}
+
+void FileChooser::StopRunning() {
+    StopChoosers(S());
 }
 
 void FileChooser::Restart() {

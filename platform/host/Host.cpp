@@ -1,36 +1,31 @@
 #include "platform/host/Host.h"
 
-#include <atomic>
-#include <map>
-#include <mutex>
-#include <thread>
-
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/host/FileChooser.h"
+#include "platform/host/HostState.h"
 
 namespace Velmora::Platform {
 
 namespace {
 
-struct BackgroundJob {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-};
+// Set by the job wrapper for the life of a background job's thread.
+thread_local HostState* jobHost = nullptr;
 
-struct State {
-    std::mutex queueMutex;
-    std::vector<std::function<void()>> queue;
-    std::map<std::pair<std::string, std::string>, Host::StaticFn, std::less<>> statics;
-    std::shared_ptr<Activity> activity = std::make_shared<Activity>();
-    std::mutex jobsMutex;
+HostState& S() {
+    return ThisHost();
+}
+
+// Waits for every job started so far.
+void JoinJobs(HostState& host) {
     std::vector<BackgroundJob> jobs;
-};
-
-// Never destroyed: a chooser thread still running when the process exits must not take it down.
-State& S() {
-    static State* s = new State;
-    return *s;
+    {
+        std::lock_guard lock(host.jobsMutex);
+        jobs.swap(host.jobs);
+    }
+    for (auto& j : jobs)
+        j.thread.join();
 }
 
 void ReapFinishedJobs() {
@@ -51,6 +46,15 @@ void ReapFinishedJobs() {
 }
 
 } // namespace
+
+HostState& ThisHost() {
+    return jobHost ? *jobHost : Engine::Get().State<HostState>();
+}
+
+HostState::~HostState() {
+    StopChoosers(chooser);
+    JoinJobs(*this);
+}
 
 HostValue HostObject::Call(std::string_view method, const HostArgs&) {
     throw HostError(ClassName() + " has no method " + std::string(method));
@@ -115,8 +119,10 @@ void Host::SendMessage(std::string objectName, std::string method, std::string t
 }
 
 void Host::RunInBackground(std::function<std::function<void()>()> job) {
+    HostState& host = S();
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread t([job = std::move(job), done] {
+    std::thread t([&host, job = std::move(job), done] {
+        jobHost = &host;
         std::function<void()> then;
         try {
             then = job();
@@ -129,19 +135,17 @@ void Host::RunInBackground(std::function<std::function<void()>()> job) {
         Host::RunOnUiThread(std::move(then));
         done->store(true);
     });
-    std::lock_guard lock(S().jobsMutex);
-    S().jobs.push_back({std::move(t), std::move(done)});
+    std::lock_guard lock(host.jobsMutex);
+    host.jobs.push_back({std::move(t), std::move(done)});
+}
+
+void Host::WaitForBackground() {
+    JoinJobs(S());
 }
 
 void Host::Shutdown() {
-    FileChooser::StopRunning();
-    std::vector<BackgroundJob> jobs;
-    {
-        std::lock_guard lock(S().jobsMutex);
-        jobs.swap(S().jobs);
-    }
-    for (auto& j : jobs)
-        j.thread.join();
+    StopChoosers(S().chooser);
+    JoinJobs(S());
     DrainUiThread();
 }
 

@@ -74,6 +74,8 @@ class Host {
     // Work that may block (a file chooser) on its own thread; `job` returns what to run on the UI
     // thread afterwards (or an empty function).
     static void RunInBackground(std::function<std::function<void()>()> job);
+    // Waits for the background work started so far (the choosers' included).
+    static void WaitForBackground();
     // Orderly end: stops the choosers this host started, waits for background work, then runs
     // what is left on the UI queue.
     static void Shutdown();

@@ -56,17 +56,16 @@ std::string PickActivity::CopyName(const fs::path& picked, std::string_view rand
     return plain ? name + ext : name;
 }
 
-std::string PickActivity::CopyIntoCache(const fs::path& picked) {
+std::string PickActivity::CopyIntoCache(const fs::path& picked, const fs::path& cache) {
     if (!Files::IsFile(picked)) return "error:无法读取文件";
     auto bytes = Files::ReadBytes(picked);
     if (!bytes) return "error:无法读取文件";
-    const fs::path& cache = Folders::Cache();
     if (!Files::CreateFolder(cache)) return "error:无法复制文件";
     for (int attempt = 0; attempt < 8; ++attempt) {
         fs::path target = cache / CopyName(picked, RandomFileTag());
         if (Files::Exists(target)) continue;
-        if (!Files::WriteBytes(target, *bytes)) {
-            Files::DeleteFile(target);
+        if (!Files::WriteBytes(target, bytes.Value())) {
+            (void)Files::DeleteFile(target);
             return "error:无法复制文件";
         }
         std::error_code ec;
@@ -76,10 +75,10 @@ std::string PickActivity::CopyIntoCache(const fs::path& picked) {
     return "error:无法复制文件";
 }
 
-std::string PickActivity::Reply(const ChooserAnswer& answer) {
+std::string PickActivity::Reply(const ChooserAnswer& answer, const fs::path& cache) {
     switch (answer.kind) {
     case ChooserAnswer::Kind::Picked:
-        return CopyIntoCache(answer.value);
+        return CopyIntoCache(answer.value, cache);
     case ChooserAnswer::Kind::Cancelled:
         return "";
     case ChooserAnswer::Kind::Failed:
@@ -95,19 +94,19 @@ void PickActivity::Open(std::string objectName, std::string methodName, bool all
     // A script's answer is handled at once (or when the script gives it), so scripted runs
     // repeat frame for frame.
     if (auto queued = FileChooser::TakeQueuedAnswer()) {
-        Answer(objectName, methodName, Reply(*queued));
+        Answer(objectName, methodName, Reply(*queued, Folders::Cache()));
         return;
     }
     if (FileChooser::WaitForScriptAnswer([objectName, methodName](const ChooserAnswer& answer) {
-            Answer(objectName, methodName, Reply(answer));
+            Answer(objectName, methodName, Reply(answer, Folders::Cache()));
         }))
         return;
     if (FileChooser::FindProgram().empty()) {
         Answer(objectName, methodName, "error:没有可用的文件选择器");
         return;
     }
-    Host::RunInBackground([objectName, methodName, title, filters]() -> std::function<void()> {
-        std::string reply = Reply(FileChooser::PickOne(title, filters));
+    Host::RunInBackground([objectName, methodName, title, filters, cache = Folders::Cache()]() -> std::function<void()> {
+        std::string reply = Reply(FileChooser::PickOne(title, filters), cache);
         return [objectName, methodName, reply] { Answer(objectName, methodName, reply); };
     });
 }

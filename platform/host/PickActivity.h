@@ -22,10 +22,11 @@ class PickActivity {
     // "velmora-import-" + randomPart + the picked file's extension when it is a plain one
     // (a dot and up to 10 letters or digits), else nothing.
     static std::string CopyName(const std::filesystem::path& picked, std::string_view randomPart);
-    // Copies into the cache folder and gives the reply; a failed copy leaves no file behind.
-    static std::string CopyIntoCache(const std::filesystem::path& picked);
-    // The reply for a chooser's answer (a picked file is copied first).
-    static std::string Reply(const ChooserAnswer& answer);
+    // Copies into `cache` and gives the reply; a failed copy leaves no file behind. The folder is
+    // passed in because this runs on a chooser's thread, which must not read the engine's state.
+    static std::string CopyIntoCache(const std::filesystem::path& picked, const std::filesystem::path& cache);
+    // The reply for a chooser's answer (a picked file is copied into `cache` first).
+    static std::string Reply(const ChooserAnswer& answer, const std::filesystem::path& cache);
 };
 
 } // namespace Velmora::Platform

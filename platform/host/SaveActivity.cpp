@@ -6,9 +6,11 @@
 #include <optional>
 #include <unistd.h>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostNames.h"
+#include "platform/host/Toast.h"
 #include "platform/io/Files.h"
 #include "platform/io/Folders.h"
 
@@ -18,15 +20,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex queueMutex;
-std::deque<SaveActivity::Answer> queued;
+// A script's answers, taken in order by the next saves.
+struct ScriptedAnswers {
+    std::mutex mutex;
+    std::deque<SaveActivity::Answer> queued;
+};
 
-HostValue SaveCall(const char* call, const HostArgs& args) {
+ScriptedAnswers& Scripted() {
+    return Engine::Get().State<ScriptedAnswers>();
+}
+
+HostValue SaveCall(const char* call, const HostArgs& args, bool toGallery) {
     if (args.size() != 5) throw HostError(std::string(call) + ": expected 5 arguments");
     if (!Host::Arg<std::shared_ptr<HostObject>>(args, 0, call))
         throw HostError(std::string(call) + ": no activity");
     SaveActivity::Save(Host::Arg<std::string>(args, 1, call), Host::Arg<std::string>(args, 2, call),
-                       Host::Arg<std::string>(args, 3, call), Host::Arg<std::string>(args, 4, call));
+                       Host::Arg<std::string>(args, 3, call), Host::Arg<std::string>(args, 4, call), toGallery);
     return {};
 }
 
@@ -43,19 +52,19 @@ bool IsGalleryName(std::string_view name) {
 
 void SaveActivity::RegisterHostCalls() {
     Host::RegisterStatic(SaveActivity::ClassName, "saveToGallery",
-                         [](const HostArgs& a) { return SaveCall("VelmoraSaveActivity.saveToGallery", a); });
+                         [](const HostArgs& a) { return SaveCall("VelmoraSaveActivity.saveToGallery", a, true); });
     Host::RegisterStatic(SaveActivity::ClassName, "open",
-                         [](const HostArgs& a) { return SaveCall("VelmoraSaveActivity.open", a); });
+                         [](const HostArgs& a) { return SaveCall("VelmoraSaveActivity.open", a, false); });
 }
 
 void SaveActivity::QueueAnswer(Answer answer) {
-    std::lock_guard lock(queueMutex);
-    queued.push_back(std::move(answer));
+    std::lock_guard lock(Scripted().mutex);
+    Scripted().queued.push_back(std::move(answer));
 }
 
 void SaveActivity::ClearQueuedAnswers() {
-    std::lock_guard lock(queueMutex);
-    queued.clear();
+    std::lock_guard lock(Scripted().mutex);
+    Scripted().queued.clear();
 }
 
 std::string SaveActivity::NumberedName(std::string_view name, int n) {
@@ -74,8 +83,8 @@ std::string SaveActivity::SaveToGallery(const fs::path& pngPath, std::string_vie
     // The picture is written whole under a hidden name, then linked to the first free name: a
     // link never replaces an existing file, so nothing in the gallery is overwritten.
     fs::path temp = gallery / (".velmora-save-" + RandomFileTag() + ".tmp");
-    if (!Files::WriteBytes(temp, *bytes)) {
-        Files::DeleteFile(temp);
+    if (!Files::WriteBytes(temp, bytes.Value())) {
+        (void)Files::DeleteFile(temp);
         return "error:无法保存图片";
     }
     std::string saved;
@@ -94,18 +103,19 @@ std::string SaveActivity::SaveToGallery(const fs::path& pngPath, std::string_vie
             break;
         }
     }
-    Files::DeleteFile(temp);
+    (void)Files::DeleteFile(temp);
     return saved.empty() ? "error:无法保存图片" : saved;
 }
 
 void SaveActivity::Save(const std::string& objectName, const std::string& methodName, const fs::path& pngPath,
-                        const std::string& displayName) {
+                        const std::string& displayName, bool toGallery) {
     std::optional<Answer> answer;
     {
-        std::lock_guard lock(queueMutex);
-        if (!queued.empty()) {
-            answer = std::move(queued.front());
-            queued.pop_front();
+        auto& scripted = Scripted();
+        std::lock_guard lock(scripted.mutex);
+        if (!scripted.queued.empty()) {
+            answer = std::move(scripted.queued.front());
+            scripted.queued.pop_front();
         }
     }
     std::string reply;
@@ -119,6 +129,11 @@ void SaveActivity::Save(const std::string& objectName, const std::string& method
         Log::Warning("[Host] gallery save failed: " + reply.substr(6));
     else if (!reply.empty())
         Log::Info("[Host] saved to the gallery: " + (Folders::Gallery() / reply).string());
+    // A phone's gallery says itself whether the picture landed; the game only logs the reply.
+    if (toGallery && reply.starts_with("error:"))
+        Toast::Show("图片没能存进相册");
+    else if (toGallery && !reply.empty())
+        Toast::Show("已存进相册");
     Host::SendMessage(objectName, methodName, reply);
 }
 

@@ -24,8 +24,10 @@ class SaveActivity {
     static void QueueAnswer(Answer answer);
     static void ClearQueuedAnswers();
 
+    // toGallery: the gallery save, which tells the player how it went by a toast.
     static void Save(const std::string& objectName, const std::string& methodName,
-                     const std::filesystem::path& pngPath, const std::string& displayName);
+                     const std::filesystem::path& pngPath, const std::string& displayName,
+                     bool toGallery = false);
 
     // "a.png" numbered: n 0 is the name itself, then "a (1).png", "a (2).png"...
     static std::string NumberedName(std::string_view name, int n);

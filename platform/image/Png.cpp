@@ -27,7 +27,7 @@ struct ErrorSink {
     char message[256];
 };
 
-void Fail(png_structp png, png_const_charp message) {
+void RaiseError(png_structp png, png_const_charp message) {
     auto* sink = static_cast<ErrorSink*>(png_get_error_ptr(png));
     std::snprintf(sink->message, sizeof sink->message, "%s", message ? message : "PNG error");
     png_longjmp(png, 1);
@@ -56,7 +56,7 @@ void ReadBytes(png_structp png, png_bytep out, png_size_t count) {
 
 // Returns true on success; job->sink.message holds the reason otherwise.
 bool RunDecode(ReadJob* job) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job->sink, Fail, IgnoreWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job->sink, RaiseError, IgnoreWarning);
     if (!png) {
         std::snprintf(job->sink.message, sizeof job->sink.message, "out of memory");
         return false;
@@ -144,7 +144,7 @@ void WriteBytes(png_structp png, png_bytep data, png_size_t count) {
 void FlushNothing(png_structp) {}
 
 bool RunEncode(WriteJob* job) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job->sink, Fail, IgnoreWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job->sink, RaiseError, IgnoreWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -180,10 +180,6 @@ bool RunEncode(WriteJob* job) {
     return true;
 }
 
-void SetError(std::string* error, const char* message) {
-    if (error) *error = message;
-}
-
 } // namespace
 
 void Png::SetLimits(PngLimits limits) {
@@ -193,12 +189,9 @@ PngLimits Png::Limits() {
     return TheLimits();
 }
 
-std::optional<PngImage> Png::Decode(std::span<const std::uint8_t> bytes, std::string* error) {
+Result<PngImage> Png::Decode(std::span<const std::uint8_t> bytes) {
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), signature, 8) != 0) {
-        SetError(error, "not a PNG file");
-        return std::nullopt;
-    }
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), signature, 8) != 0) return Fail("not a PNG file");
     PngImage image;
     std::vector<png_bytep> rows;
     ReadJob job{};
@@ -207,39 +200,36 @@ std::optional<PngImage> Png::Decode(std::span<const std::uint8_t> bytes, std::st
     job.limits = TheLimits();
     job.pixels = &image.pixels;
     job.rows = &rows;
-    if (!RunDecode(&job)) {
-        SetError(error, job.sink.message);
-        return std::nullopt;
-    }
+    if (!RunDecode(&job)) return Fail(job.sink.message);
     image.width = job.width;
     image.height = job.height;
     return image;
 }
 
-bool Png::DecodeInto(Texture& texture, std::span<const std::uint8_t> bytes, std::string* error) {
-    std::optional<PngImage> image = Decode(bytes, error);
-    if (!image) return false;
-    texture.Reinitialize(image->width, image->height);
-    texture.SetPixels(image->pixels);
+Result<void> Png::DecodeInto(Texture& texture, std::span<const std::uint8_t> bytes) {
+    Result<PngImage> image = Decode(bytes);
+    if (!image) return image.Failed();
+    texture.Reinitialize(image.Value().width, image.Value().height);
+    texture.SetPixels(image.Value().pixels);
     texture.Apply();
-    return true;
+    return {};
 }
 
-Handle<Texture> Png::DecodeTexture(std::span<const std::uint8_t> bytes, std::string name,
-                                   std::string* error) {
-    std::optional<PngImage> image = Decode(bytes, error);
-    if (!image) return {};
-    Handle<Texture> t = Texture::Create(image->width, image->height, std::move(name));
-    t->SetPixels(image->pixels);
+Result<Handle<Texture>> Png::DecodeTexture(std::span<const std::uint8_t> bytes, std::string name) {
+    Result<PngImage> image = Decode(bytes);
+    if (!image) return image.Failed();
+    Handle<Texture> t = Texture::Create(image.Value().width, image.Value().height, std::move(name));
+    t->SetPixels(image.Value().pixels);
     t->Apply();
     return t;
 }
 
-std::vector<std::uint8_t> Png::Encode(std::span<const Color32> pixels, int width, int height,
-                                      PngEffort effort) {
+Result<std::vector<std::uint8_t>> Png::Encode(std::span<const Color32> pixels, int width, int height,
+                                              PngEffort effort) {
     if (width < 1 || height < 1 ||
         pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        return {};
+        return Fail("no picture of " + std::to_string(width) + "x" + std::to_string(height) + " in " +
+                              std::to_string(pixels.size()) + " pixels");
     std::vector<std::uint8_t> out;
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     out.reserve(pixels.size() + 1024);
@@ -250,15 +240,13 @@ std::vector<std::uint8_t> Png::Encode(std::span<const Color32> pixels, int width
     job.width = static_cast<png_uint_32>(width);
     job.height = static_cast<png_uint_32>(height);
     job.effort = effort;
-    if (!RunEncode(&job)) return {};
+    if (!RunEncode(&job)) return Fail(job.sink.message[0] ? job.sink.message : "cannot encode the PNG");
     return out;
 }
 
-std::optional<std::vector<std::uint8_t>> Png::Encode(const Texture& texture, PngEffort effort) {
-    if (!texture.IsReadable()) return std::nullopt;
-    std::vector<std::uint8_t> out = Encode(texture.Pixels(), texture.Width(), texture.Height(), effort);
-    if (out.empty()) return std::nullopt;
-    return out;
+Result<std::vector<std::uint8_t>> Png::Encode(const Texture& texture, PngEffort effort) {
+    if (!texture.IsReadable()) return Fail("the texture " + texture.Name() + " has no readable pixels");
+    return Encode(texture.Pixels(), texture.Width(), texture.Height(), effort);
 }
 
 } // namespace Velmora::Platform

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "platform/image/Texture.h"
 
 namespace Velmora::Platform {
@@ -37,21 +37,18 @@ class Png {
     static void SetLimits(PngLimits limits);
     static PngLimits Limits();
 
-    static std::optional<PngImage> Decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    static Result<PngImage> Decode(std::span<const std::uint8_t> bytes);
     // Resizes `texture` to the picture and fills it (readable, marked for upload). On failure the
     // texture is left as it was.
-    static bool DecodeInto(Texture& texture, std::span<const std::uint8_t> bytes,
-                           std::string* error = nullptr);
-    // A new texture sized by the picture; none on failure.
-    static Handle<Texture> DecodeTexture(std::span<const std::uint8_t> bytes, std::string name = {},
-                                         std::string* error = nullptr);
+    static Result<void> DecodeInto(Texture& texture, std::span<const std::uint8_t> bytes);
+    // A new texture sized by the picture.
+    static Result<Handle<Texture>> DecodeTexture(std::span<const std::uint8_t> bytes, std::string name = {});
 
-    // `pixels` bottom row first, width * height of them. Empty on failure.
-    static std::vector<std::uint8_t> Encode(std::span<const Color32> pixels, int width, int height,
-                                            PngEffort effort = PngEffort::Default);
-    // None when the texture is unreadable (callers needing its GPU copy read it back first).
-    static std::optional<std::vector<std::uint8_t>> Encode(const Texture& texture,
-                                                           PngEffort effort = PngEffort::Default);
+    // `pixels` bottom row first, width * height of them.
+    static Result<std::vector<std::uint8_t>> Encode(std::span<const Color32> pixels, int width, int height,
+                                                    PngEffort effort = PngEffort::Default);
+    // Fails when the texture is unreadable (callers needing its GPU copy read it back first).
+    static Result<std::vector<std::uint8_t>> Encode(const Texture& texture, PngEffort effort = PngEffort::Default);
 };
 
 } // namespace Velmora::Platform

@@ -56,6 +56,12 @@ void Sprite::SetBorder(Border b) {
     border_ = b;
 }
 
+void Sprite::MoveTo(Handle<Texture> texture, Rect rect) {
+    if (!texture) return;
+    texture_ = texture;
+    rect_ = rect;
+}
+
 Rect Sprite::UvRect() const {
     Texture* t = texture_.Get();
     if (!t) return {};

@@ -39,6 +39,9 @@ class Sprite final : public Asset {
     const Border& GetBorder() const { return border_; }
     // Insets are clamped into the rectangle; negative or non-finite ones read as zero.
     void SetBorder(Border border);
+    // Draws from another texture from now on (an atlas page holding the same pixels at `rect`,
+    // same size): everything drawing the sprite follows it.
+    void MoveTo(Handle<Texture> texture, Rect rect);
 
   private:
     Sprite(Handle<Texture> texture, Rect rect, Vector2 pivot, float pixelsPerUnit);

@@ -130,6 +130,15 @@ void Texture::MakeUnreadable() {
     std::vector<Color32>().swap(pixels_);
 }
 
+std::vector<Color32> Texture::TakePixels() {
+    std::vector<Color32> out;
+    if (!readable_) return out;
+    out.swap(pixels_);
+    readable_ = false;
+    gpu.dirty = false;
+    return out;
+}
+
 std::optional<std::vector<Color32>> Texture::ReadPixels() const {
     if (readable_) return pixels_;
     auto& table = TextureTable::Get();

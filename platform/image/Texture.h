@@ -74,6 +74,9 @@ class Texture final : public Asset {
     // handed to the upload hook first when one is installed.
     void MakeUnreadable();
 
+    // Moves the CPU copy out, bottom row first, leaving the texture unreadable and never
+    // uploaded: for a texture whose pixels go elsewhere just before it is destroyed.
+    std::vector<Color32> TakePixels();
     // A copy of the pixels, bottom row first: the CPU copy when readable, else whatever the
     // readback hook (a render-target copy) returns; none when neither can answer.
     std::optional<std::vector<Color32>> ReadPixels() const;

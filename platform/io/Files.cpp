@@ -55,10 +55,9 @@ constexpr std::string_view TempMark = ".tmp-";
 constexpr std::size_t TempSuffix = 6; // mkstemp's XXXXXX
 constexpr std::size_t MaxNameInTemp = 200;
 
-FileResult AtomicWrite(const fs::path& file, std::span<const std::uint8_t> bytes) {
+Result<void> AtomicWrite(const fs::path& file, std::span<const std::uint8_t> bytes, bool replace = true) {
     std::string name = file.filename().string();
-    if (name.empty() || name == "." || name == "..")
-        return FileResult::Fail("not a file path: " + file.string());
+    if (name.empty() || name == "." || name == "..") return Fail("not a file path: " + file.string());
     fs::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
     // Dot first and no picture extension at the end: listings and picture sweeps pass it by.
@@ -67,23 +66,31 @@ FileResult AtomicWrite(const fs::path& file, std::span<const std::uint8_t> bytes
     std::string temp = (folder / tempName).string();
     Fd out;
     out.fd = ::mkstemp(temp.data());
-    if (out.fd < 0) return FileResult::Fail(Describe("cannot create a temporary file beside", file, errno));
+    if (out.fd < 0) return Fail(Describe("cannot create a temporary file beside", file, errno));
     ::fchmod(out.fd, 0644);
     if (!WriteAll(out.fd, bytes.data(), bytes.size()) || ::fsync(out.fd) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        return FileResult::Fail(Describe("cannot write", file, err));
+        return Fail(Describe("cannot write", file, err));
     }
     if (::close(out.Release()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        return FileResult::Fail(Describe("cannot write", file, err));
+        return Fail(Describe("cannot write", file, err));
     }
-    if (crashBeforeRename) return FileResult::Fail("simulated crash before renaming " + temp);
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
+    if (crashBeforeRename) return Fail("simulated crash before renaming " + temp);
+    if (replace) {
+        if (::rename(temp.c_str(), file.c_str()) != 0) {
+            int err = errno;
+            ::unlink(temp.c_str());
+            return Fail(Describe("cannot replace", file, err));
+        }
+    } else {
+        // A link, unlike a rename, refuses a name that appeared meanwhile.
+        int linked = ::link(temp.c_str(), file.c_str());
         int err = errno;
         ::unlink(temp.c_str());
-        return FileResult::Fail(Describe("cannot replace", file, err));
+        if (linked != 0) return Fail(Describe("cannot create", file, err));
     }
     // Make the rename itself durable.
     Fd dir;
@@ -119,38 +126,40 @@ bool StrictlyInside(const fs::path& inner, const fs::path& outer) {
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const Path& file, std::string* error,
-                                                          std::size_t maxBytes) {
-    return FileRead::Whole(file, error, maxBytes);
+Result<std::vector<std::uint8_t>> Files::ReadBytes(const Path& file, std::size_t maxBytes) {
+    return FileRead::Whole(file, maxBytes);
 }
 
-std::optional<std::string> Files::ReadText(const Path& file, std::string* error, std::size_t maxBytes) {
-    std::optional<std::vector<std::uint8_t>> bytes = ReadBytes(file, error, maxBytes);
-    if (!bytes) return std::nullopt;
-    std::size_t skip =
-        bytes->size() >= 3 && (*bytes)[0] == 0xEF && (*bytes)[1] == 0xBB && (*bytes)[2] == 0xBF ? 3 : 0;
-    return std::string(bytes->begin() + static_cast<std::ptrdiff_t>(skip), bytes->end());
+Result<std::string> Files::ReadText(const Path& file, std::size_t maxBytes) {
+    Result<std::vector<std::uint8_t>> read = ReadBytes(file, maxBytes);
+    if (!read) return read.Failed();
+    const std::vector<std::uint8_t>& bytes = read.Value();
+    std::size_t skip = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+    return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(skip), bytes.end());
 }
 
-std::optional<std::vector<std::string>> Files::ReadLines(const Path& file, std::string* error,
-                                                         std::size_t maxBytes) {
-    std::optional<std::string> text = ReadText(file, error, maxBytes);
-    if (!text) return std::nullopt;
+Result<std::vector<std::string>> Files::ReadLines(const Path& file, std::size_t maxBytes) {
+    Result<std::string> text = ReadText(file, maxBytes);
+    if (!text) return text.Failed();
     std::vector<std::string> lines;
-    for (std::string_view line : Strings::SplitLines(*text))
+    for (std::string_view line : Strings::SplitLines(text.Value()))
         lines.emplace_back(line);
     return lines;
 }
 
-FileResult Files::WriteBytes(const Path& file, std::span<const std::uint8_t> bytes) {
+Result<void> Files::WriteBytes(const Path& file, std::span<const std::uint8_t> bytes) {
     return AtomicWrite(file, bytes);
 }
 
-FileResult Files::WriteText(const Path& file, std::string_view text) {
+Result<void> Files::WriteNewBytes(const Path& file, std::span<const std::uint8_t> bytes) {
+    return AtomicWrite(file, bytes, false);
+}
+
+Result<void> Files::WriteText(const Path& file, std::string_view text) {
     return AtomicWrite(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-FileResult Files::WriteLines(const Path& file, std::span<const std::string> lines) {
+Result<void> Files::WriteLines(const Path& file, std::span<const std::string> lines) {
     std::string text;
     for (const std::string& line : lines) {
         text += line;
@@ -159,11 +168,10 @@ FileResult Files::WriteLines(const Path& file, std::span<const std::string> line
     return WriteText(file, text);
 }
 
-FileResult Files::Copy(const Path& from, const Path& to) {
-    std::string error;
-    std::optional<std::vector<std::uint8_t>> bytes = ReadBytes(from, &error);
-    if (!bytes) return FileResult::Fail(error);
-    return WriteBytes(to, *bytes);
+Result<void> Files::Copy(const Path& from, const Path& to) {
+    Result<std::vector<std::uint8_t>> bytes = ReadBytes(from);
+    if (!bytes) return bytes.Failed();
+    return WriteBytes(to, bytes.Value());
 }
 
 bool Files::Exists(const Path& p) {
@@ -181,12 +189,11 @@ bool Files::IsFolder(const Path& p) {
     return fs::is_directory(p, ec);
 }
 
-FileResult Files::CreateFolder(const Path& folder) {
+Result<void> Files::CreateFolder(const Path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec && !IsFolder(folder))
-        return FileResult::Fail("cannot create " + folder.string() + ": " + ec.message());
-    if (!IsFolder(folder)) return FileResult::Fail("not a folder: " + folder.string());
+    if (ec && !IsFolder(folder)) return Fail("cannot create " + folder.string() + ": " + ec.message());
+    if (!IsFolder(folder)) return Fail("not a folder: " + folder.string());
     return {};
 }
 
@@ -197,27 +204,25 @@ std::vector<std::string> Files::ListFolders(const Path& folder) {
     return ListEntries(folder, true);
 }
 
-FileResult Files::DeleteFile(const Path& file) {
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
-        return FileResult::Fail(Describe("cannot delete", file, errno));
+Result<void> Files::DeleteFile(const Path& file) {
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) return Fail(Describe("cannot delete", file, errno));
     return {};
 }
 
-FileResult Files::DeleteFolder(const Path& folder) {
+Result<void> Files::DeleteFolder(const Path& folder) {
     std::error_code ec;
     fs::path target = fs::weakly_canonical(fs::absolute(folder, ec), ec);
-    if (ec || folder.empty()) return FileResult::Fail("cannot resolve " + folder.string());
+    if (ec || folder.empty()) return Fail("cannot resolve " + folder.string());
     bool allowed = false;
     for (const fs::path& root : {Folders::Data(), Folders::Cache()}) {
         std::error_code rootEc;
         fs::path r = fs::weakly_canonical(root, rootEc);
         if (!rootEc && StrictlyInside(target, r)) allowed = true;
     }
-    if (!allowed)
-        return FileResult::Fail("refusing to delete outside the data and cache folders: " + folder.string());
+    if (!allowed) return Fail("refusing to delete outside the data and cache folders: " + folder.string());
     // What was checked is what goes: the resolved path, never a link's other end.
     fs::remove_all(target, ec);
-    if (ec) return FileResult::Fail("cannot delete " + folder.string() + ": " + ec.message());
+    if (ec) return Fail("cannot delete " + folder.string() + ": " + ec.message());
     return {};
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,15 +10,8 @@
 
 namespace Velmora::Platform {
 
-// The outcome of a file operation: success, or the reason for a failure (callers log it).
-struct FileResult {
-    std::string error;
-    bool Ok() const { return error.empty(); }
-    explicit operator bool() const { return Ok(); }
-    static FileResult Fail(std::string message) { return {message.empty() ? "failed" : std::move(message)}; }
-};
-
-// Whole-file reads and writes, folders and guarded deletion. Every write is atomic: the bytes go
+// Whole-file reads and writes, folders and guarded deletion. Failures carry the reason (callers
+// log it). Every write is atomic: the bytes go
 // to a temporary file in the same folder (".<name>.tmp-XXXXXX", never mistaken for a picture),
 // are flushed and synced, then renamed over the target, so a crash leaves the old file or the new
 // one, never a mix. Writes do not create missing folders. Nothing here throws.
@@ -34,37 +26,37 @@ class Files {
 
     // Only regular files are read: a FIFO or a device is refused at once, never waited on. A
     // file larger than maxBytes fails.
-    static std::optional<std::vector<std::uint8_t>> ReadBytes(const Path& file, std::string* error = nullptr,
-                                                              std::size_t maxBytes = NoLimit);
+    static Result<std::vector<std::uint8_t>> ReadBytes(const Path& file, std::size_t maxBytes = NoLimit);
     // UTF-8 text; a leading byte-order mark is dropped.
-    static std::optional<std::string> ReadText(const Path& file, std::string* error = nullptr,
-                                               std::size_t maxBytes = MaxTextBytes);
+    static Result<std::string> ReadText(const Path& file, std::size_t maxBytes = MaxTextBytes);
     // ReadText split at CR, LF and CR LF; a final line break adds no empty line.
-    static std::optional<std::vector<std::string>> ReadLines(const Path& file, std::string* error = nullptr,
-                                                             std::size_t maxBytes = MaxTextBytes);
+    static Result<std::vector<std::string>> ReadLines(const Path& file, std::size_t maxBytes = MaxTextBytes);
 
-    static FileResult WriteBytes(const Path& file, std::span<const std::uint8_t> bytes);
-    static FileResult WriteText(const Path& file, std::string_view text);
+    static Result<void> WriteBytes(const Path& file, std::span<const std::uint8_t> bytes);
+    // Like WriteBytes, but fails rather than replace a file of that name, even one that appears
+    // while the bytes are written. Safe off the main thread.
+    static Result<void> WriteNewBytes(const Path& file, std::span<const std::uint8_t> bytes);
+    static Result<void> WriteText(const Path& file, std::string_view text);
     // Each line followed by "\n".
-    static FileResult WriteLines(const Path& file, std::span<const std::string> lines);
+    static Result<void> WriteLines(const Path& file, std::span<const std::string> lines);
     // Copies a file's bytes to `to` (atomically, replacing it).
-    static FileResult Copy(const Path& from, const Path& to);
+    static Result<void> Copy(const Path& from, const Path& to);
 
     static bool Exists(const Path& p);
     static bool IsFile(const Path& p);
     static bool IsFolder(const Path& p);
     // With any missing parents; an existing folder is success.
-    static FileResult CreateFolder(const Path& folder);
+    static Result<void> CreateFolder(const Path& folder);
     // Names of the files (or folders) directly in `folder`, sorted by byte order; empty when the
     // folder is missing.
     static std::vector<std::string> ListFiles(const Path& folder);
     static std::vector<std::string> ListFolders(const Path& folder);
     // A missing file is success.
-    static FileResult DeleteFile(const Path& file);
+    static Result<void> DeleteFile(const Path& file);
     // Deletes a folder with everything in it; a missing folder is success. Refused unless the
     // folder, with ".." and symbolic links resolved, lies strictly inside the data or the cache
     // folder.
-    static FileResult DeleteFolder(const Path& folder);
+    static Result<void> DeleteFolder(const Path& folder);
 
     // Whether a name read from a file may be joined to a folder: not empty, no "/" or "\", no NUL,
     // not "." or "..".

@@ -97,29 +97,19 @@ class TreeBuilder {
 
 } // namespace
 
-bool JsonRecord::ParseObject(std::string_view text, Json& out, std::string& error) {
-    error.clear();
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
+Result<Json> JsonRecord::ParseObject(std::string_view text) {
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return Json();
     Json doc;
     TreeBuilder builder(doc);
     bool ok = false;
     try {
         ok = WideJson::sax_parse(text.begin(), text.end(), &builder);
     } catch (const std::exception& e) { // allocation failure; parse errors come back as events
-        error = e.what();
-        return false;
+        return Fail(e.what());
     }
-    if (!ok) {
-        error = builder.Error().empty() ? "unparsable JSON" : builder.Error();
-        return false;
-    }
-    if (doc.is_null()) return false;
-    if (!doc.is_object()) {
-        error = NotAnObject;
-        return false;
-    }
-    out = std::move(doc);
-    return true;
+    if (!ok) return Fail(builder.Error().empty() ? "unparsable JSON" : builder.Error());
+    if (!doc.is_null() && !doc.is_object()) return Fail(NotAnObject);
+    return doc;
 }
 
 std::string JsonRecord::Dump(const Json& j, Style style) {

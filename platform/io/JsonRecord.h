@@ -5,16 +5,15 @@
 #include <vector>
 
 #include "platform/core/Fields.h"
+#include "platform/core/Result.h"
 
 namespace Velmora::Platform {
 
-// The outcome of reading a record. `value` is none for an error (`error` says why: unparsable
-// text, or a document that is not an object) and for a document that holds nothing (empty text
-// or null, with no error). `problems` lists values that had the wrong type or were not finite:
-// those fields kept their defaults and the rest was read.
+// A record read from a document. `record` is none for a document that holds nothing (empty text
+// or null). `problems` lists values that had the wrong type or were not finite: those fields kept
+// their defaults and the rest was read.
 template <class T> struct JsonRead {
-    std::optional<T> value;
-    std::string error;
+    std::optional<T> record;
     std::vector<std::string> problems;
 };
 
@@ -32,31 +31,34 @@ class JsonRecord {
         return Dump(j, style);
     }
 
-    template <FieldRecord T> static JsonRead<T> Read(std::string_view text) {
+    // Fails for unparsable text and for a document that is not an object.
+    template <FieldRecord T> static Result<JsonRead<T>> Read(std::string_view text) {
         JsonRead<T> out;
         T record{};
-        if (Overwrite(text, record, out.error, &out.problems)) out.value = std::move(record);
+        Result<bool> read = Overwrite(text, record, &out.problems);
+        if (!read) return read.Failed();
+        if (read.Value()) out.record = std::move(record);
         return out;
     }
 
     // Reads into an existing record: fields the text does not set keep their current values.
-    // False on an error or an empty document (the record is untouched then).
+    // Gives whether the document held anything; on false or a failure the record is untouched.
     template <FieldRecord T>
-    static bool Overwrite(std::string_view text, T& record, std::string& error,
-                          std::vector<std::string>* problems = nullptr) {
-        Json doc;
-        if (!ParseObject(text, doc, error)) return false;
+    static Result<bool> Overwrite(std::string_view text, T& record, std::vector<std::string>* problems = nullptr) {
+        Result<Json> doc = ParseObject(text);
+        if (!doc) return doc.Failed();
+        if (doc.Value().is_null()) return false;
         std::vector<std::string> found;
-        FieldReader r(doc, found);
+        FieldReader r(doc.Value(), found);
         record.VisitFields(r);
         if (problems) *problems = std::move(found);
         return true;
     }
 
-    // Parses a document whose root must be an object. False with an empty error for empty text or
-    // null; false with the reason for anything unparsable. Numbers too large for a float are kept
-    // as infinities, so the field reader refuses them one by one instead of failing the document.
-    static bool ParseObject(std::string_view text, Json& out, std::string& error);
+    // Parses a document whose root must be an object; empty text or null gives a null document.
+    // Numbers too large for a float are kept as infinities, so the field reader refuses them one
+    // by one instead of failing the document.
+    static Result<Json> ParseObject(std::string_view text);
     // ParseObject's error for a document that parsed but is not an object.
     static constexpr const char* NotAnObject = "JSON must be an object";
     // Strings that are not valid UTF-8 are written with replacement characters.

@@ -63,21 +63,29 @@ bool RecordAssets::ReadDocument(std::string_view path, Json& doc, const RecordRe
         Report(report, RecordProblem::Missing, path, {});
         return false;
     }
-    std::string error;
-    std::optional<std::string> text = Files::ReadText(*file, &error);
-    if (!text) {
-        Report(report, RecordProblem::Unreadable, path, error);
+    Result<std::string> read = Files::ReadText(*file);
+    if (!read) {
+        Report(report, RecordProblem::Unreadable, path, read.Error());
         return false;
     }
-    if (text->find_first_not_of(" \t\r\n") == std::string::npos) {
+    const std::string& text = read.Value();
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         Report(report, RecordProblem::Empty, path, {});
         return false;
     }
-    if (JsonRecord::ParseObject(*text, doc, error)) return true;
-    // Past the blank check, no reason means null.
-    bool notObject = error.empty() || error == JsonRecord::NotAnObject;
-    Report(report, notObject ? RecordProblem::NotAnObject : RecordProblem::Malformed, path, error);
-    return false;
+    Result<Json> parsed = JsonRecord::ParseObject(text);
+    if (!parsed) {
+        const std::string& error = parsed.Error();
+        Report(report, error == JsonRecord::NotAnObject ? RecordProblem::NotAnObject : RecordProblem::Malformed,
+               path, error);
+        return false;
+    }
+    if (parsed.Value().is_null()) { // past the blank check: the document is null
+        Report(report, RecordProblem::NotAnObject, path, {});
+        return false;
+    }
+    doc = std::move(parsed).Value();
+    return true;
 }
 
 void RecordAssets::Clear() {

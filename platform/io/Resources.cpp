@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/image/Png.h"
+#include "platform/image/SpriteAtlas.h"
 #include "platform/io/Files.h"
 #include "platform/io/RecordAssets.h"
 #include "platform/io/Strings.h"
@@ -57,10 +58,14 @@ bool IsSafeResourcePath(std::string_view path) {
     return true;
 }
 
-std::optional<std::string> ReadWhole(const fs::path& file) {
-    std::optional<std::vector<std::uint8_t>> bytes = Files::ReadBytes(file);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+Result<std::string> ReadWhole(const fs::path& file) {
+    Result<std::vector<std::uint8_t>> bytes = Files::ReadBytes(file);
+    if (!bytes) return bytes.Failed();
+    return std::string(bytes.Value().begin(), bytes.Value().end());
+}
+
+Failure Missing(std::string_view path) {
+    return Failure("no resource \"" + std::string(path) + "\"");
 }
 
 std::string LastComponent(std::string_view path) {
@@ -87,9 +92,9 @@ bool ReadSpriteSettings(const fs::path& file, const Texture& texture, Rect& rect
     ppu = 100.0f;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return true;
-    std::optional<std::string> text = ReadWhole(file);
+    Result<std::string> text = ReadWhole(file);
     if (!text) return false;
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(text.Value(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) return false;
     if (auto r = j.find("rect"); r != j.end()) {
         if (!r->is_object() || !ReadFloat(*r, "x", rect.x) || !ReadFloat(*r, "y", rect.y) ||
@@ -136,27 +141,25 @@ std::optional<fs::path> Resources::Resolve(std::string_view path,
     return std::nullopt;
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view path) {
+Result<std::string> Resources::LoadText(std::string_view path) {
     std::optional<fs::path> file = Resolve(path, {".txt", ".json"});
-    if (!file) return std::nullopt;
+    if (!file) return Missing(path);
     return ReadWhole(*file);
 }
 
-std::optional<std::vector<std::string>> Resources::LoadLines(std::string_view path) {
-    std::optional<std::string> text = LoadText(path);
-    if (!text) return std::nullopt;
+Result<std::vector<std::string>> Resources::LoadLines(std::string_view path) {
+    Result<std::string> text = LoadText(path);
+    if (!text) return text.Failed();
     std::vector<std::string> lines;
-    for (std::string_view line : Strings::SplitLines(*text))
+    for (std::string_view line : Strings::SplitLines(text.Value()))
         lines.emplace_back(line);
     return lines;
 }
 
-std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view path) {
+Result<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view path) {
     std::optional<fs::path> file = Resolve(path, {".bytes", ".png", ".txt", ".json"});
-    if (!file) return std::nullopt;
-    std::optional<std::string> data = ReadWhole(*file);
-    if (!data) return std::nullopt;
-    return std::vector<std::uint8_t>(data->begin(), data->end());
+    if (!file) return Missing(path);
+    return Files::ReadBytes(*file);
 }
 
 std::vector<std::string> Resources::ListText(std::string_view folder) {
@@ -187,15 +190,14 @@ Handle<Texture> Resources::LoadTexture(std::string_view path) {
     if (auto it = cache.textures.find(path); it != cache.textures.end() && it->second) return it->second;
     std::optional<fs::path> file = Resolve(path, {".png"});
     if (!file) return {};
-    std::optional<std::string> data = ReadWhole(*file);
-    if (!data) return {};
-    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(data->data()), data->size());
-    std::string error;
-    Handle<Texture> t = Png::DecodeTexture(bytes, LastComponent(path), &error);
-    if (!t) {
-        Log::Warning("[Resources] cannot decode \"" + std::string(path) + "\": " + error);
+    Result<std::vector<std::uint8_t>> bytes = Files::ReadBytes(*file);
+    if (!bytes) return {};
+    Result<Handle<Texture>> decoded = Png::DecodeTexture(bytes.Value(), LastComponent(path));
+    if (!decoded) {
+        Log::Warning("[Resources] cannot decode \"" + std::string(path) + "\": " + decoded.Error());
         return {};
     }
+    Handle<Texture> t = decoded.Value();
     t->SetResourcePath(std::string(path));
     cache.textures[std::string(path)] = t;
     return t;
@@ -221,6 +223,15 @@ Handle<Sprite> Resources::LoadSprite(std::string_view path) {
     s->SetResourcePath(std::string(path));
     cache.sprites[std::string(path)] = s;
     return s;
+}
+
+void Resources::PackSprites(std::string_view prefix) {
+    Cache& cache = TheCache();
+    std::vector<Handle<Sprite>> sprites;
+    for (auto& [path, s] : cache.sprites)
+        if (s && std::string_view(path).starts_with(prefix)) sprites.push_back(s);
+    for (Handle<Texture>& page : SpriteAtlas::Pack(sprites))
+        cache.textures["#SpriteAtlas/" + std::to_string(page.Id())] = page;
 }
 
 void Resources::ClearCache() {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "platform/image/Sprite.h"
 #include "platform/image/Texture.h"
 
@@ -16,8 +17,8 @@ namespace Velmora::Platform {
 // "Audio/select"). The extension gives the kind: .png picture or sprite (an optional
 // <name>.sprite.json beside it gives rect, pivot and pixelsPerUnit), .json record asset (see
 // RecordAssets), .txt text, .bytes binary, .ogg/.wav audio, .shader shader; audio and shaders are resolved to
-// files here and loaded by their own modules. A miss returns none. Paths that climb out of the
-// folder ("..", absolute) are misses.
+// files here and loaded by their own modules. A miss is a failure ("no resource \"path\""), as is
+// an unreadable file. Paths that climb out of the folder ("..", absolute) are misses.
 class Resources {
   public:
     // The assets folder: SetRoot, else $VELMORA_ASSETS, else the source tree's assets/.
@@ -30,11 +31,11 @@ class Resources {
                                                         std::initializer_list<std::string_view> extensions);
 
     // Text assets: .txt, else .json.
-    static std::optional<std::string> LoadText(std::string_view path);
+    static Result<std::string> LoadText(std::string_view path);
     // A text asset split at CR, LF and CR LF; the lines are not trimmed.
-    static std::optional<std::vector<std::string>> LoadLines(std::string_view path);
+    static Result<std::vector<std::string>> LoadLines(std::string_view path);
     // Binary assets: .bytes, else the raw bytes of a .png, .txt or .json.
-    static std::optional<std::vector<std::uint8_t>> LoadBytes(std::string_view path);
+    static Result<std::vector<std::uint8_t>> LoadBytes(std::string_view path);
     // Paths (folder + "/" + name, no extension) of the text assets directly in `folder`, sorted
     // by name; empty for a missing folder.
     static std::vector<std::string> ListText(std::string_view folder);
@@ -42,6 +43,10 @@ class Resources {
     // Pictures, cached by path for the run; the cache owns them.
     static Handle<Texture> LoadTexture(std::string_view path);
     static Handle<Sprite> LoadSprite(std::string_view path);
+    // Moves the loaded sprites whose resource path starts with `prefix` onto shared atlas pages
+    // where they draw the same (SpriteAtlas); the pages go with the cache. Sprites packed before
+    // stay where they are.
+    static void PackSprites(std::string_view prefix);
     // Forgets the cache and destroys the cached pictures and record assets (tests, root changes).
     static void ClearCache();
 };

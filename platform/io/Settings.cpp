@@ -69,9 +69,12 @@ Store& Loaded() {
     std::filesystem::path file = Settings::FilePath();
     if (!Files::Exists(file)) return s;
     std::string error;
-    std::optional<std::string> text = Files::ReadText(file, &error);
+    Result<std::string> text = Files::ReadText(file);
     std::optional<std::map<std::string, Value, std::less<>>> values;
-    if (text) values = Parse(*text);
+    if (text)
+        values = Parse(text.Value());
+    else
+        error = text.Error();
     if (values) {
         s.values = std::move(*values);
         return s;
@@ -148,10 +151,10 @@ void Settings::DeleteAll() {
     s.dirty = true;
 }
 
-FileResult Settings::Save() {
+Result<void> Settings::Save() {
     Store& s = Loaded();
     if (!s.dirty) return {};
-    if (s.blocked) return FileResult::Fail("settings file could not be read; not overwriting it");
+    if (s.blocked) return Fail("settings file could not be read; not overwriting it");
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
     for (const auto& [key, v] : s.values) {
         if (const int* i = std::get_if<int>(&v))
@@ -161,10 +164,10 @@ FileResult Settings::Save() {
     }
     std::string text = doc.dump(2, ' ', false, nlohmann::detail::error_handler_t::replace);
     text += '\n';
-    FileResult r = Files::CreateFolder(Folders::Data());
+    Result<void> r = Files::CreateFolder(Folders::Data());
     if (r) r = Files::WriteText(FilePath(), text);
     if (!r) {
-        Log::Error("[Settings] cannot save settings: " + r.error);
+        Log::Error("[Settings] cannot save settings: " + r.Error());
         return r;
     }
     s.dirty = false;

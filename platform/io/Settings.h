@@ -28,7 +28,7 @@ class Settings {
 
     // Writes the store when it changed since it was read or last saved; failures are logged and
     // returned.
-    static FileResult Save();
+    static Result<void> Save();
 
     // Forgets the store in memory without saving; the next use reads the file again (tests, and a
     // data folder chosen after start-up).

@@ -186,11 +186,11 @@ bool StartDevice() {
     return true;
 }
 
-bool InitFailed(std::string cause) {
+Failure InitFailed(std::string cause) {
     auto& st = State();
     st.failure = std::move(cause);
     Log::Warning("[Render] 无法创建图形设备：" + st.failure + "；不绘制画面。");
-    return false;
+    return Failure(st.failure);
 }
 
 } // namespace
@@ -466,6 +466,10 @@ void GlDevice::DrawFullscreen(Texture& texture) {
     glDisableVertexAttribArray(0);
 }
 
+void RenderDevice::Finish() {
+    if (GlDevice::Get()) glFinish();
+}
+
 void Unpremultiply(std::vector<Color32>& pixels) {
     for (auto& p : pixels) {
         if (p.a == 0 || p.a == 255) continue;
@@ -479,9 +483,9 @@ void Unpremultiply(std::vector<Color32>& pixels) {
     }
 }
 
-bool RenderDevice::InitHeadless() {
+Result<void> RenderDevice::InitHeadless() {
     auto& st = State();
-    if (Available()) return true;
+    if (Available()) return {};
     Shutdown(); // whatever is left of a device that failed
     // The display stays initialised for the whole run: terminating it unloads the driver, which
     // leaves its allocations unreachable, and a later start would load it again.
@@ -511,19 +515,19 @@ bool RenderDevice::InitHeadless() {
     }
     st.failure.clear();
     st.failureLogged = false;
-    return true;
+    return {};
 }
 
-bool RenderDevice::InitWithCurrentContext() {
+Result<void> RenderDevice::InitWithCurrentContext() {
     auto& st = State();
-    if (Available()) return true;
+    if (Available()) return {};
     const GLubyte* version = glGetString(GL_VERSION);
     if (!version) return InitFailed("no current GL context");
     if (st.device) Shutdown();
     if (!StartDevice()) return InitFailed(st.failure);
     st.failure.clear();
     st.failureLogged = false;
-    return true;
+    return {};
 }
 
 void RenderDevice::Shutdown() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
+#include "platform/core/Result.h"
 #include "platform/image/Texture.h"
 #include "platform/render/DrawList.h"
 
@@ -29,12 +30,13 @@ struct InkBounds {
 class RenderDevice {
   public:
     // Headless: EGL on Mesa's surfaceless platform, drawing into framebuffer objects only.
-    static bool InitHeadless();
+    static Result<void> InitHeadless();
     // The window: a GL ES 3.0 context the caller has made current (SDL2).
-    static bool InitWithCurrentContext();
+    static Result<void> InitWithCurrentContext();
     static void Shutdown();
     static bool Available();
-    // Why the last Init failed ("" when it did not).
+    // Why the last Init failed, or why GL failed since ("" when it did not), for callers that
+    // find the device off later.
     static const std::string& FailureReason();
 
     // Draws a list into the viewport (pixels from the bottom-left) of the bound framebuffer,
@@ -55,6 +57,10 @@ class RenderDevice {
     // which draws into the framebuffer it is given; none without a device or when draw fails.
     static Handle<Texture> RenderToTexture(int width, int height, Color clear,
                                            const std::function<bool(unsigned framebuffer)>& draw);
+
+    // Waits until the GPU has done all the drawing asked so far: what a window's present costs at
+    // the most.
+    static void Finish();
 
     static RenderStats LastStats();
     static void SetLastStats(const RenderStats& stats);

@@ -25,6 +25,7 @@ class CanvasCollector {
   public:
     CanvasCollector(Canvas& root, DrawList& out) : root_(root), out_(out) {
         out.Clear();
+        pieces_.reserve(64);
         Vector2 corners[4];
         root.GetObject().Rect().WorldCorners(corners);
         out.origin = corners[0];
@@ -39,6 +40,7 @@ class CanvasCollector {
     void Collect() {
         Object& o = root_.GetObject();
         Walk(o, Matrix2D{}, 1.0f, false, Rect{});
+        Batch();
     }
 
   private:
@@ -128,7 +130,6 @@ class CanvasCollector {
         const UIMesh& mesh = *meshPtr;
         auto& vertices_ = out_.vertices;
         auto& indices_ = out_.indices;
-        auto& batches_ = out_.commands;
         auto base = static_cast<std::uint32_t>(vertices_.size());
         float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
         for (const UIVertex& v : mesh.vertices) {
@@ -153,17 +154,74 @@ class CanvasCollector {
             if (i < mesh.vertices.size()) indices_.push_back(base + i);
         auto count = static_cast<std::uint32_t>(indices_.size()) - first;
         ++out_.graphics;
-        if (!batches_.empty()) {
-            DrawCommand& last = batches_.back();
-            if (last.material == material && last.texture == texture && last.clipped == clipped &&
-                (!clipped || last.clip == clip)) {
-                last.indexCount += count;
-                return;
-            }
-        }
-        batches_.push_back({material, texture, clipped, clip, first, count});
+        if (count == 0) return;
+        Piece piece{{material, texture, clipped, clip, first, count}, x0, y0, x1, y1};
+        pieces_.push_back(piece);
     }
 
+    struct Piece {
+        DrawCommand command;
+        float x0, y0, x1, y1; // bounds of its vertices, canvas units
+    };
+
+    static bool SameState(const DrawCommand& a, const DrawCommand& b) {
+        return a.material == b.material && a.texture == b.texture && a.clipped == b.clipped &&
+               (!a.clipped || a.clip == b.clip);
+    }
+
+    // Graphics that share no pixel may be drawn in any order, so each goes to the lowest layer
+    // above everything it overlaps (the same layer as an overlapped piece of its own state), and
+    // within a layer pieces of one state are drawn together. Overlapping pieces keep their tree
+    // order, so the picture is the one tree order gives.
+    void Batch() {
+        std::vector<DrawCommand>& commands = out_.commands;
+        commands.clear();
+        const std::size_t n = pieces_.size();
+        if (n == 0) return;
+        struct Slot {
+            int layer;
+            int state; // first piece of the same state, in tree order
+            std::uint32_t order;
+        };
+        std::vector<Slot> slots(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Piece& p = pieces_[i];
+            int layer = 0, state = int(i);
+            for (std::size_t j = 0; j < i; ++j) {
+                const Piece& q = pieces_[j];
+                bool same = SameState(p.command, q.command);
+                if (same && state == int(i)) state = slots[j].state;
+                if (p.x0 >= q.x1 || q.x0 >= p.x1 || p.y0 >= q.y1 || q.y0 >= p.y1) continue;
+                layer = std::max(layer, slots[j].layer + (same ? 0 : 1));
+            }
+            slots[i] = {layer, state, std::uint32_t(i)};
+        }
+        std::sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) {
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.state != b.state) return a.state < b.state;
+            return a.order < b.order;
+        });
+        std::vector<std::uint32_t>& indices = out_.indices;
+        sorted_.clear();
+        sorted_.reserve(indices.size());
+        for (const Slot& s : slots) {
+            const DrawCommand& c = pieces_[s.order].command;
+            auto first = static_cast<std::uint32_t>(sorted_.size());
+            sorted_.insert(sorted_.end(), indices.begin() + c.firstIndex,
+                           indices.begin() + c.firstIndex + c.indexCount);
+            if (!commands.empty() && SameState(commands.back(), c)) {
+                commands.back().indexCount += c.indexCount;
+                continue;
+            }
+            DrawCommand merged = c;
+            merged.firstIndex = first;
+            commands.push_back(merged);
+        }
+        indices.swap(sorted_);
+    }
+
+    std::vector<Piece> pieces_;
+    std::vector<std::uint32_t> sorted_;
     UIMesh cropped_;
     Canvas& root_;
     DrawList& out_;

@@ -9,8 +9,10 @@ class Camera;
 class Canvas;
 class Scene;
 
-// Draws canvases: each root canvas's graphics, in tree order, collected into a draw list broken
-// into commands only where the texture, material or clip rect changes; the render device submits it.
+// Draws canvases: each root canvas's graphics collected into a draw list, the render device submits
+// it. Graphics that do not overlap are regrouped so that one command draws every piece of the same
+// texture, material and clip rect; overlapping ones keep their tree order, so the picture is the
+// one tree order draws.
 class SceneRenderer {
   public:
     // The draw list of one root canvas. Needs no device: without one, pictures are not cropped to

@@ -11,22 +11,16 @@ Handle<Texture> Screenshot::Capture(Scene& scene, int width, int height) {
     return SceneRenderer::RenderScreen(scene, width, height, Color::Black());
 }
 
-bool Screenshot::SavePng(Scene& scene, const std::string& path, int width, int height, std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return false;
-    };
-    if (!RenderDevice::Available()) return fail("no render device (" + RenderDevice::FailureReason() + ")");
+Result<void> Screenshot::SavePng(Scene& scene, const std::string& path, int width, int height) {
+    if (!RenderDevice::Available()) return Fail("no render device (" + RenderDevice::FailureReason() + ")");
     Handle<Texture> picture = Capture(scene, width, height);
-    if (!picture) return fail("rendering failed");
-    std::optional<std::vector<std::uint8_t>> png = Png::Encode(*picture, PngEffort::Fast);
+    if (!picture) return Fail("rendering failed");
+    Result<std::vector<std::uint8_t>> png = Png::Encode(*picture, PngEffort::Fast);
     Texture::Destroy(picture);
-    if (!png || png->empty()) return fail("PNG encoding failed");
+    if (!png) return Fail("PNG encoding failed");
     // The platform's atomic write: a unique temporary name beside the target, created
     // exclusively (a file or a link already there is never touched), removed on failure.
-    FileResult written = Files::WriteBytes(path, *png);
-    if (!written) return fail(written.error);
-    return true;
+    return Files::WriteBytes(path, png.Value());
 }
 
 } // namespace Velmora::Platform

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "platform/core/Result.h"
 #include "platform/image/Texture.h"
 
 namespace Velmora::Platform {
@@ -12,9 +13,8 @@ class Screenshot {
   public:
     // A new readable texture of the screen canvases at width x height; none without a device.
     static Handle<Texture> Capture(Scene& scene, int width, int height);
-    // Writes the capture as a PNG through the atomic write; false with the reason in error.
-    static bool SavePng(Scene& scene, const std::string& path, int width, int height,
-                        std::string* error = nullptr);
+    // Writes the capture as a PNG through the atomic write.
+    static Result<void> SavePng(Scene& scene, const std::string& path, int width, int height);
 };
 
 } // namespace Velmora::Platform

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "actions/AvatarExportButton.h"
 #include "actions/AvatarTransparentExporter.h"
@@ -77,6 +79,15 @@ struct ExportScene {
         for (int i = 0; i < n; ++i)
             ui.Frame();
     }
+    // Frames until the export is over (its file is written on a worker, ~10 s at most), then
+    // those the gallery's reply takes.
+    void UntilDone() {
+        for (int i = 0; i < 2000 && exporter->Exporting(); ++i) {
+            ui.Frame();
+            if (exporter->Exporting()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        Frames(2);
+    }
 };
 
 // ---- Export ----
@@ -88,7 +99,7 @@ TEST(AvatarExportButton, ExportLandsInTheGalleryAsATransparentPicture) {
     LogCapture log;
     s.Click();
     EXPECT_TRUE(s.exporter->Exporting());
-    s.Frames(4);
+    s.UntilDone();
     EXPECT_FALSE(s.exporter->Exporting());
     EXPECT_TRUE(log.Has(LogLevel::Info, "[Toast] 正在导出"));
     EXPECT_TRUE(log.Has(LogLevel::Info, "[AvatarExportButton] 已保存 look.png"));
@@ -99,15 +110,15 @@ TEST(AvatarExportButton, ExportLandsInTheGalleryAsATransparentPicture) {
     EXPECT_TRUE(std::regex_match(cached[0], std::regex(R"(\d{8}_\d{6}\.png)"))) << cached[0];
     auto bytes = Files::ReadBytes(Folders::Gallery() / "look.png");
     ASSERT_TRUE(bytes);
-    auto picture = Png::Decode(*bytes);
+    auto picture = Png::Decode(bytes.Value());
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->width, 1024);
-    EXPECT_EQ(picture->height, 1024);
-    int w = picture->width;
-    EXPECT_EQ(picture->pixels[0].a, 0);
-    EXPECT_EQ(picture->pixels[w - 1].a, 0);
-    EXPECT_EQ(picture->pixels[w * w - 1].a, 0);
-    Color32 middle = picture->pixels[(w / 2) * w + w / 2];
+    EXPECT_EQ(picture.Value().width, 1024);
+    EXPECT_EQ(picture.Value().height, 1024);
+    int w = picture.Value().width;
+    EXPECT_EQ(picture.Value().pixels[0].a, 0);
+    EXPECT_EQ(picture.Value().pixels[w - 1].a, 0);
+    EXPECT_EQ(picture.Value().pixels[w * w - 1].a, 0);
+    Color32 middle = picture.Value().pixels[(w / 2) * w + w / 2];
     EXPECT_LE(Velmora::Testing::ChannelDifference(middle, {90, 160, 220, 255}), 1);
     EXPECT_EQ(RenderTexture::LiveCount(), 0u);
 }
@@ -151,7 +162,7 @@ TEST(AvatarExportButton, FailuresEndInAToast) {
         SaveActivity::QueueAnswer({SaveActivity::Answer::Kind::Failed, "no room"});
         LogCapture log;
         s.Click();
-        s.Frames(4);
+        s.UntilDone();
         EXPECT_TRUE(log.Contains("[AvatarExportButton] error:"));
         EXPECT_EQ(Files::ReadText(Folders::Gallery() / "old.png"), "kept");
         EXPECT_FALSE(s.exporter->Exporting());
@@ -164,7 +175,7 @@ TEST(AvatarExportButton, WithoutAnActivityTheReplySaysSoAndNoToastShows) {
     Host::SetCurrentActivity(nullptr);
     LogCapture log;
     s.Click();
-    s.Frames(4);
+    s.UntilDone();
     EXPECT_TRUE(log.Has(LogLevel::Error, "[AvatarExportButton] error:打不开保存"));
     EXPECT_FALSE(log.Contains("[Toast]"));
 }
@@ -175,7 +186,7 @@ TEST(AvatarExportButton, ASecondTapWhileExportingStartsNothing) {
     LogCapture log;
     s.Click();
     s.Click();
-    s.Frames(4);
+    s.UntilDone();
     std::size_t exports = 0;
     for (const LogEntry& e : log.Entries())
         exports += e.text == "[Toast] 正在导出";

@@ -67,7 +67,7 @@ TEST_F(OutfitSaves, SaveThenLoadBringsTheOutfitBack) {
     AvatarOutfitPersistence::Save(avatar_);
     auto text = Files::ReadText(SavePath());
     ASSERT_TRUE(text);
-    EXPECT_NE(text->find("\n    \"characterId\": \"Orvane\""), std::string::npos); // indented
+    EXPECT_NE(text.Value().find("\n    \"characterId\": \"Orvane\""), std::string::npos); // indented
     EXPECT_EQ(Files::ListFiles(SavePath().parent_path()), std::vector<std::string>{"Orvane.json"});
 
     avatar_->ClearClothes();
@@ -126,7 +126,7 @@ TEST_F(OutfitSaves, SaveKeyRaisesSavedOnlyAfterAWrite) {
     Wear({"YF_1"});
     key->GetComponent<Button>()->Clicked.Invoke();
     EXPECT_EQ(saved, 1);
-    std::string first = *Files::ReadText(SavePath());
+    std::string first = Files::ReadText(SavePath()).Value();
 
     // A write that cannot finish keeps the earlier save, tells the player and raises nothing.
     Wear({"YF_2"});

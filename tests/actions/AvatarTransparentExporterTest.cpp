@@ -123,7 +123,7 @@ TEST(AvatarTransparentExporter, LayerFilterKeepsOneLayer) {
     EXPECT_EQ(none.clone.Get()->ChildCount(), 0u);
 }
 
-std::optional<PngImage> Captured(AvatarScene& s, std::string_view filter, int w, int h) {
+Result<PngImage> Captured(AvatarScene& s, std::string_view filter, int w, int h) {
     auto png = AvatarTransparentExporter::RenderPng(s.avatar, filter, w, h);
     return Png::Decode(png);
 }
@@ -133,8 +133,8 @@ TEST(AvatarTransparentExporter, PictureFramesTheAvatarOnTransparency) {
     AvatarScene s({600, 1200});
     auto picture = Captured(s, "", 256, 256);
     ASSERT_TRUE(picture);
-    ASSERT_EQ(picture->width, 256);
-    auto at = [&](int x, int y) { return picture->pixels[y * 256 + x]; };
+    ASSERT_EQ(picture.Value().width, 256);
+    auto at = [&](int x, int y) { return picture.Value().pixels[y * 256 + x]; };
     // The 600 x 1200 rect fills the height and the middle half of the width, whatever its scale
     // on screen; outside it nothing is drawn, not even the avatar panel's backdrop.
     EXPECT_EQ(at(128, 2).a, 255);
@@ -147,7 +147,7 @@ TEST(AvatarTransparentExporter, PictureFramesTheAvatarOnTransparency) {
 
     auto empty = Captured(s, "NoSuchLayer", 64, 64);
     ASSERT_TRUE(empty);
-    for (const Color32& p : empty->pixels)
+    for (const Color32& p : empty.Value().pixels)
         ASSERT_EQ(p.a, 0);
 }
 
@@ -164,7 +164,7 @@ TEST(AvatarTransparentExporter, SoftEdgesKeepTheirAlphaWithoutADarkFringe) {
     ASSERT_TRUE(picture);
     const std::uint8_t expected[8] = {32, 64, 128, 255, 255, 128, 64, 32};
     for (int x = 0; x < 8; ++x) {
-        Color32 p = picture->pixels[3 * 8 + x];
+        Color32 p = picture.Value().pixels[3 * 8 + x];
         EXPECT_NEAR(p.a, expected[x], 1) << x;
         EXPECT_GE(std::min({p.r, p.g, p.b}), 250) << x; // white stays white at every alpha
     }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "actions/PadHost.h"
 #include "actions/RandomSettingsPanel.h"
+#include "pad/PadHost.h"
 #include "platform/core/Scene.h"
 #include "platform/image/Sprite.h"
 #include "platform/io/Folders.h"

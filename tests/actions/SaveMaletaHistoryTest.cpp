@@ -1,7 +1,10 @@
 // The suitcase: its index, room, saves, opening and deleting slots, and its page.
-#include "actions/PadHost.h"
+#include <chrono>
+#include <thread>
+
 #include "actions/SaveMaletaHistory.h"
 #include "avatar/BodyAvatar.h"
+#include "pad/PadHost.h"
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
 #include "platform/render/RenderTexture.h"
@@ -16,8 +19,8 @@ namespace {
 
 using Velmora::Actions::MaletaFile;
 using Velmora::Actions::MaletaRecord;
-using Velmora::Actions::PadHost;
 using Velmora::Actions::SaveMaletaHistory;
+using Velmora::Pad::PadHost;
 
 const char* IdA = "0123456789abcdef0123456789abcdef";
 const char* IdB = "fedcba9876543210fedcba9876543210";
@@ -166,8 +169,8 @@ TEST_F(Suitcase, CaptureSizesAndPreviewFit) {
     }
     auto fitted = Png::Decode(SaveMaletaHistory::FitPreview(PngBytes(300, 300)));
     ASSERT_TRUE(fitted);
-    EXPECT_EQ(fitted->width, 180);
-    EXPECT_EQ(fitted->height, 180);
+    EXPECT_EQ(fitted.Value().width, 180);
+    EXPECT_EQ(fitted.Value().height, 180);
     std::vector<std::uint8_t> notPng{'n', 'o', 't'}, exact = PngBytes(180, 180);
     EXPECT_EQ(SaveMaletaHistory::FitPreview(notPng), notPng);
     EXPECT_EQ(SaveMaletaHistory::FitPreview(exact), exact);
@@ -309,6 +312,13 @@ class SuitcaseSave : public Suitcase {
         for (int i = 0; i < n; ++i)
             scene_.Step(1 / 60.f);
     }
+    // Frames until the save is over (its files are written on a worker, ~10 s at most).
+    void UntilSaved() {
+        for (int i = 0; i < 2000 && history_->Saving(); ++i) {
+            Frames(1);
+            if (history_->Saving()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
 };
 
 TEST_F(SuitcaseSave, ASaveLandsInTheFirstSlotWithItsPreview) {
@@ -316,16 +326,16 @@ TEST_F(SuitcaseSave, ASaveLandsInTheFirstSlotWithItsPreview) {
     history_->SaveNow();
     history_->SaveNow(); // a second press while saving is ignored
     EXPECT_TRUE(history_->Saving());
-    Frames(5);
+    UntilSaved();
     EXPECT_FALSE(history_->Saving());
     ASSERT_EQ(history_->Records().size(), 2u);
     const std::string id = history_->Records()[0].id;
     EXPECT_EQ(history_->Records()[1].id, "builtin");
     EXPECT_TRUE(SaveMaletaHistory::IsValidRecord(history_->Records()[0]));
-    auto preview = Png::Decode(*Files::ReadBytes(Root() / id / "preview.png"));
+    auto preview = Png::Decode(Files::ReadBytes(Root() / id / "preview.png").Value());
     ASSERT_TRUE(preview);
-    EXPECT_EQ(preview->width, 180);
-    EXPECT_EQ(preview->height, 180);
+    EXPECT_EQ(preview.Value().width, 180);
+    EXPECT_EQ(preview.Value().height, 180);
     EXPECT_TRUE(Files::Exists(Root() / id / "manifest.json"));
     EXPECT_EQ(Files::ListFolders(Root()), std::vector<std::string>{id});
     EXPECT_EQ(Caption(), SaveMaletaHistory::ChangeHome);
@@ -343,6 +353,16 @@ TEST_F(SuitcaseSave, ClosingThePadMidSaveLeavesNothingStuck) {
     EXPECT_EQ(scene_.Find("VelmoraExportCanvas", Inactive::Include), nullptr);
     EXPECT_EQ(history_->Records().size(), 1u); // nothing half-saved
     EXPECT_EQ(Files::ListFolders(Root()), std::vector<std::string>{});
+}
+
+TEST_F(SuitcaseSave, NoSlotOpensWhileASaveCopiesTheWorkingStore) {
+    history_->SaveNow();
+    ASSERT_TRUE(history_->Saving());
+    history_->Select(SlotButton(0)); // the built-in wardrobe would replace the store
+    history_->Open();
+    EXPECT_TRUE(pad_->ActiveSelf());
+    EXPECT_EQ(ImportedSave::CountPlayerItems(), 1);
+    UntilSaved();
 }
 
 } // namespace

@@ -84,7 +84,7 @@ RunOutput ExecOutput(const std::string& args) {
     std::string file = (out / "out.txt").string();
     int status =
         std::system(("timeout 60 " + std::string(VELMORA_EXE) + " " + args + " >" + file + " 2>&1").c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Files::ReadText(file).value_or("")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Files::ReadText(file).ValueOr("")};
 }
 
 } // namespace
@@ -119,11 +119,11 @@ TEST(Program, ScriptedHeadlessRunAnswersAPickAndASaveTheFrameAfter) {
     EXPECT_EQ(fs::path(g_replies[0].text).parent_path(), fs::absolute(t / "cache"));
     EXPECT_EQ(g_replies[1].text, "mine.png");
     EXPECT_EQ(g_replies[1].frame, 6u);
-    EXPECT_EQ(*Files::ReadText(t / "gallery/mine.png"), "psd-bytes");
+    EXPECT_EQ(Files::ReadText(t / "gallery/mine.png").Value(), "psd-bytes");
     EXPECT_TRUE(log.Contains("dropped: no active object \"Nobody\""));
     // Settings are saved when focus goes, and again at the orderly shutdown.
     EXPECT_TRUE(g_settingsOnDiskAfterFocusLoss);
-    EXPECT_NE(Files::ReadText(t / "data/settings.json").value_or("").find("Probe.Started"),
+    EXPECT_NE(Files::ReadText(t / "data/settings.json").ValueOr("").find("Probe.Started"),
               std::string::npos);
 }
 

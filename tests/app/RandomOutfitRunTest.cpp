@@ -35,7 +35,7 @@ Outfit Read(const TempFolder& t, int n) {
     Outfit o;
     auto text = Files::ReadText(t / ("o" + std::to_string(n) + ".json"));
     if (!text) return o;
-    auto j = nlohmann::json::parse(*text, nullptr, false);
+    auto j = nlohmann::json::parse(text.Value(), nullptr, false);
     if (!j.is_object() || !j.contains("slots")) return o;
     for (const auto& s : j["slots"]) o[s.value("layerName", "")].push_back(s.value("itemId", ""));
     return o;
@@ -51,7 +51,7 @@ std::string Taps(const TempFolder& t, int from, int count) {
 
 void ExpectWearRules(const Outfit& o) {
     for (const auto& [layer, ids] : o)
-        EXPECT_LE(ids.size(), Velmora::Avatar::BodyAvatar::AllowsTwo(layer) ? 2u : 1u) << layer;
+        EXPECT_LE(ids.size(), Velmora::Avatar::Wearing::AllowsTwo(layer) ? 2u : 1u) << layer;
 }
 
 TEST(RandomOutfitRun, FiveTapsGiveFiveOutfits) {
@@ -87,7 +87,7 @@ TEST(RandomOutfitRun, AnUncheckedPartGroupKeepsItsItemsAcrossARestart) {
     EXPECT_NE(Read(t, 1), Read(t, 2)); // the other groups still change
 
     // The setting is stored, and a new run honours it.
-    auto settings = nlohmann::json::parse(Files::ReadText(t / "data" / "settings.json").value_or("{}"), nullptr, false);
+    auto settings = nlohmann::json::parse(Files::ReadText(t / "data" / "settings.json").ValueOr("{}"), nullptr, false);
     int mask = settings.value("Velmora.RandomPartChecks", -1);
     EXPECT_EQ(mask & 0b10000110, 0);
     EXPECT_EQ(mask & 0b01111001, 0b01111001);

@@ -333,9 +333,9 @@ TEST(LayerPictureContent, FillsAreLightAndNeutralOutlinesDarkNothingCutOff) {
         const std::string name = entry.path().stem().string();
         const bool outline = name.size() > 3 && name.compare(name.size() - 3, 3, "_B1") == 0;
         const auto bytes = ReadBytes(entry.path(), static_cast<std::size_t>(fs::file_size(entry.path())));
-        std::string error;
-        const auto image = Velmora::Platform::Png::Decode(bytes, &error);
-        ASSERT_TRUE(image) << name << ": " << error;
+        const auto decoded = Velmora::Platform::Png::Decode(bytes);
+        ASSERT_TRUE(decoded) << name << ": " << decoded.Error();
+        const Velmora::Platform::PngImage* image = &decoded.Value();
         // A piece touching the canvas edge was cut off.
         int edge = 0;
         for (int y = 0; y < image->height; ++y)

@@ -35,8 +35,8 @@ class VelmoraAudioTest : public ::testing::Test {
             assets_.Write(std::string("Resources/") + p + ".ogg", "");
     }
     VelmoraAudio* LoadScene(std::string_view text = R"({"objects": []})") {
-        SceneLoadResult r = scene.LoadText(text, "test.json");
-        EXPECT_TRUE(r.ok) << r.error;
+        Result<void> r = scene.LoadText(text, "test.json");
+        EXPECT_TRUE(r.Ok()) << r.Error();
         return VelmoraAudio::Get();
     }
 

@@ -25,8 +25,8 @@ using Velmora::Data::ClothingItem;
 class AvatarFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        Velmora::Import::ImportedSave::loaded = true;
-        Velmora::Import::ImportedSave::outfitDirty = false;
+        Velmora::Import::ImportedSave::Run().loaded = true;
+        Velmora::Import::ImportedSave::Run().outfitDirty = false;
         texture_ = Texture::Create(4, 4);
         avatarObject_ = scene_.CreateObject("Avatar");
         avatarObject_->Rect().sizeDelta = {0, 0};
@@ -35,8 +35,8 @@ class AvatarFixture : public ::testing::Test {
         for (auto& s : sprites_)
             Sprite::Destroy(s);
         Texture::Destroy(texture_);
-        Velmora::Import::ImportedSave::loaded = false;
-        Velmora::Import::ImportedSave::outfitDirty = false;
+        Velmora::Import::ImportedSave::Run().loaded = false;
+        Velmora::Import::ImportedSave::Run().outfitDirty = false;
     }
 
     // A layer object with image-carrying part children; an own image when `ownImage`.

@@ -25,7 +25,7 @@ class AvatarScreenshot : public ::testing::Test {
     void SetUp() override {
         VELMORA_REQUIRE_GPU();
         main_.emplace();
-        ASSERT_TRUE(main_->loaded.ok) << main_->loaded.error;
+        ASSERT_TRUE(main_->loaded.Ok()) << main_->loaded.Error();
         Object* avatarObject = main_->scene.FindPath("Canvas/BodyPanel/Avatar");
         ASSERT_TRUE(avatarObject);
         avatar_ = avatarObject->GetComponent<BodyAvatar>();
@@ -39,10 +39,7 @@ class AvatarScreenshot : public ::testing::Test {
         ASSERT_TRUE(item) << id;
         EXPECT_TRUE(avatar_->Equip(item)) << id;
     }
-    void Settle() {
-        for (int i = 0; i < 40; ++i)
-            main_->scene.Step(1.0f / 60);
-    }
+    void Settle() { main_->Run(40); }
     Handle<Texture> Shoot(const char* name) {
         return Velmora::Testing::CaptureScene(main_->scene, name, Width, Height);
     }
@@ -66,7 +63,7 @@ class AvatarScreenshot : public ::testing::Test {
 TEST_F(AvatarScreenshot, DefaultOutfitThenTintedPieces) {
     auto text = Resources::LoadText("Velmora/Catalogs/BodyPanelDefaults");
     ASSERT_TRUE(text);
-    Json defaults = Json::parse(*text);
+    Json defaults = Json::parse(text.Value());
     for (const auto& id : defaults["defaultOutfitItemIds"])
         Wear(id.get<std::string>().c_str());
     Settle();
@@ -80,7 +77,7 @@ TEST_F(AvatarScreenshot, DefaultOutfitThenTintedPieces) {
     Wear("YJ_2");
     Settle();
     Handle<Texture> hue = Shoot("avatar-tinted-hue");
-    ASSERT_TRUE(avatar_->backSlots.Find("BS"));
+    ASSERT_TRUE(avatar_->FindBackLayer("BS"));
 
     TintStyle::SetMode(TintStyle::CurveMode);
     avatar_->SetLayerColor("YF", Color(0.9f, 0.25f, 0.3f), 0, true);

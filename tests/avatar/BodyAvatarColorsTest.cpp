@@ -22,7 +22,16 @@ class BodyAvatarColors : public AvatarFixture {
             avatar_->Equip(&items_.back());
         }
     }
-    BodyAvatar::LayerSlot& Slot(const char* code) { return *avatar_->slots.Find(code); }
+    const Velmora::Avatar::LayerSlot& Slot(const char* code) { return *avatar_->FindLayer(code); }
+    // What the layer was last painted with (-1: not painted).
+    int PaintedMode(const char* code) {
+        const auto& p = Slot(code).LastPaint();
+        return p ? static_cast<int>(p->setting.mode) : -1;
+    }
+    int PaintedKind(const char* code) {
+        const auto& p = Slot(code).LastPaint();
+        return p ? static_cast<int>(p->setting.gradient) : -1;
+    }
     static float MaterialFloat(Image* i, const char* p) {
         return i->material ? i->material->GetFloat(p) : -1;
     }
@@ -43,8 +52,8 @@ TEST_F(BodyAvatarColors, ModeAndGradientRules) {
     };
     for (const Case& c : cases) {
         avatar_->SetLayerColor(c.layer, c.color, 0, false);
-        EXPECT_EQ(Slot(c.layer).lastFillMode, c.mode) << c.layer;
-        EXPECT_EQ(Slot(c.layer).lastGradKind, c.kind) << c.layer;
+        EXPECT_EQ(PaintedMode(c.layer), c.mode) << c.layer;
+        EXPECT_EQ(PaintedKind(c.layer), c.kind) << c.layer;
         Image* fill = Part(std::string(c.layer) + "/S1");
         EXPECT_EQ(MaterialFloat(fill, "_Grad"), c.kind == 0 && c.mode == 0 ? -1 : c.kind) << c.layer;
     }
@@ -80,7 +89,7 @@ TEST_F(BodyAvatarColors, OutlinesFollowTheFill) {
     for (const Case& c : cases) {
         TintStyle::SetMode(c.mode);
         TintStyle::SetGradKind(c.kind);
-        Slot(c.layer).ResetTintCache();
+        avatar_->RepaintLayerNextTime(c.layer);
         avatar_->SetLayerColor(c.layer, grey, 0, false);
         Image* outline = Part(std::string(c.layer) + "/B1");
         ExpectColorNear(outline->color, c.outline);
@@ -121,7 +130,7 @@ TEST_F(BodyAvatarColors, BakedLiftAndSkippedRepaints) {
 TEST_F(BodyAvatarColors, WornPieces) {
     ClothingItem second = Item("WB", "WB_2");
     avatar_->Equip(&second);
-    ImportedSave::outfitDirty = false;
+    ImportedSave::Run().outfitDirty = false;
     struct Case {
         int index;
         bool back, front, noted;
@@ -134,13 +143,13 @@ TEST_F(BodyAvatarColors, WornPieces) {
     };
     for (const Case& c : cases) {
         avatar_->ClearChosenColors();
-        ImportedSave::outfitDirty = false;
+        ImportedSave::Run().outfitDirty = false;
         Color tint{0.1f + 0.1f * static_cast<float>(c.index + 1), 0.2f, 0.3f};
         avatar_->SetWornPieceColor("WB", c.index, tint, 0);
-        Image* backFill = avatar_->backSlots.Find("WB")->Fills[0].Get();
+        Image* backFill = avatar_->FindBackLayer("WB")->Fills()[0].Get();
         EXPECT_EQ(TintStyle::ApproximatelyEqual(backFill->color, tint), c.back) << c.index;
         EXPECT_EQ(TintStyle::ApproximatelyEqual(Part("WB/S1")->color, tint), c.front) << c.index;
-        EXPECT_EQ(ImportedSave::outfitDirty, c.noted) << c.index;
+        EXPECT_EQ(ImportedSave::Run().outfitDirty, c.noted) << c.index;
         Color chosen;
         EXPECT_EQ(avatar_->TryGetChosenColor(c.remembered ? c.remembered : "", chosen),
                   c.remembered != nullptr);
@@ -192,24 +201,24 @@ TEST_F(BodyAvatarColors, RememberedColours) {
 TEST_F(BodyAvatarColors, Refreshes) {
     // Under the hue mode without gradient a refresh does nothing at all.
     Part("YF/S1")->color = Color(0.25f, 0.25f, 0.25f);
-    int before = Slot("YF").lastFillMode;
+    int before = PaintedMode("YF");
     avatar_->RefreshCurveOnWornExcept(nullptr);
-    EXPECT_EQ(Slot("YF").lastFillMode, before);
-    ExpectColorNear(Slot("YF").lastFillColor, Color(1, 1, 1));
+    EXPECT_EQ(PaintedMode("YF"), before);
+    ASSERT_TRUE(Slot("YF").LastPaint());
+    ExpectColorNear(Slot("YF").LastPaint()->color, Color(1, 1, 1));
 
     // A refresh keeps each layer's own mode and never grants an own end.
+    avatar_->SetLayerColor("HF", Color(0.3f, 0.3f, 0.3f), 0, false); // before a gradient: no own end
     TintStyle::SetGradKind(TintStyle::GradLuma);
     avatar_->SetLayerColor("YF", Color(0.3f, 0.3f, 0.3f), 0, false); // direct: mode 0, own end
-    avatar_->SetLayerColor("HF", Color(0.3f, 0.3f, 0.3f), 0, false);
-    Slot("HF").hasGradientEnd = false; // as if painted before a gradient was chosen
     TintStyle::SetMode(1);
     std::vector<std::string> skip{"WB"};
     avatar_->RefreshCurveOnWornExcept(&skip);
-    EXPECT_EQ(Slot("YF").lastFillMode, 0);
-    EXPECT_EQ(Slot("YF").lastGradKind, 1);
-    EXPECT_EQ(Slot("HF").lastGradKind, 0);
+    EXPECT_EQ(PaintedMode("YF"), 0);
+    EXPECT_EQ(PaintedKind("YF"), 1);
+    EXPECT_EQ(PaintedKind("HF"), 0);
     avatar_->RefreshTintStyle();
-    EXPECT_EQ(Slot("RM").lastFillMode, 0);
+    EXPECT_EQ(PaintedMode("RM"), 0);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 namespace AvatarTest {
 namespace {
 
-using Slot = BodyAvatar::LayerSlot;
+using Slot = Velmora::Avatar::LayerSlot;
 
 TEST(BodyAvatarParts, NamesAndIndexes) {
     struct Case {
@@ -21,8 +21,8 @@ TEST(BodyAvatarParts, NamesAndIndexes) {
         {"B-3", false, false, 1}, {"S2147483648", false, true, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(BodyAvatar::OutlineName.Matches(c.name), c.outline) << c.name;
-        EXPECT_EQ(BodyAvatar::FillName.Matches(c.name), c.fill) << c.name;
+        EXPECT_EQ(Slot::OutlineName.Matches(c.name), c.outline) << c.name;
+        EXPECT_EQ(Slot::FillName.Matches(c.name), c.fill) << c.name;
         EXPECT_EQ(Slot::ParseIndex(c.name), c.index) << c.name;
     }
 }
@@ -43,26 +43,26 @@ TEST_F(BodyAvatarLayers, TableFromChildren) {
     MakeAvatar();
     EXPECT_TRUE(log.Has(LogLevel::Warning, "[BodyAvatar] 重复图层名 'LH'"));
     std::vector<std::string> codes;
-    for (const auto& [code, slot] : avatar_->slots)
+    for (const auto& [code, slot] : avatar_->Layers())
         codes.push_back(code);
     EXPECT_EQ(codes, (std::vector<std::string>{"LH", "YF", "DS", "XZ"}));
-    EXPECT_EQ(avatar_->slots.Find("LH")->Outlines.size(), 0u);
+    EXPECT_EQ(avatar_->FindLayer("LH")->Outlines().size(), 0u);
 
-    const Slot* yf = avatar_->slots.Find("YF");
-    ASSERT_EQ(yf->Fills.size(), 2u);
-    EXPECT_EQ(yf->Fills[0]->GetObject().Name(), "s1");
-    EXPECT_EQ(yf->Fills[1]->GetObject().Name(), "S2");
-    ASSERT_EQ(yf->Outlines.size(), 1u);
-    EXPECT_EQ(yf->Outlines[0]->GetObject().Name(), "B");
-    EXPECT_FALSE(yf->Fills[0]->Enabled()); // no sprite: hidden
-    EXPECT_FALSE(yf->PreferLegacy);
+    const Slot* yf = avatar_->FindLayer("YF");
+    ASSERT_EQ(yf->Fills().size(), 2u);
+    EXPECT_EQ(yf->Fills()[0]->GetObject().Name(), "s1");
+    EXPECT_EQ(yf->Fills()[1]->GetObject().Name(), "S2");
+    ASSERT_EQ(yf->Outlines().size(), 1u);
+    EXPECT_EQ(yf->Outlines()[0]->GetObject().Name(), "B");
+    EXPECT_FALSE(yf->Fills()[0]->Enabled()); // no sprite: hidden
+    EXPECT_FALSE(yf->PrefersLegacy());
 
-    const Slot* ds = avatar_->slots.Find("DS");
-    EXPECT_TRUE(ds->PreferLegacy);
-    EXPECT_EQ(ds->PrimaryFill(), ds->Legacy.Get());
-    const Slot* xz = avatar_->slots.Find("XZ");
-    EXPECT_FALSE(xz->PreferLegacy);
-    EXPECT_FALSE(xz->Legacy->Enabled());
+    const Slot* ds = avatar_->FindLayer("DS");
+    EXPECT_TRUE(ds->PrefersLegacy());
+    EXPECT_EQ(ds->PrimaryFill(), ds->Legacy());
+    const Slot* xz = avatar_->FindLayer("XZ");
+    EXPECT_FALSE(xz->PrefersLegacy());
+    EXPECT_FALSE(xz->Legacy()->Enabled());
     EXPECT_TRUE(avatarObject_->GetComponent<Velmora::Avatar::BodyAvatarWearPop>());
 }
 
@@ -111,17 +111,17 @@ TEST_F(BodyAvatarLayers, GappedPartNamesGiveEachFillItsOwnPart) {
     MakeAvatar();
     ClothingItem three = Item("YF", "YF_3", 3, 2);
     ASSERT_TRUE(avatar_->Equip(&three));
-    const BodyAvatar::LayerSlot& slot = *avatar_->slots.Find("YF");
-    ASSERT_EQ(slot.Fills.size(), 3u);
-    ASSERT_EQ(slot.Outlines.size(), 2u);
+    const Velmora::Avatar::LayerSlot& slot = *avatar_->FindLayer("YF");
+    ASSERT_EQ(slot.Fills().size(), 3u);
+    ASSERT_EQ(slot.Outlines().size(), 2u);
     const std::vector<Handle<Sprite>> fills = three.CollectFillSprites(),
                                       outlines = three.CollectOutlineSprites();
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(slot.Fills[i]->sprite, fills[i]) << i;
-        EXPECT_TRUE(slot.Fills[i]->Enabled()) << i;
+        EXPECT_EQ(slot.Fills()[i]->sprite, fills[i]) << i;
+        EXPECT_TRUE(slot.Fills()[i]->Enabled()) << i;
     }
     for (std::size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(slot.Outlines[i]->sprite, outlines[i]) << i;
+        EXPECT_EQ(slot.Outlines()[i]->sprite, outlines[i]) << i;
     EXPECT_EQ(ChildNames(avatarObject_->FindChild("YF")),
               (std::vector<std::string>{"S1", "S3", "S4", "B2", "B3"}));
 }

@@ -26,8 +26,8 @@ class BodyAvatarWearing : public AvatarFixture {
         return ids;
     }
     bool Noted() {
-        bool n = ImportedSave::outfitDirty;
-        ImportedSave::outfitDirty = false;
+        bool n = ImportedSave::Run().outfitDirty;
+        ImportedSave::Run().outfitDirty = false;
         return n;
     }
     std::vector<std::string> events_;
@@ -51,16 +51,16 @@ TEST_F(BodyAvatarWearing, AccessoryLayerHoldsTwoWithABackSlot) {
         EXPECT_TRUE(avatar_->Equip(s.wear));
         EXPECT_EQ(Worn("WB"), s.worn);
         EXPECT_EQ(Part("WB/S1")->sprite, s.wear->sprite); // the newest in front
-        const BodyAvatar::LayerSlot* back = avatar_->backSlots.Find("WB");
+        const Velmora::Avatar::LayerSlot* back = avatar_->FindBackLayer("WB");
         ASSERT_EQ(back != nullptr, s.back != nullptr);
         if (!back) continue;
-        Object* backObject = back->Root.Get();
+        Object* backObject = back->Root();
         EXPECT_EQ(backObject->Name(), "WB_back");
-        EXPECT_EQ(back->Fills[0]->sprite, s.back->sprite);
+        EXPECT_EQ(back->Fills()[0]->sprite, s.back->sprite);
         EXPECT_EQ(backObject->SiblingIndex() + 1, front->SiblingIndex()); // directly beneath the front
     }
-    EXPECT_TRUE(events_.empty());         // the repeat raised nothing
-    EXPECT_EQ(avatar_->slots.Size(), 6u); // a back slot is never a layer
+    EXPECT_TRUE(events_.empty());            // the repeat raised nothing
+    EXPECT_EQ(avatar_->Layers().Size(), 6u); // a back slot is never a layer
 
     // Taking off the front brings the older one forward with its colour.
     avatar_->SetWornPieceColor("WB", 0, Color(0.2f, 0.4f, 0.6f), 0);
@@ -68,7 +68,7 @@ TEST_F(BodyAvatarWearing, AccessoryLayerHoldsTwoWithABackSlot) {
     EXPECT_EQ(Worn("WB"), std::vector<std::string>{"WB_2"});
     EXPECT_EQ(Part("WB/S1")->sprite, b.sprite);
     ExpectColorNear(Part("WB/S1")->color, Color(0.2f, 0.4f, 0.6f));
-    EXPECT_EQ(avatar_->backSlots.Find("WB"), nullptr);
+    EXPECT_EQ(avatar_->FindBackLayer("WB"), nullptr);
     EXPECT_EQ(events_.back(), "<off>");
 
     // Taking off the older one leaves the front alone.
@@ -76,7 +76,7 @@ TEST_F(BodyAvatarWearing, AccessoryLayerHoldsTwoWithABackSlot) {
     avatar_->RemoveOne(&b);
     EXPECT_EQ(Worn("WB"), std::vector<std::string>{"WB_3"});
     EXPECT_EQ(Part("WB/S1")->sprite, c.sprite);
-    EXPECT_EQ(avatar_->backSlots.Find("WB"), nullptr);
+    EXPECT_EQ(avatar_->FindBackLayer("WB"), nullptr);
     avatar_->RemoveOne(&c);
     EXPECT_TRUE(Worn("WB").empty());
     EXPECT_FALSE(Part("WB/S1")->Enabled());
@@ -113,7 +113,7 @@ TEST_F(BodyAvatarWearing, OverflowLayerComesAndGoes) {
     avatar_->Equip(&b);
     avatar_->RememberChosenColor("WB_1", Color(0.5f, 0, 0), 0);
     avatar_->StripAllClothes();
-    EXPECT_EQ(avatar_->slots.Find("QJ"), nullptr);
+    EXPECT_EQ(avatar_->FindLayer("QJ"), nullptr);
     EXPECT_TRUE(qj->IsDestroyPending());
     EXPECT_FALSE(qj->ActiveSelf());
     for (Object* c : avatarObject_->Children()) {
@@ -154,18 +154,18 @@ TEST_F(BodyAvatarWearing, ClearClothesKeepsAKeptPairWhole) {
     avatar_->Equip(&a);
     avatar_->Equip(&b);
     avatar_->ClearClothes();
-    const BodyAvatar::LayerSlot* back = avatar_->backSlots.Find("WB");
+    const Velmora::Avatar::LayerSlot* back = avatar_->FindBackLayer("WB");
     ASSERT_NE(back, nullptr);
-    EXPECT_FALSE(back->Root->IsDestroyPending());
-    EXPECT_EQ(back->Fills[0]->sprite, a.sprite);
-    EXPECT_TRUE(back->Fills[0]->Enabled());
+    EXPECT_FALSE(back->Root()->IsDestroyPending());
+    EXPECT_EQ(back->Fills()[0]->sprite, a.sprite);
+    EXPECT_TRUE(back->Fills()[0]->Enabled());
     EXPECT_EQ(Part("WB/S1")->sprite, b.sprite);
     EXPECT_TRUE(Worn("WB").empty());
 
     ASSERT_TRUE(avatar_->Equip(&c));
     EXPECT_EQ(Worn("WB"), std::vector<std::string>{"WB_3"});
     EXPECT_EQ(Part("WB/S1")->sprite, c.sprite);
-    EXPECT_EQ(avatar_->backSlots.Find("WB"), nullptr);
+    EXPECT_EQ(avatar_->FindBackLayer("WB"), nullptr);
     scene_.Step(0.016f);
     EXPECT_EQ(ChildNames(avatarObject_), (std::vector<std::string>{"RM", "YJ", "YJT", "LH", "YF", "WB"}));
 }
@@ -179,7 +179,7 @@ TEST_F(BodyAvatarWearing, CompanionLayers) {
     EquippedSlot record;
     ASSERT_TRUE(avatar_->TryGetWearOnLayer("YJT", record));
     EXPECT_EQ(record.itemId, "YJT_sync_YJ_1");
-    EXPECT_EQ(*avatar_->companionOwner.Find("YJT"), "YJ");
+    EXPECT_EQ(*avatar_->Worn().CompanionOwner("YJT"), "YJ");
     EXPECT_EQ(Part("YJT/S1")->sprite, eyes.companionSprite);
     ExpectColorNear(Part("YJT/S1")->color, eyes.presetColor);
     std::vector<std::string> fronts;
@@ -217,7 +217,7 @@ TEST_F(BodyAvatarWearing, ARemovedAccessoryTakesItsCompanion) {
         ASSERT_TRUE(avatar_->TryGetWearOnLayer("YJT", record));
         avatar_->RemoveOne(removeFront ? &linked : &plain);
         EXPECT_EQ(avatar_->TryGetWearOnLayer("YJT", record), !removeFront);
-        EXPECT_EQ(avatar_->companionOwner.Find("YJT") != nullptr, !removeFront);
+        EXPECT_EQ(avatar_->Worn().CompanionOwner("YJT") != nullptr, !removeFront);
         EXPECT_EQ(Part("YJT/S1")->Enabled(), !removeFront);
         std::vector<std::string> fronts;
         avatar_->CollectWornFrontLayers(&fronts);
@@ -236,16 +236,15 @@ TEST_F(BodyAvatarWearing, BangsPatch) {
                  {"LH_P2", false}, {"LH_k", false}, {"XLH_1", false}};
     for (const Case& c : cases) {
         ClothingItem bangs = Item("LH", c.id);
-        EXPECT_EQ(avatar_->IsTemplateBangs(&bangs), c.patched) << c.id;
+        EXPECT_EQ(Velmora::Avatar::Wearing::IsTemplateBangs(&bangs), c.patched) << c.id;
         ASSERT_TRUE(avatar_->Equip(&bangs));
         Image* s2 = Part("LH/S2");
         EXPECT_EQ(s2 && s2->Enabled() && s2->sprite == avatar_->lhS2, c.patched) << c.id;
     }
     ClothingItem withPatch = Item("LH", "LH_9");
     withPatch.extraFillSprites = {avatar_->lhS2};
-    std::vector<Handle<Sprite>> fills = withPatch.CollectFillSprites();
-    avatar_->AppendLhPatch(fills);
-    EXPECT_EQ(fills.size(), 2u); // never twice
+    ASSERT_TRUE(avatar_->Equip(&withPatch));
+    EXPECT_EQ(avatar_->FindLayer("LH")->Fills().size(), 2u); // never twice
 }
 
 TEST_F(BodyAvatarWearing, BatchesEventsAndNotes) {
@@ -287,10 +286,10 @@ TEST_F(BodyAvatarWearing, BatchesEventsAndNotes) {
         EXPECT_EQ(Noted(), s.noted) << s.what;
     }
     EXPECT_FALSE(avatar_->IsOutfitBatching());
-    ImportedSave::suppress = true;
+    ImportedSave::Run().suppress = true;
     avatar_->Equip(&top);
     EXPECT_FALSE(Noted());
-    ImportedSave::suppress = false;
+    ImportedSave::Run().suppress = false;
 }
 
 TEST_F(BodyAvatarWearing, EquipColours) {
@@ -307,12 +306,12 @@ TEST_F(BodyAvatarWearing, EquipColours) {
     avatar_->BeginOutfitBatch(true); // plain colours: preset, no lift, curve off
     ASSERT_TRUE(avatar_->Equip(&top));
     ExpectColorNear(Part("YF/S1")->color, top.presetColor);
-    EXPECT_EQ(avatar_->slots.Find("YF")->lastFillMode, 0);
+    EXPECT_EQ(avatar_->FindLayer("YF")->LastPaint()->setting.mode, Velmora::Tinting::TintMode::Hue);
     EXPECT_EQ(avatar_->LiftForEquip(&top), 0);
     avatar_->EndOutfitBatch();
     ASSERT_TRUE(avatar_->Equip(&top));
     ExpectColorNear(Part("YF/S1")->color, Color(0.7f, 0.1f, 0.1f));
-    EXPECT_EQ(avatar_->slots.Find("YF")->lastFillMode, 1);
+    EXPECT_EQ(avatar_->FindLayer("YF")->LastPaint()->setting.mode, Velmora::Tinting::TintMode::Curve);
 }
 
 TEST_F(BodyAvatarWearing, WearPopScalesTheWornLayer) {

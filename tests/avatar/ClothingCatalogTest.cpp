@@ -173,7 +173,7 @@ class CatalogAssetTest : public ::testing::Test {
         old_ = Resources::Root();
         Resources::SetRoot(assets_.Path());
         std::vector<Color32> px(4, {200, 200, 200, 255});
-        std::vector<std::uint8_t> png = Png::Encode(px, 2, 2);
+        std::vector<std::uint8_t> png = Png::Encode(px, 2, 2).Value();
         Put("T/pic.png", std::string(png.begin(), png.end()));
     }
     void TearDown() override {

@@ -2,6 +2,7 @@
 #include "avatar/ClothingCatalog.h"
 #include "platform/core/Log.h"
 #include "tests/avatar/AvatarFixture.h"
+#include "tests/support/MainSceneSandbox.h"
 
 namespace AvatarTest {
 namespace {
@@ -9,10 +10,6 @@ namespace {
 using Velmora::Data::ClothingCatalog;
 
 TEST(MainSceneAvatar, BothTemplatesWearEveryCatalogItem) {
-    TempFolder data;
-    Folders::SetData(data.Path());
-    Settings::Reload();
-    Velmora::Tinting::TintStyle::Forget();
     const std::vector<std::string> drawingOrder{"BS", "WB", "HFBZ", "HFBZZS", "HF", "SF",  "TSH", "RM",
                                                 "WS", "Z",  "YJ",   "YJT",    "MS", "WZ",  "XZ",  "KZ",
                                                 "YF", "YS", "DS",   "WT",     "ED", "CF",  "BF",  "BZ",
@@ -24,16 +21,16 @@ TEST(MainSceneAvatar, BothTemplatesWearEveryCatalogItem) {
                      {"Canvas/Orvane", "Velmora/Catalogs/Orvane"}};
     for (const Template& t : templates) {
         LogCapture log;
-        Scene scene;
-        SceneLoadResult r = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
-        ASSERT_TRUE(r.ok) << r.error;
+        Velmora::Testing::MainSceneSandbox main;
+        ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
+        Scene& scene = main.scene;
         Object* panel = scene.FindPath(t.panel);
         ASSERT_TRUE(panel) << t.panel;
         panel->SetActive(true); // the second template's panel starts hidden
         BodyAvatar* avatar = panel->FindChild("Avatar")->GetComponent<BodyAvatar>();
         ASSERT_TRUE(avatar);
         std::vector<std::string> codes;
-        for (const auto& [code, slot] : avatar->slots)
+        for (const auto& [code, slot] : avatar->Layers())
             codes.push_back(code);
         EXPECT_EQ(codes, drawingOrder) << t.panel;
         EXPECT_TRUE(avatar->lhS2);
@@ -46,11 +43,7 @@ TEST(MainSceneAvatar, BothTemplatesWearEveryCatalogItem) {
         for (const char* tag : {"角", "纹身"})
             EXPECT_FALSE(catalog->GetItemsForTag(tag).empty()) << t.catalog << " " << tag;
         EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << (log.Entries().empty() ? "" : log.Entries()[0].text);
-        scene.Shutdown();
     }
-    Velmora::Tinting::TintStyle::Forget();
-    Settings::Reload();
-    Folders::Reset();
 }
 
 } // namespace

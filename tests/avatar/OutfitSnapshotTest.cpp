@@ -44,8 +44,8 @@ class OutfitSnapshots : public AvatarFixture {
         return nullptr;
     }
     Color BackColor(const std::string& layer) {
-        const BodyAvatar::LayerSlot* back = avatar_->backSlots.Find(layer);
-        return back && !back->Fills.empty() ? back->Fills[0]->color : Color{-1, -1, -1, -1};
+        const Velmora::Avatar::LayerSlot* back = avatar_->FindBackLayer(layer);
+        return back && !back->Fills().empty() ? back->Fills()[0]->color : Color{-1, -1, -1, -1};
     }
 
     ClothingCatalog catalog_;
@@ -139,26 +139,27 @@ TEST_F(OutfitSnapshots, ImportedItemsComeBeforeTheCatalogs) {
 TEST(OutfitSnapshotJson, MissingKeysKeepDefaultsAndTheBackColourIsOptional) {
     using Velmora::Platform::JsonRecord;
     auto read = JsonRecord::Read<OutfitSnapshot>(
-        R"({"characterId":"A","slots":[{"layerName":"WB","itemId":"WB_1"}],"layerColors":[{"layerName":"WB","r":0.5}]})");
-    ASSERT_TRUE(read.value);
-    const LayerColorEntry& e = read.value->layerColors.at(0);
+        R"({"characterId":"A","slots":[{"layerName":"WB","itemId":"WB_1"}],"layerColors":[{"layerName":"WB","r":0.5}]})")
+                    .Value();
+    ASSERT_TRUE(read.record);
+    const LayerColorEntry& e = read.record->layerColors.at(0);
     EXPECT_EQ(e.r, 0.5f);
     EXPECT_EQ(e.g, 1);
     EXPECT_EQ(e.hasEnd, 0);
     EXPECT_EQ(e.EndColor(), Color(1, 1, 1, 1));
     EXPECT_EQ(e.hasBack, 0);
 
-    std::string plain = JsonRecord::Write(*read.value);
+    std::string plain = JsonRecord::Write(*read.record);
     EXPECT_EQ(plain.find("hasBack"), std::string::npos);
-    OutfitSnapshot withBack = *read.value;
+    OutfitSnapshot withBack = *read.record;
     withBack.layerColors[0].hasBack = 1;
     withBack.layerColors[0].br = 0.25f;
     std::string text = JsonRecord::Write(withBack);
-    auto again = JsonRecord::Read<OutfitSnapshot>(text);
-    ASSERT_TRUE(again.value);
-    EXPECT_EQ(again.value->layerColors[0].hasBack, 1);
-    EXPECT_EQ(again.value->layerColors[0].br, 0.25f);
-    EXPECT_EQ(JsonRecord::Write(*again.value), text);
+    auto again = JsonRecord::Read<OutfitSnapshot>(text).Value();
+    ASSERT_TRUE(again.record);
+    EXPECT_EQ(again.record->layerColors[0].hasBack, 1);
+    EXPECT_EQ(again.record->layerColors[0].br, 0.25f);
+    EXPECT_EQ(JsonRecord::Write(*again.record), text);
 }
 
 } // namespace

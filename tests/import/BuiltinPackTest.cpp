@@ -15,9 +15,11 @@ using Velmora::Avatar::BodyAvatar;
 Manifest ShippedManifest() {
     auto text = Resources::LoadText("Velmora/Builtin3071/manifest");
     EXPECT_TRUE(text);
-    auto read = JsonRecord::Read<Manifest>(text ? *text : "");
-    EXPECT_TRUE(read.problems.empty());
-    return read.value.value_or(Manifest{});
+    auto read = JsonRecord::Read<Manifest>(text.ValueOr(""));
+    EXPECT_TRUE(read);
+    if (!read) return {};
+    EXPECT_TRUE(read.Value().problems.empty());
+    return read.Value().record.value_or(Manifest{});
 }
 
 TEST(BuiltinPack, EveryRecordNamesPicturesThatDecodeInsideTheCanvas) {
@@ -38,8 +40,8 @@ TEST(BuiltinPack, EveryRecordNamesPicturesThatDecodeInsideTheCanvas) {
             auto picture = Png::Decode(*bytes);
             ASSERT_TRUE(picture) << p->file;
             EXPECT_EQ(p->framed, 1) << p->file;
-            EXPECT_EQ(picture->width, static_cast<int>(p->w)) << p->file;
-            EXPECT_EQ(picture->height, static_cast<int>(p->h)) << p->file;
+            EXPECT_EQ(picture.Value().width, static_cast<int>(p->w)) << p->file;
+            EXPECT_EQ(picture.Value().height, static_cast<int>(p->h)) << p->file;
             EXPECT_LE(std::abs(p->ax) + p->w / 2, 444.0f) << p->file;
             EXPECT_LE(std::abs(p->ay) + p->h / 2, 444.0f) << p->file;
         }
@@ -48,7 +50,7 @@ TEST(BuiltinPack, EveryRecordNamesPicturesThatDecodeInsideTheCanvas) {
 
 TEST(BuiltinPack, ANewPlayerFindsItAtLaunchWithNoPictureLoaded) {
     Velmora::Testing::MainSceneSandbox main;
-    ASSERT_TRUE(main.loaded.ok) << main.loaded.error;
+    ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
     Manifest m = ShippedManifest();
     ImportedWardrobe* registry = ImportedWardrobe::Instance();
     ASSERT_TRUE(registry);
@@ -64,7 +66,7 @@ TEST(BuiltinPack, ANewPlayerFindsItAtLaunchWithNoPictureLoaded) {
 TEST(BuiltinPack, TheDollWearsIt) {
     VELMORA_REQUIRE_GPU();
     Velmora::Testing::MainSceneSandbox main;
-    ASSERT_TRUE(main.loaded.ok) << main.loaded.error;
+    ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
     Object* o = main.scene.FindPath("Canvas/BodyPanel/Avatar");
     ASSERT_TRUE(o);
     auto* avatar = o->GetComponent<BodyAvatar>();
@@ -77,8 +79,7 @@ TEST(BuiltinPack, TheDollWearsIt) {
         EXPECT_TRUE(avatar->Equip(item)) << id;
         EXPECT_TRUE(item->sprite.Get() && item->outlineSprite.Get()) << id;
     }
-    for (int i = 0; i < 30; ++i)
-        main.scene.Step(1.0f / 60);
+    main.Run(30);
     auto shot = Velmora::Testing::CaptureScene(main.scene, "builtin-pack", 540, 960);
     EXPECT_TRUE(shot);
 }

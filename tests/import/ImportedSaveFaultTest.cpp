@@ -55,8 +55,8 @@ TEST_F(StoreFaults, AKillDuringAManifestWriteNeverLeavesATornManifest) {
         auto text = Files::ReadText(Store() / ImportedSave::ManifestName);
         ASSERT_TRUE(text);
         ++checked;
-        auto read = JsonRecord::Read<Manifest>(*text);
-        if (!read.value || read.value->items.size() != 400) ++torn;
+        auto read = JsonRecord::Read<Manifest>(text.Value());
+        if (!read || !read.Value().record || read.Value().record->items.size() != 400) ++torn;
     }
     EXPECT_EQ(checked, 25);
     EXPECT_EQ(torn, 0);
@@ -91,7 +91,7 @@ TEST_F(StoreFaults, ADamagedManifestKeepsEveryPlayerPictureOnDisk) {
 
     // A later run still sweeps nothing while the damaged manifest lies beside the pictures.
     Restart();
-    EXPECT_FALSE(ImportedSave::sweepBlocked);
+    EXPECT_FALSE(ImportedSave::Run().sweepBlocked);
     ASSERT_TRUE(ImportedSave::RewriteManifest());
     EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png", "p2.png", "p3.png"}));
 
@@ -185,7 +185,7 @@ TEST_F(StoreFaults, AMissingOrBadSnapshotLeavesTheStoreAsItWas) {
         EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p0", "YF_p1"})) << slot;
         EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png"})) << slot;
         EXPECT_TRUE(ReadManifest()) << slot;
-        EXPECT_FALSE(ImportedSave::suppress);
+        EXPECT_FALSE(ImportedSave::Run().suppress);
     }
     EXPECT_EQ(Files::ListFolders(data_.Path()), (std::vector<std::string>{"VelmoraImports", "VelmoraMaletas"}));
 }

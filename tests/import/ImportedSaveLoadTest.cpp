@@ -34,9 +34,9 @@ TEST_F(StoreLoad, AManifestRoundTripsThroughLoadAndRewrite) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->presetColor, Color(0.25f, 1, 1, 1));
     EXPECT_FALSE(item->sprite.Get()); // pictures load on demand
-    ASSERT_TRUE(ImportedSave::pendingOutfit);
-    EXPECT_EQ(ImportedSave::pendingOutfit->outfit.slots, m.outfit.slots);
-    EXPECT_EQ(ImportedSave::fileSerial, 5);
+    ASSERT_TRUE(ImportedSave::Run().pendingOutfit);
+    EXPECT_EQ(ImportedSave::Run().pendingOutfit->outfit.slots, m.outfit.slots);
+    EXPECT_EQ(ImportedSave::Run().fileSerial, 5);
 
     ASSERT_TRUE(ImportedSave::RewriteManifest());
     auto back = ReadManifest();
@@ -54,7 +54,7 @@ TEST_F(StoreLoad, AManifestRoundTripsThroughLoadAndRewrite) {
 TEST_F(StoreLoad, LayersComeFromTheIdWhenTheCatalogKnowsItsPrefix) {
     ClothingCatalog catalog;
     catalog.tags = {{"衣服", "", {"YF"}}, {"帽子", "", {"TSQ"}}};
-    ImportedSave::ActiveCatalogSource = [&] { return &catalog; };
+    ImportedSave::Run().ActiveCatalogSource = [&] { return &catalog; };
     Manifest m;
     m.items = {Record("KZ", "YF_p1", "p0.png"), Record("帽子", "hat", "p1.png"), Record("帽子", "_x", "p2.png")};
     m.items[0].tintCompanionLayer = "衣服";
@@ -73,8 +73,8 @@ TEST_F(StoreLoad, DeletedIdsStayDeletedAcrossARestart) {
     ASSERT_TRUE(Files::WriteText(data_.Path() / ImportedSave::DeletedName, "  YF_p2 \n\n\r\nKZ_1\n"));
     ImportedSave::EnsureLoaded();
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p1"}));
-    EXPECT_FALSE(ImportedSave::book.Contains("YF_p2"));
-    EXPECT_EQ(ImportedSave::fileSerial, 1); // the deleted record's p9 does not count
+    EXPECT_FALSE(ImportedSave::Run().book.Contains("YF_p2"));
+    EXPECT_EQ(ImportedSave::Run().fileSerial, 1); // the deleted record's p9 does not count
     EXPECT_TRUE(ImportedSave::IsDeleted("KZ_1"));
 
     ImportedSave::DeleteOne(ImportedWardrobe::Find("", "YF_p1"));
@@ -95,7 +95,7 @@ TEST_F(StoreLoad, PicturesTakenAfterLoadArePastEveryStoredSerial) {
                Record("YF", "YF_p3", "p99999999999999999999.png")};
     WriteManifest(m);
     ImportedSave::EnsureLoaded();
-    EXPECT_EQ(ImportedSave::fileSerial, 10);
+    EXPECT_EQ(ImportedSave::Run().fileSerial, 10);
 
     Handle<Sprite> cut = CutSprite();
     Velmora::Import::ImportedSpriteFrames::Remember(cut, {5, -6}, {40, 30});
@@ -108,7 +108,7 @@ TEST_F(StoreLoad, PicturesTakenAfterLoadArePastEveryStoredSerial) {
     EXPECT_EQ(picture->Data.h, 30);
     EXPECT_FALSE(cut.Get());
     EXPECT_FALSE(cutTexture.Get());
-    EXPECT_TRUE(Png::Decode(*Files::ReadBytes(Store() / "p10.png")));
+    EXPECT_TRUE(Png::Decode(Files::ReadBytes(Store() / "p10.png").Value()));
 
     // A failed write still uses up its number.
     std::filesystem::rename(Store(), data_.Path() / "moved");
@@ -131,13 +131,13 @@ TEST_F(StoreLoad, AttachMakesTheRecordAndEmptiesTheItem) {
     item.sprite = CutSprite();
     ImportedSave::Attach(&item, fill, outline, &extras, nullptr, nullptr);
     EXPECT_FALSE(item.sprite.Get());
-    const auto* r = ImportedSave::book.Find("YJ_p1");
+    const auto* r = ImportedSave::Run().book.Find("YJ_p1");
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)->sprite.file, "p0.png");
     EXPECT_EQ((*r)->outlineSprite.file, "p1.png");
     ASSERT_EQ((*r)->extraFillSprites.size(), 1u);
     EXPECT_EQ((*r)->cr, 0.5f);
-    EXPECT_TRUE(ImportedSave::handedOut.empty());
+    EXPECT_TRUE(ImportedSave::Run().handedOut.empty());
 
     item.companionSprite = CutSprite();
     ImportedSave::AttachCompanion(&item, ImportedSave::Take(CutSprite()));
@@ -150,11 +150,11 @@ TEST_F(StoreLoad, ThePendingOutfitIsPutOnOnce) {
     m.hasOutfit = true;
     WriteManifest(m); // no items, an outfit alone
     ImportedSave::EnsureLoaded();
-    ASSERT_TRUE(ImportedSave::pendingOutfit);
+    ASSERT_TRUE(ImportedSave::Run().pendingOutfit);
     Object* o = scene_.CreateObject("Avatar");
     auto* avatar = o->AddComponent<Velmora::Avatar::BodyAvatar>();
     EXPECT_TRUE(ImportedSave::TryApplyOutfit(avatar, nullptr));
-    EXPECT_FALSE(ImportedSave::suppress);
+    EXPECT_FALSE(ImportedSave::Run().suppress);
     EXPECT_FALSE(ImportedSave::TryApplyOutfit(avatar, nullptr));
     EXPECT_FALSE(ImportedSave::TryApplyOutfit(nullptr, nullptr));
 }
@@ -173,11 +173,11 @@ TEST_F(StoreLoad, TheBuiltinPackIsSeededUnlessHidden) {
     for (const Case& c : cases) {
         Settings::DeleteAll();
         if (c.hidden >= 0) Settings::SetInt(ImportedSave::BuiltinHiddenKey, c.hidden);
-        Settings::Save();
+        ASSERT_TRUE(Settings::Save().Ok());
         Restart();
         EXPECT_EQ(RegisteredIds(), c.ids) << c.hidden;
     }
-    EXPECT_EQ((*ImportedSave::book.Find("YF_b1"))->sprite.file, "p0.png");
+    EXPECT_EQ((*ImportedSave::Run().book.Find("YF_b1"))->sprite.file, "p0.png");
     ImportedSave::RestoreBuiltin();
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_b1", "TSQ_b1"}));
     EXPECT_FALSE(Settings::HasKey(ImportedSave::BuiltinHiddenKey));
@@ -219,7 +219,7 @@ TEST_F(StoreLoad, BadManifestsAreSetAsideOrSkippedPartByPart) {
         Restart();
         EXPECT_EQ(RegisteredIds(), c.ids) << c.name;
         EXPECT_EQ(Files::Exists(Store() / ImportedSave::ManifestName), !c.setAside) << c.name;
-        EXPECT_EQ(ImportedSave::sweepBlocked, c.setAside || c.partial) << c.name;
+        EXPECT_EQ(ImportedSave::Run().sweepBlocked, c.setAside || c.partial) << c.name;
         std::size_t asides = 0;
         for (const std::string& f : Files::ListFiles(Store()))
             asides += f.rfind("manifest.json.damaged-", 0) == 0;

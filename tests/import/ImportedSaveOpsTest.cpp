@@ -31,7 +31,7 @@ TEST_F(StoreOps, DeletingACatalogItemChangesOnlyTheListAndTheManifest) {
     EXPECT_TRUE(ImportedSave::IsDeleted("YF_3"));
     EXPECT_EQ(StoreFiles(), (std::vector<std::string>{"manifest.json", "p0.png", "p1.png", "p2.png"}));
     EXPECT_EQ(ReadManifest()->items.size(), 3u); // the built-in item is written too
-    EXPECT_EQ(*Files::ReadText(data_.Path() / ImportedSave::DeletedName), "YF_3\n");
+    EXPECT_EQ(Files::ReadText(data_.Path() / ImportedSave::DeletedName).Value(), "YF_3\n");
 }
 
 TEST_F(StoreOps, DeletingAnImportedItemTakesItsPicturesAndOutlivesAnErase) {
@@ -56,7 +56,7 @@ TEST_F(StoreOps, EraseAlsoRemovesOutfitSavesAndRestoreBringsBackTheUndeletedPack
     ImportedSave::Erase();
     EXPECT_FALSE(Files::Exists(data_.Path() / "VelmoraSaves"));
     EXPECT_EQ(Settings::GetInt(ImportedSave::BuiltinHiddenKey), 1);
-    EXPECT_FALSE(ImportedSave::suppress);
+    EXPECT_FALSE(ImportedSave::Run().suppress);
     ImportedSave::UseBuiltin();
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"TSQ_b1"}));
     EXPECT_FALSE(Files::Exists(Store() / ImportedSave::ManifestName)); // kept: none until the next write
@@ -116,8 +116,8 @@ TEST_F(StoreOps, SnapshotsHoldThePlayersItemsAndComeBack) {
     EXPECT_FALSE(ImportedSave::IsDeleted("YF_p1"));
     EXPECT_FALSE(Files::Exists(Store() / "PREVIEW.png"));
     EXPECT_EQ(Settings::GetInt(ImportedSave::BuiltinHiddenKey), 1);
-    EXPECT_EQ(ImportedSave::fileSerial, 3);
-    EXPECT_FALSE(ImportedSave::pendingOutfit);
+    EXPECT_EQ(ImportedSave::Run().fileSerial, 3);
+    EXPECT_FALSE(ImportedSave::Run().pendingOutfit);
 }
 
 TEST_F(StoreOps, ASnapshotOfBuiltinItemsAloneIsNotWritten) {
@@ -134,7 +134,7 @@ TEST_F(StoreOps, PublishingTurnsTheStoreIntoABuiltinPack) {
     EXPECT_EQ(ImportedSave::PublishBuiltin(out), 3);
     EXPECT_EQ(Files::ListFiles(out), (std::vector<std::string>{"builtin-p0.bytes", "builtin-p1.bytes",
                                                                 "builtin-p2.bytes", "manifest.json"}));
-    auto m = JsonRecord::Read<Manifest>(*Files::ReadText(out / "manifest.json")).value;
+    auto m = JsonRecord::Read<Manifest>(Files::ReadText(out / "manifest.json").Value()).Value().record;
     EXPECT_EQ(m->items[0].sprite.file, "builtin-p0");
     EXPECT_EQ(m->items[0].outlineSprite.file, "builtin-p1");
     EXPECT_EQ(m->items[2].sprite.file, "builtin-hat");

@@ -9,7 +9,7 @@ class Pump : public StoreFixture {
   protected:
     void SetUp() override {
         StoreFixture::SetUp();
-        ImportedSave::ActiveAvatarSource = [this]() -> Velmora::Avatar::BodyAvatar* {
+        ImportedSave::Run().ActiveAvatarSource = [this]() -> Velmora::Avatar::BodyAvatar* {
             ++writes_;
             return nullptr;
         };
@@ -48,13 +48,13 @@ TEST_F(Pump, OutfitChangesAreWrittenOnce0_6sAfterTheFirst) {
     EXPECT_TRUE(ReadManifest()->hasOutfit);
     Until(2);
     EXPECT_EQ(writes_, 1);
-    EXPECT_FALSE(ImportedSave::pumping);
+    EXPECT_FALSE(ImportedSave::Run().pumping);
 }
 
 TEST_F(Pump, AFullWriteStartsAtOnceAndTakesAFramePerItem) {
     Loaded(3);
     ImportedSave::RequestFullWrite();
-    EXPECT_TRUE(ImportedSave::pumping);
+    EXPECT_TRUE(ImportedSave::Run().pumping);
     Frames(2);
     EXPECT_EQ(writes_, 0);
     Frames(1);
@@ -73,8 +73,8 @@ TEST_F(Pump, LosingFocusFlushesAWaitingWriteAtTheNextFrame) {
     Loaded(1);
     scene_.PostFocus(false); // nothing pending: nothing to flush
     Frames(1);
-    EXPECT_FALSE(ImportedSave::flush);
-    EXPECT_FALSE(ImportedSave::pumping);
+    EXPECT_FALSE(ImportedSave::Run().flush);
+    EXPECT_FALSE(ImportedSave::Run().pumping);
     scene_.PostFocus(true);
     ImportedSave::NoteOutfitChanged();
     Frames(2);
@@ -107,12 +107,12 @@ TEST_F(Pump, AWriteRequestedUnderSuppressIsDropped) {
     Loaded(1);
     ImportedSave::SetSuppress(true);
     ImportedSave::NoteOutfitChanged(); // not even noted
-    EXPECT_FALSE(ImportedSave::outfitDirty);
+    EXPECT_FALSE(ImportedSave::Run().outfitDirty);
     ImportedSave::RequestFullWrite(); // noted, and dropped when the write starts
     ImportedSave::SetSuppress(false);
     Frames(100);
     EXPECT_EQ(writes_, 0);
-    EXPECT_FALSE(ImportedSave::pumping);
+    EXPECT_FALSE(ImportedSave::Run().pumping);
 }
 
 TEST_F(Pump, ADeletionDuringAFullWriteWinsAndNothingMoreIsWritten) {
@@ -133,7 +133,7 @@ TEST_F(Pump, ADeletionDuringAFullWriteWinsAndNothingMoreIsWritten) {
 TEST_F(Pump, AResetStopsARunningWriteBeforeItsNextItem) {
     ImportedSave::EnsureLoaded();
     std::vector<std::string> prompts;
-    ImportedSave::NotifyStorage = [&](const std::string& p) { prompts.push_back(p); };
+    ImportedSave::Run().NotifyStorage = [&](const std::string& p) { prompts.push_back(p); };
     for (int i = 0; i < 3; ++i)
         ImportedWardrobe::Ensure()->AddOrReplace(Fresh("YF", "YF_n" + std::to_string(i)));
     ImportedSave::RequestFullWrite();
@@ -144,14 +144,14 @@ TEST_F(Pump, AResetStopsARunningWriteBeforeItsNextItem) {
     Frames(10);
     EXPECT_FALSE(Files::Exists(Store()));
     EXPECT_TRUE(prompts.empty());
-    EXPECT_FALSE(ImportedSave::book.Contains("YF_n1"));
+    EXPECT_FALSE(ImportedSave::Run().book.Contains("YF_n1"));
 }
 
 TEST_F(Pump, AFailedPictureShowsThePromptAndKeepsTheManifest) {
     Loaded(1);
-    std::string before = *Files::ReadText(Store() / ImportedSave::ManifestName);
+    std::string before = Files::ReadText(Store() / ImportedSave::ManifestName).Value();
     std::vector<std::string> prompts;
-    ImportedSave::NotifyStorage = [&](const std::string& p) { prompts.push_back(p); };
+    ImportedSave::Run().NotifyStorage = [&](const std::string& p) { prompts.push_back(p); };
     std::filesystem::create_directories(Store() / "YF_new_f.png"); // the picture cannot go there
     ImportedWardrobe::Ensure()->AddOrReplace(Fresh("YF", "YF_new"));
     LogCapture log;
@@ -159,8 +159,8 @@ TEST_F(Pump, AFailedPictureShowsThePromptAndKeepsTheManifest) {
     Frames(5);
     EXPECT_EQ(prompts, (std::vector<std::string>{"本地空间不够，关掉页面后要重新导入。"}));
     EXPECT_TRUE(log.Contains("[Velmora] 本地保存失败："));
-    EXPECT_EQ(*Files::ReadText(Store() / ImportedSave::ManifestName), before);
-    EXPECT_FALSE(ImportedSave::pumping);
+    EXPECT_EQ(Files::ReadText(Store() / ImportedSave::ManifestName).Value(), before);
+    EXPECT_FALSE(ImportedSave::Run().pumping);
 }
 
 TEST_F(Pump, ThePumpRestartsAfterItsObjectIsGone) {
@@ -168,7 +168,7 @@ TEST_F(Pump, ThePumpRestartsAfterItsObjectIsGone) {
     ImportedSave::NoteOutfitChanged();
     Frames(2);
     scene_.DestroyImmediate(&ImportedWardrobe::Instance()->GetObject());
-    EXPECT_FALSE(ImportedSave::pumping);
+    EXPECT_FALSE(ImportedSave::Run().pumping);
     ImportedWardrobe::Ensure()->AddOrReplace(Fresh("YF", "YF_p0"));
     ImportedSave::NoteOutfitChanged();
     Until(scene_.RealTime() + 0.7);

@@ -100,12 +100,12 @@ TEST_F(Registry, SpritesReleasedDuringAFrameLastUntilItsEnd) {
 
 TEST_F(Registry, NextSerialCountsLiveAndDeletedIds) {
     ImportedSave::LoadDeleted();
-    ImportedSave::deletedIds->insert("YF_p7");
-    ImportedSave::deletedIds->insert("YF_p2147483647"); // past int: no overflow
+    ImportedSave::Run().deletedIds->insert("YF_p7");
+    ImportedSave::Run().deletedIds->insert("YF_p2147483647"); // past int: no overflow
     for (const char* id : {"YF_p1", "YF_p3", "YF_pX", "YF_p", "YF_p99999999999999999999", "KZ_p50"})
         registry_->AddOrReplace(Fresh("YF", id));
     EXPECT_EQ(registry_->NextSerial("YF_p"), 2147483648LL);
-    ImportedSave::deletedIds->erase("YF_p2147483647");
+    ImportedSave::Run().deletedIds->erase("YF_p2147483647");
     EXPECT_EQ(registry_->NextSerial("YF_p"), 8);
     EXPECT_EQ(registry_->NextSerial("TSQ_p"), 1);
     EXPECT_EQ(registry_->NextSerial(""), 1);
@@ -136,8 +136,8 @@ TEST_F(Registry, MergesOverrideInPlaceAppendInOrderAndHideDeleted) {
     for (auto& i : {Fresh("YF", "YF_p2"), over, Fresh("KZ", "KZ_p1"), Fresh("YF", "YF_p1")})
         registry_->AddOrReplace(i);
     ImportedSave::LoadDeleted();
-    ImportedSave::deletedIds->insert("YF_3");
-    ImportedSave::deletedIds->insert("YF_p1");
+    ImportedSave::Run().deletedIds->insert("YF_3");
+    ImportedSave::Run().deletedIds->insert("YF_p1");
 
     auto tag = ImportedWardrobe::MergeTag(&catalog, "衣服");
     EXPECT_EQ(Ids(tag), (std::vector<std::string>{"YF_1", "YF_2", "YF_p2"}));

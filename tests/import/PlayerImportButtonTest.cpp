@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "import/PlayerImportButton.h"
+#include "platform/host/FileChooser.h"
 #include "platform/host/Host.h"
 #include "platform/host/PickActivity.h"
 #include "platform/ui/Button.h"
@@ -42,7 +45,7 @@ class ImportPad : public StoreFixture {
             {"name": "TopBar", "children": [{"name": "ButtonInput", "components": [{"type": "Button"}]}]},
             {"include": "Pieces/Pad.json"}]}]})",
                                  "test", options);
-        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_TRUE(r.Ok()) << r.Error();
         pad_ = scene_.Find("ButtonInput")->GetComponent<PlayerImportButton>();
         ASSERT_TRUE(pad_);
         Frames(1);
@@ -70,17 +73,38 @@ class ImportPad : public StoreFixture {
             if (id.find("_bi") == std::string::npos) out.push_back(id);
         return out;
     }
+    // The picture step with the category 背饰 (layer BS) chosen, the real catalog in use.
+    void ChooseBackPieces() {
+        if (!catalog_.Get()) {
+            catalog_ = ClothingCatalog::Load("Velmora/Catalogs/BodyPanel");
+            ImportedSave::Run().ActiveCatalogSource = [this] { return catalog_.Get(); };
+        }
+        pad_->OpenChoice();
+        Tap("SelectPad/InputCategory (2)");
+        Tap("PageRoot/其它饰品");
+        Tap("PageOther/背饰");
+    }
     std::string Label(const char* path) { return Page(path)->GetComponentInChildren<Velmora::Platform::Text>(Inactive::Include)->text; }
     bool Shown(const char* path) { return Page(path)->ActiveSelf(); }
+    // Frames while the pad is busy: pictures are written by background jobs, so the end is a
+    // matter of time as well as of frames.
+    void FramesWhileBusy() {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (pad_->Busy() && std::chrono::steady_clock::now() < until) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     // Runs an import to its end.
     void Pick(const std::string& path) {
         pad_->OnAndroidFilePicked(path);
-        for (int i = 0; i < 400 && pad_->Busy(); ++i) Frames(1);
+        FramesWhileBusy();
         ASSERT_FALSE(pad_->Busy());
     }
 
     TempFolder cache_;
     PlayerImportButton* pad_ = nullptr;
+    decltype(ClothingCatalog::Load("")) catalog_;
 };
 
 // A grouped file: two garments in 衣服 (fill below line) and a stray line in 裤子.
@@ -198,10 +222,10 @@ TEST_F(ImportPad, RepliesAndMessages) {
     pad_->OnAndroidFilePicked((cache_.Path() / "fake.png").string());
     EXPECT_EQ(pad_->PromptText(), "这张图读不了。");
 
-    PsdGroups::Mismatches.clear();
-    for (int i = 1; i <= 10; ++i) PsdGroups::Mismatches.push_back(std::to_string(i));
+    PsdGroups::Mismatches().clear();
+    for (int i = 1; i <= 10; ++i) PsdGroups::Mismatches().push_back(std::to_string(i));
     EXPECT_EQ(PlayerImportButton::MismatchText(), "以下图层未对齐：【1】、【2】、【3】、【4】、【5】、【6】、【7】、【8】、【9】、【10】");
-    PsdGroups::Mismatches.push_back("11");
+    PsdGroups::Mismatches().push_back("11");
     std::string eleven = PlayerImportButton::MismatchText();
     EXPECT_EQ(eleven.substr(eleven.size() - std::string("【10】...").size()), "【10】...");
 }
@@ -230,11 +254,11 @@ TEST_F(ImportPad, StoreChangedDuringImportDiscardsIt) {
     pad_->ClearWardrobe();
     pad_->OpenChoice();
     EXPECT_EQ(pad_->CurrentStep(), Step::Manual) << "refused while busy";
-    ++ImportedSave::epoch; // an item deleted from the wardrobe meanwhile
-    for (int i = 0; i < 100 && pad_->Busy(); ++i) Frames(1);
+    ++ImportedSave::Run().epoch; // an item deleted from the wardrobe meanwhile
+    FramesWhileBusy();
     EXPECT_EQ(pad_->PromptText(), PlayerImportButton::StoreChanged);
     EXPECT_TRUE(ImportedIds().empty());
-    EXPECT_FALSE(ImportedSave::book.Find("QJ_m1")) << "no record of the discarded items is left to be written";
+    EXPECT_FALSE(ImportedSave::Run().book.Find("QJ_m1")) << "no record of the discarded items is left to be written";
     EXPECT_TRUE(Files::ListFiles(Store()).empty()) << "nor their pictures";
 }
 
@@ -267,6 +291,30 @@ TEST_F(ImportPad, NothingBuiltIsNeverDone) {
     EXPECT_FALSE(pad_->Busy());
 }
 
+TEST_F(ImportPad, FailuresShowTheStoresMessageAndLogTheReason) {
+    // The store cannot write: a file stands where its folder should be.
+    std::filesystem::create_directories(Store().parent_path());
+    std::ofstream(Store()) << "in the way";
+    LogCapture log;
+    pad_->OpenChoice();
+    Tap("SelectPad/InputCategory (1)");
+    Tap("SelectPad/InputCategory");
+    Pick(GroupedFile(cache_, "grouped.psd"));
+    EXPECT_EQ(pad_->PromptText(), ImportedSave::StoragePrompt);
+    EXPECT_FALSE(pad_->Finished());
+    EXPECT_TRUE(ImportedIds().empty());
+    EXPECT_TRUE(log.Contains("[Velmora] 图层没能写入本地："));
+    EXPECT_TRUE(ImportedSave::Run().handedOut.empty()) << "names of pictures never written are not kept";
+
+    // A file the reader cannot open: the player reads why, the log also gets the system's reason.
+    pad_->OpenChoice();
+    Tap("SelectPad/InputCategory");
+    Pick(cache_.Path().string());
+    EXPECT_EQ(pad_->PromptText().rfind(PlayerImportButton::PsdUnreadable, 0), 0u);
+    EXPECT_TRUE(log.Contains("[Import] 读不了这个 PSD：")) << "the failure is logged";
+    EXPECT_TRUE(log.Contains("not a regular file: " + cache_.Path().string())) << "with its detail";
+}
+
 TEST_F(ImportPad, TemplateImportBringsBackADeletedId) {
     ImportedSave::EnsureLoaded();
     ImportedSave::RememberDeleted("HF_1");
@@ -286,12 +334,7 @@ TEST_F(ImportPad, PictureRouteFramesAndIds) {
         int w, h;
         bool framed;
     } cases[] = {{600, 600, true}, {887, 887, false}, {888, 888, false}, {886, 900, true}};
-    auto catalog = ClothingCatalog::Load("Velmora/Catalogs/BodyPanel");
-    ImportedSave::ActiveCatalogSource = [&] { return catalog.Get(); };
-    pad_->OpenChoice();
-    Tap("SelectPad/InputCategory (2)");
-    Tap("PageRoot/其它饰品");
-    Tap("PageOther/背饰");
+    ChooseBackPieces();
     int n = 0;
     for (const Case& c : cases) {
         auto path = cache_.Path() / ("velmora-import-" + std::to_string(n) + ".png");
@@ -300,15 +343,41 @@ TEST_F(ImportPad, PictureRouteFramesAndIds) {
         pad_->OnAndroidFilePicked(path.string());
         EXPECT_EQ(pad_->PromptText(), "已完成");
         std::string id = "BS_p" + std::to_string(++n);
-        auto* r = ImportedSave::book.Find(id);
+        auto* r = ImportedSave::Run().book.Find(id);
         ASSERT_TRUE(r && *r) << id;
         EXPECT_EQ((*r)->sprite.framed == 1, c.framed) << c.w << "x" << c.h;
         EXPECT_FALSE(std::filesystem::exists(path)) << "the game's own copy is deleted after reading";
-        pad_->OpenChoice();
-        Tap("SelectPad/InputCategory (2)");
-        Tap("PageRoot/其它饰品");
-        Tap("PageOther/背饰");
+        ChooseBackPieces();
     }
+}
+
+TEST_F(ImportPad, DesktopOpenFileRouteImportsThePickedFile) {
+    ChooseBackPieces();
+    TempFolder player;
+    auto picture = player.Path() / "发卡.png";
+    ASSERT_TRUE(Files::WriteBytes(picture, PngBytes(40, 30)));
+    auto desktopPick = [&](ChooserAnswer answer) {
+        FileChooser::QueueAnswer(std::move(answer));
+        pad_->ImportChosenCategory();
+        Host::WaitForBackground();
+        Frames(2); // the reply comes back as a message, delivered at the next frame
+    };
+
+    desktopPick(ChooserAnswer::Cancelled());
+    EXPECT_TRUE(ImportedIds().empty());
+    EXPECT_FALSE(pad_->Finished());
+
+    desktopPick(ChooserAnswer::Picked(picture.string()));
+    EXPECT_EQ(ImportedIds(), (std::vector<std::string>{"BS_p1"}));
+    EXPECT_EQ(pad_->PromptText(), "已完成");
+    EXPECT_TRUE(std::filesystem::exists(picture)) << "the player's file stays";
+    for (const auto& name : Files::ListFiles(cache_.Path()))
+        EXPECT_EQ(name.find("velmora-import-"), std::string::npos) << "the game's copy is deleted: " << name;
+
+    std::ofstream(player.Path() / "notes.txt") << "not a picture";
+    desktopPick(ChooserAnswer::Picked((player.Path() / "notes.txt").string()));
+    EXPECT_EQ(pad_->PromptText(), PlayerImportButton::PickPsdOrPng) << "routed by extension";
+    EXPECT_TRUE(Files::ListFiles(cache_.Path()).empty()) << "that copy is deleted too";
 }
 
 TEST_F(ImportPad, OnlyTheGamesOwnCopiesAreDeleted) {

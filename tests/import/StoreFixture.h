@@ -42,9 +42,9 @@ class StoreFixture : public ::testing::Test {
         if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene_.DestroyImmediate(&r->GetObject());
         ImportedWardrobe::DestroyReleased();
         ImportedSave::Forget();
-        ImportedSave::ActiveCatalogSource = nullptr;
-        ImportedSave::ActiveAvatarSource = nullptr;
-        ImportedSave::NotifyStorage = nullptr;
+        ImportedSave::Run().ActiveCatalogSource = nullptr;
+        ImportedSave::Run().ActiveAvatarSource = nullptr;
+        ImportedSave::Run().NotifyStorage = nullptr;
         Settings::Reload();
         Folders::Reset();
         Resources::ClearCache();
@@ -75,7 +75,7 @@ class StoreFixture : public ::testing::Test {
     // A small PNG file's bytes, w x h of one colour.
     static std::vector<std::uint8_t> PngBytes(int w = 2, int h = 2, Color32 c = {200, 100, 50, 255}) {
         std::vector<Color32> px(static_cast<std::size_t>(w * h), c);
-        return Png::Encode(px, w, h);
+        return Png::Encode(px, w, h).Value();
     }
     void WritePicture(const std::filesystem::path& file, int w = 2, int h = 2) {
         std::filesystem::create_directories(file.parent_path());
@@ -103,7 +103,7 @@ class StoreFixture : public ::testing::Test {
     std::optional<Manifest> ReadManifest() const {
         auto text = Files::ReadText(Store() / ImportedSave::ManifestName);
         if (!text) return std::nullopt;
-        return JsonRecord::Read<Manifest>(*text).value;
+        return JsonRecord::Read<Manifest>(text.Value()).ValueOr({}).record;
     }
     static std::vector<std::string> Ids(const std::vector<const ClothingItem*>& items) {
         std::vector<std::string> out;

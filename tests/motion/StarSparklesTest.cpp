@@ -27,7 +27,7 @@ struct SparkleScene {
         std::string text = R"({"objects": [{"name": "Canvas", "active": )" +
                            std::string(canvasActive ? "true" : "false") +
                            R"(, "children": [{"name": "Game"}, {"name": "Pad", "active": false}]}]})";
-        EXPECT_TRUE(scene.LoadText(text, "Sparkles.json").ok);
+        EXPECT_TRUE(scene.LoadText(text, "Sparkles.json").Ok());
         sparkles = scene.FindComponent<StarSparkles>(Inactive::Include);
     }
     // The most stars busy at once.
@@ -70,7 +70,7 @@ TEST(StarSparkles, InstallsAnOverlayUnderTheCanvas) {
     ASSERT_TRUE(other.LoadText(R"({"objects": [{"name": "Deco", "active": false,
                                     "components": [{"type": "StarSparkles"}]}]})",
                                "Own.json")
-                    .ok);
+                    .Ok());
     EXPECT_EQ(other.FindComponents<StarSparkles>(Inactive::Include).size(), 1u);
 }
 
@@ -160,7 +160,7 @@ TEST(StarSparkles, MissingClipOrCanvas) {
         TempFolder assets;
         // A 1 x 1 PNG frame.
         Color32 pixel{255, 255, 255, 255};
-        auto png = Png::Encode(std::span<const Color32>(&pixel, 1), 1, 1);
+        auto png = Png::Encode(std::span<const Color32>(&pixel, 1), 1, 1).Value();
         assets.Write("Resources/Velmora/Dot.png", std::string(png.begin(), png.end()));
         if (c.clip) assets.Write("Resources/Velmora/StarSparkle.json", c.clip);
         auto oldRoot = Resources::Root();

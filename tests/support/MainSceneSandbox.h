@@ -1,24 +1,36 @@
 #pragma once
+#include <string>
+
+#include "import/ImportedSave.h"
+#include "import/ImportedWardrobe.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Folders.h"
 #include "platform/io/Settings.h"
+#include "platform/ui/PointerInput.h"
 #include "tests/platform/io/TempFolder.h"
 #include "tinting/TintStyle.h"
 
 namespace Velmora::Testing {
 
-// The shipped scene, loaded over a fresh data folder and settings store with the tint style
-// forgotten; all put back when it goes.
+// The shipped scene, loaded over a fresh data folder, settings store and imported store with the
+// tint style forgotten; all put back when it goes. Check `loaded` before using the scene.
 class MainSceneSandbox {
   public:
+    static constexpr float Frame = 1.0f / 60.0f;
+
     MainSceneSandbox() {
         Platform::Folders::SetData(data_.Path());
         Platform::Settings::Reload();
+        Import::ImportedSave::Forget();
         Tinting::TintStyle::Forget();
         loaded = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
     }
     ~MainSceneSandbox() {
         scene.Shutdown();
+        Import::ImportedWardrobe::DestroyReleased();
+        Import::ImportedSave::Forget();
+        Import::ImportedSave::Run().ActiveAvatarSource = nullptr;
+        Import::ImportedSave::Run().ActiveCatalogSource = nullptr;
         Tinting::TintStyle::Forget();
         Platform::Settings::Reload();
         Platform::Folders::Reset();
@@ -26,12 +38,32 @@ class MainSceneSandbox {
     MainSceneSandbox(const MainSceneSandbox&) = delete;
     MainSceneSandbox& operator=(const MainSceneSandbox&) = delete;
 
+    void Run(int frames = 30) {
+        for (int i = 0; i < frames; ++i)
+            scene.Step(Frame);
+    }
+    // A finger's press and release on the object's middle, then `settle` frames.
+    void Tap(const Platform::Object& object, int settle = 30) {
+        if (auto p = Platform::PointerInput::ScreenPosition(object)) {
+            Platform::PointerInput::Down(scene, 0, *p);
+            Platform::PointerInput::Up(scene, 0, *p);
+        }
+        Run(settle);
+    }
+    // The first active object of that name; false when there is none.
+    bool Tap(const std::string& name, int settle = 30) {
+        Platform::Object* object = scene.Find(name);
+        if (!object) return false;
+        Tap(*object, settle);
+        return true;
+    }
+
   private:
     TempFolder data_;
 
   public:
     Platform::Scene scene;
-    Platform::SceneLoadResult loaded;
+    Platform::Result<void> loaded;
 };
 
 } // namespace Velmora::Testing

@@ -24,7 +24,7 @@ bool GpuAvailable() {
     GpuTried& gpu = Engine::Get().State<GpuTried>();
     if (!gpu.tried) {
         gpu.tried = true;
-        gpu.ok = RenderDevice::InitHeadless();
+        gpu.ok = RenderDevice::InitHeadless().Ok();
     }
     return gpu.ok;
 }
@@ -74,9 +74,8 @@ Handle<Texture> CaptureScene(Scene& scene, const std::string& name, int width, i
     Handle<Texture> t = Screenshot::Capture(scene, width, height);
     EXPECT_TRUE(t) << name;
     if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"); dir && t) {
-        std::string error;
-        EXPECT_TRUE(Screenshot::SavePng(scene, std::string(dir) + "/" + name + ".png", width, height, &error))
-            << error;
+        Result<void> saved = Screenshot::SavePng(scene, std::string(dir) + "/" + name + ".png", width, height);
+        EXPECT_TRUE(saved) << saved.Error();
     }
     return t;
 }

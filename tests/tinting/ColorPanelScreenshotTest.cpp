@@ -31,7 +31,7 @@ class ColorPanelScreenshot : public ::testing::Test {
     void SetUp() override {
         VELMORA_REQUIRE_GPU();
         main_.emplace();
-        ASSERT_TRUE(main_->loaded.ok) << main_->loaded.error;
+        ASSERT_TRUE(main_->loaded.Ok()) << main_->loaded.Error();
         avatar_ = main_->scene.FindPath("Canvas/BodyPanel/Avatar")->GetComponent<BodyAvatar>();
         panel_ = main_->scene.FindComponent<LayerColorController>();
         ASSERT_TRUE(avatar_ && panel_);
@@ -45,10 +45,7 @@ class ColorPanelScreenshot : public ::testing::Test {
         ASSERT_TRUE(panel_->TintTarget());
     }
     void TearDown() override { main_.reset(); }
-    void Settle(int frames = 30) {
-        for (int i = 0; i < frames; ++i)
-            main_->scene.Step(1.0f / 60);
-    }
+    void Settle(int frames = 30) { main_->Run(frames); }
     ScrollBar* Bar(const char* name) {
         return main_->scene.FindPath(std::string("Canvas/CHANGECOLOR/") + name)->GetComponent<ScrollBar>();
     }
@@ -66,12 +63,7 @@ class ColorPanelScreenshot : public ::testing::Test {
         PointerInput::Up(main_->scene, 0, to);
         Settle(4);
     }
-    void Tap(Object& o) {
-        Vector2 p = *PointerInput::ScreenPosition(o);
-        PointerInput::Down(main_->scene, 0, p);
-        PointerInput::Up(main_->scene, 0, p);
-        Settle();
-    }
+    void Tap(Object& o) { main_->Tap(o); }
     Handle<Texture> Shoot(const char* name) {
         return Velmora::Testing::CaptureScene(main_->scene, name, Width, Height);
     }

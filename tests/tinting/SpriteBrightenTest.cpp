@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Folders.h"
@@ -11,12 +13,21 @@
 #include "tinting/TintStyle.h"
 
 using namespace Velmora::Platform;
+using Velmora::Tinting::GradientKind;
 using Velmora::Tinting::SpriteBrighten;
+using Velmora::Tinting::TintMode;
+using Velmora::Tinting::TintSetting;
+using Velmora::Tinting::TintSettingHash;
 using Velmora::Tinting::TintStyle;
 
 namespace {
 
 const Color White{1, 1, 1, 1};
+
+// A setting from the numbers the settings store keeps.
+TintSetting S(int mode, int grad, Color end, bool keep) {
+    return {Velmora::Tinting::ToTintMode(mode), Velmora::Tinting::ToGradientKind(grad), end, keep};
+}
 
 class SpriteBrightenTest : public ::testing::Test {
   protected:
@@ -29,16 +40,16 @@ class SpriteBrightenTest : public ::testing::Test {
 
 TEST_F(SpriteBrightenTest, NeutralSettings) {
     Image* fresh = NewImage();
-    SpriteBrighten::Set(fresh, 0.0005f, 0, 0, White, false);
+    SpriteBrighten::Set(fresh, 0.0005f, S(0, 0, White, false));
     EXPECT_FALSE(HasRecord(fresh));
     EXPECT_FALSE(fresh->material);
-    SpriteBrighten::Set(fresh, 0, 0, -1, White, false); // negative kind: no gradient
+    SpriteBrighten::Set(fresh, 0, S(0, -1, White, false)); // negative kind: no gradient
     EXPECT_FALSE(HasRecord(fresh));
 
     Image* tinted = NewImage();
-    SpriteBrighten::Set(tinted, 0.5f, 0, 0, White, false);
+    SpriteBrighten::Set(tinted, 0.5f, S(0, 0, White, false));
     ASSERT_TRUE(tinted->material);
-    SpriteBrighten::Set(tinted, 0.0005f, 0, 0, White, false);
+    SpriteBrighten::Set(tinted, 0.0005f, S(0, 0, White, false));
     EXPECT_TRUE(HasRecord(tinted));
     EXPECT_FALSE(tinted->material);
     EXPECT_EQ(SpriteBrighten::Get(tinted), 0);
@@ -63,7 +74,7 @@ TEST_F(SpriteBrightenTest, MaterialProperties) {
     };
     for (const Case& c : cases) {
         Image* img = NewImage();
-        SpriteBrighten::Set(img, c.lift, c.mode, c.grad, Color{0.2f, 0.4f, 0.6f, 0.5f}, c.keep);
+        SpriteBrighten::Set(img, c.lift, S(c.mode, c.grad, Color{0.2f, 0.4f, 0.6f, 0.5f}, c.keep));
         Material* m = img->material.Get();
         ASSERT_TRUE(m) << c.lift;
         EXPECT_FLOAT_EQ(m->GetFloat("_Lift"), c.liftProp) << c.lift;
@@ -84,45 +95,76 @@ TEST_F(SpriteBrightenTest, MaterialProperties) {
 TEST_F(SpriteBrightenTest, SharingAndSkips) {
     Image* a = NewImage();
     Image* b = NewImage();
-    SpriteBrighten::Set(a, 0.30f, 0, 0, White, false);
-    SpriteBrighten::Set(b, 0.31f, 0, 0, White, false);
+    SpriteBrighten::Set(a, 0.30f, S(0, 0, White, false));
+    SpriteBrighten::Set(b, 0.31f, S(0, 0, White, false));
     EXPECT_EQ(a->material, b->material); // same step: one material
     Handle<Material> first = a->material;
-    SpriteBrighten::Set(a, 0.31f, 0, 0, White, false);
+    SpriteBrighten::Set(a, 0.31f, S(0, 0, White, false));
     EXPECT_EQ(a->material, first);
     EXPECT_FLOAT_EQ(SpriteBrighten::Get(a), 0.31f);
 
-    // Gradient ends: a move below 0.004 keeps the material, 0.004 or more rebuilds.
+    // Gradient ends: a move within the same 8-bit colour keeps the material, a larger one rebuilds.
     Image* g = NewImage();
     Image* h = NewImage();
-    SpriteBrighten::Set(g, 0, 0, 1, Color{0.5f, 0.5f, 0.5f, 1}, false);
+    SpriteBrighten::Set(g, 0, S(0, 1, Color{0.5f, 0.5f, 0.5f, 1}, false));
     Handle<Material> grad = g->material;
-    SpriteBrighten::Set(g, 0, 0, 1, Color{0.503f, 0.5f, 0.5f, 1}, false);
+    SpriteBrighten::Set(g, 0, S(0, 1, Color{0.503f, 0.5f, 0.5f, 1}, false));
     EXPECT_EQ(g->material, grad);
-    SpriteBrighten::Set(g, 0, 0, 1, Color{0.51f, 0.5f, 0.5f, 1}, false);
+    SpriteBrighten::Set(g, 0, S(0, 1, Color{0.51f, 0.5f, 0.5f, 1}, false));
     EXPECT_NE(g->material, grad);
-    SpriteBrighten::Set(h, 0, 0, 1, Color{0.5f, 0.5f, 0.5f, 1}, false);
+    SpriteBrighten::Set(h, 0, S(0, 1, Color{0.5f, 0.5f, 0.5f, 1}, false));
     EXPECT_EQ(h->material, grad); // same packed end
-    SpriteBrighten::Set(h, 0, 0, 0, Color{0.5f, 0.5f, 0.5f, 1}, true);
+    SpriteBrighten::Set(h, 0, S(0, 0, Color{0.5f, 0.5f, 0.5f, 1}, true));
     Image* k = NewImage();
-    SpriteBrighten::Set(k, 0, 0, 0, Color{0.1f, 0.9f, 0.1f, 1}, true);
+    SpriteBrighten::Set(k, 0, S(0, 0, Color{0.1f, 0.9f, 0.1f, 1}, true));
     EXPECT_EQ(h->material, k->material); // no gradient: the end takes no part
     EXPECT_NE(h->material, grad);
-    EXPECT_NE(SpriteBrighten::CacheKey(0, 0, 1, false, White),
-              SpriteBrighten::CacheKey(0, 0, 0, false, White));
+}
+
+// Settings that draw differently never meet in the material table; the end colour counts only
+// with a gradient, and as the 8-bit colour that is stored.
+TEST(TintSettingTest, EqualityAndHash) {
+    const Color a{0.5f, 0.5f, 0.5f, 1}, nearA{0.501f, 0.5f, 0.5f, 0.2f}, b{0.51f, 0.5f, 0.5f, 1};
+    struct Case {
+        TintSetting x, y;
+        bool equal;
+    } cases[] = {
+        {S(0, 0, a, false), S(0, 0, b, false), true}, // no gradient: the end takes no part
+        {S(0, 1, a, false), S(0, 1, nearA, false), true},
+        {S(0, 1, a, false), S(0, 1, b, false), false},
+        {S(0, 1, a, false), S(0, 2, a, false), false},
+        {S(0, 0, a, false), S(1, 0, a, false), false},
+        {S(0, 0, a, false), S(0, 0, a, true), false},
+        {S(7, 3, a, false), S(0, 2, a, false), true}, // stored numbers out of range
+    };
+    TintSettingHash hash;
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.x == c.y, c.equal);
+        if (c.equal) {
+            EXPECT_EQ(hash(c.x), hash(c.y));
+        }
+    }
+    // Every distinct setting of the small fields has its own hash, whatever the end colour.
+    std::set<std::size_t> seen;
+    for (int mode : {0, 1})
+        for (int grad : {0, 1, 2})
+            for (bool keep : {false, true})
+                for (Color end : {a, b, Color{1, 1, 1, 1}, Color{0, 0, 0, 1}})
+                    seen.insert(hash(S(mode, grad, end, keep)));
+    EXPECT_EQ(seen.size(), 2u * (1 + 4 + 4) * 2); // a gradient multiplies by the four ends
 }
 
 TEST_F(SpriteBrightenTest, StyleSwitchRebuilds) {
     Image* img = NewImage();
-    SpriteBrighten::Set(img, 0.5f, 0, 0, White, false);
+    SpriteBrighten::Set(img, 0.5f, S(0, 0, White, false));
     Handle<Material> before = img->material;
     img->material = Handle<Material>(); // proves the next call builds rather than skips
-    SpriteBrighten::Set(img, 0.5f, 0, 0, White, false);
+    SpriteBrighten::Set(img, 0.5f, S(0, 0, White, false));
     EXPECT_EQ(img->material, before);
     Handle<Material> replaced = img->material;
     TintStyle::SetMode(1);
     Material::Destroy(replaced); // a destroyed cached material is made again
-    SpriteBrighten::Set(img, 0.5f, 0, 0, White, false);
+    SpriteBrighten::Set(img, 0.5f, S(0, 0, White, false));
     ASSERT_TRUE(img->material);
     EXPECT_NE(img->material, replaced);
 }
@@ -133,16 +175,16 @@ TEST_F(SpriteBrightenTest, MissingShader) {
     Resources::SetRoot(empty.Path()); // no shader here
     Image* img = NewImage();
     LogCapture log;
-    SpriteBrighten::Set(img, 0.7f, 0, 0, White, false); // a setting no other test uses
+    SpriteBrighten::Set(img, 0.7f, S(0, 0, White, false)); // a setting no other test uses
     EXPECT_TRUE(log.Has(LogLevel::Warning, "[SpriteBrighten] 找不到 Velmora/UI-Lift。"));
     EXPECT_FALSE(img->material);
     EXPECT_FLOAT_EQ(SpriteBrighten::Get(img), 0.7f);
     // The same setting again (a bar dragged over the part, frame after frame) is skipped: no
     // second look-up, no second warning; another setting looks again.
     for (int frame = 0; frame < 3; ++frame)
-        SpriteBrighten::Set(img, 0.7f, 0, 0, White, false);
+        SpriteBrighten::Set(img, 0.7f, S(0, 0, White, false));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
-    SpriteBrighten::Set(img, 0.8f, 0, 0, White, false);
+    SpriteBrighten::Set(img, 0.8f, S(0, 0, White, false));
     EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
     EXPECT_FLOAT_EQ(SpriteBrighten::Get(img), 0.8f);
 }

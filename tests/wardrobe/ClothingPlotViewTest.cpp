@@ -105,10 +105,10 @@ TEST(ClothingPlotView, OneArmedPlotAndPlotsThatNeverArm) {
     EXPECT_TRUE(b->IsArmed());
     EXPECT_FALSE(a->IsArmed()); // calmed by the newer one
     EXPECT_EQ(a->GetObject().Rect().localRotation, 0);
-    EXPECT_EQ(ClothingPlotView::armedView.Get(), b);
+    EXPECT_EQ(ClothingPlotView::armedView().Get(), b);
     b->GetObject().SetActive(false); // parked by the grid: calmed
     EXPECT_FALSE(b->IsArmed());
-    EXPECT_FALSE(ClothingPlotView::armedView);
+    EXPECT_FALSE(ClothingPlotView::armedView());
 }
 
 TEST(ClothingPlotView, TheBadgeStaysStillWhileThePlotWiggles) {

@@ -9,10 +9,7 @@
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/io/Folders.h"
-#include "platform/io/Settings.h"
-#include "tests/platform/io/TempFolder.h"
-#include "tinting/TintStyle.h"
+#include "tests/support/MainSceneSandbox.h"
 #include "wardrobe/WardrobeController.h"
 #include "wardrobe/WardrobeTag.h"
 #include "wardrobe/WardrobeTagNavigator.h"
@@ -29,18 +26,11 @@ using Velmora::Wardrobe::WardrobeTagNavigator;
 
 namespace {
 
-constexpr float Step = 1.0f / 60.0f;
-
 class MainSceneWardrobe : public ::testing::Test {
   protected:
     void SetUp() override {
-        Folders::SetData(data_.Path());
-        Settings::Reload();
-        ImportedSave::Forget();
-        Velmora::Tinting::TintStyle::Forget();
         Log::SetQuiet(true);
-        SceneLoadResult r = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
-        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_TRUE(main_.loaded.Ok()) << main_.loaded.Error();
         Run(3);
         wardrobe = scene.FindComponent<WardrobeController>();
         binder = scene.FindComponent<ActiveAvatarBinder>();
@@ -48,21 +38,8 @@ class MainSceneWardrobe : public ::testing::Test {
         nav = wardrobe->tagNavigator.Get();
         avatar = binder->ActiveAvatar();
     }
-    void TearDown() override {
-        scene.Shutdown();
-        ImportedWardrobe::DestroyReleased();
-        ImportedSave::Forget();
-        ImportedSave::ActiveAvatarSource = nullptr;
-        ImportedSave::ActiveCatalogSource = nullptr;
-        Velmora::Tinting::TintStyle::Forget();
-        Settings::Reload();
-        Folders::Reset();
-        Log::SetQuiet(false);
-    }
-    void Run(int frames) {
-        for (int i = 0; i < frames; ++i)
-            scene.Step(Step);
-    }
+    void TearDown() override { Log::SetQuiet(false); }
+    void Run(int frames) { main_.Run(frames); }
     void TapTag(const std::string& name) {
         Object* o = scene.Find(name);
         ASSERT_TRUE(o) << name;
@@ -81,8 +58,8 @@ class MainSceneWardrobe : public ::testing::Test {
     }
     bool Worn(const std::string& id) { return avatar->IsWearing(wardrobe->Catalog()->Find(id)); }
 
-    TempFolder data_;
-    Scene scene;
+    Velmora::Testing::MainSceneSandbox main_;
+    Scene& scene = main_.scene;
     WardrobeController* wardrobe = nullptr;
     ActiveAvatarBinder* binder = nullptr;
     WardrobeTagNavigator* nav = nullptr;

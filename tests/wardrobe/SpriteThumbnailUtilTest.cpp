@@ -102,7 +102,7 @@ TEST_F(ThumbnailTest, CacheKeepsOneAnswerPerSpriteAndForgetsDeadOnes) {
     Handle<Sprite> third = SpriteThumbnailUtil::GetZoomedContentSprite(s2, 12);
     EXPECT_FALSE(second);
     EXPECT_EQ(third->TextureRect(), Rect(0, 0, 4, 4));
-    EXPECT_EQ(SpriteThumbnailUtil::Cache.size(), 1u);
+    EXPECT_EQ(SpriteThumbnailUtil::Cache().size(), 1u);
     EXPECT_FALSE(SpriteThumbnailUtil::GetZoomedContentSprite({}, 12));
 }
 

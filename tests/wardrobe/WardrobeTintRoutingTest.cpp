@@ -27,7 +27,7 @@ class TintRouting : public ::testing::Test {
   protected:
     void SetUp() override {
         main_.emplace();
-        ASSERT_TRUE(main_->loaded.ok) << main_->loaded.error;
+        ASSERT_TRUE(main_->loaded.Ok()) << main_->loaded.Error();
         Scene& scene = main_->scene;
         avatar_ = scene.FindPath("Canvas/BodyPanel/Avatar")->GetComponent<BodyAvatar>();
         panel_ = scene.FindComponent<LayerColorController>();
@@ -41,18 +41,8 @@ class TintRouting : public ::testing::Test {
     }
     void TearDown() override { main_.reset(); }
 
-    void Settle(int frames = 30) {
-        for (int i = 0; i < frames; ++i)
-            main_->scene.Step(1.0f / 60);
-    }
-    void Tap(const char* name) {
-        Object* o = main_->scene.Find(name);
-        ASSERT_TRUE(o) << name;
-        Vector2 p = *PointerInput::ScreenPosition(*o);
-        PointerInput::Down(main_->scene, 0, p);
-        PointerInput::Up(main_->scene, 0, p);
-        Settle();
-    }
+    void Settle(int frames = 30) { main_->Run(frames); }
+    void Tap(const char* name) { ASSERT_TRUE(main_->Tap(name)) << name; }
     // Opens the wardrobe on a tag and puts an item on with a tap on its plot.
     void Select(const char* tag, const char* plot) {
         if (!wardrobeOpen_) Tap("UI_CLOTH");
@@ -106,7 +96,7 @@ TEST_F(TintRouting, ADragRecoloursTheSelectedItemAndIsRememberedForIt) {
     EXPECT_TRUE(Same(LayerColor("YF"), bars));
     EXPECT_TRUE(Same(Chosen("YF_2"), bars));
     EXPECT_TRUE(
-        Same(avatar_->slots.Find("YF")->lastFillColor, bars)); // the avatar painted it, not only the panel
+        Same(avatar_->FindLayer("YF")->LastPaint()->color, bars)); // the avatar painted it, not only the panel
     EXPECT_EQ(LayerColor("KZ"), trousers);                     // no links: nothing else changes
 
     // Another top wears its own colour; the first one comes back in the colour it was given.
@@ -143,7 +133,7 @@ TEST_F(TintRouting, LinkedLayersTakeTheColourWhenSomethingIsWornOnThem) {
     Color end = TintStyle::GradientEnd();
     for (const char* layer : {"YF", "KZ", "WT"}) {
         Color got{};
-        ASSERT_TRUE(avatar_->slots.Find(layer)->TryGetGradientEnd(got)) << layer;
+        ASSERT_TRUE(avatar_->FindLayer(layer)->TryGetGradientEnd(got)) << layer;
         EXPECT_TRUE(Same(got, end, 0.004f)) << layer;
     }
 }
@@ -201,7 +191,7 @@ TEST_F(TintRouting, TheTintedLayerIsPaintedWhenItsLinksLeaveItOut) {
     std::vector<std::string>& linked = wardrobe_->tintLinkedScratch;
     ASSERT_FALSE(linked.empty());
     ASSERT_EQ(std::find(linked.begin(), linked.end(), "RM"), linked.end());
-    EXPECT_TRUE(Same(avatar_->slots.Find("RM")->lastFillColor, panel_->BarColor()));
+    EXPECT_TRUE(Same(avatar_->FindLayer("RM")->LastPaint()->color, panel_->BarColor()));
 }
 
 } // namespace

@@ -8,10 +8,9 @@ scene's colours or the strip shader tint them; nine-slice borders beside the str
 Needs rsvg-convert (Debian librsvg2-bin). Writes assets/Resources/Velmora/UI/Colour/.
 """
 
-import json
 import os
-import subprocess
-import tempfile
+
+from render import render_all, write_slices
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "Resources", "Velmora", "UI", "Colour")
@@ -97,21 +96,13 @@ SPRITES = {
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
-    with tempfile.TemporaryDirectory() as tmp:
-        for name, draw in SPRITES.items():
-            text, border = draw()
-            path = os.path.join(tmp, name + ".svg")
-            with open(path, "w") as f:
-                f.write(text)
-            subprocess.run(["rsvg-convert", "-o", os.path.join(OUT, name + ".png"), path], check=True)
-            meta = os.path.join(OUT, name + ".sprite.json")
-            if border:
-                with open(meta, "w") as f:
-                    json.dump({"border": {"left": border, "bottom": 0, "right": border, "top": 0}}, f)
-                    f.write("\n")
-            elif os.path.exists(meta):
-                os.remove(meta)
+    pictures = []
+    for name, draw in SPRITES.items():
+        text, border = draw()
+        png = os.path.join(OUT, name + ".png")
+        pictures.append((text, png))
+        write_slices(png, {"left": border, "bottom": 0, "right": border, "top": 0} if border else None)
+    render_all(pictures)
 
 
 if __name__ == "__main__":

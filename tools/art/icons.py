@@ -3,7 +3,7 @@
 import re
 
 from geom import smooth, ell, star
-from render import fill_svg, outline_svg
+from layer_svg import fill_svg, outline_svg
 
 ORDER = ["hair", "top", "pant", "dec", "back", "hat", "hand", "shoes"]
 S = 128

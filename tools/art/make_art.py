@@ -8,19 +8,18 @@ Needs rsvg-convert (Debian librsvg2-bin); ImageMagick's convert only for --previ
 are written to a temporary folder; the PNGs and JSON go under assets/Resources/Velmora/.
 """
 
-import concurrent.futures
 import json
 import os
 import subprocess
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import items as it  # noqa: E402
 import icons  # noqa: E402
-from render import fill_svg, outline_svg, render  # noqa: E402
+from layer_svg import fill_svg, outline_svg  # noqa: E402
+from render import render_all  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 RES = os.path.join(ROOT, "assets", "Resources")
@@ -240,12 +239,9 @@ def write_records():
     write_json("Velmora/OrvaneTagIcons", {k: f"Velmora/Icons/Orvane/{k}" for k in icons.ORDER})
 
 
-def render_all():
-    todo = jobs()
-    with tempfile.TemporaryDirectory() as tmp:
-        with concurrent.futures.ThreadPoolExecutor(6) as pool:
-            list(pool.map(lambda j: render(j[1], png_path(j[0]), tmp), todo))
-    print(f"rendered {len(todo)} pictures")
+def render_pictures():
+    count = render_all(((svg, png_path(res)) for res, svg in jobs()), workers=6)
+    print(f"rendered {count} pictures")
 
 
 PREVIEW_ORDER = ["BS", "WB", "HFBZ", "HFBZZS", "HF", "SF", "TSH", "RM", "WS", "Z", "YJ", "YJT", "MS", "WZ", "XZ",
@@ -312,6 +308,6 @@ def previews():
 
 if __name__ == "__main__":
     write_records()
-    render_all()
+    render_pictures()
     if "--preview" in sys.argv:
         previews()

@@ -11,7 +11,6 @@ import json
 import math
 import os
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -19,7 +18,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from body import TORSO, ARM_R, both  # noqa: E402
 from geom import C, smooth, sym, ell, circle, offset, clip_y, stroke_poly, star, heart, arc_band  # noqa: E402
 from items import item, curve, both_lines  # noqa: E402
-from render import SIZE, fill_svg, outline_svg, render  # noqa: E402
+from layer_svg import SIZE, fill_svg, outline_svg  # noqa: E402
+from render import render_all  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "Resources", "Velmora", "Builtin3071")
@@ -141,22 +141,23 @@ def sprite(name, box):
 def main():
     os.makedirs(OUT, exist_ok=True)
     records = []
-    with tempfile.TemporaryDirectory() as tmp:
-        for item_id, layer, draw, rgb, tintable in ITEMS:
-            d = draw()
-            box = bounds(d)
-            fill = f"builtin-{item_id}_S1"
-            outline = f"builtin-{item_id}_B1"
-            render(crop(fill_svg(d["shapes"], d["cuts"]), box), os.path.join(OUT, fill + ".png"), tmp)
-            render(crop(outline_svg(d["shapes"], d["cuts"], d["lines"], d["inks"]), box),
-                   os.path.join(OUT, outline + ".png"), tmp)
-            empty = {"file": "", "framed": 0, "ax": 0, "ay": 0, "w": 0, "h": 0}
-            records.append({
-                "layerName": layer, "itemId": item_id, "tintCompanionLayer": "", "tintable": tintable,
-                "cr": rgb[0], "cg": rgb[1], "cb": rgb[2], "ca": 1.0,
-                "sprite": sprite(fill, box), "outlineSprite": sprite(outline, box), "companionSprite": empty,
-                "extraFillSprites": [], "extraOutlineSprites": [],
-            })
+    pictures = []
+    for item_id, layer, draw, rgb, tintable in ITEMS:
+        d = draw()
+        box = bounds(d)
+        fill = f"builtin-{item_id}_S1"
+        outline = f"builtin-{item_id}_B1"
+        pictures.append((crop(fill_svg(d["shapes"], d["cuts"]), box), os.path.join(OUT, fill + ".png")))
+        pictures.append((crop(outline_svg(d["shapes"], d["cuts"], d["lines"], d["inks"]), box),
+                         os.path.join(OUT, outline + ".png")))
+        empty = {"file": "", "framed": 0, "ax": 0, "ay": 0, "w": 0, "h": 0}
+        records.append({
+            "layerName": layer, "itemId": item_id, "tintCompanionLayer": "", "tintable": tintable,
+            "cr": rgb[0], "cg": rgb[1], "cb": rgb[2], "ca": 1.0,
+            "sprite": sprite(fill, box), "outlineSprite": sprite(outline, box), "companionSprite": empty,
+            "extraFillSprites": [], "extraOutlineSprites": [],
+        })
+    render_all(pictures)
     manifest = {"version": 1, "hasOutfit": False, "outfit": {"characterId": "", "slots": [], "layerColors": []},
                 "items": records}
     with open(os.path.join(OUT, "manifest.json"), "w", encoding="utf-8") as f:

@@ -13,8 +13,8 @@ light ground when shown untinted, and as a clean silhouette when the game tints 
 import json
 import math
 import os
-import subprocess
-import tempfile
+
+from render import render_all
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 RES = os.path.join(ROOT, "assets", "Resources")
@@ -86,16 +86,9 @@ def main():
     for old in os.listdir(out_dir):
         if old.endswith(".png"):
             os.remove(os.path.join(out_dir, old))
-    names = []
-    with tempfile.TemporaryDirectory() as tmp:
-        for i, row in enumerate(FRAMES):
-            name = f"StarSparkle_{i:02d}"
-            svg = os.path.join(tmp, name + ".svg")
-            with open(svg, "w") as f:
-                f.write(frame_svg(*row))
-            subprocess.run(["rsvg-convert", "-w", str(SIZE), "-h", str(SIZE), "-o",
-                            os.path.join(out_dir, name + ".png"), svg], check=True)
-            names.append(f"{FRAMES_RES}/{name}")
+    names = [f"StarSparkle_{i:02d}" for i in range(len(FRAMES))]
+    render_all((frame_svg(*row), os.path.join(out_dir, name + ".png"), SIZE) for name, row in zip(names, FRAMES))
+    names = [f"{FRAMES_RES}/{name}" for name in names]
     clip = {"frames": names, "framesPerSecond": FPS, "loop": False}
     with open(os.path.join(RES, CLIP_RES + ".json"), "w") as f:
         json.dump(clip, f, indent=2)

@@ -9,8 +9,8 @@ assets/Resources/Velmora/UI/BuiltinMaleta.png (360 x 360, in colour).
 """
 
 import os
-import subprocess
-import tempfile
+
+from render import render_all
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "Resources", "Velmora", "UI", "Icons")
@@ -100,18 +100,9 @@ def svg(body):
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
-    with tempfile.TemporaryDirectory() as tmp:
-        for name, body in ICONS.items():
-            src = os.path.join(tmp, name + ".svg")
-            with open(src, "w", encoding="utf-8") as f:
-                f.write(svg(body))
-            subprocess.run(["rsvg-convert", "-w", str(SIZE), "-h", str(SIZE), "-o",
-                            os.path.join(OUT, name + ".png"), src], check=True)
-        src = os.path.join(tmp, "BuiltinMaleta.svg")
-        with open(src, "w", encoding="utf-8") as f:
-            f.write(BUILTIN_MALETA)
-        subprocess.run(["rsvg-convert", "-o", os.path.join(OUT, "..", "BuiltinMaleta.png"), src], check=True)
+    pictures = [(svg(body), os.path.join(OUT, name + ".png"), SIZE) for name, body in ICONS.items()]
+    pictures.append((BUILTIN_MALETA, os.path.join(OUT, "..", "BuiltinMaleta.png")))
+    render_all(pictures)
 
 
 if __name__ == "__main__":

@@ -7,10 +7,9 @@ colour tints them, each with a soft shadow baked in and nine-slice borders besid
 Needs rsvg-convert (Debian librsvg2-bin). Writes assets/Resources/Velmora/UI/.
 """
 
-import json
 import os
-import subprocess
-import tempfile
+
+from render import render_all, write_slices
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "Resources", "Velmora", "UI")
@@ -38,21 +37,13 @@ SPRITES = {
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
-    with tempfile.TemporaryDirectory() as tmp:
-        for name, (size, margin, radius, blur, drop, sliced) in SPRITES.items():
-            svg = os.path.join(tmp, name + ".svg")
-            with open(svg, "w") as f:
-                f.write(rounded(size, margin, radius, blur, drop))
-            subprocess.run(["rsvg-convert", "-o", os.path.join(OUT, name + ".png"), svg], check=True)
-            meta = os.path.join(OUT, name + ".sprite.json")
-            if sliced:
-                b = margin + radius + 2
-                with open(meta, "w") as f:
-                    json.dump({"border": {"left": b, "bottom": b, "right": b, "top": b}}, f)
-                    f.write("\n")
-            elif os.path.exists(meta):
-                os.remove(meta)
+    pictures = []
+    for name, (size, margin, radius, blur, drop, sliced) in SPRITES.items():
+        png = os.path.join(OUT, name + ".png")
+        pictures.append((rounded(size, margin, radius, blur, drop), png))
+        b = margin + radius + 2
+        write_slices(png, {"left": b, "bottom": b, "right": b, "top": b} if sliced else None)
+    render_all(pictures)
 
 
 if __name__ == "__main__":

@@ -9,8 +9,8 @@ Output: assets/Resources/Velmora/UI/Tags/<name>.png and assets/Resources/Velmora
 """
 
 import os
-import subprocess
-import tempfile
+
+from render import render_all
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "Resources", "Velmora", "UI")
@@ -105,23 +105,11 @@ def plot_svg(body):
 """
 
 
-def render(svg_text, out, tmp):
-    src = os.path.join(tmp, "art.svg")
-    with open(src, "w", encoding="utf-8") as f:
-        f.write(svg_text)
-    subprocess.run(["rsvg-convert", "-w", "128", "-h", "128", "-o", out, src], check=True)
-
-
 def main():
     tags = os.path.join(OUT, "Tags")
     plot = os.path.join(OUT, "Plot")
-    os.makedirs(tags, exist_ok=True)
-    os.makedirs(plot, exist_ok=True)
-    with tempfile.TemporaryDirectory() as tmp:
-        for name, body in TAGS.items():
-            render(icon_svg(body), os.path.join(tags, name + ".png"), tmp)
-        for name, body in PLOT.items():
-            render(plot_svg(body), os.path.join(plot, name + ".png"), tmp)
+    render_all([(icon_svg(body), os.path.join(tags, name + ".png"), 128) for name, body in TAGS.items()] +
+               [(plot_svg(body), os.path.join(plot, name + ".png"), 128) for name, body in PLOT.items()])
 
 
 if __name__ == "__main__":

@@ -42,8 +42,9 @@ Rgba LoadArt(const std::string& code, int index, char kind) {
     std::ifstream f(p, std::ios::binary);
     if (!f) return {};
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
-    auto img = Velmora::Platform::Png::Decode(bytes);
-    if (!img) return {};
+    auto decoded = Velmora::Platform::Png::Decode(bytes);
+    if (!decoded) return {};
+    const Velmora::Platform::PngImage* img = &decoded.Value();
     Rgba out{img->width, img->height, std::vector<std::uint8_t>(std::size_t(img->width) * img->height * 4)};
     for (int y = 0; y < img->height; ++y)
         for (int x = 0; x < img->width; ++x) {
@@ -109,7 +110,7 @@ void AddGroup(PsdWriter& w, const std::vector<std::string>& groups, std::vector<
 
 PsdWriter TemplateFile(const TagOf& tags) {
     auto map = TemplateLayerMap::Parse(
-        *Velmora::Platform::Files::ReadText(Root / "assets/Resources/Velmora/BodyPanelTemplateMap.txt"));
+        Velmora::Platform::Files::ReadText(Root / "assets/Resources/Velmora/BodyPanelTemplateMap.txt").Value());
     // One group per item, its layers in number order; the companions stay outside any group.
     std::map<std::pair<std::string, int>, std::vector<int>> items;
     std::vector<std::pair<std::string, int>> order;
@@ -181,7 +182,7 @@ void WritePng(const fs::path& path, const Rgba& a) {
             const std::uint8_t* s = &a.px[(std::size_t(y) * a.w + x) * 4];
             px[std::size_t(a.h - 1 - y) * a.w + x] = {s[0], s[1], s[2], s[3]};
         }
-    auto bytes = Velmora::Platform::Png::Encode(px, a.w, a.h);
+    auto bytes = Velmora::Platform::Png::Encode(px, a.w, a.h).Value();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 

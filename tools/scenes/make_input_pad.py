@@ -46,41 +46,51 @@ def key(name, text, rect, size=40, color=WHITE, text_color=TEXT, extra=None, chi
     return {"name": name, "rect": rect, "components": comps, "children": kids}
 
 
-def tag_key(name, category, x, y, side, icon=True, text=None):
-    """A square key with an icon over its caption; category None leaves the mark to the pad."""
+def tag_key(name, category, x, y, width, height, icon=True, text=None):
+    """A key with an icon beside its caption; category None leaves the mark to the pad.
+
+    A pressed key is 90 high whatever its rest height (it stays down as a radio key), so keys
+    rest only a little taller and their content keeps to the middle line, inside the pressed key."""
     extra = [{"type": "ImportCategoryButton", "category": category}] if category else []
     kids = []
+    big = width > 150
     if icon:
-        kids.append({"name": "Icon", "rect": centred(side * 0.42, side * 0.42, side * 0.12),
+        # Icon and caption side by side on the key's middle line, so both stay on a pressed key.
+        side, font = (44, 26) if big else (32, 22)
+        icon_x = -width / 2 + 12 + side / 2 + (14 if big else 4)
+        kids.append({"name": "Icon", "rect": {**centred(side, side, 0), "anchoredPosition": {"x": icon_x, "y": 0}},
                      "components": [{"type": "Image", "sprite": "Velmora/Icons/Orvane/" + ICON.get(name, "dec"),
                                      "color": TEXT, "raycastTarget": False}]})
-    caption = {"name": "Text", "rect": {"anchorMin": {"x": 0, "y": 0}, "anchorMax": {"x": 1, "y": 0},
-                                        "pivot": {"x": 0.5, "y": 0}, "anchoredPosition": {"x": 0, "y": side * 0.1},
-                                        "sizeDelta": {"x": -16, "y": side * 0.26}},
-               "components": [{"type": "Text", "text": text or name, "fontSize": 28 if side > 150 else 24,
-                               "alignment": 4, "color": TEXT}]}
-    if not icon:
+        left = icon_x + side / 2 + 4
+        right = width / 2 - 10
+        # Not the kit's label name: the pad re-centres those over the whole key.
+        caption = {"name": "Caption",
+                   "rect": {**centred(right - left, 34, 0), "anchoredPosition": {"x": (left + right) / 2, "y": 0}},
+                   "components": [{"type": "Text", "text": text or name, "fontSize": font, "wrap": False,
+                                   "autoSize": True, "minSize": 16, "maxSize": font,
+                                   "alignment": 4, "color": TEXT}]}
+    else:
         caption = label(text or name, 32)
     comps = [{"type": "Image", "sprite": "Velmora/UI/Key", "imageType": 2, "color": KEYFACE}, {"type": "Button"}]
     # Centred pivot: a pressed key shrinks about its middle and stays under the finger.
-    rect = rect_top(x, y + side / 2, side, side)
+    rect = rect_top(x, y + height / 2, width, height)
     rect["pivot"] = {"x": 0.5, "y": 0.5}
     return {"name": name, "rect": rect, "components": comps + extra, "children": kids + [caption]}
 
 
-def grid(names, cols, side, gap, top, back=False, marks=True):
+def grid(names, cols, width, height, gap, top, back=False, marks=True):
     """Keys laid out row by row, centred on the card; a back key closes the grid."""
     items = list(names) + (["返回"] if back else [])
-    span = cols * side + (cols - 1) * gap
+    span = cols * width + (cols - 1) * gap
     out = []
     for i, n in enumerate(items):
         r, c = divmod(i, cols)
-        x = -span / 2 + side / 2 + c * (side + gap)
-        y = top + r * (side + gap)
+        x = -span / 2 + width / 2 + c * (width + gap)
+        y = top + r * (height + gap)
         if n == "返回":
-            out.append(tag_key("Back", "__back__", x, y, side, icon=False, text="返回"))
+            out.append(tag_key("Back", "__back__", x, y, width, height, icon=False, text="返回"))
         else:
-            out.append(tag_key(n, n if marks else None, x, y, side))
+            out.append(tag_key(n, n if marks else None, x, y, width, height))
     return out
 
 
@@ -127,10 +137,10 @@ bar = {"name": "ProcessBar", "active": False, "rect": rect_top(0, 1066, 800, 40)
 children = [
     label("导入衣服", 44, TEXT, rect_top(0, 48, 700, 80), name="Title"),
     modes,
-    page("PageRoot", grid(root_tags, 4, 200, 24, AREA)),
-    page("PageHair", grid(hair_tags, 4, 200, 24, AREA, back=True)),
-    page("PageOther", grid(other_tags, 4, 200, 24, AREA, back=True)),
-    page("PageTag", grid(tag_page, 6, 136, 12, AREA, marks=False)),
+    page("PageRoot", grid(root_tags, 4, 200, 120, 24, AREA)),
+    page("PageHair", grid(hair_tags, 4, 200, 120, 24, AREA, back=True)),
+    page("PageOther", grid(other_tags, 4, 200, 120, 24, AREA, back=True)),
+    page("PageTag", grid(tag_page, 6, 136, 112, 12, AREA, marks=False)),
     {"name": "PagePicType", "active": False, "rect": fill()},
     label("", 30, TEXT, rect_top(0, 920, 840, 130), name="ChooseText"),
     label("", 28, TEXT, rect_top(0, 930, 840, 110), name="ChooseText (1)"),

@@ -136,7 +136,7 @@ TEST(PsdGroups, Collections) {
         ASSERT_TRUE(c.doc) << c.what;
         auto garments = PsdGroups::Collect(*c.doc, c.eachLayer);
         EXPECT_EQ(Describe(garments), c.garments) << c.what;
-        EXPECT_EQ(Joined(PsdGroups::Mismatches), c.mismatches) << c.what;
+        EXPECT_EQ(Joined(PsdGroups::Mismatches()), c.mismatches) << c.what;
     }
 }
 

@@ -235,7 +235,7 @@ TEST(TemplateSheet, ShippedSheetsParse) {
     for (const std::string& p : paths) {
         auto text = Velmora::Platform::Resources::LoadText(p);
         ASSERT_TRUE(text) << p;
-        TemplateSheet s = TemplateSheet::Parse(p.substr(p.rfind('/') + 1), *text);
+        TemplateSheet s = TemplateSheet::Parse(p.substr(p.rfind('/') + 1), text.Value());
         EXPECT_GE(int(s.Rows.size()), TemplateSheet::MinNumberHits) << p;
     }
 }
@@ -244,7 +244,7 @@ TEST(TemplateSheet, ShippedSheetFitsTheExampleTemplate) {
     auto doc = PsdDocument::Open(VELMORA_SOURCE_DIR "/examples/import/模板示例.psd");
     auto text = Velmora::Platform::Resources::LoadText("Velmora/Templates/1");
     ASSERT_TRUE(text);
-    std::vector<TemplateSheet> sheets{TemplateSheet::Parse("1", *text)};
+    std::vector<TemplateSheet> sheets{TemplateSheet::Parse("1", text.Value())};
     auto player = TemplateSheet::PlayerLayers(doc.get());
     std::vector<TemplateScore> report;
     const TemplateSheet* best =

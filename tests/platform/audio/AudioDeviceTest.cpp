@@ -36,7 +36,7 @@ std::string SineWav(float seconds) {
 
 // Loud samples in a raw 16-bit output file.
 int LoudSamples(const std::filesystem::path& file) {
-    auto bytes = Files::ReadBytes(file).value_or(std::vector<std::uint8_t>{});
+    auto bytes = Files::ReadBytes(file).ValueOr(std::vector<std::uint8_t>{});
     int loud = 0;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         auto s = static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8));

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/host/Host.h"
 #include "platform/host/PlatformTypes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -36,8 +40,8 @@ const char* SceneText = R"({"objects": [{"name": "Canvas", "components": [{"type
 int RunScene(Engine& engine) {
     Scene scene;
     EXPECT_EQ(Scene::Current(), &scene);
-    SceneLoadResult loaded = scene.LoadText(SceneText, "Engine.json");
-    EXPECT_TRUE(loaded.ok) << loaded.error;
+    Result<void> loaded = scene.LoadText(SceneText, "Engine.json");
+    EXPECT_TRUE(loaded.Ok()) << loaded.Error();
     engine.AddPhaseHook(FramePhase::AfterFrame, [](Scene&) { ++Engine::Get().State<Counter>().frames; });
     for (int i = 0; i < 3; ++i)
         scene.Step(1 / 60.0f);
@@ -66,7 +70,7 @@ TEST(EngineTest, ASecondEngineAfterTheFirstStartsWithNothingCarriedOver) {
     EXPECT_EQ(Scene::Current(), nullptr);
     {
         Scene scene; // an unregistered type is a load error in this engine
-        EXPECT_FALSE(scene.LoadText(SceneText, "Engine.json").ok);
+        EXPECT_FALSE(scene.LoadText(SceneText, "Engine.json").Ok());
     }
     RegisterPlatformTypes(second);
     EXPECT_EQ(RunScene(second), 3); // one hook, fresh counter: nothing of the first engine ran
@@ -81,4 +85,42 @@ TEST(EngineTest, StatesGoLastMadeFirst) {
         EXPECT_NE(engine.FindState<Early>(), nullptr);
     }
     EXPECT_EQ(g_gone, (std::vector<std::string>{"late, early still there", "early"}));
+}
+
+TEST(EngineTest, BackgroundJobsBelongToTheEngineThatStartedThem) {
+    using namespace std::chrono_literals;
+    std::atomic<bool> go{false}, queued{false}, finished{false};
+    bool answered = false, late = false;
+    {
+        Engine first;
+        Host::RunInBackground([&]() -> std::function<void()> {
+            while (!go)
+                std::this_thread::sleep_for(1ms);
+            Host::RunOnUiThread([&] { answered = true; });
+            queued = true;
+            return {};
+        });
+        {
+            Engine inner; // the newest engine while the job answers
+            go = true;
+            while (!queued)
+                std::this_thread::sleep_for(1ms);
+            Host::DrainUiThread();
+            EXPECT_FALSE(answered); // not inner's work
+        }
+        Host::DrainUiThread();
+        EXPECT_TRUE(answered);
+
+        // One still running when the engine goes: the engine waits for it, and what it leaves
+        // for the UI thread goes with the engine.
+        Host::RunInBackground([&]() -> std::function<void()> {
+            std::this_thread::sleep_for(30ms);
+            finished = true;
+            return [&] { late = true; };
+        });
+    }
+    EXPECT_TRUE(finished);
+    Engine second;
+    Host::DrainUiThread();
+    EXPECT_FALSE(late);
 }

@@ -59,7 +59,7 @@ TEST(SceneFileTest, BuildsObjectsFieldsAndReferencesThenRunsHooksBeforeCreation)
       "templates": [{"name": "Plot", "components": [{"type": "TestHolder", "other": "Canvas"}]}]
     })",
                                  "Fixture.json");
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(result.Ok()) << result.Error();
     EXPECT_EQ(g_order, (std::vector<std::string>{"hook", "create A"}));
     Object* a = scene.FindPath("Canvas/A");
     auto* h = a->GetComponent<Holder>();
@@ -111,17 +111,17 @@ TEST(SceneFileTest, MalformedFilesGiveAClearErrorAndLeaveNothingBehind) {
     for (const Case& c : cases) {
         Scene scene;
         auto r = scene.LoadText(c.text, "Bad.json");
-        EXPECT_FALSE(r.ok) << c.text.substr(0, 200);
-        EXPECT_EQ(r.error.rfind(c.expected, 0), 0u) << r.error.substr(0, 200);
+        ASSERT_FALSE(r.Ok()) << c.text.substr(0, 200);
+        EXPECT_EQ(r.Error().rfind(c.expected, 0), 0u) << r.Error().substr(0, 200);
         EXPECT_TRUE(scene.Roots().empty()) << c.text.substr(0, 200);
     }
     Scene scene;
     auto r = scene.LoadFile("/nonexistent/Main.json");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error.rfind(
+    ASSERT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error().rfind(
                   "Main.json: cannot read the scene file (cannot open /nonexistent/Main.json: No such", 0),
               0u)
-        << r.error;
+        << r.Error();
 }
 
 // A FIFO would block the open forever: it is refused at once, as a folder is (the program test
@@ -138,9 +138,9 @@ TEST(SceneFileTest, OnlyRegularFilesAreRead) {
             ADD_FAILURE() << path << ": the read never ended";
             ::close(::open(path.c_str(), O_WRONLY)); // let a blocked FIFO go
         }
-        SceneLoadResult r = load.get();
-        EXPECT_FALSE(r.ok) << path;
-        EXPECT_NE(r.error.find("not a regular file"), std::string::npos) << r.error;
+        Result<void> r = load.get();
+        ASSERT_FALSE(r.Ok()) << path;
+        EXPECT_NE(r.Error().find("not a regular file"), std::string::npos) << r.Error();
     }
 }
 
@@ -159,7 +159,7 @@ struct PieceFolder {
     void Write(const std::string& name, const std::string& text) const {
         std::ofstream(dir / name, std::ios::binary) << text;
     }
-    SceneLoadResult Load(Scene& scene, const std::string& text) const {
+    Result<void> Load(Scene& scene, const std::string& text) const {
         Write("Main.json", text);
         return scene.LoadFile((dir / "Main.json").string());
     }
@@ -173,18 +173,20 @@ TEST(SceneFileTest, IncludedPiecesBuildInPlaceWithOverridesAndTheirTemplates) {
     f.Write("Pieces/Key.json", R"({"objects": [
       {"name": "Key", "rect": {"sizeDelta": {"x": 120, "y": 120}, "anchoredPosition": {"x": 1, "y": 2}},
        "components": [{"type": "TestHolder", "label": "key"}],
-       "children": [{"name": "Face"}]}]})");
+       "children": [{"name": "Face", "children": [{"name": "Mark",
+                      "components": [{"type": "TestHolder", "label": "mark", "speed": 3}]}]}]}]})");
     f.Write("Pieces/Panel.json", R"({"objects": [
       {"name": "Panel", "children": [
         {"include": "Pieces/Key.json", "name": "Save", "rect": {"anchoredPosition": {"x": 0, "y": -50}},
-         "children": [{"name": "Icon"}]},
+         "children": [{"name": "Icon"}],
+         "set": {"": {"TestHolder": {"label": "save"}}, "Face/Mark": {"TestHolder": {"label": "tick"}}}},
         {"include": "Pieces/Key.json", "name": "Clear", "active": false,
          "components": [{"type": "TestHolder", "other": "Canvas/Panel/Save"}]}]}],
       "templates": [{"name": "Row", "children": [{"name": "Label"}]}]})");
     Scene scene;
     auto r = f.Load(scene, R"({"objects": [{"name": "Canvas", "children": [
       {"name": "Before"}, {"include": "Pieces/Panel.json"}, {"name": "After"}]}]})");
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.Ok()) << r.Error();
     Object* canvas = scene.Find("Canvas");
     ASSERT_EQ(canvas->ChildCount(), 3u);
     EXPECT_EQ(canvas->Child(1)->Name(), "Panel");
@@ -192,8 +194,14 @@ TEST(SceneFileTest, IncludedPiecesBuildInPlaceWithOverridesAndTheirTemplates) {
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->Rect().sizeDelta, (Vector2{120, 120})); // kept from the piece
     EXPECT_EQ(save->Rect().anchoredPosition, (Vector2{0, -50}));
-    EXPECT_NE(save->FindPath("Face"), nullptr);
     EXPECT_NE(save->FindPath("Icon"), nullptr);
+    EXPECT_EQ(save->GetComponent<Holder>()->label, "save");
+    ASSERT_NE(save->FindPath("Face/Mark"), nullptr);
+    auto* mark = save->FindPath("Face/Mark")->GetComponent<Holder>();
+    EXPECT_EQ(mark->label, "tick");
+    EXPECT_EQ(mark->speed, 3.0f); // fields not set keep the piece's
+    // The piece itself is unchanged for its next use.
+    EXPECT_EQ(scene.FindPath("Canvas/Panel/Clear/Face/Mark")->GetComponent<Holder>()->label, "mark");
     Object* clear = scene.FindPath("Canvas/Panel/Clear");
     ASSERT_NE(clear, nullptr);
     EXPECT_FALSE(clear->ActiveSelf());
@@ -205,10 +213,13 @@ TEST(SceneFileTest, IncludedPiecesBuildInPlaceWithOverridesAndTheirTemplates) {
 }
 
 TEST(SceneFileTest, BadIncludesAreErrorsNamingThePlace) {
+    AddHolderType();
     PieceFolder f;
     f.Write("Pieces/Two.json", R"({"objects": [{"name": "A"}, {"name": "B"}]})");
     f.Write("Pieces/Loop.json", R"({"objects": [{"include": "Pieces/Loop.json"}]})");
     f.Write("Pieces/Bad.json", R"({"objects": [)");
+    f.Write("Pieces/One.json", R"({"objects": [{"name": "A", "components": [{"type": "TestHolder"}],
+      "children": [{"name": 5}, {"name": "Kid", "components": [{"type": 7}]}]}]})");
     f.Write("Outside.json", R"({"objects": [{"name": "X"}]})");
     struct Case {
         std::string include;
@@ -223,17 +234,26 @@ TEST(SceneFileTest, BadIncludesAreErrorsNamingThePlace) {
         {R"({"include": "Pieces/Loop.json"})", "objects nested too deeply"},
         {R"({"include": "Pieces/Bad.json"})", "not valid JSON"},
         {R"({"include": "Pieces/Two.json", "colour": 1})", "colour: unknown key"},
+        {R"({"include": "Pieces/One.json", "set": {"Face": {"TestHolder": {"label": "x"}}}})",
+         "set.Face: no child named \"Face\""},
+        {R"({"include": "Pieces/One.json", "set": {"Kid/Deeper": {"TestHolder": {}}}})",
+         "set.Kid/Deeper: no child named \"Deeper\""},
+        {R"({"include": "Pieces/One.json", "set": {"": {"Image": {"sprite": "x"}}}})",
+         "set.\"\".Image: no such component there"},
+        {R"({"include": "Pieces/One.json", "set": {"Kid": 3}})", "set.Kid: expected an object of component types"},
+        {R"({"include": "Pieces/One.json", "set": ["Kid"]})", "set: expected an object of paths"},
+        {R"({"include": "Pieces/One.json", "set": {"": {"TestHolder": 1}}})", "expected an object of fields"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.include);
         Scene scene;
         auto r = f.Load(scene, R"({"objects": [{"name": "Canvas", "children": [)" + c.include + "]}]}");
-        EXPECT_FALSE(r.ok);
-        EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
+        EXPECT_FALSE(r.Ok());
+        EXPECT_NE(r.Error().find(c.expected), std::string::npos) << r.Error();
         EXPECT_TRUE(scene.Roots().empty());
     }
     Scene scene;
     auto r = scene.LoadText(R"({"objects": [{"include": "Pieces/Two.json"}]})", "Text.json");
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("only be included from a scene file"), std::string::npos) << r.error;
+    EXPECT_FALSE(r.Ok());
+    EXPECT_NE(r.Error().find("only be included from a scene file"), std::string::npos) << r.Error();
 }

@@ -146,7 +146,7 @@ TEST_F(SceneTest, LaunchAndFramePhasesRunInOrder) {
         {"name": "A", "components": [{"type": "TestRecorder", "tag": "a"}]},
         {"name": "D", "components": [{"type": "TestRecorder", "tag": "d"}]}]})",
                                  "Order.json");
-    ASSERT_TRUE(loaded.ok) << loaded.error;
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error();
     EXPECT_EQ(g_steps,
               (std::vector<std::string>{"after-load hook", "a:create", "a:enable", "d:create", "d:enable"}));
     g_steps.clear();
@@ -177,7 +177,7 @@ TEST_F(SceneTest, AfterLoadHooksDeactivatingLiveObjectsRunTheirDisableSteps) {
     g_steps.clear();
     auto loaded = scene.LoadText(R"({"objects": []})", "Empty.json");
     g_afterLoad = nullptr;
-    ASSERT_TRUE(loaded.ok);
+    ASSERT_TRUE(loaded.Ok());
     EXPECT_EQ(g_steps, (std::vector<std::string>{"k:disable", "j:disable"}));
     EXPECT_EQ(scene.Routines().Count(), 0u);
     g_steps.clear();
@@ -244,7 +244,7 @@ TEST_F(SceneTest, HooksMayAddHooksWhileHooksRun) {
     }
     adding = true;
     scene.Step(0.1f);
-    EXPECT_TRUE(scene.LoadText(R"({"objects": []})", "Empty.json").ok);
+    EXPECT_TRUE(scene.LoadText(R"({"objects": []})", "Empty.json").Ok());
     adding = false;
     EXPECT_EQ(added, 128);
     ran = 0;

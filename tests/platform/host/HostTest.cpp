@@ -134,8 +134,11 @@ TEST(Host, ToastDrawsOverTheGameNearTheBottom) {
     ASSERT_TRUE(shot);
     auto pixels = shot->ReadPixels().value();
     auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * 540 + x)]; };
+    // A short message gets a short pill (160 wide at this size) 210 up from the foot, round ends.
     EXPECT_EQ(at(270, 900).r, 255); // the game, untouched above the toast
-    EXPECT_LT(at(60, 150).r, 80);   // the toast's dark pill, left of its text
+    EXPECT_LT(at(200, 238).r, 80);  // the toast's dark pill, left of its text
+    EXPECT_EQ(at(191, 211).r, 255); // outside its rounded end
+    EXPECT_EQ(at(120, 238).r, 255); // beside it: the pill is not the screen's width
     EXPECT_EQ(at(270, 40).r, 255);  // below the toast
     Texture::Destroy(shot);
 }

@@ -29,7 +29,7 @@ void WriteFakeChooser(const TempFolder& t, const std::string& name, const std::s
 }
 
 std::vector<std::string> ReadArgs(const TempFolder& t, const std::string& name) {
-    return Files::ReadLines(t / ("bin/" + name + ".args")).value_or(std::vector<std::string>{});
+    return Files::ReadLines(t / ("bin/" + name + ".args")).ValueOr(std::vector<std::string>{});
 }
 
 void CallOpen(bool allowPng) {
@@ -92,7 +92,7 @@ TEST(PickActivity, ScriptedAnswersAreRepliedTheFrameAfterAndFailuresLeaveNoCopy)
             EXPECT_EQ(copy.parent_path(), fs::absolute(Folders::Cache()));
             EXPECT_TRUE(copy.filename().string().starts_with("velmora-import-"));
             EXPECT_EQ(copy.extension(), ".psd");
-            EXPECT_EQ(*Files::ReadText(copy), "8BPS-bytes");
+            EXPECT_EQ(Files::ReadText(copy).Value(), "8BPS-bytes");
             EXPECT_TRUE(Files::Exists(odd));
         } else {
             EXPECT_EQ(reply.text, c.reply);
@@ -130,7 +130,7 @@ TEST(PickActivity, ZenityRunsWithFixedArgumentsWithoutHoldingUpFrames) {
     PathPrefix path((f.temp / "bin").string());
     CallOpen(true);
     ASSERT_TRUE(f.WaitForReply());
-    EXPECT_EQ(*Files::ReadText(f.receiver->replies[0].text), "png-bytes");
+    EXPECT_EQ(Files::ReadText(f.receiver->replies[0].text).Value(), "png-bytes");
     EXPECT_EQ(ReadArgs(f.temp, "zenity"),
               (std::vector<std::string>{"--file-selection", "--title=选择 PSD 或 PNG",
                                         "--file-filter=PSD 或 PNG | *.psd *.png"}));

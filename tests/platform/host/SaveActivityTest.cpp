@@ -28,8 +28,8 @@ TEST(SaveActivity, NeverOverwritesAndRefusesNamesThatAreNotPlainFileNames) {
     f.temp.Write("gallery/20250101_101010.png", "old-picture");
     EXPECT_EQ(SaveActivity::SaveToGallery(png, "20250101_101010.png"), "20250101_101010 (1).png");
     EXPECT_EQ(SaveActivity::SaveToGallery(png, "20250101_101010.png"), "20250101_101010 (2).png");
-    EXPECT_EQ(*Files::ReadText(f.temp / "gallery/20250101_101010.png"), "old-picture");
-    EXPECT_EQ(*Files::ReadText(f.temp / "gallery/20250101_101010 (2).png"), "new-picture");
+    EXPECT_EQ(Files::ReadText(f.temp / "gallery/20250101_101010.png").Value(), "old-picture");
+    EXPECT_EQ(Files::ReadText(f.temp / "gallery/20250101_101010 (2).png").Value(), "new-picture");
 
     for (const char* bad : {"", ".", "..", "../escape.png", "a/b.png", ".hidden.png", "tab\there.png"})
         EXPECT_EQ(SaveActivity::SaveToGallery(png, bad), "error:文件名无效") << bad;
@@ -65,4 +65,37 @@ TEST(SaveActivity, BothCallsAnswerTheNamedObjectTheFrameAfterWithScriptedAnswers
     }
     EXPECT_EQ(Files::ListFiles(f.temp / "gallery"),
               (std::vector<std::string>{"20250101_101010.png", "mine.png"}));
+}
+
+TEST(SaveActivity, TheGallerySaveTellsThePlayerHowItWentAndOpenStaysQuiet) {
+    struct Case {
+        const char* method;
+        SaveActivity::Answer answer;
+        const char* toast; // nullptr: none shown
+    } cases[] = {
+        {"saveToGallery", {SaveActivity::Answer::Kind::Name, "mine.png"}, "已存进相册"},
+        {"saveToGallery", {SaveActivity::Answer::Kind::Failed, "满了"}, "图片没能存进相册"},
+        {"saveToGallery", {SaveActivity::Answer::Kind::Cancelled, ""}, nullptr},
+        {"open", {SaveActivity::Answer::Kind::Name, "other.png"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        HostFixture f("OnAndroidImageSaved");
+        fs::path png = f.temp.Write("cache/20250101_101010.png", "picture");
+        SaveActivity::QueueAnswer(c.answer);
+        LogCapture log;
+        auto activity = Host::CurrentActivity();
+        std::string method = c.method;
+        activity->RunOnUiThread([=] {
+            Host::CallStatic(SaveActivity::ClassName, method,
+                             {std::shared_ptr<HostObject>(activity), std::string("Pad"),
+                              std::string("OnAndroidImageSaved"), png.string(),
+                              std::string("20250101_101010.png")});
+        });
+        f.scene.Step(1.0f / 60.0f);
+        f.scene.Step(1.0f / 60.0f);
+        if (c.toast)
+            EXPECT_TRUE(log.Has(LogLevel::Info, std::string("[Toast] ") + c.toast)) << c.method << " " << c.toast;
+        else
+            EXPECT_FALSE(log.Contains("[Toast]")) << c.method;
+    }
 }

@@ -63,15 +63,16 @@ TEST(Png, RoundTripKeepsRowOrderAndEveryByte) {
         t->SetPixel(x, 1, {0, 0, 255, 255});
     }
     for (PngEffort effort : {PngEffort::Fast, PngEffort::Default, PngEffort::Fastest}) {
-        std::optional<Bytes> png = Png::Encode(*t, effort);
+        Result<Bytes> png = Png::Encode(*t, effort);
         ASSERT_TRUE(png);
-        std::optional<PngImage> image = Png::Decode(*png);
-        ASSERT_TRUE(image);
-        EXPECT_EQ(image->width, 3);
-        EXPECT_EQ(image->height, 2);
-        EXPECT_TRUE(std::equal(image->pixels.begin(), image->pixels.end(), t->Pixels().begin()));
+        Result<PngImage> decoded = Png::Decode(png.Value());
+        ASSERT_TRUE(decoded);
+        const PngImage& image = decoded.Value();
+        EXPECT_EQ(image.width, 3);
+        EXPECT_EQ(image.height, 2);
+        EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), t->Pixels().begin()));
         // The file itself stores the top row first: its first row is blue.
-        Handle<Texture> back = Png::DecodeTexture(*png);
+        Handle<Texture> back = Png::DecodeTexture(png.Value()).Value();
         EXPECT_EQ(back->GetPixel(1, 1), (Color32{0, 0, 255, 255}));
         Texture::Destroy(back);
     }
@@ -80,10 +81,10 @@ TEST(Png, RoundTripKeepsRowOrderAndEveryByte) {
 
 TEST(Png, FileRowsRunTopDown) {
     // A 1 x 2 RGBA file: first stored row (the top) is (10, 20, 30, 40).
-    std::optional<PngImage> image = Png::Decode(Decodable());
+    Result<PngImage> image = Png::Decode(Decodable());
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->pixels[1], (Color32{10, 20, 30, 40}));
-    EXPECT_EQ(image->pixels[0], (Color32{50, 60, 70, 80}));
+    EXPECT_EQ(image.Value().pixels[1], (Color32{10, 20, 30, 40}));
+    EXPECT_EQ(image.Value().pixels[0], (Color32{50, 60, 70, 80}));
 }
 
 TEST(Png, EveryColourTypeDecodesToRgba8) {
@@ -119,26 +120,25 @@ TEST(Png, EveryColourTypeDecodesToRgba8) {
          {100, 100, 100, 255}},
     };
     for (const Case& c : cases) {
-        std::string error;
-        std::optional<PngImage> image = Png::Decode(MakePng(1, 1, c.depth, c.type, c.rows, c.extra), &error);
-        ASSERT_TRUE(image) << c.name << ": " << error;
-        ASSERT_EQ(image->pixels.size(), 1u) << c.name;
-        EXPECT_EQ(image->pixels[0], c.expected) << c.name;
+        Result<PngImage> image = Png::Decode(MakePng(1, 1, c.depth, c.type, c.rows, c.extra));
+        ASSERT_TRUE(image) << c.name << ": " << image.Error();
+        ASSERT_EQ(image.Value().pixels.size(), 1u) << c.name;
+        EXPECT_EQ(image.Value().pixels[0], c.expected) << c.name;
     }
 }
 
 TEST(Png, OversizedPicturesAreRefusedBeforeDecoding) {
     // Headers alone: no pixel data is needed to be refused.
     for (auto [w, h] : {std::pair{8193u, 1u}, {1u, 8193u}, {100000u, 100000u}, {0x7fffffffu, 0x7fffffffu}}) {
-        std::string error;
-        EXPECT_FALSE(Png::Decode(MakePng(w, h, 8, 6, {}), &error)) << w << "x" << h;
-        EXPECT_NE(error.find("limit"), std::string::npos) << error;
+        Result<PngImage> image = Png::Decode(MakePng(w, h, 8, 6, {}));
+        ASSERT_FALSE(image) << w << "x" << h;
+        EXPECT_NE(image.Error().find("limit"), std::string::npos) << image.Error();
     }
     PngLimits old = Png::Limits();
     Png::SetLimits({4, 6});
-    std::string error;
-    EXPECT_FALSE(Png::Decode(MakePng(3, 3, 8, 0, Bytes(12, 0)), &error));
-    EXPECT_NE(error.find("limit"), std::string::npos);
+    Result<PngImage> tooMany = Png::Decode(MakePng(3, 3, 8, 0, Bytes(12, 0)));
+    ASSERT_FALSE(tooMany);
+    EXPECT_NE(tooMany.Error().find("limit"), std::string::npos);
     EXPECT_TRUE(Png::Decode(MakePng(2, 3, 8, 0, Bytes(9, 0))));
     Png::SetLimits(old);
 }
@@ -147,9 +147,9 @@ TEST(Png, DamagedDataIsAnErrorNotACrash) {
     Bytes good = Decodable();
     for (std::size_t cut = 0; cut < good.size() - 12; ++cut) { // every cut before the IEND chunk
         Bytes part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
-        std::string error;
-        EXPECT_FALSE(Png::Decode(part, &error)) << "cut at " << cut;
-        EXPECT_FALSE(error.empty());
+        Result<PngImage> image = Png::Decode(part);
+        ASSERT_FALSE(image) << "cut at " << cut;
+        EXPECT_FALSE(image.Error().empty());
     }
     Bytes flipped = good;
     flipped[40] ^= 0xff; // inside the compressed pixels: CRC or zlib failure
@@ -174,6 +174,6 @@ TEST(Png, UnreadableTexturesAndBadSizesDoNotEncode) {
     t->MakeUnreadable();
     EXPECT_FALSE(Png::Encode(*t));
     Texture::Destroy(t);
-    EXPECT_TRUE(Png::Encode(std::vector<Color32>(3), 2, 2).empty());
-    EXPECT_TRUE(Png::Encode({}, 0, 0).empty());
+    EXPECT_FALSE(Png::Encode(std::vector<Color32>(3), 2, 2));
+    EXPECT_FALSE(Png::Encode({}, 0, 0));
 }

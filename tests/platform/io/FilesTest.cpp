@@ -55,15 +55,15 @@ TEST_F(FilesTest, WholeFilesRoundTripAsBytesTextAndLines) {
 }
 
 TEST_F(FilesTest, FailuresAreReportedNotThrown) {
-    std::string error;
-    EXPECT_FALSE(Files::ReadBytes(tmp_ / "data/missing", &error));
-    EXPECT_NE(error.find("missing"), std::string::npos);
-    EXPECT_FALSE(Files::ReadText(tmp_ / "data", &error)); // a folder
+    auto missing = Files::ReadBytes(tmp_ / "data/missing");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.Error().find("missing"), std::string::npos);
+    EXPECT_FALSE(Files::ReadText(tmp_ / "data")); // a folder
     ASSERT_EQ(mkfifo((tmp_ / "data/fifo").c_str(), 0600), 0);
     EXPECT_FALSE(Files::ReadBytes(tmp_ / "data/fifo")); // refused at once, never waits for a writer
-    FileResult r = Files::WriteText(tmp_ / "data/no/such/folder/x.txt", "x");
+    Result<void> r = Files::WriteText(tmp_ / "data/no/such/folder/x.txt", "x");
     EXPECT_FALSE(r);
-    EXPECT_FALSE(r.error.empty());
+    EXPECT_FALSE(r.Error().empty());
     EXPECT_FALSE(Files::WriteText(tmp_ / "data", "x")); // a folder is not replaced
     EXPECT_FALSE(Files::Copy(tmp_ / "data/missing", tmp_ / "data/x"));
     EXPECT_FALSE(Files::Exists(tmp_ / "data/x"));
@@ -72,20 +72,34 @@ TEST_F(FilesTest, FailuresAreReportedNotThrown) {
     EXPECT_FALSE(Files::CreateFolder(tmp_ / "data/file"));
 }
 
+TEST_F(FilesTest, NewFilesNeverReplaceOneOfTheSameName) {
+    fs::path f = tmp_ / "data/p1.png";
+    std::vector<std::uint8_t> first = {1, 2, 3}, second = {9};
+    ASSERT_TRUE(Files::WriteNewBytes(f, first));
+    EXPECT_EQ(Files::ReadBytes(f), first);
+    Result<void> r = Files::WriteNewBytes(f, second);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.Error().find("p1.png"), std::string::npos);
+    EXPECT_EQ(Files::ReadBytes(f), first) << "the file already there is kept";
+    EXPECT_EQ(Files::ListFiles(tmp_ / "data"), (std::vector<std::string>{"p1.png"}))
+        << "no temporary is left";
+}
+
 // Whole-file reads stop at a cap, with an error that says so; text files have one by default.
 TEST_F(FilesTest, ReadsPastTheCapAreRefusedClearly) {
     fs::path f = tmp_.Write("data/record.json", std::string(17, 'x'));
-    std::string error;
-    EXPECT_EQ(Files::ReadText(f, &error, 17)->size(), 17u);
-    EXPECT_FALSE(Files::ReadText(f, &error, 16));
-    EXPECT_EQ(error, f.string() + " is larger than 16 bytes, the most read from such a file");
-    EXPECT_FALSE(Files::ReadLines(f, nullptr, 16));
-    EXPECT_FALSE(Files::ReadBytes(f, nullptr, 16));
-    EXPECT_EQ(Files::ReadBytes(f)->size(), 17u); // bytes have no cap unless asked
+    EXPECT_EQ(Files::ReadText(f, 17).Value().size(), 17u);
+    auto capped = Files::ReadText(f, 16);
+    ASSERT_FALSE(capped);
+    EXPECT_EQ(capped.Error(), f.string() + " is larger than 16 bytes, the most read from such a file");
+    EXPECT_FALSE(Files::ReadLines(f, 16));
+    EXPECT_FALSE(Files::ReadBytes(f, 16));
+    EXPECT_EQ(Files::ReadBytes(f).Value().size(), 17u); // bytes have no cap unless asked
     EXPECT_EQ(Files::MaxTextBytes, std::size_t(64) << 20);
     // A device never ends: refused as not a regular file, never read.
-    EXPECT_FALSE(Files::ReadBytes("/dev/zero", &error));
-    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    auto device = Files::ReadBytes("/dev/zero");
+    ASSERT_FALSE(device);
+    EXPECT_NE(device.Error().find("not a regular file"), std::string::npos) << device.Error();
 }
 
 // Only the atomic write's own temporaries, from before the cut-off, in the folders given.
@@ -148,7 +162,7 @@ TEST_F(FilesTest, AnInterruptedWriteLeavesTheOldFileWhole) {
 
     // A picture named like a temporary one still cannot collide: the temporary never ends in .png.
     Files::SimulateCrashBeforeRename(true);
-    Files::WriteText(tmp_ / "data/p1.png", "x");
+    EXPECT_FALSE(Files::WriteText(tmp_ / "data/p1.png", "x")); // stopped before the rename
     Files::SimulateCrashBeforeRename(false);
     for (auto& e : fs::directory_iterator(tmp_ / "data"))
         EXPECT_FALSE(e.path().extension() == ".png");
@@ -157,8 +171,8 @@ TEST_F(FilesTest, AnInterruptedWriteLeavesTheOldFileWhole) {
 TEST_F(FilesTest, FoldersAreCreatedListedSortedAndDeleted) {
     ASSERT_TRUE(Files::CreateFolder(tmp_ / "data/VelmoraMaletas/b"));
     ASSERT_TRUE(Files::CreateFolder(tmp_ / "data/VelmoraMaletas/b")); // again
-    Files::CreateFolder(tmp_ / "data/VelmoraMaletas/A");
-    Files::CreateFolder(tmp_ / "data/VelmoraMaletas/a");
+    ASSERT_TRUE(Files::CreateFolder(tmp_ / "data/VelmoraMaletas/A").Ok());
+    ASSERT_TRUE(Files::CreateFolder(tmp_ / "data/VelmoraMaletas/a").Ok());
     tmp_.Write("data/VelmoraMaletas/index.json", "{}");
     tmp_.Write("data/VelmoraMaletas/b/deep/preview.png", "x");
     EXPECT_EQ(Files::ListFolders(tmp_ / "data/VelmoraMaletas"), (std::vector<std::string>{"A", "a", "b"}));
@@ -189,7 +203,7 @@ TEST_F(FilesTest, DeletionOutsideTheDataAndCacheFoldersIsRefused) {
         "",
     };
     for (const fs::path& p : refused) {
-        FileResult r = Files::DeleteFolder(p);
+        Result<void> r = Files::DeleteFolder(p);
         EXPECT_FALSE(r) << p;
     }
     EXPECT_EQ(Files::ReadText(tmp_ / "outside/keep.txt"), "precious");

@@ -66,9 +66,9 @@ TEST(JsonRecord, KeysFollowFieldOrderInBothStyles) {
     std::string pretty = JsonRecord::Write(s, JsonRecord::Style::Indented);
     EXPECT_NE(pretty.find("{\n    \"characterId\": \"Default\",\n    \"slots\": [\n"), std::string::npos)
         << pretty;
-    JsonRead<Snapshot> back = JsonRecord::Read<Snapshot>(pretty);
-    ASSERT_TRUE(back.value);
-    EXPECT_EQ(JsonRecord::Write(*back.value), JsonRecord::Write(s));
+    JsonRead<Snapshot> back = JsonRecord::Read<Snapshot>(pretty).Value();
+    ASSERT_TRUE(back.record);
+    EXPECT_EQ(JsonRecord::Write(*back.record), JsonRecord::Write(s));
 }
 
 TEST(JsonRecord, FloatsReadBackBitExact) {
@@ -77,15 +77,15 @@ TEST(JsonRecord, FloatsReadBackBitExact) {
     Snapshot s;
     for (float f : values)
         s.layerColors.push_back({"L", f, f, 0, true});
-    JsonRead<Snapshot> back = JsonRecord::Read<Snapshot>(JsonRecord::Write(s));
-    ASSERT_TRUE(back.value);
-    ASSERT_EQ(back.value->layerColors.size(), std::size(values));
+    JsonRead<Snapshot> back = JsonRecord::Read<Snapshot>(JsonRecord::Write(s)).Value();
+    ASSERT_TRUE(back.record);
+    ASSERT_EQ(back.record->layerColors.size(), std::size(values));
     for (std::size_t i = 0; i < std::size(values); ++i)
-        EXPECT_TRUE(SameBits(back.value->layerColors[i].r, values[i])) << values[i];
+        EXPECT_TRUE(SameBits(back.record->layerColors[i].r, values[i])) << values[i];
     // Text written by others reads with correct rounding too.
-    JsonRead<Entry> e = JsonRecord::Read<Entry>(R"({"r": 0.10000000149011612, "lift": 1e-3})");
-    EXPECT_TRUE(SameBits(e.value->r, 0.1f));
-    EXPECT_TRUE(SameBits(e.value->lift, 0.001f));
+    JsonRead<Entry> e = JsonRecord::Read<Entry>(R"({"r": 0.10000000149011612, "lift": 1e-3})").Value();
+    EXPECT_TRUE(SameBits(e.record->r, 0.1f));
+    EXPECT_TRUE(SameBits(e.record->lift, 0.001f));
 }
 
 TEST(JsonRecord, MissingWrongAndUnknownKeysKeepDefaults) {
@@ -108,15 +108,15 @@ TEST(JsonRecord, MissingWrongAndUnknownKeysKeepDefaults) {
         {R"({"r": 7, "r": 8})", 8, 0, true, 0},
     };
     for (const Case& c : cases) {
-        JsonRead<Entry> e = JsonRecord::Read<Entry>(c.text);
-        ASSERT_TRUE(e.value) << c.text << ": " << e.error;
-        EXPECT_EQ(e.value->r, c.r) << c.text;
-        EXPECT_EQ(e.value->hasEnd, c.hasEnd) << c.text;
-        EXPECT_EQ(e.value->tintable, c.tintable) << c.text;
+        JsonRead<Entry> e = JsonRecord::Read<Entry>(c.text).Value();
+        ASSERT_TRUE(e.record) << c.text;
+        EXPECT_EQ(e.record->r, c.r) << c.text;
+        EXPECT_EQ(e.record->hasEnd, c.hasEnd) << c.text;
+        EXPECT_EQ(e.record->tintable, c.tintable) << c.text;
         EXPECT_EQ(e.problems.size(), c.problems) << c.text;
     }
-    JsonRead<Entry> huge = JsonRecord::Read<Entry>(R"({"r": 1e50, "lift": 0.5})");
-    EXPECT_EQ(huge.value->lift, 0.5f); // the rest of the document still reads
+    JsonRead<Entry> huge = JsonRecord::Read<Entry>(R"({"r": 1e50, "lift": 0.5})").Value();
+    EXPECT_EQ(huge.record->lift, 0.5f); // the rest of the document still reads
 }
 
 TEST(JsonRecord, NonFiniteNumbersAreNeverWritten) {
@@ -125,29 +125,30 @@ TEST(JsonRecord, NonFiniteNumbersAreNeverWritten) {
     e.lift = -std::numeric_limits<float>::infinity();
     std::string text = JsonRecord::Write(e);
     EXPECT_EQ(text, R"({"layerName":"","hasEnd":0,"tintable":true})");
-    JsonRead<Entry> back = JsonRecord::Read<Entry>(text);
-    EXPECT_EQ(back.value->r, 1.0f);
-    EXPECT_EQ(back.value->lift, 0.0f);
+    JsonRead<Entry> back = JsonRecord::Read<Entry>(text).Value();
+    EXPECT_EQ(back.record->r, 1.0f);
+    EXPECT_EQ(back.record->lift, 0.0f);
 }
 
 TEST(JsonRecord, BadDocumentsAreErrorsAndEmptyOnesAreNone) {
     for (const char* bad :
          {"{", R"({"r": })", "[1, 2]", "5", R"("text")", "{}{", R"({"r": 1e99999})", "\xff"}) {
-        JsonRead<Entry> e = JsonRecord::Read<Entry>(bad);
-        EXPECT_FALSE(e.value) << bad;
-        EXPECT_FALSE(e.error.empty()) << bad;
+        Result<JsonRead<Entry>> e = JsonRecord::Read<Entry>(bad);
+        ASSERT_FALSE(e) << bad;
+        EXPECT_FALSE(e.Error().empty()) << bad;
     }
+    EXPECT_EQ(JsonRecord::Read<Entry>("[1]").Error(), JsonRecord::NotAnObject);
     for (const char* empty : {"", "  \r\n", "null"}) {
-        JsonRead<Entry> e = JsonRecord::Read<Entry>(empty);
-        EXPECT_FALSE(e.value) << empty;
-        EXPECT_TRUE(e.error.empty()) << empty;
+        Result<JsonRead<Entry>> e = JsonRecord::Read<Entry>(empty);
+        ASSERT_TRUE(e) << empty;
+        EXPECT_FALSE(e.Value().record) << empty;
     }
     Entry kept;
     kept.r = 5;
-    std::string error;
-    EXPECT_FALSE(JsonRecord::Overwrite("{oops", kept, error));
+    EXPECT_FALSE(JsonRecord::Overwrite("{oops", kept));
     EXPECT_EQ(kept.r, 5);
-    EXPECT_TRUE(JsonRecord::Overwrite(R"({"lift": 0.5})", kept, error));
+    EXPECT_EQ(JsonRecord::Overwrite("null", kept), false); // nothing to read: untouched
+    EXPECT_EQ(JsonRecord::Overwrite(R"({"lift": 0.5})", kept), true);
     EXPECT_EQ(kept.r, 5); // Overwrite keeps what the text does not set
     EXPECT_EQ(kept.lift, 0.5f);
 }
@@ -155,10 +156,10 @@ TEST(JsonRecord, BadDocumentsAreErrorsAndEmptyOnesAreNone) {
 TEST(JsonRecord, TextThatIsNotUtf8IsWrittenWithReplacements) {
     Slot s{"RM", std::string("a\xff") + "b"};
     std::string text = JsonRecord::Write(s);
-    JsonRead<Slot> back = JsonRecord::Read<Slot>(text);
-    ASSERT_TRUE(back.value) << back.error;
-    EXPECT_EQ(back.value->itemId, "a\xEF\xBF\xBD"
+    JsonRead<Slot> back = JsonRecord::Read<Slot>(text).Value();
+    ASSERT_TRUE(back.record);
+    EXPECT_EQ(back.record->itemId, "a\xEF\xBF\xBD"
                                   "b");
-    JsonRead<Slot> cjk = JsonRecord::Read<Slot>(R"({"itemId": "衣\u670d"})");
-    EXPECT_EQ(cjk.value->itemId, "衣服");
+    JsonRead<Slot> cjk = JsonRecord::Read<Slot>(R"({"itemId": "衣\u670d"})").Value();
+    EXPECT_EQ(cjk.record->itemId, "衣服");
 }

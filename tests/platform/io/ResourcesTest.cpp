@@ -17,7 +17,7 @@ namespace {
 
 std::string PngText(int w, int h) {
     std::vector<Color32> px(static_cast<std::size_t>(w * h), {10, 20, 30, 255});
-    std::vector<std::uint8_t> png = Png::Encode(px, w, h);
+    std::vector<std::uint8_t> png = Png::Encode(px, w, h).Value();
     return std::string(png.begin(), png.end());
 }
 
@@ -41,7 +41,7 @@ class ResourcesTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(ResourcesTest, KindsResolveByExtensionAndMissesAreNone) {
+TEST_F(ResourcesTest, KindsResolveByExtensionAndMissesFail) {
     Put("Velmora/Map.txt", "text");
     Put("Velmora/Record.json", "{}");
     Put("Velmora/Blob.bytes", std::string("\0\1", 2));
@@ -58,6 +58,7 @@ TEST_F(ResourcesTest, KindsResolveByExtensionAndMissesAreNone) {
                              "Velmora/../Velmora/Map", "/etc/passwd"})
         EXPECT_FALSE(Resources::LoadText(miss)) << miss;
     EXPECT_FALSE(Resources::LoadText("Audio/select")); // audio is no text
+    EXPECT_EQ(Resources::LoadBytes("Velmora/Nope").Error(), "no resource \"Velmora/Nope\"");
 }
 
 TEST_F(ResourcesTest, LinesSplitAtCrAndLf) {

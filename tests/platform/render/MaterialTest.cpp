@@ -80,15 +80,15 @@ TEST(Material, SceneFilesNameMaterialsByShader) {
         {"name": "B", "components": [{"type": "Image", "material": "Velmora/UI-Lift"}]},
         {"name": "C", "components": [{"type": "Image", "material": "Velmora/Nope"}]}]}]})",
                        "test.json");
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("Velmora/Nope"), std::string::npos) << r.error;
+    EXPECT_FALSE(r.Ok());
+    EXPECT_NE(r.Error().find("Velmora/Nope"), std::string::npos) << r.Error();
 
     Scene ok;
     ASSERT_TRUE(ok.LoadText(R"({"objects": [{"name": "A", "components": [{"type": "Image", "material":
         "Velmora/UI-Lift", "raycastTarget": false, "imageType": 1, "fillAmount": 0.25}]},
         {"name": "B", "components": [{"type": "Image", "material": "Velmora/UI-Lift"}]}]})",
                             "test.json")
-                    .ok);
+                    .Ok());
     auto* a = ok.Find("A")->GetComponent<Image>();
     auto* b = ok.Find("B")->GetComponent<Image>();
     ASSERT_TRUE(a->material);

@@ -127,7 +127,7 @@ TEST(SceneRenderer, TransparentRenderKeepsSoftEdges) {
     Texture::Destroy(tex);
 }
 
-TEST(SceneRenderer, BatchesBreakOnlyWhereTextureMaterialOrClipChange) {
+TEST(SceneRenderer, BatchesJoinWhatDoesNotOverlapAndKeepTheOrderOfWhatDoes) {
     VELMORA_REQUIRE_GPU();
     Handle<Texture> a = MakeTexture(2, 2, [](int, int) { return Color32{255, 255, 255, 255}; });
     Handle<Texture> b = MakeTexture(2, 2, [](int, int) { return Color32{255, 255, 255, 255}; });
@@ -135,31 +135,58 @@ TEST(SceneRenderer, BatchesBreakOnlyWhereTextureMaterialOrClipChange) {
     Handle<Material> lift = Material::Create("Velmora/UI-Lift");
     struct Case {
         const char* name;
-        const char*
-            pattern; // per image: a / b texture, l = texture a with the lift material, m = under a mask
+        // Per image: a / b texture, l = texture a with the lift material, m = under a mask. Each
+        // image is 3 wide; a digit before one moves it that many units back over the previous.
+        const char* pattern;
         int drawCalls;
     };
     const Case cases[] = {
-        {"one texture", "aaaaaaaaaa", 1}, {"two runs", "aaaaabbbbb", 2}, {"alternating", "ababab", 6},
-        {"material", "aaalllaaa", 3},     {"clip", "aaammmaaa", 3},      {"empty", "", 0},
+        {"one texture", "aaaaaaaaaa", 1},
+        {"two runs", "aaaaabbbbb", 2},
+        {"alternating side by side", "ababab", 2},
+        {"alternating stacked", "a3b3a3b3a", 5},
+        {"stacked runs", "a3a3b3b3a3a", 3},
+        {"overlap then apart", "a1ba", 2},
+        {"material", "aaalllaaa", 2},
+        {"material stacked", "a3l3a", 3},
+        {"clip", "aaammmaaa", 2},
+        {"empty", "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CanvasScene s(64, 64);
         Object* masked = s.Add("Masked", {0, 0, 32, 32});
         masked->AddComponent<RectMask>();
-        int i = 0;
-        for (const char* p = c.pattern; *p; ++p, ++i) {
+        float x = 0;
+        int n = 0;
+        for (const char* p = c.pattern; *p; ++p) {
+            if (*p >= '0' && *p <= '9') {
+                x -= float(*p - '0');
+                continue;
+            }
             Object* parent = *p == 'm' ? masked : nullptr;
-            auto* image = s.Add("I", {float(i * 3), 0, 3, 3}, parent)->AddComponent<Image>();
+            auto* image = s.Add("I", {x, 0, 3, 3}, parent)->AddComponent<Image>();
             image->sprite = *p == 'b' ? sb : sa;
+            // Each image a colour of its own, so a draw out of order shows.
+            image->color = {float(n % 2), float(n / 2 % 2), float(n / 4 % 2), 1};
             if (*p == 'l') image->material = lift;
+            x += 3;
+            ++n;
         }
         // Keep tree order: the masked images sit between the others.
         if (std::string_view(c.pattern).find('m') != std::string_view::npos) masked->SetSiblingIndex(3);
         Handle<Texture> out = s.Render();
         ASSERT_TRUE(out);
         EXPECT_EQ(RenderDevice::LastStats().drawCalls, c.drawCalls);
+        // Where images overlap, the last in tree order is on top.
+        if (n > 0) {
+            int last = n - 1;
+            Color32 want{std::uint8_t(last % 2 * 255), std::uint8_t(last / 2 % 2 * 255),
+                         std::uint8_t(last / 4 % 2 * 255), 255};
+            if (c.pattern[std::string_view(c.pattern).size() - 1] != 'l') {
+                EXPECT_EQ(out->GetPixel(int(x) - 1, 1), want);
+            }
+        }
         Texture::Destroy(out);
     }
     Material::Destroy(lift);
@@ -217,10 +244,10 @@ TEST(SceneRenderer, RowOrderFromRenderToPng) {
     auto png = Png::Encode(*out);
     ASSERT_TRUE(png);
     // In the file the first row is the top one.
-    auto decoded = Png::Decode(*png);
+    auto decoded = Png::Decode(png.Value());
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->pixels[3 * 8], (Color32{255, 0, 0, 255}));
-    EXPECT_EQ(decoded->pixels[0], (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(decoded.Value().pixels[3 * 8], (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(decoded.Value().pixels[0], (Color32{0, 0, 255, 255}));
     Texture::Destroy(out);
 }
 

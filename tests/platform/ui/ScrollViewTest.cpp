@@ -145,7 +145,7 @@ TEST(ScrollViewSceneTest, SceneFileBuildsAScrollingGridOfButtons) {
          "children": [{"name": "Handle", "components": [{"type": "Image"}]}]}
       ]}]})",
                                  "Grid.json");
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(result.Ok()) << result.Error();
     scene.Step(1 / 60.f);
     Object* content = scene.FindPath("Canvas/Scroll/Content");
     EXPECT_EQ(content->Rect().Size(), (Vector2{340, 340})); // 3 rows of 3 columns

@@ -27,6 +27,8 @@ class ImportProgress {
     std::function<void(const std::string& tag, int done, int total)> Changed;
     // Layers whose picture could not be made or stored.
     int Lost = 0;
+    // Of those, the pictures the store could not write.
+    int NotStored = 0;
     // Asked after every pause; true stops the build where it is (the store was reset meanwhile).
     std::function<bool()> Cancelled;
 
@@ -75,11 +77,14 @@ class PsdClothingBuilder {
     };
 
     static constexpr int LayersPerYield = 8;
+    // A slice also ends once it has read this many layer pixels, so large layers get a frame of
+    // their own instead of eight to a frame.
+    static constexpr std::int64_t PixelsPerYield = 1 << 20;
+    // Pictures encoded and written at once by background jobs (most of a job is the file's sync).
+    static constexpr int MaxPicturesInFlight = 8;
     // Larger pictures could not be read back from the store's files; such layers are skipped.
     static constexpr int MaxTextureSide = 8192;
     static constexpr float PanelCanvas = 888.0f;
-
-    static inline int importedSinceCollect = 0;
 
     using OwnedTextures = std::vector<Platform::Handle<Platform::Texture>>;
 
@@ -87,16 +92,17 @@ class PsdClothingBuilder {
     static Platform::Handle<Platform::Sprite> CreateSprite(PsdDocument& doc, const PsdLayerInfo* layer,
                                                            OwnedTextures* owned, bool placeOnPanel);
     // `rgbaTopLeft` holds width x height pixels, rows from the top.
-    static Platform::Handle<Platform::Sprite> CreateSprite(std::span<const std::uint8_t> rgbaTopLeft, int width,
-                                                           int height, int docX, int docY, int canvasWidth,
-                                                           int canvasHeight, OwnedTextures* owned,
-                                                           bool placeOnPanel);
+    static Platform::Handle<Platform::Sprite> CreateSprite(std::span<const std::uint8_t> rgbaTopLeft,
+                                                           int width, int height, int docX, int docY,
+                                                           int canvasWidth, int canvasHeight,
+                                                           OwnedTextures* owned, bool placeOnPanel);
 
     // Grouped route: one item per garment, pictures at their pixel size, solid plates dropped.
     // Every pointer must outlive the routine.
     static Platform::Routine FromGarments(PsdDocument* doc, const std::vector<PsdGarment>* garments,
-                                          std::string layerName, std::string idPrefix, ImportedWardrobe* wardrobe,
-                                          std::int64_t firstIndex, Items* items, std::string progressTag,
+                                          std::string layerName, std::string idPrefix,
+                                          ImportedWardrobe* wardrobe, std::int64_t firstIndex, Items* items,
+                                          std::string progressTag,
                                           std::function<std::string(const PsdGarment&)> resolveTag,
                                           ImportProgress* progress);
     // Template route: items by the template map, pictures scaled onto the 888-unit panel canvas.
@@ -118,9 +124,10 @@ class PsdClothingBuilder {
   private:
     static Platform::Handle<Platform::Sprite> CreateBlank(OwnedTextures* owned);
     static void NoteImportedSprite();
-    // Hands each sprite to the store; a sprite it cannot store is destroyed and counted lost.
-    static std::vector<PictureRef> TakeAll(OwnedSprites& sprites, ImportProgress* progress);
-    static PictureRef TakeOne(Platform::Handle<Platform::Sprite> sprite, ImportProgress* progress);
+    // `topLeft` is the first pixel of a width x height box in rows of `rowPixels` pixels.
+    static Platform::Handle<Platform::Sprite> Cut(const std::uint8_t* topLeft, std::size_t rowPixels,
+                                                  int width, int height, int docX, int docY, int canvasWidth,
+                                                  int canvasHeight, OwnedTextures* owned, bool placeOnPanel);
 };
 
 } // namespace Velmora::Import

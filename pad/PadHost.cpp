@@ -1,17 +1,29 @@
-#include "actions/PadHost.h"
+#include "pad/PadHost.h"
 
 #include "audio/VelmoraAudio.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Image.h"
 
-
-namespace Velmora::Actions {
+namespace Velmora::Pad {
 
 using namespace Platform;
 
-Event<> PadHost::Closed;
-Handle<PadHost> PadHost::current;
+namespace {
+struct Shared {
+    Event<> closed;
+    Handle<PadHost> current;
+};
+} // namespace
+
+Event<>& PadHost::Closed() {
+    return Engine::Get().State<Shared>().closed;
+}
+
+Handle<PadHost>& PadHost::CurrentHandle() {
+    return Engine::Get().State<Shared>().current;
+}
 
 PadHost* PadHost::Wire() {
     Scene* scene = Scene::Current();
@@ -29,11 +41,11 @@ void PadHost::Show(std::string_view pageName) {
 }
 
 void PadHost::Close() {
-    if (PadHost* host = current.Get()) host->Hide();
+    if (PadHost* host = CurrentHandle().Get()) host->Hide();
 }
 
 void PadHost::Prepare() {
-    current = HandleAs<PadHost>();
+    CurrentHandle() = HandleAs<PadHost>();
     MakeDimmer();
     Object& pad = GetObject();
     if (Button* old = closeButton.Get()) old->Clicked.Remove(closeSubscription);
@@ -87,12 +99,12 @@ void PadHost::Hide() {
     if (auto* audio = Audio::VelmoraAudio::Get()) audio->PlaySelect();
     GetObject().SetActive(false);
     if (Object* dim = dimmer.Get()) dim->SetActive(false);
-    Closed.Invoke();
+    Closed().Invoke();
 }
 
 void PadHost::OnDestroy() {
     if (Button* button = closeButton.Get()) button->Clicked.Remove(closeSubscription);
-    if (current.Get() == this) current = {};
+    if (CurrentHandle().Get() == this) CurrentHandle() = {};
 }
 
-} // namespace Velmora::Actions
+} // namespace Velmora::Pad

@@ -1,9 +1,9 @@
-// The layer record: building it from the scene, its parts, placing sprites and painting colours.
+#include "avatar/LayerSlot.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "avatar/BodyAvatar.h"
 #include "data/ClothingStore.h"
 #include "platform/core/Scene.h"
 #include "tinting/SpriteBrighten.h"
@@ -41,7 +41,27 @@ bool LiftNear(float a, float b) {
 
 } // namespace
 
-int BodyAvatar::LayerSlot::ParseIndex(std::string_view name) {
+const std::vector<std::string>& LayerSlot::HairCurveOutlineLayers() {
+    static const std::vector<std::string> set{"DM", "BF", "LH", "CF", "HF", "HFBZ", "SF", "BZ"};
+    return set;
+}
+
+void LayerSlot::CenterRect(Platform::RectTransform& r, float side) {
+    r.CenterInParent({side, side});
+}
+
+void LayerSlot::ResetPartScales() {
+    auto reset = [](const Handle<Image>& h) {
+        if (Image* i = h.Get()) i->GetObject().Rect().localScale = {1, 1};
+    };
+    for (const auto& h : fills_)
+        reset(h);
+    for (const auto& h : outlines_)
+        reset(h);
+    reset(legacy_);
+}
+
+int LayerSlot::ParseIndex(std::string_view name) {
     if (name.size() < 2) return 1;
     std::string_view digits = name.substr(1);
     long long value = 0;
@@ -53,7 +73,7 @@ int BodyAvatar::LayerSlot::ParseIndex(std::string_view name) {
     return value < 2 ? 1 : static_cast<int>(value);
 }
 
-std::optional<BodyAvatar::LayerSlot> BodyAvatar::LayerSlot::Build(Object* root) {
+std::optional<LayerSlot> LayerSlot::Build(Object* root) {
     if (!root) return std::nullopt;
     struct Part {
         Image* image;
@@ -78,29 +98,29 @@ std::optional<BodyAvatar::LayerSlot> BodyAvatar::LayerSlot::Build(Object* root) 
     if (!hasParts && !own) return std::nullopt;
 
     LayerSlot slot;
-    slot.Root = root->GetHandle();
-    slot.Legacy = Handle<Image>(own);
-    slot.PreferLegacy = !hasParts && own;
+    slot.root_ = root->GetHandle();
+    slot.legacy_ = Handle<Image>(own);
+    slot.preferLegacy_ = !hasParts && own;
     for (const Part& p : outlines)
-        slot.Outlines.emplace_back(p.image);
+        slot.outlines_.emplace_back(p.image);
     for (const Part& p : fills)
-        slot.Fills.emplace_back(p.image);
+        slot.fills_.emplace_back(p.image);
     if (own && hasParts) own->SetEnabled(false);
     HideIfNoSprite(own);
-    for (auto& h : slot.Outlines)
+    for (auto& h : slot.outlines_)
         HideIfNoSprite(h.Get());
-    for (auto& h : slot.Fills)
+    for (auto& h : slot.fills_)
         HideIfNoSprite(h.Get());
     return slot;
 }
 
-Image* BodyAvatar::LayerSlot::PrimaryFill() const {
-    if (!Fills.empty()) return Fills.front().Get();
-    return Legacy.Get();
+Image* LayerSlot::PrimaryFill() const {
+    if (!fills_.empty()) return fills_.front().Get();
+    return legacy_.Get();
 }
 
-float BodyAvatar::LayerSlot::ResolveCanvasSize() const {
-    Object* root = Root.Get();
+float LayerSlot::ResolveCanvasSize() const {
+    Object* root = root_.Get();
     if (!root) return 888;
     if (Object* parent = root->Parent()) {
         Vector2 s = parent->Rect().Size();
@@ -111,8 +131,8 @@ float BodyAvatar::LayerSlot::ResolveCanvasSize() const {
     return 888;
 }
 
-Image* BodyAvatar::LayerSlot::CreatePart(const std::string& name) {
-    Object* root = Root.Get();
+Image* LayerSlot::CreatePart(const std::string& name) {
+    Object* root = root_.Get();
     if (!root) return nullptr;
     Object* o = root->FindChild(name);
     if (!o) o = root->GetScene().CreateObject(name, root);
@@ -128,10 +148,10 @@ Image* BodyAvatar::LayerSlot::CreatePart(const std::string& name) {
 
 // Authored names may have gaps ("S1", "S3"): the next one from `number` that is not already one
 // of this layer's parts, so that each new fill or outline gets an image of its own.
-std::string BodyAvatar::LayerSlot::FreePartName(char letter, std::size_t number) const {
-    Object* root = Root.Get();
+std::string LayerSlot::FreePartName(char letter, std::size_t number) const {
+    Object* root = root_.Get();
     auto isPart = [&](const Object* o) {
-        for (const auto* list : {&Fills, &Outlines})
+        for (const auto* list : {&fills_, &outlines_})
             for (const auto& h : *list)
                 if (const Image* i = h.Get(); i && &i->GetObject() == o) return true;
         return false;
@@ -143,34 +163,34 @@ std::string BodyAvatar::LayerSlot::FreePartName(char letter, std::size_t number)
     }
 }
 
-void BodyAvatar::LayerSlot::ReorderParts() {
+void LayerSlot::ReorderParts() {
     int index = 0;
-    for (auto& h : Fills)
+    for (auto& h : fills_)
         if (Image* i = h.Get()) i->GetObject().SetSiblingIndex(index++);
-    for (auto& h : Outlines)
+    for (auto& h : outlines_)
         if (Image* i = h.Get()) i->GetObject().SetSiblingIndex(index++);
 }
 
-void BodyAvatar::LayerSlot::EnsureParts(int outlineCount, int fillCount) {
-    if (outlineCount <= 0 && fillCount <= 1 && PreferLegacy) return;
-    if (PreferLegacy) {
-        PreferLegacy = false;
-        if (Image* legacy = Legacy.Get()) legacy->SetEnabled(false);
+void LayerSlot::EnsureParts(int outlineCount, int fillCount) {
+    if (outlineCount <= 0 && fillCount <= 1 && preferLegacy_) return;
+    if (preferLegacy_) {
+        preferLegacy_ = false;
+        if (Image* legacy = legacy_.Get()) legacy->SetEnabled(false);
     }
-    while (static_cast<int>(Fills.size()) < fillCount) {
-        Image* part = CreatePart(FreePartName('S', Fills.size() + 1));
+    while (static_cast<int>(fills_.size()) < fillCount) {
+        Image* part = CreatePart(FreePartName('S', fills_.size() + 1));
         if (!part) break;
-        Fills.emplace_back(part);
+        fills_.emplace_back(part);
     }
-    while (static_cast<int>(Outlines.size()) < outlineCount) {
-        Image* part = CreatePart(FreePartName('B', Outlines.size() + 1));
+    while (static_cast<int>(outlines_.size()) < outlineCount) {
+        Image* part = CreatePart(FreePartName('B', outlines_.size() + 1));
         if (!part) break;
-        Outlines.emplace_back(part);
+        outlines_.emplace_back(part);
     }
     ReorderParts();
 }
 
-void BodyAvatar::LayerSlot::ApplyPartSprite(Image* image, Handle<Sprite> sprite, Color color) const {
+void LayerSlot::ApplyPartSprite(Image* image, Handle<Sprite> sprite, Color color) const {
     if (!image) return;
     image->sprite = sprite;
     image->SetEnabled(sprite.Get() != nullptr);
@@ -193,7 +213,7 @@ void BodyAvatar::LayerSlot::ApplyPartSprite(Image* image, Handle<Sprite> sprite,
     image->SetVerticesDirty();
 }
 
-void BodyAvatar::LayerSlot::ApplyLegacySprite(Image* image, Handle<Sprite> sprite, Color color) {
+void LayerSlot::ApplyLegacySprite(Image* image, Handle<Sprite> sprite, Color color) {
     if (!image) return;
     image->sprite = sprite;
     image->SetEnabled(sprite.Get() != nullptr);
@@ -201,44 +221,44 @@ void BodyAvatar::LayerSlot::ApplyLegacySprite(Image* image, Handle<Sprite> sprit
     image->SetVerticesDirty();
 }
 
-void BodyAvatar::LayerSlot::ApplyFills(const std::vector<Handle<Sprite>>& sprites, Color color) {
-    Image* legacy = Legacy.Get();
-    if ((PreferLegacy || Fills.empty()) && legacy) {
+void LayerSlot::ApplyFills(const std::vector<Handle<Sprite>>& sprites, Color color) {
+    Image* legacy = legacy_.Get();
+    if ((preferLegacy_ || fills_.empty()) && legacy) {
         ApplyLegacySprite(legacy, sprites.empty() ? Handle<Sprite>() : sprites.front(), color);
         return;
     }
-    for (std::size_t i = 0; i < Fills.size(); ++i) {
+    for (std::size_t i = 0; i < fills_.size(); ++i) {
         if (i < sprites.size())
-            ApplyPartSprite(Fills[i].Get(), sprites[i], color);
+            ApplyPartSprite(fills_[i].Get(), sprites[i], color);
         else
-            ClearImage(Fills[i].Get());
+            ClearImage(fills_[i].Get());
     }
     ReorderParts();
 }
 
-void BodyAvatar::LayerSlot::ApplyOutlines(const std::vector<Handle<Sprite>>& sprites, Color color) {
-    for (std::size_t i = 0; i < Outlines.size(); ++i) {
+void LayerSlot::ApplyOutlines(const std::vector<Handle<Sprite>>& sprites, Color color) {
+    for (std::size_t i = 0; i < outlines_.size(); ++i) {
         if (i < sprites.size())
-            ApplyPartSprite(Outlines[i].Get(), sprites[i], color);
+            ApplyPartSprite(outlines_[i].Get(), sprites[i], color);
         else
-            ClearImage(Outlines[i].Get());
+            ClearImage(outlines_[i].Get());
     }
     ReorderParts();
 }
 
-void BodyAvatar::LayerSlot::ClearImage(Image* image) {
+void LayerSlot::ClearImage(Image* image) {
     if (!image) return;
     image->sprite = Handle<Sprite>();
     image->color = White;
     image->SetEnabled(false);
-    SpriteBrighten::Set(image, 0, 0, 0, White, false);
+    SpriteBrighten::Set(image, 0, Tinting::TintSetting{});
 }
 
-void BodyAvatar::LayerSlot::HideIfNoSprite(Image* image) {
+void LayerSlot::HideIfNoSprite(Image* image) {
     if (image && !image->sprite.Get()) image->SetEnabled(false);
 }
 
-void BodyAvatar::LayerSlot::CopyImage(Image* dst, const Image* src) {
+void LayerSlot::CopyImage(Image* dst, const Image* src) {
     if (!dst) return;
     if (!src || !HasSprite(src) || !src->Enabled()) {
         ClearImage(dst);
@@ -252,8 +272,7 @@ void BodyAvatar::LayerSlot::CopyImage(Image* dst, const Image* src) {
     dst->SetVerticesDirty();
 }
 
-void BodyAvatar::LayerSlot::CopyImages(const std::vector<Handle<Image>>& dst,
-                                       const std::vector<Handle<Image>>& src) {
+void LayerSlot::CopyImages(const std::vector<Handle<Image>>& dst, const std::vector<Handle<Image>>& src) {
     for (std::size_t i = 0; i < dst.size(); ++i) {
         if (i < src.size())
             CopyImage(dst[i].Get(), src[i].Get());
@@ -262,14 +281,14 @@ void BodyAvatar::LayerSlot::CopyImages(const std::vector<Handle<Image>>& dst,
     }
 }
 
-void BodyAvatar::LayerSlot::AdoptFrom(const LayerSlot* other) {
+void LayerSlot::AdoptFrom(const LayerSlot* other) {
     if (!other) return;
-    int n = static_cast<int>(other->Fills.size());
-    if (n == 0) n = HasSprite(other->Legacy.Get()) ? 1 : 0;
-    EnsureParts(static_cast<int>(other->Outlines.size()), n);
-    CopyImages(Fills, other->Fills);
-    CopyImages(Outlines, other->Outlines);
-    if (Fills.empty() && Legacy.Get()) CopyImage(Legacy.Get(), other->PrimaryFill());
+    int n = static_cast<int>(other->fills_.size());
+    if (n == 0) n = HasSprite(other->legacy_.Get()) ? 1 : 0;
+    EnsureParts(static_cast<int>(other->outlines_.size()), n);
+    CopyImages(fills_, other->fills_);
+    CopyImages(outlines_, other->outlines_);
+    if (fills_.empty() && legacy_.Get()) CopyImage(legacy_.Get(), other->PrimaryFill());
     // The copies are tinted with the current style; the adopted item keeps its own mode and
     // gradient end, so it is repainted with them (a refresh would show the same).
     CopyTintStateFrom(*other);
@@ -278,140 +297,123 @@ void BodyAvatar::LayerSlot::AdoptFrom(const LayerSlot* other) {
         SetFillColor(primary->color, SpriteBrighten::Get(primary), std::nullopt, std::nullopt, false);
 }
 
-void BodyAvatar::LayerSlot::CopyTintStateFrom(const LayerSlot& other) {
-    lastFillColor = other.lastFillColor;
-    lastFillLift = other.lastFillLift;
-    lastFillMode = other.lastFillMode;
-    lastStamp = other.lastStamp;
-    lastGradEnd = other.lastGradEnd;
-    lastGradKind = other.lastGradKind;
-    hasGradientEnd = other.hasGradientEnd;
-    gradientEndColor = other.gradientEndColor;
-    ownedGradKind = other.ownedGradKind;
-    ownedMode = other.ownedMode;
+void LayerSlot::CopyTintStateFrom(const LayerSlot& other) {
+    lastPaint_ = other.lastPaint_;
+    repaintNext_ = other.repaintNext_;
+    ownedMode_ = other.ownedMode_;
+    gradientEnd_ = other.gradientEnd_;
 }
 
-void BodyAvatar::LayerSlot::ForgetLastPaint() {
-    lastFillColor = {-1, -1, -1, -1};
-    lastFillLift = -1;
-    lastFillMode = -1;
-    lastStamp = -1;
-    lastGradKind = -1;
-    lastGradEnd = {0, 0, 0, 0};
+void LayerSlot::ForgetLastPaint() {
+    lastPaint_.reset();
+    repaintNext_ = false;
 }
 
-void BodyAvatar::LayerSlot::ResetTintCache() {
+void LayerSlot::ResetTintCache() {
     ForgetLastPaint();
-    ownedMode = -1;
-    ownedGradKind = -1;
-    hasGradientEnd = false;
-    gradientEndColor = White;
+    ownedMode_.reset();
+    gradientEnd_.reset();
 }
 
-void BodyAvatar::LayerSlot::Clear() {
+bool LayerSlot::Paint::Same(const Paint& o) const {
+    float dr = color.r - o.color.r, dg = color.g - o.color.g, db = color.b - o.color.b,
+          da = color.a - o.color.a;
+    return dr * dr + dg * dg + db * db + da * da < 1e-10f && LiftNear(lift, o.lift) && setting == o.setting &&
+           styleStamp == o.styleStamp;
+}
+
+void LayerSlot::Clear() {
     ResetTintCache();
-    for (auto& h : Outlines)
+    for (auto& h : outlines_)
         ClearImage(h.Get());
-    for (auto& h : Fills)
+    for (auto& h : fills_)
         ClearImage(h.Get());
-    if (Fills.empty()) ClearImage(Legacy.Get());
+    if (fills_.empty()) ClearImage(legacy_.Get());
 }
 
-bool BodyAvatar::LayerSlot::TryGetGradientEnd(Color& end) const {
-    end = gradientEndColor;
-    return hasGradientEnd;
+bool LayerSlot::TryGetGradientEnd(Color& end) const {
+    end = gradientEnd_.value_or(White);
+    return gradientEnd_.has_value();
 }
 
-void BodyAvatar::LayerSlot::SetFillColor(Color color, float lift, std::optional<bool> curveOverride,
-                                         std::optional<Color> gradientEnd, bool shareEnd) {
-    if (gradientEnd) {
-        hasGradientEnd = true;
-        gradientEndColor = {gradientEnd->r, gradientEnd->g, gradientEnd->b, 1};
-    }
-    Object* root = Root.Get();
+void LayerSlot::SetFillColor(Color color, float lift, std::optional<bool> curveOverride,
+                             std::optional<Color> nextEnd, bool shareEnd) {
+    using Tinting::GradientKind;
+    using Tinting::TintMode;
+    if (nextEnd) gradientEnd_ = Color{nextEnd->r, nextEnd->g, nextEnd->b, 1};
+    Object* root = root_.Get();
     bool body = root && Platform::NamesEqual(root->Name(), "RM", Platform::NameMatch::IgnoreAsciiCase);
     bool forcedOff = curveOverride.has_value() && !*curveOverride;
     bool tinted = Tinted(color);
 
-    int mode;
+    TintMode mode;
     if (forcedOff || body)
-        mode = 0;
-    else if (!shareEnd && (ownedMode == 0 || ownedMode == 1))
-        mode = ownedMode;
-    else if (!shareEnd && (lastFillMode == 0 || lastFillMode == 1))
-        mode = lastFillMode;
+        mode = TintMode::Hue;
+    else if (!shareEnd && ownedMode_)
+        mode = *ownedMode_;
+    else if (!shareEnd && lastPaint_)
+        mode = lastPaint_->setting.mode;
     else if (tinted && TintStyle::Curve())
-        mode = 1;
+        mode = TintMode::Curve;
     else
-        mode = 0;
+        mode = TintMode::Hue;
 
-    int kind;
+    GradientKind kind;
     if (forcedOff || body)
-        kind = 0;
-    else if (TintStyle::GradientAtOriginal() && !hasGradientEnd)
-        kind = 0;
-    else if (tinted || hasGradientEnd)
-        kind = TintStyle::GradKind();
+        kind = GradientKind::None;
+    else if (TintStyle::GradientAtOriginal() && !gradientEnd_)
+        kind = GradientKind::None;
+    else if (tinted || gradientEnd_)
+        kind = Tinting::ToGradientKind(TintStyle::GradKind());
     else
-        kind = 0;
+        kind = GradientKind::None;
 
     if (shareEnd) {
-        if (!forcedOff) ownedMode = mode;
-        if (kind != 0 && !hasGradientEnd) {
-            hasGradientEnd = true;
-            gradientEndColor = TintStyle::GradientEnd();
-        }
-    } else if (!hasGradientEnd) {
-        kind = 0;
+        if (!forcedOff) ownedMode_ = mode;
+        if (kind != GradientKind::None && !gradientEnd_) gradientEnd_ = TintStyle::GradientEnd();
+    } else if (!gradientEnd_) {
+        kind = GradientKind::None;
     }
-    if (kind == 1 || kind == 2) ownedGradKind = kind;
-    Color end = hasGradientEnd ? gradientEndColor : TintStyle::GradientEnd();
-    int stamp = TintStyle::MaterialStamp();
+    // Not value_or: asking the style is not free, and a layer with its own end need not.
+    Color end = gradientEnd_ ? *gradientEnd_ : TintStyle::GradientEnd();
 
-    float dr = color.r - lastFillColor.r, dg = color.g - lastFillColor.g, db = color.b - lastFillColor.b,
-          da = color.a - lastFillColor.a;
-    bool sameGradient = kind != 0 ? (lastGradKind == kind && TintStyle::ApproximatelyEqual(lastGradEnd, end))
-                                  : lastGradKind == 0;
-    if (dr * dr + dg * dg + db * db + da * da < 1e-10f && LiftNear(lift, lastFillLift) &&
-        mode == lastFillMode && sameGradient && stamp == lastStamp)
-        return;
+    Paint paint{color, lift, Tinting::TintSetting{mode, kind, end, false}, TintStyle::MaterialStamp()};
+    if (lastPaint_ && !repaintNext_ && paint.Same(*lastPaint_)) return;
+    lastPaint_ = paint;
+    repaintNext_ = false;
+    const Tinting::TintSetting& fill = paint.setting;
 
-    lastFillColor = color;
-    lastFillLift = lift;
-    lastFillMode = mode;
-    lastStamp = stamp;
-    lastGradKind = kind;
-    lastGradEnd = end;
-
-    if (Image* legacy = Legacy.Get(); Fills.empty() && legacy) {
+    if (Image* legacy = legacy_.Get(); fills_.empty() && legacy) {
         legacy->color = color;
         legacy->SetVerticesDirty();
-        SpriteBrighten::Set(legacy, lift, mode, kind, end, false);
+        SpriteBrighten::Set(legacy, lift, fill);
         return;
     }
-    for (auto& h : Fills) {
+    for (auto& h : fills_) {
         Image* f = h.Get();
         if (!f || !f->Enabled()) continue;
         f->color = color;
         f->SetVerticesDirty();
-        SpriteBrighten::Set(f, lift, mode, kind, end, false);
+        SpriteBrighten::Set(f, lift, fill);
     }
     bool hair = root && InSet(HairCurveOutlineLayers(), root->Name());
-    for (auto& h : Outlines) {
+    for (auto& h : outlines_) {
         Image* o = h.Get();
         if (!o || !o->Enabled()) continue;
-        if (kind == TintStyle::GradLuma) {
+        if (kind == GradientKind::Luma) {
             o->color = color;
-            SpriteBrighten::Set(o, 0, 0, 0, White, true);
-        } else if (mode == TintStyle::CurveMode) {
+            Tinting::TintSetting keepValue;
+            keepValue.keepValue = true;
+            SpriteBrighten::Set(o, 0, keepValue);
+        } else if (mode == TintMode::Curve) {
             const float k = HairCurveOutlineMix;
             o->color = hair ? Color{1 + (color.r - 1) * k, 1 + (color.g - 1) * k, 1 + (color.b - 1) * k,
                                     1 + (color.a - 1) * k}
                             : White;
-            SpriteBrighten::Set(o, 0, false);
+            SpriteBrighten::Set(o, 0, Tinting::TintSetting{});
         } else {
             o->color = color;
-            SpriteBrighten::Set(o, lift, 0, kind, end, false);
+            SpriteBrighten::Set(o, lift, Tinting::TintSetting{TintMode::Hue, kind, end, false});
         }
         o->SetVerticesDirty();
     }

@@ -9,7 +9,7 @@
 #include "platform/core/Object.h"
 #include "platform/ui/Button.h"
 
-namespace Velmora::Actions {
+namespace Velmora::Pad {
 
 // The modal pad: the scene object "Pad" with its pages and its close button. Page owners show
 // and close it through the static operations, so none of them holds the host.
@@ -23,9 +23,9 @@ class PadHost : public Platform::Component {
     static PadHost* Wire();
     static void Show(std::string_view pageName);
     static void Close();
-    static PadHost* Current() { return current.Get(); }
+    static PadHost* Current() { return CurrentHandle().Get(); }
     // Raised each time the pad is hidden.
-    static Platform::Event<> Closed;
+    static Platform::Event<>& Closed();
 
     void ShowPage(std::string_view pageName);
     void Hide();
@@ -45,7 +45,7 @@ class PadHost : public Platform::Component {
     Platform::Handle<Platform::Button> closeButton;
     Platform::EventHandlerId closeSubscription = 0;
 
-    static Platform::Handle<PadHost> current;
+    static Platform::Handle<PadHost>& CurrentHandle();
 };
 
-} // namespace Velmora::Actions
+} // namespace Velmora::Pad

@@ -2,7 +2,7 @@
 
 #include "avatar/ClothingCatalog.h"
 #include "import/ImportedSpriteFrames.h"
-#include "import/layered/PsdClothingBuilder.h"
+#include "import/PsdClothingBuilder.h"
 #include "platform/core/Log.h"
 #include "tests/support/PsdWriter.h"
 

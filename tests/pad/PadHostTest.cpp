@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "actions/PadHost.h"
+#include "pad/PadHost.h"
 #include "platform/ui/Button.h"
 #include "tests/actions/SoundLog.h"
 #include "tests/platform/ui/UiFixture.h"
 
 using namespace Velmora::Platform;
-using Velmora::Actions::PadHost;
+using Velmora::Pad::PadHost;
 using Velmora::Platform::Testing::UiScene;
 
 namespace {
@@ -26,9 +26,9 @@ struct PadScene {
             ui.Box(page, {0, 0, 960, 1300}, pad);
         close->AddComponent<Button>();
         below->AddComponent<Button>()->Clicked.Add([this] { ++belowClicks; });
-        closedId = PadHost::Closed.Add([this] { ++closed; });
+        closedId = PadHost::Closed().Add([this] { ++closed; });
     }
-    ~PadScene() { PadHost::Closed.Remove(closedId); }
+    ~PadScene() { PadHost::Closed().Remove(closedId); }
     bool Shown(const char* page) const { return pad->FindChild(page)->ActiveSelf(); }
 };
 
@@ -57,10 +57,8 @@ TEST(PadHost, ShowingAPageHidesTheOthersAndOrdersTheLayers) {
         const char* show;
         bool random, input, suitcase;
     } cases[] = {
-        {"InputPad", false, true, false},
-        {"RandomSettings", true, false, false},
-        {"SaveMaleta", false, false, true},
-        {"inputpad", false, false, false}, // names compare exactly
+        {"InputPad", false, true, false},   {"RandomSettings", true, false, false},
+        {"SaveMaleta", false, false, true}, {"inputpad", false, false, false}, // names compare exactly
         {"Nothing", false, false, false},
     };
     PadScene s;

@@ -1,0 +1,82 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "avatar/LayerMap.h"
+#include "avatar/OutfitSnapshot.h"
+#include "data/ClothingItem.h"
+
+namespace Velmora::Avatar {
+
+using Data::ClothingItem;
+using Platform::Color;
+
+// What the avatar wears, layer by layer, and the colours chosen for its items: the wearing rules
+// without any pictures. A layer wears one item, which a new one replaces; a pair layer wears two,
+// the newer in front, and a third sends the oldest away. A companion layer shows a picture that
+// belongs to the item on its owner layer and goes with it.
+class Wearing {
+  public:
+    static constexpr std::size_t PairCapacity = 2;
+    static const std::vector<std::string>& PairLayers();
+    static bool AllowsTwo(std::string_view layerName);
+    // Bangs from the template sheet (LH_ ids other than LH_m, LH_p, LH_k), worn with the patch.
+    static bool IsTemplateBangs(const ClothingItem* item);
+
+    bool IsWorn(std::string_view layerName, std::string_view itemId) const;
+    // How many items the layer's wearing order holds (a companion's picture is in none).
+    std::size_t CountOn(std::string_view layerName) const;
+    // Puts the item on in front; on a pair layer the oldest goes when two are already worn.
+    void Wear(const std::string& layerName, const std::string& itemId);
+
+    enum class TakeOffResult {
+        NoPair,  // the layer keeps no wearing order (nothing, or only a companion's picture)
+        NotWorn, // the layer's order does not hold the item
+        Front,   // the front item went; the one behind is now in front
+        Behind,  // the item behind the front one went
+        Last,    // the layer wears nothing now
+    };
+    TakeOffResult TakeOff(const std::string& layerName, std::string_view itemId);
+    // The layer wears nothing (its companions are the caller's, see ReleaseCompanionsOf).
+    void TakeOffLayer(std::string_view layerName);
+    // Nothing is worn anywhere; the chosen colours stay.
+    void TakeOffAll();
+
+    // The companion layer `code` shows a picture of `itemId`, worn on `owner`.
+    void SetCompanion(const std::string& code, const std::string& owner, const std::string& itemId);
+    // The companion layers `owner`'s item took, now taken off (their pictures are the caller's).
+    std::vector<std::string> ReleaseCompanionsOf(std::string_view owner);
+    std::vector<std::string> CompanionsOf(std::string_view owner) const;
+    const std::string* CompanionOwner(std::string_view code) const { return companionOwner_.Find(code); }
+
+    bool TryGetFront(std::string_view layerName, EquippedSlot& slot) const;
+    // The wearing order of a layer, oldest first; none for a layer without one.
+    const std::vector<EquippedSlot>* Order(std::string_view layerName) const {
+        return order_.Find(layerName);
+    }
+    void CollectItemIds(std::string_view layerName, std::vector<std::string>* into) const;
+    int CollectFrontLayers(std::vector<std::string>* into) const;
+    // What an outfit record lists: each layer's items, oldest first, companions left out.
+    std::vector<EquippedSlot> Record() const;
+
+    // The colour the player chose for an item, and its lift (0 when none or at most 0.001).
+    void RememberColor(const std::string& itemId, Color color, float lift);
+    bool TryGetColor(const std::string& itemId, Color& color) const;
+    float ChosenLift(const std::string& itemId) const;
+    void ClearColors();
+    // An item is worn in its chosen colour, else its preset one, else white; `plain` (outfits
+    // dressed as they come) skips the chosen colour and the lift.
+    Color ColorFor(const ClothingItem* item, bool plain) const;
+    float LiftFor(const ClothingItem* item, bool plain) const;
+
+  private:
+    LayerMap<EquippedSlot> front_{false};
+    LayerMap<std::vector<EquippedSlot>> order_{true};
+    LayerMap<std::string> companionOwner_{false};
+    std::unordered_map<std::string, Color> chosenColors_;
+    std::unordered_map<std::string, float> chosenLifts_;
+};
+
+} // namespace Velmora::Avatar

@@ -1,0 +1,45 @@
+#include "import/ImportTargets.h"
+
+#include "platform/core/Engine.h"
+
+namespace Velmora::Import {
+
+namespace {
+struct Sources {
+    ImportTargets::BinderSource binder;
+    ImportTargets::WardrobeSource wardrobe;
+};
+
+Sources& Get() {
+    return Platform::Engine::Get().State<Sources>();
+}
+} // namespace
+
+Avatar::BodyAvatar* ImportTargets::ActiveAvatar(Platform::Scene& scene) {
+    auto& f = Get().binder.activeAvatar;
+    return f ? f(scene) : nullptr;
+}
+
+bool ImportTargets::ResetOutfit(Platform::Scene& scene) {
+    auto& f = Get().binder.resetOutfit;
+    return f && f(scene);
+}
+
+const Data::ClothingCatalog* ImportTargets::WardrobeCatalog(Platform::Scene& scene) {
+    auto& f = Get().wardrobe.catalog;
+    return f ? f(scene) : nullptr;
+}
+
+void ImportTargets::RefreshWardrobe(Platform::Scene& scene) {
+    if (auto& f = Get().wardrobe.refresh) f(scene);
+}
+
+void ImportTargets::SetBinder(Platform::Engine& engine, BinderSource source) {
+    engine.State<Sources>().binder = std::move(source);
+}
+
+void ImportTargets::SetWardrobe(Platform::Engine& engine, WardrobeSource source) {
+    engine.State<Sources>().wardrobe = std::move(source);
+}
+
+} // namespace Velmora::Import

@@ -1,0 +1,12 @@
+#include "pad/PadTypes.h"
+
+#include "pad/PadHost.h"
+#include "platform/core/Engine.h"
+
+namespace Velmora::Pad {
+
+void RegisterPadTypes(Platform::Engine& engine) {
+    engine.Components().Add<PadHost>("PadHost");
+}
+
+} // namespace Velmora::Pad
