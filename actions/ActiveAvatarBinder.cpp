@@ -42,7 +42,9 @@ std::string ActiveAvatarBinder::ActiveTemplateId() const {
 void ActiveAvatarBinder::OnStart() {
     // The store re-wears and saves the outfit of whichever avatar this binder has active.
     Handle<ActiveAvatarBinder> me(this);
-    ImportedSave::Run().ActiveAvatarSource = [me]() -> BodyAvatar* { return me ? me->ActiveAvatar() : nullptr; };
+    ImportedSave::Run().ActiveAvatarSource = [me]() -> BodyAvatar* {
+        return me ? me->ActiveAvatar() : nullptr;
+    };
     ImportedSave::Run().ActiveCatalogSource = [me]() -> const ClothingCatalog* {
         return me ? me->ActiveCatalog() : nullptr;
     };
@@ -64,8 +66,9 @@ void ActiveAvatarBinder::OnStart() {
     BodyAvatar* avatar = ResolveAvatar();
     const ClothingCatalog* catalog = ResolveCatalog(avatar);
     if (!avatar) {
-        Log::Warning("[VelmoraBinder] 找不到可用 BodyAvatar。请在 Maleta 的 WardrobeController 上指定 Target Avatar。",
-                     &GetObject());
+        Log::Warning(
+            "[VelmoraBinder] 找不到可用 BodyAvatar。请在 Maleta 的 WardrobeController 上指定 Target Avatar。",
+            &GetObject());
         return;
     }
     SyncActiveIndexToAvatar(avatar);
@@ -137,7 +140,8 @@ void ActiveAvatarBinder::EnsureDefaultProfiles() {
 
 std::vector<TagSlotDef> ActiveAvatarBinder::CreateBodyPanelTagA() {
     std::vector<TagSlotDef> slots;
-    for (const char* c : {"人模", "眼睛", "眉毛", "嘴", "头发", "衣服", "裤子", "鞋子", "袜子", "外套", "其它饰品", "未分类"})
+    for (const char* c :
+         {"人模", "眼睛", "眉毛", "嘴", "头发", "衣服", "裤子", "鞋子", "袜子", "外套", "其它饰品", "未分类"})
         slots.push_back({c, true, {}});
     return slots;
 }
@@ -164,9 +168,8 @@ std::vector<TagSlotDef> ActiveAvatarBinder::CreateOrvaneTagA() {
 // A slot is "missing" when its category is empty: the profile list holds values, not references.
 void ActiveAvatarBinder::FillOrvaneIconsIfMissing(std::vector<TagSlotDef>* slots) {
     if (!slots) return;
-    bool allHaveIcons = std::all_of(slots->begin(), slots->end(), [](const TagSlotDef& s) {
-        return s.category.empty() || s.icon;
-    });
+    bool allHaveIcons = std::all_of(slots->begin(), slots->end(),
+                                    [](const TagSlotDef& s) { return s.category.empty() || s.icon; });
     if (allHaveIcons) return;
     std::vector<TagSlotDef> defaults = CreateOrvaneTagA();
     for (std::size_t i = 0; i < slots->size() && i < defaults.size(); ++i) {
@@ -183,7 +186,8 @@ void ActiveAvatarBinder::EnsureWearPop(BodyAvatar* avatar) {
         avatar->GetObject().AddComponent<BodyAvatarWearPop>();
 }
 
-void ActiveAvatarBinder::WireTo(BodyAvatar* avatar, const ClothingCatalog* catalog, bool /*loadSavedOutfit*/) {
+void ActiveAvatarBinder::WireTo(BodyAvatar* avatar, const ClothingCatalog* catalog,
+                                bool /*loadSavedOutfit*/) {
     if (WardrobeController* w = wardrobe.Get()) {
         w->SetTargetAvatar(avatar);
         if (catalog) w->SetCatalog(catalog);
@@ -225,7 +229,9 @@ void ActiveAvatarBinder::ApplyTagProfileForActive() {
 void ActiveAvatarBinder::ApplySavedOrInitial(BodyAvatar* avatar, const ClothingCatalog* catalog) {
     ImportedSave::EnsureLoaded();
     if (!ImportedSave::TryApplyOutfit(avatar, catalog)) {
-        auto* save = loadOutfitOnStart ? GetScene().FindComponent<Actions::AvatarSaveButton>(Inactive::Include) : nullptr;
+        auto* save = loadOutfitOnStart
+                         ? GetScene().FindComponent<Actions::AvatarSaveButton>(Inactive::Include)
+                         : nullptr;
         if (!save || !save->Load()) {
             if (avatar) avatar->ClearClothes();
             ApplyDefaultOutfit(avatar, catalog);

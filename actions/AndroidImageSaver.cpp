@@ -20,7 +20,8 @@ void LogBridgeError(const std::exception& e) {
 // the call fails and `answerOnFailure` is set, the caller is answered with an error instead, so
 // its reply handler always hears back.
 void CallSaveActivity(const char* method, const std::string& object, const std::string& operation,
-                      const std::string& path, const std::string& name, bool toastOnFailure, bool answerOnFailure) {
+                      const std::string& path, const std::string& name, bool toastOnFailure,
+                      bool answerOnFailure) {
     try {
         std::shared_ptr<Activity> activity = Host::CurrentActivity();
         if (!activity) {

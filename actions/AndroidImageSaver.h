@@ -18,8 +18,8 @@ class AndroidImageSaver {
     static void SaveToGallery(const std::string& gameObjectName, const std::string& methodName,
                               const std::string& filePath, const std::string& displayName);
     // The activity's "open", without toasts; failures answer the caller instead.
-    static void Save(const std::string& gameObjectName, const std::string& methodName, const std::string& filePath,
-                     const std::string& displayName);
+    static void Save(const std::string& gameObjectName, const std::string& methodName,
+                     const std::string& filePath, const std::string& displayName);
 };
 
 // The browser build's stand-in: nothing is saved.

@@ -13,12 +13,22 @@ namespace Velmora::Actions {
 
 using namespace Platform;
 
-void AvatarClearButton::OnCreate() { click.Hook(ClickHook::OwnButton(*this), this, &AvatarClearButton::Clear); }
+void AvatarClearButton::OnCreate() {
+    click.Hook(ClickHook::OwnButton(*this), this, &AvatarClearButton::Clear);
+}
 
-Avatar::BodyAvatar* AvatarClearButton::TargetAvatar() const { return targetAvatar.Get(); }
-void AvatarClearButton::SetTargetAvatar(Avatar::BodyAvatar* avatar) { targetAvatar = avatar; }
-void AvatarClearButton::SetWardrobe(Wardrobe::WardrobeController* value) { wardrobe = value; }
-void AvatarClearButton::SetColorController(Tinting::LayerColorController* value) { colorController = value; }
+Avatar::BodyAvatar* AvatarClearButton::TargetAvatar() const {
+    return targetAvatar.Get();
+}
+void AvatarClearButton::SetTargetAvatar(Avatar::BodyAvatar* avatar) {
+    targetAvatar = avatar;
+}
+void AvatarClearButton::SetWardrobe(Wardrobe::WardrobeController* value) {
+    wardrobe = value;
+}
+void AvatarClearButton::SetColorController(Tinting::LayerColorController* value) {
+    colorController = value;
+}
 
 void AvatarClearButton::Clear() {
     Scene& scene = GetScene();

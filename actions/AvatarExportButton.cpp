@@ -31,13 +31,17 @@ void AvatarExportButton::OnCreate() {
     AnswerMessage(ReplyOperation, [this](const std::string& message) { OnAndroidImageSaved(message); });
 }
 
-void AvatarExportButton::OnDestroy() { click.Unhook(); }
+void AvatarExportButton::OnDestroy() {
+    click.Unhook();
+}
 
 void AvatarExportButton::SetTargetAvatar(Avatar::BodyAvatar* avatar) {
     targetAvatar = Handle<Avatar::BodyAvatar>(avatar);
 }
 
-Avatar::BodyAvatar* AvatarExportButton::TargetAvatar() const { return targetAvatar.Get(); }
+Avatar::BodyAvatar* AvatarExportButton::TargetAvatar() const {
+    return targetAvatar.Get();
+}
 
 void AvatarExportButton::Export() {
     if (!targetAvatar.Get()) {
@@ -73,7 +77,8 @@ Routine AvatarExportButton::ExportRoutine() {
 
     AvatarTransparentExporter::FrameCapture capture;
     try {
-        capture = AvatarTransparentExporter::BeginCapture(targetAvatar.Get(), layerFilter, textureWidth, textureHeight);
+        capture = AvatarTransparentExporter::BeginCapture(targetAvatar.Get(), layerFilter, textureWidth,
+                                                          textureHeight);
     } catch (const std::exception& e) {
         Failed(e.what());
         co_return;

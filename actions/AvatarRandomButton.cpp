@@ -51,7 +51,8 @@ std::vector<std::string> AvatarRandomButton::CollectHairTintLayers(const Clothin
         for (const std::string& name : tag.layers) {
             if (name.empty() || IsHairTintSkipLayer(name)) continue;
             bool seen = false;
-            for (const std::string& s : out) seen = seen || SameCode(s, name);
+            for (const std::string& s : out)
+                seen = seen || SameCode(s, name);
             if (!seen) out.push_back(name);
         }
     }
@@ -65,16 +66,26 @@ void AvatarRandomButton::OnCreate() {
     clickHandler = b->Clicked.Add([this] { Randomize(); });
 }
 
-void AvatarRandomButton::OnStart() { RandomSettingsPanel::Wire(); }
+void AvatarRandomButton::OnStart() {
+    RandomSettingsPanel::Wire();
+}
 
 void AvatarRandomButton::OnDestroy() {
     if (Platform::Button* b = button.Get()) b->Clicked.Remove(clickHandler);
 }
 
-BodyAvatar* AvatarRandomButton::TargetAvatar() const { return targetAvatar.Get(); }
-void AvatarRandomButton::SetTargetAvatar(BodyAvatar* avatar) { targetAvatar = avatar; }
-void AvatarRandomButton::SetColorController(Tinting::LayerColorController* c) { colorController = c; }
-void AvatarRandomButton::SetWardrobe(Wardrobe::WardrobeController* w) { wardrobe = w; }
+BodyAvatar* AvatarRandomButton::TargetAvatar() const {
+    return targetAvatar.Get();
+}
+void AvatarRandomButton::SetTargetAvatar(BodyAvatar* avatar) {
+    targetAvatar = avatar;
+}
+void AvatarRandomButton::SetColorController(Tinting::LayerColorController* c) {
+    colorController = c;
+}
+void AvatarRandomButton::SetWardrobe(Wardrobe::WardrobeController* w) {
+    wardrobe = w;
+}
 
 void AvatarRandomButton::SetCatalog(const ClothingCatalog* next) {
     catalog = next;
@@ -94,7 +105,8 @@ void AvatarRandomButton::EnsurePool() {
     ImportedWardrobe* registry = ImportedWardrobe::Instance();
     int count = registry ? registry->ImportedCount() : 0;
     // The store's epoch moves on every deletion and reset, so a deleted item never stays drawable.
-    if (poolImportCount >= 0 && poolCatalog == catalog && count == poolImportCount && ImportedSave::Run().epoch == poolEpoch)
+    if (poolImportCount >= 0 && poolCatalog == catalog && count == poolImportCount &&
+        ImportedSave::Run().epoch == poolEpoch)
         return;
     poolCatalog = catalog;
     poolImportCount = count;
@@ -198,17 +210,19 @@ void AvatarRandomButton::Pass(BodyAvatar* avatar, const ClothingCatalog* cat, Ra
     Platform::Random& rng = Platform::Random::Shared();
     for (const auto& [layer, items] : groups) {
         if (items.empty()) continue;
-        const ClothingItem* item = items[static_cast<std::size_t>(rng.Range(0, static_cast<int>(items.size())))];
+        const ClothingItem* item =
+            items[static_cast<std::size_t>(rng.Range(0, static_cast<int>(items.size())))];
         if (!avatar->Equip(item)) continue;
         ++count;
         if (!item->layerName.empty()) pops.push_back(item->layerName);
-        if (item->HasCompanion() && !item->tintCompanionLayer.empty()) pops.push_back(item->tintCompanionLayer);
+        if (item->HasCompanion() && !item->tintCompanionLayer.empty())
+            pops.push_back(item->tintCompanionLayer);
     }
 
     if (settings) {
         const Tinting::LayerColorController* panel = colorController.Get();
-        float saturation =
-            RandomSettingsPanel::SaturationFor(panel ? std::optional<Color>(panel->BarColor()) : std::nullopt);
+        float saturation = RandomSettingsPanel::SaturationFor(panel ? std::optional<Color>(panel->BarColor())
+                                                                    : std::nullopt);
         painted = settings->ApplyChecked(avatar, cat, saturation, lastColor);
     }
     if (colorFlag) {
@@ -217,12 +231,13 @@ void AvatarRandomButton::Pass(BodyAvatar* avatar, const ClothingCatalog* cat, Ra
     }
 }
 
-int AvatarRandomButton::RestoreKept(BodyAvatar* avatar, const ClothingCatalog* catalog, const OutfitSnapshot* snapshot,
-                                    const RandomSettingsPanel* settings) {
+int AvatarRandomButton::RestoreKept(BodyAvatar* avatar, const ClothingCatalog* catalog,
+                                    const OutfitSnapshot* snapshot, const RandomSettingsPanel* settings) {
     if (!avatar || !snapshot || !catalog || !settings) return 0;
     int count = 0;
     for (const auto& slot : snapshot->slots) {
-        if (slot.layerName.empty() || slot.itemId.empty() || settings->PartEnabled(slot.layerName, catalog)) continue;
+        if (slot.layerName.empty() || slot.itemId.empty() || settings->PartEnabled(slot.layerName, catalog))
+            continue;
         const ClothingItem* item = ImportedWardrobe::Find(slot.layerName, slot.itemId);
         if (!item) item = catalog->Find(slot.layerName, slot.itemId);
         if (!item) item = catalog->Find(slot.itemId);
@@ -231,22 +246,26 @@ int AvatarRandomButton::RestoreKept(BodyAvatar* avatar, const ClothingCatalog* c
     return count;
 }
 
-void AvatarRandomButton::CollectColorCheckedLayers(const RandomSettingsPanel* settings, const ClothingCatalog* catalog,
+void AvatarRandomButton::CollectColorCheckedLayers(const RandomSettingsPanel* settings,
+                                                   const ClothingCatalog* catalog,
                                                    OrderedSetIgnoreCase& into) {
     into.Clear();
     if (!settings || !catalog) return;
     for (const auto& tag : catalog->tags)
         for (const std::string& code : tag.layers)
-            if (!code.empty() && !into.Contains(code) && settings->ColorEnabled(code, catalog)) into.Add(code);
+            if (!code.empty() && !into.Contains(code) && settings->ColorEnabled(code, catalog))
+                into.Add(code);
 }
 
 void AvatarRandomButton::RestoreKeptColors(BodyAvatar* avatar, const ClothingCatalog* catalog,
-                                           const OutfitSnapshot* snapshot, const RandomSettingsPanel* settings) {
+                                           const OutfitSnapshot* snapshot,
+                                           const RandomSettingsPanel* settings) {
     if (!avatar || !snapshot || !settings) return;
     Avatar::EquippedSlot worn;
     for (const auto& entry : snapshot->layerColors) {
         const std::string& layer = entry.layerName;
-        if (layer.empty() || settings->PartEnabled(layer, catalog) || settings->ColorEnabled(layer, catalog)) continue;
+        if (layer.empty() || settings->PartEnabled(layer, catalog) || settings->ColorEnabled(layer, catalog))
+            continue;
         if (!avatar->TryGetWearOnLayer(layer, worn)) continue;
         std::optional<Color> end;
         if (entry.hasEnd) end = entry.EndColor();

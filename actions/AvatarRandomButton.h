@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "avatar/ClothingCatalog.h"
-#include "data/ClothingItem.h"
 #include "avatar/OutfitSnapshot.h"
+#include "data/ClothingItem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
@@ -69,10 +69,12 @@ class AvatarRandomButton : public Platform::Component {
 
     static int RestoreKept(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog,
                            const Avatar::OutfitSnapshot* snapshot, const RandomSettingsPanel* settings);
-    static void CollectColorCheckedLayers(const RandomSettingsPanel* settings, const Data::ClothingCatalog* catalog,
+    static void CollectColorCheckedLayers(const RandomSettingsPanel* settings,
+                                          const Data::ClothingCatalog* catalog,
                                           Platform::OrderedSetIgnoreCase& into);
     static void RestoreKeptColors(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog,
-                                  const Avatar::OutfitSnapshot* snapshot, const RandomSettingsPanel* settings);
+                                  const Avatar::OutfitSnapshot* snapshot,
+                                  const RandomSettingsPanel* settings);
 
     // The layers of the hair tags (the first-level "头发" tag and its children), first form kept.
     static std::vector<std::string> CollectHairTintLayers(const Data::ClothingCatalog* cat);
@@ -86,7 +88,8 @@ class AvatarRandomButton : public Platform::Component {
   private:
     void Pass(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* cat, RandomSettingsPanel* settings,
               const Avatar::OutfitSnapshot& snapshot, bool colorFlag, Platform::Color& lastColor,
-              std::vector<std::string>& pops, Platform::OrderedSetIgnoreCase& skip, int& count, bool& painted);
+              std::vector<std::string>& pops, Platform::OrderedSetIgnoreCase& skip, int& count,
+              bool& painted);
 
     double nextRandomTime = 0;
     Platform::Handle<Data::ClothingCatalog> poolCatalog;

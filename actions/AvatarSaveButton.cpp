@@ -14,7 +14,9 @@ namespace Velmora::Actions {
 
 using namespace Platform;
 
-void AvatarSaveButton::OnCreate() { click.Hook(ClickHook::OwnButton(*this), this, &AvatarSaveButton::Save); }
+void AvatarSaveButton::OnCreate() {
+    click.Hook(ClickHook::OwnButton(*this), this, &AvatarSaveButton::Save);
+}
 
 void AvatarSaveButton::OnStart() {
     if (loadOnStart) Load();
@@ -28,7 +30,9 @@ void AvatarSaveButton::SetCatalog(const Data::ClothingCatalog* value) {
     catalog = Handle<Data::ClothingCatalog>(value);
 }
 
-Avatar::BodyAvatar* AvatarSaveButton::TargetAvatar() const { return targetAvatar.Get(); }
+Avatar::BodyAvatar* AvatarSaveButton::TargetAvatar() const {
+    return targetAvatar.Get();
+}
 
 bool AvatarSaveButton::Load() {
     Avatar::BodyAvatar* avatar = targetAvatar.Get();

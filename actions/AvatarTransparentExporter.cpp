@@ -80,7 +80,8 @@ std::vector<std::uint8_t> AvatarTransparentExporter::EncodePng(PixelReadback::Pi
     return Png::Encode(pixels.pixels, pixels.width, pixels.height, PngEffort::Fastest).ValueOr({});
 }
 
-float AvatarTransparentExporter::FitOrthographicSize(float rectWidth, float rectHeight, int width, int height) {
+float AvatarTransparentExporter::FitOrthographicSize(float rectWidth, float rectHeight, int width,
+                                                     int height) {
     width = std::max(width, MinSide);
     height = std::max(height, MinSide);
     float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -155,17 +156,19 @@ std::string AvatarTransparentExporter::NewFileName() {
     return DateTime::LocalStampNow() + ".png";
 }
 
-std::filesystem::path AvatarTransparentExporter::WritePng(const std::string&, const std::vector<std::uint8_t>& png) {
+std::filesystem::path AvatarTransparentExporter::WritePng(const std::string&,
+                                                          const std::vector<std::uint8_t>& png) {
     std::filesystem::path folder = Folders::Data() / ExportFolder;
     if (Result<void> made = Files::CreateFolder(folder); !made) throw std::runtime_error(made.Error());
     std::filesystem::path path = folder / NewFileName();
-    if (Result<void> written = Files::WriteBytes(path, png); !written) throw std::runtime_error(written.Error());
+    if (Result<void> written = Files::WriteBytes(path, png); !written)
+        throw std::runtime_error(written.Error());
     Log::Info("[Velmora] 已导出透明图: " + path.string());
     return path;
 }
 
-std::filesystem::path AvatarTransparentExporter::Export(Avatar::BodyAvatar* avatar, std::string_view layerFilter,
-                                                        int width, int height) {
+std::filesystem::path AvatarTransparentExporter::Export(Avatar::BodyAvatar* avatar,
+                                                        std::string_view layerFilter, int width, int height) {
     auto png = RenderPng(avatar, layerFilter, width, height);
     return WritePng(avatar->CharacterId(), png);
 }

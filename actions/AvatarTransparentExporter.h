@@ -7,9 +7,9 @@
 
 #include "platform/core/Handle.h"
 #include "platform/core/Object.h"
-#include "platform/ui/Camera.h"
 #include "platform/render/PixelReadback.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/ui/Camera.h"
 
 namespace Velmora::Avatar {
 class BodyAvatar;
@@ -78,7 +78,8 @@ class AvatarTransparentExporter {
     // "yyyyMMdd_HHmmss.png", local time.
     static std::string NewFileName();
     // Into the private "VelmoraExports" folder; returns the path. Throws when it cannot write.
-    static std::filesystem::path WritePng(const std::string& characterId, const std::vector<std::uint8_t>& png);
+    static std::filesystem::path WritePng(const std::string& characterId,
+                                          const std::vector<std::uint8_t>& png);
     static std::filesystem::path Export(Avatar::BodyAvatar* avatar, std::string_view layerFilter, int width,
                                         int height);
 };

@@ -44,7 +44,8 @@ bool RandomSettingsPanel::LineMatches(std::string_view line, std::string_view lo
     return t == l || t.starts_with(l);
 }
 
-int RandomSettingsPanel::Longer(std::string_view label, std::string_view lookup, int role, int best, int& bestLen) {
+int RandomSettingsPanel::Longer(std::string_view label, std::string_view lookup, int role, int best,
+                                int& bestLen) {
     std::string_view l = Strings::Trim(lookup);
     if (l.empty() || !LineMatches(label, l)) return best;
     if (static_cast<int>(l.size()) <= bestLen) return best;

@@ -68,7 +68,8 @@ Label* ColumnLabel(Object& page, std::string_view name) {
 }
 
 // The first rendered line matching the lookup, with its first character.
-bool TryFindLine(Label& label, std::string_view lookup, TextCharacterInfo& out, RenderedLine* found = nullptr) {
+bool TryFindLine(Label& label, std::string_view lookup, TextCharacterInfo& out,
+                 RenderedLine* found = nullptr) {
     for (const RenderedLine& line : RenderedLines(label))
         if (RandomSettingsPanel::LineMatches(line.text, lookup)) {
             out = label.Layout().characters[static_cast<std::size_t>(line.first)];
@@ -128,7 +129,9 @@ void RandomSettingsPanel::Open() {
     EnsureCircles();
 }
 
-void RandomSettingsPanel::Close() { PadHost::Close(); }
+void RandomSettingsPanel::Close() {
+    PadHost::Close();
+}
 
 void RandomSettingsPanel::IgnoreTitleClicks() {
     if (Label* title = ColumnLabel(GetObject(), "title")) title->raycastTarget = false;
@@ -162,8 +165,10 @@ void RandomSettingsPanel::DestroyGeneratedCircles() {
             made.push_back(&o);
         },
         Inactive::Include);
-    for (auto it = made.rbegin(); it != made.rend(); ++it) GetScene().DestroyImmediate(*it);
-    for (auto* dot : {&curveDot, &hueDot, &verticalDot, &lumaDot, &paletteDot, &lockDot}) dot->Reset();
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        GetScene().DestroyImmediate(*it);
+    for (auto* dot : {&curveDot, &hueDot, &verticalDot, &lumaDot, &paletteDot, &lockDot})
+        dot->Reset();
     lockRow.Reset();
 }
 
@@ -223,7 +228,8 @@ void RandomSettingsPanel::EnsureCircles() {
     if (!dotSprite) dotSprite = MakeDisc(false);
     int made = BuildColumn("randomColor", &RandomSettingsPanel::colorChecks, &RandomSettingsPanel::SaveColor);
     made += BuildColumn("randomPart", &RandomSettingsPanel::partChecks, &RandomSettingsPanel::SavePart);
-    made += BuildColumn("ColorChangeSettings", &RandomSettingsPanel::linkChecks, &RandomSettingsPanel::SaveLink);
+    made +=
+        BuildColumn("ColorChangeSettings", &RandomSettingsPanel::linkChecks, &RandomSettingsPanel::SaveLink);
     made += BuildTintMode();
     SyncTintDots();
     built = made > 0;
@@ -252,18 +258,22 @@ int RandomSettingsPanel::BuildColumn(std::string_view objectName, CheckArray val
         std::erase_if(groups, [](int g) { return g < 0 || g >= GroupCount; });
         if (groups.empty()) continue;
         bool on = true;
-        for (int g : groups) on = on && (this->*values)[static_cast<std::size_t>(g)];
+        for (int g : groups)
+            on = on && (this->*values)[static_cast<std::size_t>(g)];
         const TextCharacterInfo ch = label->Layout().characters[static_cast<std::size_t>(line.first)];
         Handle<Image> dot;
-        Object* toggle = CreateToggle(column, std::string(objectName) + std::to_string(groups.front()), ch, line.width, on, {});
+        Object* toggle = CreateToggle(column, std::string(objectName) + std::to_string(groups.front()), ch,
+                                      line.width, on, {});
         dot = toggle->FindChild(std::string(CirclePrefix) + "Dot")->GetComponent<Image>();
         toggle->GetComponent<Button>()->Clicked.Add([self, groups, values, save, dot] {
             RandomSettingsPanel* p = self.Get();
             if (!p) return;
             Checks& checks = p->*values;
             bool anyOff = false;
-            for (int g : groups) anyOff = anyOff || !checks[static_cast<std::size_t>(g)];
-            for (int g : groups) checks[static_cast<std::size_t>(g)] = anyOff;
+            for (int g : groups)
+                anyOff = anyOff || !checks[static_cast<std::size_t>(g)];
+            for (int g : groups)
+                checks[static_cast<std::size_t>(g)] = anyOff;
             ShowDot(dot.Get(), anyOff);
             (p->*save)();
         });

@@ -19,7 +19,9 @@ namespace {
 
 constexpr Platform::Color White{1, 1, 1, 1};
 
-float NextHue() { return Platform::Random::Shared().Value(); }
+float NextHue() {
+    return Platform::Random::Shared().Value();
+}
 
 Platform::Color Opaque(Platform::Color c) {
     c.a = 1;
@@ -80,15 +82,16 @@ bool RandomSettingsPanel::ApplyChecked(BodyAvatar* avatar, const ClothingCatalog
     return painted;
 }
 
-bool RandomSettingsPanel::PaintLocked(BodyAvatar* avatar, const ClothingCatalog* catalog, Color& lastColor) const {
+bool RandomSettingsPanel::PaintLocked(BodyAvatar* avatar, const ClothingCatalog* catalog,
+                                      Color& lastColor) const {
     std::vector<std::string> layers, ids;
     ColorCheckedLayers(catalog, layers);
     return PaintSameColor(avatar, layers, 1, std::nullopt, true, ids, lastColor);
 }
 
-bool RandomSettingsPanel::PaintSameColor(BodyAvatar* avatar, const std::vector<std::string>& layers, float saturation,
-                                         std::optional<float> fixedHue, bool locked, std::vector<std::string>& ids,
-                                         Color& lastColor) {
+bool RandomSettingsPanel::PaintSameColor(BodyAvatar* avatar, const std::vector<std::string>& layers,
+                                         float saturation, std::optional<float> fixedHue, bool locked,
+                                         std::vector<std::string>& ids, Color& lastColor) {
     lastColor = White;
     Color c;
     std::optional<Color> end;
@@ -112,15 +115,16 @@ bool RandomSettingsPanel::PaintSameColor(BodyAvatar* avatar, const std::vector<s
         avatar->CollectWornItemIds(code, &ids);
     }
     if (ids.empty()) return false;
-    for (const std::string& id : ids) avatar->RememberChosenColor(id, c, 0);
+    for (const std::string& id : ids)
+        avatar->RememberChosenColor(id, c, 0);
     lastColor = c;
     if (!avatar->IsOutfitBatching()) Import::ImportedSave::NoteOutfitChanged();
     return true;
 }
 
-bool RandomSettingsPanel::PaintEachPiece(BodyAvatar* avatar, const std::vector<std::string>& layers, float saturation,
-                                         std::optional<float> fixedHue, std::vector<std::string>& ids,
-                                         Color& lastColor) {
+bool RandomSettingsPanel::PaintEachPiece(BodyAvatar* avatar, const std::vector<std::string>& layers,
+                                         float saturation, std::optional<float> fixedHue,
+                                         std::vector<std::string>& ids, Color& lastColor) {
     lastColor = White;
     ids.clear();
     if (!avatar || layers.empty()) return false;

@@ -8,7 +8,6 @@
 #include "platform/io/Strings.h"
 #include "tinting/TintStyle.h"
 
-
 namespace Velmora::Actions {
 
 using Data::ClothingCatalog;
@@ -23,12 +22,13 @@ constexpr std::string_view TrousersLayers[] = {"KZ"};
 constexpr std::string_view ShoesLayers[] = {"XZ"};
 constexpr std::string_view SocksLayers[] = {"WZ"};
 constexpr std::string_view AccessoryLayers[] = {"BS", "TSQ", "TSH", "DS", "HFBZZS", "YS",
-                                                "ED", "WB", "SE", "J",   "CJ",     "GG"};
+                                                "ED", "WB",  "SE",  "J",  "CJ",     "GG"};
 constexpr std::string_view OtherLayers[] = {"YJ", "Z"};
 constexpr std::string_view CoatLayers[] = {"WT"};
 
 constexpr std::span<const std::string_view> FixedByGroup[RandomSettingsPanel::GroupCount] = {
-    HairLayers, ClothesLayers, TrousersLayers, ShoesLayers, SocksLayers, AccessoryLayers, OtherLayers, CoatLayers};
+    HairLayers,  ClothesLayers,   TrousersLayers, ShoesLayers,
+    SocksLayers, AccessoryLayers, OtherLayers,    CoatLayers};
 
 bool ContainsIgnoreCase(const std::vector<std::string>& list, std::string_view name) {
     for (const std::string& s : list)
@@ -60,9 +60,9 @@ Platform::Handle<RandomSettingsPanel>& RandomSettingsPanel::CurrentHandle() {
     return Platform::Engine::Get().State<Slot>().current;
 }
 
-RandomSettingsPanel* RandomSettingsPanel::Current() { return CurrentHandle().Get(); }
-
-
+RandomSettingsPanel* RandomSettingsPanel::Current() {
+    return CurrentHandle().Get();
+}
 
 int RandomSettingsPanel::GroupByTag(std::string_view tagName, std::string_view parent) {
     auto either = [&](std::string_view name) { return tagName == name || parent == name; };
@@ -95,18 +95,21 @@ int RandomSettingsPanel::GroupOf(std::string_view layerName, const ClothingCatal
     return OtherGroup;
 }
 
-void RandomSettingsPanel::LayersFor(int group, const ClothingCatalog* catalog, std::vector<std::string>& into) {
+void RandomSettingsPanel::LayersFor(int group, const ClothingCatalog* catalog,
+                                    std::vector<std::string>& into) {
     into.clear();
     if (group < 0 || group >= GroupCount) return;
     if (group == 0 && catalog)
-        for (const std::string& name : AvatarRandomButton::CollectHairTintLayers(catalog)) AddUnique(into, name);
+        for (const std::string& name : AvatarRandomButton::CollectHairTintLayers(catalog))
+            AddUnique(into, name);
     if (catalog) {
         for (const auto& tag : catalog->tags) {
             if (tag.layers.empty()) continue;
             int g = GroupByTag(tag.tagName, tag.parentTag);
             if (group != OtherGroup) {
                 if (g != group) continue;
-                for (const std::string& name : tag.layers) AddUnique(into, name);
+                for (const std::string& name : tag.layers)
+                    AddUnique(into, name);
             } else {
                 // Tags of no group hold the odd layers, except the body stand and the coat.
                 if (g != -1 || tag.tagName == "人模" || tag.parentTag == "人模") continue;
@@ -115,7 +118,8 @@ void RandomSettingsPanel::LayersFor(int group, const ClothingCatalog* catalog, s
             }
         }
     }
-    for (std::string_view code : FixedByGroup[group]) AddUnique(into, code);
+    for (std::string_view code : FixedByGroup[group])
+        AddUnique(into, code);
 }
 
 bool RandomSettingsPanel::PartEnabled(std::string_view layerName, const ClothingCatalog* catalog) const {
@@ -163,32 +167,42 @@ bool RandomSettingsPanel::AllBundleLinked(Bundle groups) const {
     return true;
 }
 
-void RandomSettingsPanel::AppendLayersFor(int group, const ClothingCatalog* catalog, std::vector<std::string>& into) {
+void RandomSettingsPanel::AppendLayersFor(int group, const ClothingCatalog* catalog,
+                                          std::vector<std::string>& into) {
     std::vector<std::string> layers;
     LayersFor(group, catalog, layers);
-    for (const std::string& name : layers) AddUnique(into, name);
+    for (const std::string& name : layers)
+        AddUnique(into, name);
 }
 
 void RandomSettingsPanel::CollectBundleLayers(Bundle groups, const ClothingCatalog* catalog,
                                               std::vector<std::string>& into) {
-    for (int g : groups) AppendLayersFor(g, catalog, into);
+    for (int g : groups)
+        AppendLayersFor(g, catalog, into);
 }
 
-bool RandomSettingsPanel::CollectAllTintLayers(const ClothingCatalog* catalog, std::vector<std::string>& into) {
+bool RandomSettingsPanel::CollectAllTintLayers(const ClothingCatalog* catalog,
+                                               std::vector<std::string>& into) {
     into.clear();
-    for (int g = 0; g < GroupCount; ++g) AppendLayersFor(g, catalog, into);
+    for (int g = 0; g < GroupCount; ++g)
+        AppendLayersFor(g, catalog, into);
     return !into.empty();
 }
 
-void RandomSettingsPanel::ColorCheckedLayers(const ClothingCatalog* catalog, std::vector<std::string>& into) const {
+void RandomSettingsPanel::ColorCheckedLayers(const ClothingCatalog* catalog,
+                                             std::vector<std::string>& into) const {
     into.clear();
     for (int g = 0; g < GroupCount; ++g)
         if (colorChecks[g]) AppendLayersFor(g, catalog, into);
 }
 
-int RandomSettingsPanel::TintLinkMask() const { return MaskOf(linkChecks); }
+int RandomSettingsPanel::TintLinkMask() const {
+    return MaskOf(linkChecks);
+}
 
-bool RandomSettingsPanel::LockGradientActive() const { return lockGradient && Tinting::TintStyle::TwoColor(); }
+bool RandomSettingsPanel::LockGradientActive() const {
+    return lockGradient && Tinting::TintStyle::TwoColor();
+}
 
 int RandomSettingsPanel::MaskOf(std::span<const bool> values) {
     unsigned mask = 0;
@@ -202,7 +216,8 @@ void RandomSettingsPanel::LoadMask(std::string_view key, std::span<bool> values,
     int fallback = fallbackOn ? static_cast<int>((n >= 32 ? 0u : (1u << n)) - 1u) : 0;
     // Shifted as unsigned: a negative stored value is read bit by bit.
     auto mask = static_cast<unsigned>(Settings::GetInt(key, fallback));
-    for (std::size_t i = 0; i < values.size(); ++i) values[i] = i < 32 && ((mask >> i) & 1u) != 0;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = i < 32 && ((mask >> i) & 1u) != 0;
 }
 
 void RandomSettingsPanel::SaveMask(std::string_view key, std::span<const bool> values) {

@@ -33,8 +33,8 @@ namespace Velmora::Actions {
 class RandomSettingsPanel : public Platform::Component {
   public:
     static constexpr int GroupCount = 8;
-    static constexpr std::array<std::string_view, GroupCount> Options = {
-        "头发", "衣服", "裤子", "鞋子", "袜子", "配饰", "其它", "外套"};
+    static constexpr std::array<std::string_view, GroupCount> Options = {"头发", "衣服", "裤子", "鞋子",
+                                                                         "袜子", "配饰", "其它", "外套"};
     static constexpr int OtherGroup = 6;
     static constexpr int CoatGroup = 7;
     static constexpr int LinkCount = 8;
@@ -185,18 +185,21 @@ class RandomSettingsPanel : public Platform::Component {
     bool ApplyChecked(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog, float saturation,
                       Color& lastColor) const;
     // Every colour-checked layer in the tint style's gradient stops.
-    bool PaintLocked(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog, Color& lastColor) const;
+    bool PaintLocked(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog,
+                     Color& lastColor) const;
     // One colour for all worn layers of the list; ids gets their worn item ids.
-    static bool PaintSameColor(Avatar::BodyAvatar* avatar, const std::vector<std::string>& layers, float saturation,
-                               std::optional<float> fixedHue, std::vector<std::string>& ids, Color& lastColor) {
+    static bool PaintSameColor(Avatar::BodyAvatar* avatar, const std::vector<std::string>& layers,
+                               float saturation, std::optional<float> fixedHue, std::vector<std::string>& ids,
+                               Color& lastColor) {
         return PaintSameColor(avatar, layers, saturation, fixedHue, false, ids, lastColor);
     }
-    static bool PaintSameColor(Avatar::BodyAvatar* avatar, const std::vector<std::string>& layers, float saturation,
-                               std::optional<float> fixedHue, bool locked, std::vector<std::string>& ids,
-                               Color& lastColor);
+    static bool PaintSameColor(Avatar::BodyAvatar* avatar, const std::vector<std::string>& layers,
+                               float saturation, std::optional<float> fixedHue, bool locked,
+                               std::vector<std::string>& ids, Color& lastColor);
     // A colour of its own for every worn item of the list.
-    static bool PaintEachPiece(Avatar::BodyAvatar* avatar, const std::vector<std::string>& layers, float saturation,
-                               std::optional<float> fixedHue, std::vector<std::string>& ids, Color& lastColor);
+    static bool PaintEachPiece(Avatar::BodyAvatar* avatar, const std::vector<std::string>& layers,
+                               float saturation, std::optional<float> fixedHue, std::vector<std::string>& ids,
+                               Color& lastColor);
 
   protected:
     void OnEnable() override;
@@ -214,7 +217,8 @@ class RandomSettingsPanel : public Platform::Component {
     Platform::Handle<Platform::Component> openerButton;
     std::uint64_t openHandler = 0;
     // Appends the group's layers to into, skipping names already there (ignoring case).
-    static void AppendLayersFor(int group, const Data::ClothingCatalog* catalog, std::vector<std::string>& into);
+    static void AppendLayersFor(int group, const Data::ClothingCatalog* catalog,
+                                std::vector<std::string>& into);
     // The union of the layers of the colour-checked groups, in ascending group order.
     void ColorCheckedLayers(const Data::ClothingCatalog* catalog, std::vector<std::string>& into) const;
 };

@@ -20,9 +20,13 @@ using Pad::PadHost;
 
 namespace {
 
-Audio::VelmoraAudio* Sound() { return Audio::VelmoraAudio::Get(); }
+Audio::VelmoraAudio* Sound() {
+    return Audio::VelmoraAudio::Get();
+}
 
-Button* ButtonOn(Object* o) { return o ? o->GetComponent<Button>() : nullptr; }
+Button* ButtonOn(Object* o) {
+    return o ? o->GetComponent<Button>() : nullptr;
+}
 
 // A child "name" of the object "SaveMaleta", else any object of that name.
 Object* PageObject(std::string_view name) {
@@ -91,7 +95,8 @@ void SaveMaletaHistory::OnEnable() {
 }
 
 void SaveMaletaHistory::OnDestroy() {
-    for (ClickHook* h : {&backClick, &openClick, &deleteClick, &saveNowClick, &clearClick, &historyClick, &padClick})
+    for (ClickHook* h :
+         {&backClick, &openClick, &deleteClick, &saveNowClick, &clearClick, &historyClick, &padClick})
         h->Unhook();
     for (auto& s : runtimeSprites)
         DestroySprite(s);
@@ -123,7 +128,8 @@ void SaveMaletaHistory::EnsureSixSlots(Object* grid) {
                 image->SetEnabled(false);
             }
         ++count;
-        if (Text* label = copy->GetComponentInChildren<Text>(Inactive::Include)) label->text = std::to_string(count);
+        if (Text* label = copy->GetComponentInChildren<Text>(Inactive::Include))
+            label->text = std::to_string(count);
     }
 }
 
@@ -318,7 +324,9 @@ void SaveMaletaHistory::Back() {
     GetObject().SetActive(false);
 }
 
-void SaveMaletaHistory::ClosePad() { PadHost::Close(); }
+void SaveMaletaHistory::ClosePad() {
+    PadHost::Close();
+}
 
 Component* SaveMaletaHistory::Runner() {
     Object* pad = FindNamed("Pad");
@@ -350,7 +358,8 @@ void SaveMaletaHistory::SaveNow() {
 void SaveMaletaHistory::ClearWorking() {
     // The import pad's clear: off with the clothes, the store and the outfit saves emptied, the
     // default outfit on. The suitcase itself is left alone.
-    if (auto* pad = GetScene().FindComponent<Import::PlayerImportButton>(Inactive::Include)) pad->ClearWardrobe();
+    if (auto* pad = GetScene().FindComponent<Import::PlayerImportButton>(Inactive::Include))
+        pad->ClearWardrobe();
 }
 
 void SaveMaletaSlot::Bind(SaveMaletaHistory* history) {

@@ -53,9 +53,13 @@ Avatar::BodyAvatar* FindAvatar(Scene& scene) {
 
 } // namespace
 
-std::filesystem::path SaveMaletaHistory::Root() { return Folders::Data() / FolderName; }
+std::filesystem::path SaveMaletaHistory::Root() {
+    return Folders::Data() / FolderName;
+}
 
-std::filesystem::path SaveMaletaHistory::IndexPath() { return Root() / IndexName; }
+std::filesystem::path SaveMaletaHistory::IndexPath() {
+    return Root() / IndexName;
+}
 
 std::filesystem::path SaveMaletaHistory::SlotFolder(std::string_view id) {
     if (id != BuiltinId && !IsGuidText(id)) return {};
@@ -109,7 +113,8 @@ void SaveMaletaHistory::LoadRecords() {
             continue;
         }
         if (static_cast<int>(records.size()) == SlotCount) {
-            Log::Warning("[Velmora] 衣柜记录超过 " + std::to_string(SlotCount) + " 个，已跳过：" + Quoted(r.id));
+            Log::Warning("[Velmora] 衣柜记录超过 " + std::to_string(SlotCount) + " 个，已跳过：" +
+                         Quoted(r.id));
             continue;
         }
         records.push_back(std::move(r));
@@ -298,7 +303,8 @@ void SaveMaletaHistory::Delete() {
     if (!record.builtin) {
         std::filesystem::path folder = SlotFolder(record.id);
         if (Files::Exists(folder))
-            if (Result<void> gone = Files::DeleteFolder(folder); !gone) Log::Warning("[Velmora] 删除衣柜失败：" + gone.Error());
+            if (Result<void> gone = Files::DeleteFolder(folder); !gone)
+                Log::Warning("[Velmora] 删除衣柜失败：" + gone.Error());
     }
     WriteIndex();
     Paint();

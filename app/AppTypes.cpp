@@ -11,7 +11,8 @@ namespace Velmora::App {
 void RegisterAppTypes(Platform::Engine& engine) {
     engine.Components().Add<ClickLogger>("ClickLogger");
     // The UI kit and its icons on shared pages: keys and icons of a screen draw together.
-    engine.AddAfterLoadHook("UiAtlas", [](Platform::Scene&) { Platform::Resources::PackSprites("Velmora/UI/"); });
+    engine.AddAfterLoadHook("UiAtlas",
+                            [](Platform::Scene&) { Platform::Resources::PackSprites("Velmora/UI/"); });
 }
 
 void RegisterAllTypes(Platform::Engine& engine) {

@@ -32,4 +32,3 @@ class ClickLogger : public Component {
 };
 
 } // namespace Velmora::App
-

@@ -21,8 +21,8 @@
 #include "platform/io/Random.h"
 #include "platform/io/Settings.h"
 #include "platform/render/RenderDevice.h"
-#include "platform/ui/Screenshot.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Screenshot.h"
 
 namespace Velmora::App {
 
@@ -162,13 +162,14 @@ int RunGame(const AppOptions& o) {
         if (auto* binder = s.FindComponent<Avatar::ActiveAvatarBinder>()) avatar = binder->ActiveAvatar();
         if (!avatar) avatar = s.FindComponent<Avatar::BodyAvatar>();
         if (!avatar) return "no avatar in the scene";
-        Result<void> r = Files::WriteText(file, JsonRecord::Write(avatar->CaptureOutfit(), JsonRecord::Style::Indented));
+        Result<void> r =
+            Files::WriteText(file, JsonRecord::Write(avatar->CaptureOutfit(), JsonRecord::Style::Indented));
         return r.Ok() ? std::string() : r.Error();
     };
     std::unique_ptr<ScriptDriver> driver;
     if (script)
-        driver = std::make_unique<ScriptDriver>(std::move(script->commands), o.script, screenshot, PointerSink::Ui(),
-                                                outfit);
+        driver = std::make_unique<ScriptDriver>(std::move(script->commands), o.script, screenshot,
+                                                PointerSink::Ui(), outfit);
     FileChooser::SetScripted(driver != nullptr);
     int status = 0;
 

@@ -8,8 +8,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/RenderDevice.h"
-#include "platform/ui/SceneRenderer.h"
 #include "platform/ui/PointerInput.h"
+#include "platform/ui/SceneRenderer.h"
 
 namespace Velmora::App {
 

@@ -60,7 +60,7 @@ void VelmoraAudio::ResolveClips() {
         Handle<AudioClip>* field;
         const char* name;
     };
-    const Default defaults[] = {{&selectClip, "select"}, {&popupClip, "Popup"},   {&errorClip, "Error"},
+    const Default defaults[] = {{&selectClip, "select"}, {&popupClip, "Popup"},    {&errorClip, "Error"},
                                 {&error2Clip, "Error2"}, {&confirmClip, "select"}, {&backClip, "undo"},
                                 {&deleteClip, "Error"},  {&bgmClip, "Lofi1"}};
     for (const Default& d : defaults)

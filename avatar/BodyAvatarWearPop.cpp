@@ -2,7 +2,6 @@
 
 #include "platform/core/ComponentRegistry.h"
 
-
 namespace Velmora::Avatar {
 
 void BodyAvatarWearPop::OnCreate() {

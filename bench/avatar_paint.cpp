@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "bench/BenchEngine.h"
 #include "avatar/BodyAvatar.h"
+#include "bench/BenchEngine.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Folders.h"
 #include "platform/io/Settings.h"

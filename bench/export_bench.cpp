@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "actions/ActiveAvatarBinder.h"
 #include "actions/AndroidImageSaver.h"
 #include "actions/AvatarExportButton.h"
 #include "actions/AvatarTransparentExporter.h"
 #include "actions/SaveMaletaHistory.h"
-#include "actions/ActiveAvatarBinder.h"
 #include "app/AppTypes.h"
 #include "avatar/BodyAvatar.h"
 #include "import/ImportedSave.h"
@@ -42,8 +42,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/SceneRenderer.h"
+#include "platform/ui/Text.h"
 
 using namespace Velmora::Platform;
 using Velmora::Actions::AvatarTransparentExporter;
@@ -54,7 +54,9 @@ using Steady = std::chrono::steady_clock;
 
 namespace {
 
-double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Steady::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 template <class F> double Median(int runs, F&& f) {
     std::vector<double> t;
@@ -126,7 +128,8 @@ int main(int argc, char** argv) {
         std::printf("export_bench: no render device (%s)\n", started.Error().c_str());
         return 0;
     }
-    std::filesystem::path temp = std::filesystem::temp_directory_path() / ("velmora-export-bench-" + Guid::NewText());
+    std::filesystem::path temp =
+        std::filesystem::temp_directory_path() / ("velmora-export-bench-" + Guid::NewText());
     Folders::SetData(temp / "data");
     Folders::SetCache(temp / "cache");
     Folders::SetGallery(temp / "gallery");
@@ -169,9 +172,10 @@ int main(int argc, char** argv) {
         }
         double libpng = Median(9, [&] { LibpngFastest(pixels, 1080, 1920); });
         double ours = Median(9, [&] { (void)Png::Encode(pixels, 1080, 1920, PngEffort::Fastest); });
-        std::printf("export 1080x1920: capture + encode %.1f ms, libpng fastest encode of the same pixels %.1f ms, "
-                    "ratio %.2f\n",
-                    capture, libpng, capture / libpng);
+        std::printf(
+            "export 1080x1920: capture + encode %.1f ms, libpng fastest encode of the same pixels %.1f ms, "
+            "ratio %.2f\n",
+            capture, libpng, capture / libpng);
         std::printf("  of which: set-up %.1f ms, draw (GPU finished) %.1f ms, read back %.1f ms, "
                     "straight alpha + encode %.1f ms; our encoder alone on the same pixels %.1f ms\n",
                     begin, draw, read, encode, ours);
@@ -180,7 +184,8 @@ int main(int argc, char** argv) {
         ImportedSave::EnsureLoaded();
         double suitcase = Median(5, [&] {
             int side = SaveMaletaHistory::CaptureSize(*avatar);
-            auto preview = SaveMaletaHistory::FitPreview(AvatarTransparentExporter::RenderPng(avatar, "", side, side));
+            auto preview =
+                SaveMaletaHistory::FitPreview(AvatarTransparentExporter::RenderPng(avatar, "", side, side));
             auto outfit = avatar->CaptureOutfit();
             std::filesystem::path folder = SaveMaletaHistory::SlotFolder(Guid::NewText());
             ImportedSave::WritePlayerSnapshot(folder, &outfit);
@@ -224,15 +229,17 @@ int main(int argc, char** argv) {
         while (busy() && frames.size() < 2000)
             frames.push_back(frame());
         double worst = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
-        std::printf("  %s: tap %.1f ms, %zu frames over %.0f ms, median %.1f ms, longest %.1f ms (%.0f fps)\n",
-                    what, tapMs, frames.size(), Ms(Steady::now() - t0), median(frames), worst,
-                    1000 / std::max(worst, 1e-3));
+        std::printf(
+            "  %s: tap %.1f ms, %zu frames over %.0f ms, median %.1f ms, longest %.1f ms (%.0f fps)\n", what,
+            tapMs, frames.size(), Ms(Steady::now() - t0), median(frames), worst,
+            1000 / std::max(worst, 1e-3));
     };
 
     Velmora::Actions::AndroidImageSaver::Toast("正在导出"); // the first toast lays out its font once
     for (int i = 0; i < 3; ++i)
         frame();
-    during("export", [&] { exporter->Export(); }, [&] { return exporter->Exporting(); });
+    during(
+        "export", [&] { exporter->Export(); }, [&] { return exporter->Exporting(); });
 
     auto* history = scene.FindComponent<SaveMaletaHistory>(Inactive::Include);
     if (history) history->OpenPad();
@@ -241,10 +248,11 @@ int main(int argc, char** argv) {
     steady.clear();
     for (int i = 0; i < 60; ++i)
         steady.push_back(frame());
-    std::printf("frames with the suitcase open: steady median %.1f ms, longest of 60 %.1f ms\n", median(steady),
-                *std::max_element(steady.begin(), steady.end()));
+    std::printf("frames with the suitcase open: steady median %.1f ms, longest of 60 %.1f ms\n",
+                median(steady), *std::max_element(steady.begin(), steady.end()));
     if (history)
-        during("suitcase save", [&] { history->SaveNow(); }, [&] { return history->Saving(); });
+        during(
+            "suitcase save", [&] { history->SaveNow(); }, [&] { return history->Saving(); });
 
     scene.Shutdown();
     RenderDevice::Shutdown();

@@ -79,14 +79,16 @@ std::string GroupedFile() {
     PsdWriter w;
     w.width = w.height = 2048;
     w.rleMerged = true;
-    const char* groups[] = {"衣服", "裤子", "外套", "头饰", "鞋子", "袜子", "背饰", "尾巴", "手持", "耳饰", "项链", "腰饰"};
+    const char* groups[] = {"衣服", "裤子", "外套", "头饰", "鞋子", "袜子",
+                            "背饰", "尾巴", "手持", "耳饰", "项链", "腰饰"};
     int n = 0;
     for (const char* g : groups) {
         w.layers.push_back(PsdWriter::GroupEnd());
         for (int k = 0; k < 5; ++k, ++n) {
             bool line = k % 2 == 1;
             int side = 300 + (n * 37) % 400;
-            w.layers.push_back(Blob(std::string(line ? "线稿" : "上色"), (n * 131) % 1500, (n * 89) % 1500, side, side, n, line));
+            w.layers.push_back(Blob(std::string(line ? "线稿" : "上色"), (n * 131) % 1500, (n * 89) % 1500,
+                                    side, side, n, line));
         }
         w.layers.push_back(PsdWriter::GroupStart(g));
     }
@@ -102,8 +104,8 @@ std::string TemplateFile() {
     for (auto& [number, part] : map) {
         if (n == 80) break;
         int side = 200 + (n * 53) % 500;
-        w.layers.push_back(Blob("图层 " + std::to_string(number), (n * 97) % 1200, (n * 61) % 1200, side, side, n,
-                                part.Part.front() == 'B'));
+        w.layers.push_back(Blob("图层 " + std::to_string(number), (n * 97) % 1200, (n * 61) % 1200, side,
+                                side, n, part.Part.front() == 'B'));
         ++n;
     }
     return w.WriteTemp("bench-template");
@@ -142,11 +144,11 @@ RouteRun Run(Velmora::Platform::Scene& scene, const std::string& path, bool grou
     if (grouped) {
         garments = PsdGroups::Collect(*doc);
         progress.Total = PsdClothingBuilder::CountLayers(&garments);
-        h = registry->Run(PsdClothingBuilder::FromGarments(doc.get(), &garments, "YF", "YF_m", registry, 1, &items, "",
-                                                           nullptr, &progress));
+        h = registry->Run(PsdClothingBuilder::FromGarments(doc.get(), &garments, "YF", "YF_m", registry, 1,
+                                                           &items, "", nullptr, &progress));
     } else {
-        h = registry->Run(PsdClothingBuilder::FromTemplate(doc.get(), &TemplateLayerMap::Load(), registry, &items,
-                                                           &progress, nullptr));
+        h = registry->Run(PsdClothingBuilder::FromTemplate(doc.get(), &TemplateLayerMap::Load(), registry,
+                                                           &items, &progress, nullptr));
     }
     r.longestFrame = Ms(Clock::now() - start); // the first slice runs in the frame that starts it
     while (h.IsRunning()) {
@@ -159,7 +161,8 @@ RouteRun Run(Velmora::Platform::Scene& scene, const std::string& path, bool grou
         std::this_thread::sleep_until(f + std::chrono::microseconds(16667));
     }
     ImportedSave::SetSuppress(true);
-    for (auto& item : items) registry->AddOrReplace(item);
+    for (auto& item : items)
+        registry->AddOrReplace(item);
     ImportedSave::SetSuppress(false);
     r.items = items.size();
     r.total = Ms(Clock::now() - start);
@@ -170,7 +173,8 @@ int RunRoute(bool grouped) {
     Velmora::Platform::Engine engine;
     Velmora::App::RegisterAllTypes(engine);
     Velmora::Platform::Log::SetQuiet(true);
-    auto data = std::filesystem::temp_directory_path() / ("velmora-import-bench-" + std::to_string(::getpid()));
+    auto data =
+        std::filesystem::temp_directory_path() / ("velmora-import-bench-" + std::to_string(::getpid()));
     Velmora::Platform::Folders::SetData(data);
     Velmora::Platform::Scene scene;
     ImportedSave::EnsureLoaded();

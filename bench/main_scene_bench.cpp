@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
             for (const DrawCommand& cmd : list.commands)
                 std::printf("  %s | %s | %s%s | %u quads\n", c->GetObject().Name().c_str(),
                             cmd.material ? cmd.material->GetShader()->Name().c_str() : "-",
-                            cmd.texture ? cmd.texture->Name().c_str() : "white", cmd.clipped ? " | clipped" : "",
-                            cmd.indexCount / 6);
+                            cmd.texture ? cmd.texture->Name().c_str() : "white",
+                            cmd.clipped ? " | clipped" : "", cmd.indexCount / 6);
         }
     }
     int drawCalls = RenderDevice::LastStats().drawCalls;
@@ -146,9 +146,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 60; ++i)
         steady.push_back(frame());
 
-    std::printf("main_scene_bench: the shipped scene at 1080x1920, default outfit, wardrobe on a tag of 24\n");
-    std::printf("  median frame %.2f ms, its composite alone %.2f ms (ratio %.2f)\n", Median(full), Median(composite),
-                Median(full) / Median(composite));
+    std::printf(
+        "main_scene_bench: the shipped scene at 1080x1920, default outfit, wardrobe on a tag of 24\n");
+    std::printf("  median frame %.2f ms, its composite alone %.2f ms (ratio %.2f)\n", Median(full),
+                Median(composite), Median(full) / Median(composite));
     std::printf("  draw calls %d, vertices %d\n", drawCalls, vertices);
     std::printf("  tag of 200: first frame %.2f ms, steady %.2f ms (ratio %.2f)\n", first, Median(steady),
                 first / Median(steady));

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/AppTypes.h"
-#include "platform/core/Engine.h"
 #include "import/layered/PsdDocument.h"
+#include "platform/core/Engine.h"
 
 using namespace Velmora::Import;
 

@@ -66,7 +66,8 @@ int main() {
     Handle<Sprite> sprite = Sprite::CreateFull(texture);
     std::vector<std::string> layers;
     for (const ClothingItem& item : body->items)
-        if (std::find(layers.begin(), layers.end(), item.layerName) == layers.end()) layers.push_back(item.layerName);
+        if (std::find(layers.begin(), layers.end(), item.layerName) == layers.end())
+            layers.push_back(item.layerName);
     for (int i = 0; i < 500; ++i) {
         auto item = std::make_shared<ClothingItem>();
         item->layerName = layers[static_cast<std::size_t>(i) % layers.size()];

@@ -14,9 +14,9 @@
 #include "platform/render/GlDevice.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderDevice.h"
-#include "platform/ui/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/SceneRenderer.h"
 #include "platform/ui/Text.h"
 
 using namespace Velmora::Platform;

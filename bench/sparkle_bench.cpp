@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "app/AppTypes.h"
-#include "platform/core/Engine.h"
 #include "motion/StarSparkles.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Random.h"
 #include "platform/render/GlDevice.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/ui/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/SceneRenderer.h"
 
 using namespace Velmora::Platform;
 using Velmora::Motion::StarSparkles;
@@ -73,12 +73,15 @@ int main() {
     };
 
     Figures on, off;
-    for (int i = 0; i < 10; ++i) frame(on, false); // warm up: start steps, first uploads
+    for (int i = 0; i < 10; ++i)
+        frame(on, false); // warm up: start steps, first uploads
     for (int block = 0; block < 8; ++block) {
         StarSparkles::StartSparkles();
-        for (int i = 0; i < 60; ++i) frame(on, i >= 5);
+        for (int i = 0; i < 60; ++i)
+            frame(on, i >= 5);
         StarSparkles::StopSparkles();
-        for (int i = 0; i < 60; ++i) frame(off, i >= 5);
+        for (int i = 0; i < 60; ++i)
+            frame(off, i >= 5);
     }
     std::printf("sparkle_bench: main scene 1080x1920, %zu frames each\n", on.ms.size());
     std::printf("  sparkles on : median frame %.3f ms, draw calls up to %d\n", Median(on.ms), on.mostCalls);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchEngine.h"
 #include "avatar/ClothingCatalog.h"
+#include "bench/BenchEngine.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
@@ -33,7 +33,9 @@ const char* Layers[] = {"YF", "KZ", "TSQ", "WT", "XZ", "DS", "ED", "CJ", "BS", "
 struct Folder {
     std::filesystem::path path;
     explicit Folder(const char* tag) {
-        std::string templ = (std::filesystem::temp_directory_path() / (std::string("velmora-bench-") + tag + "-XXXXXX")).string();
+        std::string templ =
+            (std::filesystem::temp_directory_path() / (std::string("velmora-bench-") + tag + "-XXXXXX"))
+                .string();
         path = mkdtemp(templ.data());
     }
     ~Folder() {

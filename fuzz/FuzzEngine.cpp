@@ -21,8 +21,9 @@ std::filesystem::path FuzzDataFolder() {
     static std::filesystem::path p = [] {
         // Memory-backed where there is one: every write syncs, and a disk would set the pace.
         std::error_code ec;
-        std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                         ? "/dev/shm"
+                                         : std::filesystem::temp_directory_path();
         std::string templ = (base / "velmora-fuzz-XXXXXX").string();
         std::filesystem::path made = mkdtemp(templ.data());
         static std::filesystem::path removeAtExit = made;

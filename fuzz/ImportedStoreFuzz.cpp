@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (!p->file.empty() && !ImportedSave::IsUsableName(p->file)) std::abort();
         if (ImportedSave::RewriteManifest()) {
             auto back = Files::ReadText(ImportedSave::ManifestPath());
-            if (!back || !JsonRecord::Read<ImportedSave::ImportManifest>(back.Value()).ValueOr({}).record) std::abort();
+            if (!back || !JsonRecord::Read<ImportedSave::ImportManifest>(back.Value()).ValueOr({}).record)
+                std::abort();
         }
     }
     if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene.DestroyImmediate(&r->GetObject());

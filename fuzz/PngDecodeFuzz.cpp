@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         image->pixels.size() !=
             static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height))
         std::abort();
-    Result<std::vector<std::uint8_t>> png = Png::Encode(image->pixels, image->width, image->height, PngEffort::Fast);
+    Result<std::vector<std::uint8_t>> png =
+        Png::Encode(image->pixels, image->width, image->height, PngEffort::Fast);
     if (!png) std::abort();
     Result<PngImage> again = Png::Decode(png.Value());
     if (!again || again.Value().pixels != image->pixels) std::abort();

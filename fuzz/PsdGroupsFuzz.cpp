@@ -35,8 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             for (const PsdGarment& g : garments) {
                 OwnedSprites fills, lines;
-                for (const PsdLayerInfo* l : g.Fills) fills.Add(PsdClothingBuilder::CreateSprite(*doc, l, nullptr, eachLayer));
-                for (const PsdLayerInfo* l : g.Outlines) lines.Add(PsdClothingBuilder::CreateSprite(*doc, l, nullptr, eachLayer));
+                for (const PsdLayerInfo* l : g.Fills)
+                    fills.Add(PsdClothingBuilder::CreateSprite(*doc, l, nullptr, eachLayer));
+                for (const PsdLayerInfo* l : g.Outlines)
+                    lines.Add(PsdClothingBuilder::CreateSprite(*doc, l, nullptr, eachLayer));
                 PsdClothingBuilder::DropSolidPlates(fills.List(), lines.List());
             }
             TemplateSheet sheet = TemplateSheet::Build("1", *doc);

@@ -26,7 +26,6 @@ namespace {
 constexpr const char* SlotId = "0123456789abcdef0123456789abcdef";
 constexpr const char* WorkingManifest = R"({"items":[{"layerName":"YF","itemId":"YF_p1"}]})";
 
-
 void CheckIndex(Scene& scene) {
     auto* history = scene.CreateObject("Page2")->AddComponent<SaveMaletaHistory>();
     history->LoadRecords();

@@ -9,7 +9,8 @@ namespace Velmora::Import {
 
 using Platform::Host;
 
-void AndroidFileDialog::Open(const std::string& gameObjectName, const std::string& methodName, bool allowPng) {
+void AndroidFileDialog::Open(const std::string& gameObjectName, const std::string& methodName,
+                             bool allowPng) {
     try {
         std::shared_ptr<Platform::Activity> activity = Host::CurrentActivity();
         if (!activity) {
@@ -18,8 +19,9 @@ void AndroidFileDialog::Open(const std::string& gameObjectName, const std::strin
         }
         activity->RunOnUiThread([activity, gameObjectName, methodName, allowPng] {
             try {
-                Host::CallStatic(Platform::PickActivity::ClassName, "open",
-                                 {std::shared_ptr<Platform::HostObject>(activity), gameObjectName, methodName, allowPng});
+                Host::CallStatic(
+                    Platform::PickActivity::ClassName, "open",
+                    {std::shared_ptr<Platform::HostObject>(activity), gameObjectName, methodName, allowPng});
             } catch (const std::exception& e) {
                 Host::SendMessage(gameObjectName, methodName, OpenFailed);
                 Platform::Log::Error(std::string("[AndroidFileDialog] ") + e.what());
@@ -30,9 +32,11 @@ void AndroidFileDialog::Open(const std::string& gameObjectName, const std::strin
     }
 }
 
-std::vector<std::string> WindowsFileDialog::Open(const std::string& title, const std::string& filter, bool multi) {
+std::vector<std::string> WindowsFileDialog::Open(const std::string& title, const std::string& filter,
+                                                 bool multi) {
     (void)multi; // one file is asked for, as the dialog's flags never request more
-    Platform::ChooserAnswer answer = Platform::FileChooser::PickOne(title, Platform::FileChooser::ParseWindowsFilter(filter));
+    Platform::ChooserAnswer answer =
+        Platform::FileChooser::PickOne(title, Platform::FileChooser::ParseWindowsFilter(filter));
     if (answer.kind != Platform::ChooserAnswer::Kind::Picked || answer.value.empty()) return {};
     return {answer.value};
 }

@@ -488,8 +488,8 @@ void ImportedSave::RefreshRecord(SavedItem& r, const ClothingItem& item) {
 }
 
 void ImportedSave::Attach(ClothingItem* item, const PictureRef& fill, const PictureRef& outline,
-                          const std::vector<PictureRef>* extraFills, const std::vector<PictureRef>* extraOutlines,
-                          const PictureRef& companion) {
+                          const std::vector<PictureRef>* extraFills,
+                          const std::vector<PictureRef>* extraOutlines, const PictureRef& companion) {
     if (!item || item->itemId.empty()) return;
     auto r = RecordFrom(*item);
     if (fill) r->sprite = fill->Data;

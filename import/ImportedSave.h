@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "avatar/ClothingCatalog.h"
-#include "data/ClothingItem.h"
 #include "avatar/OutfitSnapshot.h"
+#include "data/ClothingItem.h"
 #include "platform/core/Routine.h"
 #include "platform/image/Sprite.h"
 #include "platform/io/OrderedMap.h"
@@ -206,8 +206,8 @@ class ImportedSave {
     static std::string NextPictureName(const Path& dir);
     static PictureRef NewPicture(Platform::Handle<Platform::Sprite> sprite, const std::string& name);
     static void Attach(ClothingItem* item, const PictureRef& fill, const PictureRef& outline,
-                       const std::vector<PictureRef>* extraFills, const std::vector<PictureRef>* extraOutlines,
-                       const PictureRef& companion);
+                       const std::vector<PictureRef>* extraFills,
+                       const std::vector<PictureRef>* extraOutlines, const PictureRef& companion);
     static std::vector<SavedSprite> CopyPictures(const std::vector<PictureRef>* pictures);
     static void AttachCompanion(ClothingItem* item, const PictureRef& picture);
 
@@ -226,8 +226,8 @@ class ImportedSave {
     static bool HasPicture(const ClothingItem* item);
     static Platform::Handle<Platform::Sprite> ReadSprite(const SavedSprite* picture, const Path& dir,
                                                          ImportedWardrobe* registry);
-    static std::vector<Platform::Handle<Platform::Sprite>> ReadSpriteList(const std::vector<SavedSprite>* pictures,
-                                                                          const Path& dir, ImportedWardrobe* registry);
+    static std::vector<Platform::Handle<Platform::Sprite>>
+    ReadSpriteList(const std::vector<SavedSprite>* pictures, const Path& dir, ImportedWardrobe* registry);
     static std::optional<std::vector<std::uint8_t>> ReadSpriteBytes(std::string_view file, const Path& dir);
     static bool HasFill(const SavedItem& record);
 
@@ -243,13 +243,15 @@ class ImportedSave {
         std::vector<std::pair<Path, Path>> copies; // from, to
         std::string manifest;
     };
-    static std::optional<SnapshotPlan> PlanPlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit);
+    static std::optional<SnapshotPlan> PlanPlayerSnapshot(const Path& folder,
+                                                          const Avatar::OutfitSnapshot* outfit);
     static std::string WriteSnapshot(const SnapshotPlan& plan);
     static std::optional<Avatar::OutfitSnapshot> ReadSnapshotOutfit(const Path& folder);
     // False (the store untouched) when the folder or its manifest is missing or bad.
     static bool UseSnapshot(const Path& folder);
     static bool CopySpriteFile(const SavedSprite& picture, const Path& fromDir, const Path& toDir);
-    static void CopySpriteList(const std::vector<SavedSprite>& pictures, const Path& fromDir, const Path& toDir);
+    static void CopySpriteList(const std::vector<SavedSprite>& pictures, const Path& fromDir,
+                               const Path& toDir);
     static bool CopyFolderExcept(const Path& fromDir, const Path& toDir, std::string_view skipFile);
     // A folder name the store accepts for a snapshot: 32 lower-case hex digits, or "builtin".
     static bool IsSnapshotId(std::string_view id);
@@ -274,10 +276,11 @@ class ImportedSave {
     static void FlushNow();
     static Avatar::OutfitSnapshot CaptureOutfit();
     static std::optional<SavedSprite> WriteSprite(Platform::Handle<Platform::Sprite> sprite, const Path& dir,
-                                                  const std::string& stem, std::unordered_set<std::string>& keep);
-    static std::vector<SavedSprite> WriteSpriteList(const std::vector<Platform::Handle<Platform::Sprite>>* sprites,
-                                                    const Path& dir, const std::string& stem,
-                                                    std::unordered_set<std::string>& keep);
+                                                  const std::string& stem,
+                                                  std::unordered_set<std::string>& keep);
+    static std::vector<SavedSprite>
+    WriteSpriteList(const std::vector<Platform::Handle<Platform::Sprite>>* sprites, const Path& dir,
+                    const std::string& stem, std::unordered_set<std::string>& keep);
     static void KeepFile(const SavedSprite& picture, std::unordered_set<std::string>& keep);
     static void KeepFiles(const std::vector<SavedSprite>& pictures, std::unordered_set<std::string>& keep);
     static void DeleteStale(const Path& dir, const std::unordered_set<std::string>& keep);
@@ -300,7 +303,8 @@ class ImportedSave {
     static std::shared_ptr<SavedItem> RecordFrom(const ClothingItem& item);
     static void RefreshRecord(SavedItem& record, const ClothingItem& item);
     static bool WriteManifest(const Path& dir, const ImportManifest& manifest, std::string* error);
-    static void FinishFullWrite(const Path& dir, ImportManifest& manifest, const std::unordered_set<std::string>& keep);
+    static void FinishFullWrite(const Path& dir, ImportManifest& manifest,
+                                const std::unordered_set<std::string>& keep);
     // One item of a full write: its record refreshed, or made with its loaded pictures written.
     static std::shared_ptr<SavedItem> WriteItem(const ClothingItem& item, const Path& dir,
                                                 std::unordered_set<std::string>& keep);

@@ -78,7 +78,8 @@ struct LowerSuppress {
 } // namespace
 
 bool ImportedSave::HasFill(const SavedItem& record) {
-    return Named(record.sprite) || std::any_of(record.extraFillSprites.begin(), record.extraFillSprites.end(), Named);
+    return Named(record.sprite) ||
+           std::any_of(record.extraFillSprites.begin(), record.extraFillSprites.end(), Named);
 }
 
 bool ImportedSave::IsPlayerSaved(const SavedItem& record) {
@@ -174,9 +175,11 @@ void ImportedSave::EnsureResident(const ClothingItem* item) {
     if (!mine->outlineSprite.Get()) mine->outlineSprite = ReadSprite(&r->outlineSprite, dir, registry);
     if (!mine->companionSprite.Get()) mine->companionSprite = ReadSprite(&r->companionSprite, dir, registry);
     auto alive = [](const std::vector<Handle<Sprite>>& list) {
-        return std::any_of(list.begin(), list.end(), [](const Handle<Sprite>& s) { return s.Get() != nullptr; });
+        return std::any_of(list.begin(), list.end(),
+                           [](const Handle<Sprite>& s) { return s.Get() != nullptr; });
     };
-    if (!alive(mine->extraFillSprites)) mine->extraFillSprites = ReadSpriteList(&r->extraFillSprites, dir, registry);
+    if (!alive(mine->extraFillSprites))
+        mine->extraFillSprites = ReadSpriteList(&r->extraFillSprites, dir, registry);
     if (!alive(mine->extraOutlineSprites))
         mine->extraOutlineSprites = ReadSpriteList(&r->extraOutlineSprites, dir, registry);
 }
@@ -212,7 +215,8 @@ bool ImportedSave::HasPicture(const ClothingItem* item) {
     return found && *found && HasFill(**found);
 }
 
-Handle<Sprite> ImportedSave::ReadSprite(const SavedSprite* picture, const Path& dir, ImportedWardrobe* registry) {
+Handle<Sprite> ImportedSave::ReadSprite(const SavedSprite* picture, const Path& dir,
+                                        ImportedWardrobe* registry) {
     if (!picture || picture->file.empty() || !registry) return {};
     std::optional<std::vector<std::uint8_t>> bytes = ReadSpriteBytes(picture->file, dir);
     if (!bytes) return {};
@@ -230,8 +234,8 @@ Handle<Sprite> ImportedSave::ReadSprite(const SavedSprite* picture, const Path& 
     return sprite;
 }
 
-std::vector<Handle<Sprite>> ImportedSave::ReadSpriteList(const std::vector<SavedSprite>* pictures, const Path& dir,
-                                                         ImportedWardrobe* registry) {
+std::vector<Handle<Sprite>> ImportedSave::ReadSpriteList(const std::vector<SavedSprite>* pictures,
+                                                         const Path& dir, ImportedWardrobe* registry) {
     std::vector<Handle<Sprite>> out;
     if (!pictures) return out;
     for (const SavedSprite& p : *pictures)
@@ -239,7 +243,8 @@ std::vector<Handle<Sprite>> ImportedSave::ReadSpriteList(const std::vector<Saved
     return out;
 }
 
-std::optional<std::vector<std::uint8_t>> ImportedSave::ReadSpriteBytes(std::string_view file, const Path& dir) {
+std::optional<std::vector<std::uint8_t>> ImportedSave::ReadSpriteBytes(std::string_view file,
+                                                                       const Path& dir) {
     if (file.empty()) return std::nullopt;
     if (file.substr(0, std::string_view(BuiltinPrefix).size()) == BuiltinPrefix) {
         if (!IsBuiltinName(file)) return std::nullopt;
@@ -265,8 +270,9 @@ int ImportedSave::CountPlayerItems() {
 
 bool ImportedSave::IsSnapshotId(std::string_view id) {
     if (id == "builtin") return true;
-    return id.size() == 32 &&
-           std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 bool ImportedSave::CopySpriteFile(const SavedSprite& picture, const Path& fromDir, const Path& toDir) {
@@ -278,7 +284,8 @@ bool ImportedSave::CopySpriteFile(const SavedSprite& picture, const Path& fromDi
     return r.Ok();
 }
 
-void ImportedSave::CopySpriteList(const std::vector<SavedSprite>& pictures, const Path& fromDir, const Path& toDir) {
+void ImportedSave::CopySpriteList(const std::vector<SavedSprite>& pictures, const Path& fromDir,
+                                  const Path& toDir) {
     for (const SavedSprite& p : pictures)
         CopySpriteFile(p, fromDir, toDir);
 }
@@ -293,8 +300,8 @@ bool ImportedSave::CopyFolderExcept(const Path& fromDir, const Path& toDir, std:
     return true;
 }
 
-std::optional<ImportedSave::SnapshotPlan> ImportedSave::PlanPlayerSnapshot(const Path& folder,
-                                                                           const Avatar::OutfitSnapshot* outfit) {
+std::optional<ImportedSave::SnapshotPlan>
+ImportedSave::PlanPlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit) {
     EnsureLoaded();
     if (!IsSnapshotId(folder.filename().string())) return std::nullopt;
     SnapshotPlan plan;
@@ -389,7 +396,8 @@ bool ImportedSave::UseSnapshot(const Path& folder) {
         if (ec) {
             error = ec.message();
             std::error_code back;
-            if (!Files::Exists(store) && Files::Exists(previous)) std::filesystem::rename(previous, store, back);
+            if (!Files::Exists(store) && Files::Exists(previous))
+                std::filesystem::rename(previous, store, back);
             m.reset();
         }
     }

@@ -243,7 +243,8 @@ void ImportedSave::FlushNow() {
 Avatar::OutfitSnapshot ImportedSave::CaptureOutfit() {
     Avatar::BodyAvatar* avatar = Run().ActiveAvatarSource ? Run().ActiveAvatarSource() : nullptr;
     if (!avatar)
-        if (Platform::Scene* scene = Platform::Scene::Current()) avatar = scene->FindComponent<Avatar::BodyAvatar>();
+        if (Platform::Scene* scene = Platform::Scene::Current())
+            avatar = scene->FindComponent<Avatar::BodyAvatar>();
     return avatar ? avatar->CaptureOutfit() : Avatar::OutfitSnapshot{};
 }
 
@@ -267,7 +268,8 @@ std::optional<ImportedSave::SavedSprite> ImportedSave::WriteSprite(Handle<Sprite
     if (bytes.empty()) return std::nullopt;
     std::string name = stem + ".png";
     if (!IsStoreFileName(name)) throw std::runtime_error("bad picture name " + name);
-    if (Platform::Result<void> r = Files::WriteBytes(dir / name, bytes); !r) throw std::runtime_error(r.Error());
+    if (Platform::Result<void> r = Files::WriteBytes(dir / name, bytes); !r)
+        throw std::runtime_error(r.Error());
     keep.insert(name);
     SavedSprite out;
     out.file = name;
@@ -282,9 +284,9 @@ std::optional<ImportedSave::SavedSprite> ImportedSave::WriteSprite(Handle<Sprite
     return out;
 }
 
-std::vector<ImportedSave::SavedSprite> ImportedSave::WriteSpriteList(const std::vector<Handle<Sprite>>* sprites,
-                                                                     const Path& dir, const std::string& stem,
-                                                                     std::unordered_set<std::string>& keep) {
+std::vector<ImportedSave::SavedSprite>
+ImportedSave::WriteSpriteList(const std::vector<Handle<Sprite>>* sprites, const Path& dir,
+                              const std::string& stem, std::unordered_set<std::string>& keep) {
     std::vector<SavedSprite> out;
     if (!sprites) return out;
     for (std::size_t i = 0; i < sprites->size(); ++i)
@@ -296,7 +298,8 @@ void ImportedSave::KeepFile(const SavedSprite& picture, std::unordered_set<std::
     if (!picture.file.empty()) keep.insert(picture.file);
 }
 
-void ImportedSave::KeepFiles(const std::vector<SavedSprite>& pictures, std::unordered_set<std::string>& keep) {
+void ImportedSave::KeepFiles(const std::vector<SavedSprite>& pictures,
+                             std::unordered_set<std::string>& keep) {
     for (const SavedSprite& p : pictures)
         KeepFile(p, keep);
 }
@@ -312,7 +315,8 @@ void ImportedSave::DeleteStale(const Path& dir, const std::unordered_set<std::st
     for (const auto& [id, record] : Run().book)
         if (record) KeepAll(*record, live);
     for (const std::string& name : names) {
-        if (!IsStoreFileName(name) || keep.count(name) || live.count(name) || Run().handedOut.count(name)) continue;
+        if (!IsStoreFileName(name) || keep.count(name) || live.count(name) || Run().handedOut.count(name))
+            continue;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / name, ec))) continue;
         if (Platform::Result<void> r = Files::DeleteFile(dir / name); !r)

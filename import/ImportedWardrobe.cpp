@@ -9,7 +9,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
-
 namespace Velmora::Import {
 
 ImportedWardrobe*& ImportedWardrobe::InstanceSlot() {
@@ -211,7 +210,8 @@ std::int64_t ImportedWardrobe::NextSerial(std::string_view prefix) const {
     return next;
 }
 
-void ImportedWardrobe::ReplaceEntries(std::vector<const ClothingItem*>& list, std::unordered_set<std::string>& seen) {
+void ImportedWardrobe::ReplaceEntries(std::vector<const ClothingItem*>& list,
+                                      std::unordered_set<std::string>& seen) {
     for (auto& entry : list) {
         if (!entry || entry->itemId.empty()) continue;
         seen.insert(entry->itemId);
@@ -219,7 +219,8 @@ void ImportedWardrobe::ReplaceEntries(std::vector<const ClothingItem*>& list, st
     }
 }
 
-std::vector<const ClothingItem*> ImportedWardrobe::MergeTag(const ClothingCatalog* catalog, std::string_view tagName) {
+std::vector<const ClothingItem*> ImportedWardrobe::MergeTag(const ClothingCatalog* catalog,
+                                                            std::string_view tagName) {
     std::vector<const ClothingItem*> list;
     if (catalog) list = catalog->GetItemsForTag(tagName);
     if (InstanceSlot() && catalog) {

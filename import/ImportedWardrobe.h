@@ -57,7 +57,8 @@ class ImportedWardrobe : public Platform::Component {
     static ClothingItem* Find(std::string_view layerName, std::string_view itemId);
     // One more than the largest N of a live or deleted id prefix + N (N decimal digits only).
     std::int64_t NextSerial(std::string_view prefix) const;
-    static std::vector<const ClothingItem*> MergeTag(const ClothingCatalog* catalog, std::string_view tagName);
+    static std::vector<const ClothingItem*> MergeTag(const ClothingCatalog* catalog,
+                                                     std::string_view tagName);
     static std::vector<const ClothingItem*> MergeAll(const ClothingCatalog* catalog);
     static void DropDeleted(std::vector<const ClothingItem*>& list);
 

@@ -27,7 +27,8 @@ void InputPadMenu::OnCreate() {
     WireCategoryButtons();
     ShowRoot();
     AlignPageLabels(rootPage.Get());
-    for (const SubPage& s : subPages) AlignPageLabels(s.page.Get());
+    for (const SubPage& s : subPages)
+        AlignPageLabels(s.page.Get());
 }
 
 void InputPadMenu::EnsurePageTagMarks(Object* padRoot) {
@@ -40,13 +41,15 @@ void InputPadMenu::EnsurePageTagMarks(Object* padRoot) {
         mark->category = key->Name();
         if (!key->GetComponent<Button>()) {
             auto* button = key->AddComponent<Button>();
-            if (auto* image = key->GetComponent<Platform::Image>()) button->targetGraphic = image->HandleAs<Platform::Graphic>();
+            if (auto* image = key->GetComponent<Platform::Image>())
+                button->targetGraphic = image->HandleAs<Platform::Graphic>();
         }
     }
 }
 
 void InputPadMenu::WireCategoryButtons() {
-    for (ImportCategoryButton* key : GetObject().GetComponentsInChildren<ImportCategoryButton>(Inactive::Include)) {
+    for (ImportCategoryButton* key :
+         GetObject().GetComponentsInChildren<ImportCategoryButton>(Inactive::Include)) {
         Button* button = key->GetObject().GetComponent<Button>();
         if (!button || !wiredButtons.insert(button->Id()).second) continue;
         button->Clicked.Add([self = HandleAs<InputPadMenu>(), category = key->category] {

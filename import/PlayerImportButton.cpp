@@ -239,10 +239,17 @@ void PlayerImportButton::WireSelectPad(bool pairing) {
             continue;
         }
         switch (selectRoles[i]) {
-        case SelectRole::Auto: wire(&PlayerImportButton::BeginAuto); break;
-        case SelectRole::Manual: wire(&PlayerImportButton::BeginManual); break;
-        case SelectRole::Category: wire(&PlayerImportButton::BeginPng); break;
-        default: break;
+        case SelectRole::Auto:
+            wire(&PlayerImportButton::BeginAuto);
+            break;
+        case SelectRole::Manual:
+            wire(&PlayerImportButton::BeginManual);
+            break;
+        case SelectRole::Category:
+            wire(&PlayerImportButton::BeginPng);
+            break;
+        default:
+            break;
         }
     }
     Platform::LayoutRebuilder::ForceRebuild(*selectPad.Get());
@@ -252,7 +259,9 @@ bool PlayerImportButton::IsPlainClick(Button* b) {
     if (!b) return true;
     Object& o = b->GetObject();
     if (o.Name() == "CloseButton") return true;
-    if (auto* key = o.GetComponent<ImportCategoryButton>(); key && key->category == InputPadMenu::BackCategory) return true;
+    if (auto* key = o.GetComponent<ImportCategoryButton>();
+        key && key->category == InputPadMenu::BackCategory)
+        return true;
     return FirstLabel(&o).find("返回") != std::string::npos;
 }
 
@@ -287,12 +296,14 @@ void PlayerImportButton::BindPressOn(Object* page, bool gray, bool shiftContent)
 }
 
 void PlayerImportButton::BindPress(Object* root) {
-    for (const char* page : {"PageRoot", "PageHair", "PageOther", "PageTag"}) BindPressOn(root->FindChild(page), false, true);
+    for (const char* page : {"PageRoot", "PageHair", "PageOther", "PageTag"})
+        BindPressOn(root->FindChild(page), false, true);
 }
 
 void PlayerImportButton::ResetPresses() {
     if (Object* root = PadRoot())
-        for (auto* key : root->GetComponentsInChildren<Motion::NumberKeyButton>(Inactive::Include)) key->Release();
+        for (auto* key : root->GetComponentsInChildren<Motion::NumberKeyButton>(Inactive::Include))
+            key->Release();
 }
 
 void PlayerImportButton::BindConfirm(Object* root) {
@@ -353,7 +364,8 @@ void PlayerImportButton::ResolveTargets() {
     }
     if (!catalog.Get()) {
         catalog = ImportTargets::WardrobeCatalog(GetScene());
-        if (!catalog.Get() && ImportedSave::Run().ActiveCatalogSource) catalog = ImportedSave::Run().ActiveCatalogSource();
+        if (!catalog.Get() && ImportedSave::Run().ActiveCatalogSource)
+            catalog = ImportedSave::Run().ActiveCatalogSource();
     }
 }
 
@@ -371,7 +383,8 @@ void PlayerImportButton::SetNamed(const char* name, bool active) {
 }
 
 void PlayerImportButton::HideCategoryPages() {
-    for (const char* page : {"PageRoot", "PageHair", "PageOther", "PageTag"}) SetNamed(page, false);
+    for (const char* page : {"PageRoot", "PageHair", "PageOther", "PageTag"})
+        SetNamed(page, false);
 }
 
 void PlayerImportButton::PresentPad() {

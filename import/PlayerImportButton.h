@@ -41,7 +41,8 @@ class PlayerImportButton : public Platform::Component {
     static constexpr const char* NoLayers = "这份 PSD 里没有图层。";
     static constexpr const char* PictureUnreadable = "这张图读不了。";
     static constexpr const char* PickPsdOrPng = "请选 psd 或 png。";
-    static constexpr const char* StoreChanged = "导入时衣柜变了（打开了行李箱、清空或删除了衣服），这次导入没有保存，请重新导入。";
+    static constexpr const char* StoreChanged =
+        "导入时衣柜变了（打开了行李箱、清空或删除了衣服），这次导入没有保存，请重新导入。";
     static constexpr const char* Interrupted = "导入被打断了，请重新导入。";
 
     // Start-up: "ButtonInput" gets its controller.
@@ -79,8 +80,9 @@ class PlayerImportButton : public Platform::Component {
     void ImportFromPath(const std::string& path);
     Platform::Routine ImportTemplate(std::string path);
     Platform::Routine ImportGrouped(std::string path, std::string tagName, bool eachLayer);
-    Platform::Routine BuildGroupedItems(const std::vector<PsdGarment>* garments, PsdDocument* doc, std::string tagName,
-                                        PsdClothingBuilder::Items* items, ImportProgress* progress);
+    Platform::Routine BuildGroupedItems(const std::vector<PsdGarment>* garments, PsdDocument* doc,
+                                        std::string tagName, PsdClothingBuilder::Items* items,
+                                        ImportProgress* progress);
     void ImportMergedPicture(const std::string& path);
     Platform::Handle<Platform::Sprite> LoadSprite(const std::string& path);
     float CanvasSize();

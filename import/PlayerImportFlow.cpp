@@ -33,7 +33,9 @@ struct PlayerImportButton::RouteGuard {
     PlayerImportButton* owner;
     Handle<PlayerImportButton> self;
     bool done = false;
-    explicit RouteGuard(PlayerImportButton* p) : owner(p), self(p->HandleAs<PlayerImportButton>()) { p->busy = true; }
+    explicit RouteGuard(PlayerImportButton* p) : owner(p), self(p->HandleAs<PlayerImportButton>()) {
+        p->busy = true;
+    }
     ~RouteGuard() {
         if (done || !self.Get()) return;
         ImportedSave::SetSuppress(false);
@@ -82,10 +84,17 @@ void PlayerImportButton::HandlePickedFile(const std::string& message) {
     }
     if (auto* a = Audio::VelmoraAudio::Get()) a->PlayPopup();
     switch (step) {
-    case Step::Auto: StartRoutine(ImportTemplate(message)); break;
-    case Step::Manual: StartRoutine(ImportGrouped(message, "", manualEachLayer)); break;
-    case Step::PictureCategory: ImportFromPath(message); break;
-    default: break;
+    case Step::Auto:
+        StartRoutine(ImportTemplate(message));
+        break;
+    case Step::Manual:
+        StartRoutine(ImportGrouped(message, "", manualEachLayer));
+        break;
+    case Step::PictureCategory:
+        ImportFromPath(message);
+        break;
+    default:
+        break;
     }
 }
 
@@ -127,9 +136,9 @@ Platform::Routine PlayerImportButton::ImportTemplate(std::string path) {
         const TemplateLayerMap::Map& map = TemplateLayerMap::Load();
         if (CountMatched(*doc, map) >= TemplateLayerMap::SuccessMatchedLayers) {
             ResolveTargets();
-            co_await PsdClothingBuilder::FromTemplate(doc.get(), &map, ImportedWardrobe::Ensure(), &items,
-                                                      progress.get(),
-                                                      [this](const std::string& l) { return LayerToTagName(l); });
+            co_await PsdClothingBuilder::FromTemplate(
+                doc.get(), &map, ImportedWardrobe::Ensure(), &items, progress.get(),
+                [this](const std::string& l) { return LayerToTagName(l); });
         } else {
             co_await TemplateLibrary::Match(doc.get(), &found);
             if (found.empty()) {
@@ -222,14 +231,16 @@ void PlayerImportButton::FinishRoute(RouteGuard* guard, const std::string& path,
     }
 }
 
-Platform::Routine PlayerImportButton::BuildGroupedItems(const std::vector<PsdGarment>* garments, PsdDocument* doc,
-                                                        std::string tagName, PsdClothingBuilder::Items* items,
+Platform::Routine PlayerImportButton::BuildGroupedItems(const std::vector<PsdGarment>* garments,
+                                                        PsdDocument* doc, std::string tagName,
+                                                        PsdClothingBuilder::Items* items,
                                                         ImportProgress* progress) {
     if (!garments || !doc || !items) co_return;
     std::vector<std::pair<std::string, std::vector<PsdGarment>>> buckets;
     for (const PsdGarment& g : *garments) {
         std::string tag = tagName.empty() ? MatchGroupTag(&g) : tagName;
-        std::string layer = tag == UnsortedTag ? "QJ" : PsdClothingBuilder::LayerForTag(catalog.Get(), tag, g.GroupName);
+        std::string layer =
+            tag == UnsortedTag ? "QJ" : PsdClothingBuilder::LayerForTag(catalog.Get(), tag, g.GroupName);
         auto it = std::find_if(buckets.begin(), buckets.end(), [&](auto& b) { return b.first == layer; });
         if (it == buckets.end()) it = buckets.insert(buckets.end(), {layer, {}});
         it->second.push_back(g);
@@ -245,8 +256,8 @@ Platform::Routine PlayerImportButton::BuildGroupedItems(const std::vector<PsdGar
     for (auto& [layer, bucket] : buckets) {
         std::string prefix = layer + "_m";
         std::int64_t first = registry ? registry->NextSerial(prefix) : 1;
-        co_await PsdClothingBuilder::FromGarments(doc, &bucket, layer, prefix, registry, first, items, tagName, resolve,
-                                                  progress);
+        co_await PsdClothingBuilder::FromGarments(doc, &bucket, layer, prefix, registry, first, items,
+                                                  tagName, resolve, progress);
         if (progress && progress->IsCancelled()) co_return;
     }
 }
@@ -264,7 +275,8 @@ std::string PlayerImportButton::Register(PsdClothingBuilder::Items& items, bool 
     try {
         for (auto& item : items) {
             // A template item comes back under its fixed id; an earlier deletion would hide it.
-            if (forgetDeleted && ImportedSave::IsDeleted(item->itemId)) ImportedSave::ForgetDeleted(item->itemId);
+            if (forgetDeleted && ImportedSave::IsDeleted(item->itemId))
+                ImportedSave::ForgetDeleted(item->itemId);
             registry->AddOrReplace(item);
             Avatar::BodyAvatar* a = avatar.Get();
             if (reequip && a && item->layerName != "RM" && a->IsWearing(item.get())) a->Equip(item.get());
@@ -277,8 +289,8 @@ std::string PlayerImportButton::Register(PsdClothingBuilder::Items& items, bool 
     RefreshWardrobe();
     ImportedSave::RequestFullWrite();
     if (progress.Lost > 0)
-        return "导入了 " + std::to_string(items.size()) + " 件，有 " +
-               std::to_string(progress.Lost) + " 张图没能做成图片或存到本地。";
+        return "导入了 " + std::to_string(items.size()) + " 件，有 " + std::to_string(progress.Lost) +
+               " 张图没能做成图片或存到本地。";
     return {};
 }
 
@@ -288,9 +300,11 @@ void PlayerImportButton::Discard(PsdClothingBuilder::Items& items) {
         if (!item) continue;
         if (auto* r = ImportedSave::Run().book.Find(item->itemId); r && *r) {
             const ImportedSave::SavedItem& rec = **r;
-            for (const auto* p : {&rec.sprite, &rec.outlineSprite, &rec.companionSprite}) files.push_back(p->file);
+            for (const auto* p : {&rec.sprite, &rec.outlineSprite, &rec.companionSprite})
+                files.push_back(p->file);
             for (const auto* list : {&rec.extraFillSprites, &rec.extraOutlineSprites})
-                for (const auto& p : *list) files.push_back(p.file);
+                for (const auto& p : *list)
+                    files.push_back(p.file);
         }
         ImportedSave::Run().book.Erase(item->itemId);
     }
@@ -298,9 +312,11 @@ void PlayerImportButton::Discard(PsdClothingBuilder::Items& items) {
     std::unordered_set<std::string> live;
     for (const auto& [id, rec] : ImportedSave::Run().book) {
         if (!rec) continue;
-        for (const auto* p : {&rec->sprite, &rec->outlineSprite, &rec->companionSprite}) live.insert(p->file);
+        for (const auto* p : {&rec->sprite, &rec->outlineSprite, &rec->companionSprite})
+            live.insert(p->file);
         for (const auto* list : {&rec->extraFillSprites, &rec->extraOutlineSprites})
-            for (const auto& p : *list) live.insert(p.file);
+            for (const auto& p : *list)
+                live.insert(p.file);
     }
     for (const std::string& f : files) {
         if (f.empty() || live.count(f) || !ImportedSave::IsStoreFileName(f)) continue;
@@ -337,7 +353,8 @@ void PlayerImportButton::ImportMergedPicture(const std::string& path) {
         ++progress.Lost;
         ++progress.NotStored;
     }
-    FinishRoute(nullptr, "", items, {"", "", PictureUnreadable, false, false}, ImportedSave::Run().epoch, progress);
+    FinishRoute(nullptr, "", items, {"", "", PictureUnreadable, false, false}, ImportedSave::Run().epoch,
+                progress);
 }
 
 Handle<Sprite> PlayerImportButton::LoadSprite(const std::string& path) {
@@ -382,14 +399,16 @@ std::string PlayerImportButton::MatchGroupTag(const PsdGarment* garment) {
 
 std::string PlayerImportButton::LayerToTagName(const std::string& layerName) {
     if (const Data::ClothingCatalog* c = catalog.Get())
-        if (const Data::WardrobeTagDef* tag = c->FindTag(layerName); tag && !tag->tagName.empty()) return tag->tagName;
+        if (const Data::WardrobeTagDef* tag = c->FindTag(layerName); tag && !tag->tagName.empty())
+            return tag->tagName;
     return layerName;
 }
 
 std::string PlayerImportButton::MismatchText() {
     const auto& names = PsdGroups::Mismatches();
     std::string text = "以下图层未对齐：";
-    for (std::size_t i = 0; i < names.size() && i < 10; ++i) text += (i ? "、【" : "【") + names[i] + "】";
+    for (std::size_t i = 0; i < names.size() && i < 10; ++i)
+        text += (i ? "、【" : "【") + names[i] + "】";
     if (names.size() > 10) text += "...";
     return text;
 }
@@ -416,7 +435,8 @@ bool PlayerImportButton::IsOwnImportCopy(const std::string& path) {
 void PlayerImportButton::ReleaseWebFile(const std::string& path) {
     if (!IsOwnImportCopy(path)) return;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) std::filesystem::remove(path, ec);
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)))
+        std::filesystem::remove(path, ec);
 }
 
 std::string PlayerImportButton::PickFile(const std::string& title, const std::string& extension) {
@@ -430,9 +450,9 @@ void PlayerImportButton::ImportChosenCategory() {
     std::string target = GetObject().Name();
     Platform::Host::RunInBackground([target, cache = Platform::Folders::Cache()]() -> std::function<void()> {
         std::string picked = PickFile("选择 PSD 或 PNG", "psd,png");
-        std::string reply = picked.empty()
-                                ? std::string()
-                                : Platform::PickActivity::Reply(Platform::ChooserAnswer::Picked(picked), cache);
+        std::string reply =
+            picked.empty() ? std::string()
+                           : Platform::PickActivity::Reply(Platform::ChooserAnswer::Picked(picked), cache);
         return [target, reply] { Platform::Host::SendMessage(target, "OnDesktopFilePicked", reply); };
     });
 }
@@ -453,7 +473,8 @@ void PlayerImportButton::BindProcessBar(Object* root) {
     }
     if (Object* icon = bar->FindChild("Icon")) {
         processIcon = icon;
-        if (auto* image = icon->GetComponent<Platform::Image>()) processIconImage = image->HandleAs<Platform::Image>();
+        if (auto* image = icon->GetComponent<Platform::Image>())
+            processIconImage = image->HandleAs<Platform::Image>();
     }
     bar->SetActive(false);
     SetProgress(0);

@@ -7,7 +7,6 @@
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 
-
 namespace Velmora::Import {
 
 WardrobeWarmup*& WardrobeWarmup::InstanceSlot() {

@@ -5,7 +5,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Time.h"
 
-
 namespace Velmora::Motion {
 
 using Platform::Object;

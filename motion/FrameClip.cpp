@@ -17,7 +17,8 @@ void FrameClip::Sanitize() {
     std::erase_if(frames, [](const Platform::Handle<Platform::Sprite>& f) { return !f; });
 }
 
-void FrameClip::AssignFrames(std::vector<Platform::Handle<Platform::Sprite>> sprites, float fps, bool loopClip) {
+void FrameClip::AssignFrames(std::vector<Platform::Handle<Platform::Sprite>> sprites, float fps,
+                             bool loopClip) {
     frames = std::move(sprites);
     loop = loopClip;
     framesPerSecond = fps > 0.01f ? fps : 0.01f;

@@ -3,14 +3,17 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/ui/Text.h"
 
-
 namespace Velmora::Motion {
 
 using namespace Platform;
 
-void NumberKeyButton::OnCreate() { CaptureImages(); }
+void NumberKeyButton::OnCreate() {
+    CaptureImages();
+}
 
-void NumberKeyButton::OnStart() { CaptureContent(); }
+void NumberKeyButton::OnStart() {
+    CaptureContent();
+}
 
 void NumberKeyButton::CaptureImages() {
     if (captured) return;
@@ -71,7 +74,8 @@ void NumberKeyButton::OnPointerDown(const PointerEventData&) {
             }
     if (shiftContent)
         for (std::size_t i = 0; i < content.size(); ++i)
-            if (Object* o = content[i].Get()) o->Rect().anchoredPosition = contentRest[i] - Vector2{0, ContentDrop};
+            if (Object* o = content[i].Get())
+                o->Rect().anchoredPosition = contentRest[i] - Vector2{0, ContentDrop};
 }
 
 void NumberKeyButton::OnPointerUp(const PointerEventData&) {

@@ -8,7 +8,6 @@
 #include "platform/core/Scene.h"
 #include "platform/io/Random.h"
 
-
 namespace Velmora::Motion {
 
 using Platform::Inactive;
@@ -41,7 +40,9 @@ void PlaceUnderPad(Object& overlay) {
 
 } // namespace
 
-StarSparkles* StarSparkles::Instance() { return InstanceHandle().Get(); }
+StarSparkles* StarSparkles::Instance() {
+    return InstanceHandle().Get();
+}
 
 void StarSparkles::StartSparkles() {
     if (StarSparkles* s = Instance()) s->Begin();
@@ -63,14 +64,15 @@ void StarSparkles::OnDestroy() {
 
 int StarSparkles::BusyCount() const {
     int busy = 0;
-    for (const StarSlot& s : pool) busy += s.Busy ? 1 : 0;
+    for (const StarSlot& s : pool)
+        busy += s.Busy ? 1 : 0;
     return busy;
 }
 
 void StarSparkles::Begin() {
     if (!clip || clip->FrameCount() == 0) {
-        Platform::Log::Warning("[StarSparkles] 缺少帧动画 Resources/Velmora/StarSparkle，或 Art/SY/Mirelith*。",
-                               &GetObject());
+        Platform::Log::Warning(
+            "[StarSparkles] 缺少帧动画 Resources/Velmora/StarSparkle，或 Art/SY/Mirelith*。", &GetObject());
         return;
     }
     EnsurePool();
@@ -85,7 +87,8 @@ void StarSparkles::Begin() {
 void StarSparkles::End() {
     running = false;
     StopRoutine(loop);
-    for (std::size_t i = 0; i < pool.size(); ++i) Free(i);
+    for (std::size_t i = 0; i < pool.size(); ++i)
+        Free(i);
 }
 
 void StarSparkles::EnsurePool() {

@@ -4,7 +4,6 @@
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 
-
 namespace Velmora::Motion {
 
 using Platform::Image;
@@ -14,7 +13,9 @@ Image* UiFramePlayer::Target() {
     return target.Get();
 }
 
-void UiFramePlayer::OnCreate() { Hide(); }
+void UiFramePlayer::OnCreate() {
+    Hide();
+}
 
 // Alpha goes to 0 and back to 1 so the image's tint survives hiding and showing.
 void UiFramePlayer::Hide() {
@@ -46,7 +47,9 @@ void UiFramePlayer::Finish() {
     if (callback) callback();
 }
 
-bool UiFramePlayer::Loops() const { return useLoopOverride ? loopOverride : (clip && clip->Loop()); }
+bool UiFramePlayer::Loops() const {
+    return useLoopOverride ? loopOverride : (clip && clip->Loop());
+}
 
 void UiFramePlayer::Play(FrameClip* next, std::function<void()> onFinished, std::optional<bool> loop) {
     if (next) clip = next;

@@ -10,7 +10,6 @@
 #include "platform/render/Shader.h"
 #include "tinting/TintStyle.h"
 
-
 namespace Velmora::Tinting {
 
 using Platform::Handle;

@@ -29,9 +29,9 @@ class ClothingPlotView : public Platform::Component,
     using ItemAction = std::function<void(const ClothingItem*)>;
     using Action = std::function<void()>;
 
-    Platform::Handle<Platform::Image> picImage;   // none: the child "Pic"
-    Platform::Handle<Platform::Image> plotImage;  // none: this object's image
-    Platform::Handle<Platform::Button> button;    // none: this object's, added when missing
+    Platform::Handle<Platform::Image> picImage;    // none: the child "Pic"
+    Platform::Handle<Platform::Image> plotImage;   // none: this object's image
+    Platform::Handle<Platform::Button> button;     // none: this object's, added when missing
     Platform::Handle<Platform::Object> selectMark; // none: the child "Select"
 
     template <class V> void VisitFields(V& v) {

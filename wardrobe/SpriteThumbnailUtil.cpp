@@ -38,7 +38,8 @@ bool Alive(const Handle<Sprite>& s) {
 
 } // namespace
 
-Handle<Sprite> SpriteThumbnailUtil::GetZoomedContentSprite(Handle<Sprite> source, std::uint8_t alphaThreshold) {
+Handle<Sprite> SpriteThumbnailUtil::GetZoomedContentSprite(Handle<Sprite> source,
+                                                           std::uint8_t alphaThreshold) {
     if (!Alive(source)) return {};
     auto& cache = Cache();
     if (auto it = cache.find(source.Id()); it != cache.end()) {
@@ -56,8 +57,9 @@ Handle<Sprite> SpriteThumbnailUtil::GetZoomedContentSprite(Handle<Sprite> source
         float bottom = std::max(box.y - 2, 0.0f);
         float top = std::min(box.y + box.height + 2, static_cast<float>(tex->Height()));
         if (right - left >= 1 && top - bottom >= 1) {
-            Handle<Sprite> made = Sprite::Create(s->GetTexture(), Rect{left, bottom, right - left, top - bottom},
-                                                 {0.5f, 0.5f}, s->PixelsPerUnit(), s->Name() + Suffix);
+            Handle<Sprite> made =
+                Sprite::Create(s->GetTexture(), Rect{left, bottom, right - left, top - bottom}, {0.5f, 0.5f},
+                               s->PixelsPerUnit(), s->Name() + Suffix);
             if (made) result = made;
         }
     }

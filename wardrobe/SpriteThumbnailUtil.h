@@ -23,8 +23,8 @@ class SpriteThumbnailUtil {
     static std::unordered_map<std::uint64_t, Entry>& Cache();
 
     // None for no source or a source without its texture.
-    static Platform::Handle<Platform::Sprite> GetZoomedContentSprite(Platform::Handle<Platform::Sprite> source,
-                                                                       std::uint8_t alphaThreshold);
+    static Platform::Handle<Platform::Sprite>
+    GetZoomedContentSprite(Platform::Handle<Platform::Sprite> source, std::uint8_t alphaThreshold);
     // The box, in texture pixels, of the sprite's pixels whose alpha is above the threshold.
     static bool TryFindOpaqueTextureRect(const Platform::Sprite* source, std::uint8_t alphaThreshold,
                                          Platform::Rect& result);

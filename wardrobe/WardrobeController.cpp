@@ -200,7 +200,8 @@ bool WardrobeController::CategoryHasSlots(std::string_view category) const {
 
 // A tag tree that loops back on itself counts the looping branch as empty instead of recursing
 // for ever.
-bool WardrobeController::CategoryHasSlots(std::string_view category, std::vector<std::string>& visiting) const {
+bool WardrobeController::CategoryHasSlots(std::string_view category,
+                                          std::vector<std::string>& visiting) const {
     const ClothingCatalog* cat = catalog.Get();
     if (!cat || category.empty()) return false;
     if (IsBackCategory(category)) return true;
@@ -467,7 +468,8 @@ void WardrobeController::OnPlotDeleted(const ClothingItem* item) {
     // The plot pops away and destroys itself; it is never parked or reused.
     for (std::size_t i = plotViews.size(); i-- > 0;) {
         ClothingPlotView* plot = plotViews[i].Get();
-        if (!plot || plot->Item() == item) plotViews.erase(plotViews.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!plot || plot->Item() == item)
+            plotViews.erase(plotViews.begin() + static_cast<std::ptrdiff_t>(i));
     }
     ImportedSave::DeleteOne(item);
     PlayPopup();

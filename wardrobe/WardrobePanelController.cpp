@@ -67,7 +67,8 @@ void WardrobePanelController::PrepareStrip() {
 
 void WardrobePanelController::AddPressMotions() {
     auto add = [](Button* b) {
-        if (b && b->transition == Button::Transition::None && !b->GetObject().GetComponent<Motion::UiButtonPressMotion>())
+        if (b && b->transition == Button::Transition::None &&
+            !b->GetObject().GetComponent<Motion::UiButtonPressMotion>())
             b->GetObject().AddComponent<Motion::UiButtonPressMotion>();
     };
     add(openButton.Get());
@@ -85,7 +86,8 @@ void WardrobePanelController::OnCreate() {
     if (!actionButtonsRoot.Get())
         if (Object* strip = scene.Find("Button")) actionButtonsRoot = strip;
     PrepareStrip();
-    if (!colorController.Get()) colorController = scene.FindComponent<Tinting::LayerColorController>(Inactive::Include);
+    if (!colorController.Get())
+        colorController = scene.FindComponent<Tinting::LayerColorController>(Inactive::Include);
     if (!openButton.Get()) {
         Object* key = scene.Find("UI_CLOTH");
         if (!key) key = scene.Find("ButtonCloth");
@@ -138,7 +140,8 @@ void WardrobePanelController::Open() {
         slide->Open();
     }
     if (auto* fade = actionButtonsFade.Get()) fade->FadeIn();
-    if (auto* wardrobe = GetScene().FindComponent<WardrobeController>()) wardrobe->RestoreTintIfStillSelected();
+    if (auto* wardrobe = GetScene().FindComponent<WardrobeController>())
+        wardrobe->RestoreTintIfStillSelected();
 }
 
 void WardrobePanelController::Close() {

@@ -11,7 +11,7 @@
 namespace Velmora::Motion {
 class UiSlideMotion;
 class UiFadeMotion;
-}
+} // namespace Velmora::Motion
 namespace Velmora::Tinting {
 class LayerColorController;
 }

@@ -7,8 +7,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/LayoutRebuilder.h"
-#include "wardrobe/WardrobeController.h"
 #include "wardrobe/TagNames.h"
+#include "wardrobe/WardrobeController.h"
 #include "wardrobe/WardrobeTag.h"
 
 namespace Velmora::Wardrobe {
@@ -20,7 +20,8 @@ using Motion::UiTagColumnStaggerMotion;
 // ---- columns
 
 void WardrobeTagNavigator::ResolveColumn(Handle<Object>& root, std::initializer_list<const char*> names,
-                                         Handle<UiTagColumnStaggerMotion>& motion, Handle<CanvasGroup>& group) {
+                                         Handle<UiTagColumnStaggerMotion>& motion,
+                                         Handle<CanvasGroup>& group) {
     Object& self = GetObject();
     if (!root)
         for (const char* name : names) {
@@ -344,8 +345,8 @@ void WardrobeTagNavigator::ApplyTagASlots(const std::vector<TagSlotDef>* slots) 
         o.SetName(entry->category);
         tag.SetCategory(entry->category);
         tag.SetSelectedVisual(false);
-        Handle<Sprite> icon = entry->icon ? entry->icon
-                                          : (i < tagAIconBackup.size() ? tagAIconBackup[i] : Handle<Sprite>());
+        Handle<Sprite> icon =
+            entry->icon ? entry->icon : (i < tagAIconBackup.size() ? tagAIconBackup[i] : Handle<Sprite>());
         if (Image* img = FindIconImage(tag); img && icon) img->sprite = icon;
     }
 }

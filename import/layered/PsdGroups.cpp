@@ -45,7 +45,8 @@ bool PsdGroups::TryBaseAndNumber(std::string_view name, std::string& basename, i
     if (name.empty()) return false;
     std::string_view s = Strings::Trim(name);
     std::size_t digits = 0;
-    while (digits < s.size() && IsAsciiDigit(s[s.size() - 1 - digits])) ++digits;
+    while (digits < s.size() && IsAsciiDigit(s[s.size() - 1 - digits]))
+        ++digits;
     if (digits == 0 || digits == s.size()) return false;
     std::string_view base = Strings::TrimEnd(s.substr(0, s.size() - digits));
     if (base.empty()) return false;
@@ -75,9 +76,11 @@ bool PsdGroups::ResolvePairMode(std::string_view groupName, bool eachLayer) {
 
 int PsdGroups::LeadingNumber(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
     std::size_t start = i;
-    while (i < text.size() && IsAsciiDigit(text[i])) ++i;
+    while (i < text.size() && IsAsciiDigit(text[i]))
+        ++i;
     if (i == start) return -1;
     auto parsed = Strings::ParseInt32(text.substr(start, i - start));
     return parsed ? *parsed : -1;
@@ -123,8 +126,8 @@ void PsdGroups::AddGarment(const std::vector<std::string>& groupNames, std::vect
     garments.push_back(std::move(g));
 }
 
-void PsdGroups::PairFlat(const std::vector<const PsdLayerInfo*>& leaves, const std::vector<std::string>& groupNames,
-                         std::vector<PsdGarment>& garments) {
+void PsdGroups::PairFlat(const std::vector<const PsdLayerInfo*>& leaves,
+                         const std::vector<std::string>& groupNames, std::vector<PsdGarment>& garments) {
     for (std::size_t i = 0; i < leaves.size();) {
         if (i + 1 < leaves.size() && LayersMatch(*leaves[i], *leaves[i + 1])) {
             AddGarment(groupNames, garments, leaves[i], leaves[i + 1]);
@@ -137,9 +140,10 @@ void PsdGroups::PairFlat(const std::vector<const PsdLayerInfo*>& leaves, const s
     }
 }
 
-void PsdGroups::EachFlat(const std::vector<const PsdLayerInfo*>& leaves, const std::vector<std::string>& groupNames,
-                         std::vector<PsdGarment>& garments) {
-    for (const PsdLayerInfo* leaf : leaves) AddGarment(groupNames, garments, leaf, nullptr);
+void PsdGroups::EachFlat(const std::vector<const PsdLayerInfo*>& leaves,
+                         const std::vector<std::string>& groupNames, std::vector<PsdGarment>& garments) {
+    for (const PsdLayerInfo* leaf : leaves)
+        AddGarment(groupNames, garments, leaf, nullptr);
 }
 
 std::vector<std::string>& PsdGroups::Mismatches() {

@@ -35,10 +35,10 @@ class PsdGroups {
     static bool LayersMatch(const PsdLayerInfo& fill, const PsdLayerInfo& line);
 
   private:
-    static void PairFlat(const std::vector<const PsdLayerInfo*>& leaves, const std::vector<std::string>& groupNames,
-                         std::vector<PsdGarment>& garments);
-    static void EachFlat(const std::vector<const PsdLayerInfo*>& leaves, const std::vector<std::string>& groupNames,
-                         std::vector<PsdGarment>& garments);
+    static void PairFlat(const std::vector<const PsdLayerInfo*>& leaves,
+                         const std::vector<std::string>& groupNames, std::vector<PsdGarment>& garments);
+    static void EachFlat(const std::vector<const PsdLayerInfo*>& leaves,
+                         const std::vector<std::string>& groupNames, std::vector<PsdGarment>& garments);
     static void AddGarment(const std::vector<std::string>& groupNames, std::vector<PsdGarment>& garments,
                            const PsdLayerInfo* fill, const PsdLayerInfo* line);
 };

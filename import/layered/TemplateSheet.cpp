@@ -28,7 +28,8 @@ TemplateSheet TemplateSheet::Parse(std::string name, std::string_view text) {
         if (!number || !pair || !left || !top || !right || !bottom || !print) continue;
         TemplateRow row;
         row.Number = *number;
-        for (std::string_view g : Strings::Split(f[1], '|')) row.Groups.emplace_back(g);
+        for (std::string_view g : Strings::Split(f[1], '|'))
+            row.Groups.emplace_back(g);
         row.Line = f[2] == "L";
         row.Pair = *pair;
         row.Left = *left;
@@ -44,14 +45,16 @@ TemplateSheet TemplateSheet::Parse(std::string name, std::string_view text) {
 
 void TemplateSheet::Index() {
     byNumber.clear();
-    for (int i = 0; i < static_cast<int>(Rows.size()); ++i) byNumber[Rows[i].Number].push_back(i);
+    for (int i = 0; i < static_cast<int>(Rows.size()); ++i)
+        byNumber[Rows[i].Number].push_back(i);
 }
 
 bool TemplateSheet::TryLayerNumber(std::string_view name, int& number) {
     number = 0;
     std::string_view s = Strings::TrimEnd(name);
     std::size_t digits = 0;
-    while (digits < s.size() && s[s.size() - 1 - digits] >= '0' && s[s.size() - 1 - digits] <= '9') ++digits;
+    while (digits < s.size() && s[s.size() - 1 - digits] >= '0' && s[s.size() - 1 - digits] <= '9')
+        ++digits;
     if (digits == 0) return false;
     auto parsed = Strings::ParseInt32(s.substr(s.size() - digits));
     if (!parsed) return false;
@@ -68,8 +71,8 @@ std::vector<const PsdLayerInfo*> TemplateSheet::PlayerLayers(const PsdDocument* 
     return out;
 }
 
-void TemplateSheet::MatchBounds(const PsdDocument* doc, const PsdLayerInfo* layer, int& left, int& top, int& right,
-                                int& bottom) {
+void TemplateSheet::MatchBounds(const PsdDocument* doc, const PsdLayerInfo* layer, int& left, int& top,
+                                int& right, int& bottom) {
     left = top = right = bottom = 0;
     if (!layer) return;
     left = layer->Left;
@@ -78,7 +81,8 @@ void TemplateSheet::MatchBounds(const PsdDocument* doc, const PsdLayerInfo* laye
     bottom = layer->Bottom;
     if (!doc || !layer->HasPixels()) return;
     // Only a layer saved at canvas size is measured by what is drawn on it.
-    bool spansCanvas = layer->Left <= 1 && layer->Top <= 1 && std::int64_t(layer->Right) >= doc->Width() - 1 &&
+    bool spansCanvas = layer->Left <= 1 && layer->Top <= 1 &&
+                       std::int64_t(layer->Right) >= doc->Width() - 1 &&
                        std::int64_t(layer->Bottom) >= doc->Height() - 1;
     if (!spansCanvas) return;
     // The document reads pixels but keeps no state a caller could see; the pointer is only const
@@ -96,7 +100,8 @@ void TemplateSheet::MatchBounds(const PsdDocument* doc, const PsdLayerInfo* laye
     }
 }
 
-int TemplateSheet::FindRow(const PsdDocument* doc, const PsdLayerInfo* layer, const std::set<int>* used) const {
+int TemplateSheet::FindRow(const PsdDocument* doc, const PsdLayerInfo* layer,
+                           const std::set<int>* used) const {
     int number;
     if (!layer || !TryLayerNumber(layer->Name, number)) return -1;
     auto it = byNumber.find(number);
@@ -146,10 +151,11 @@ const TemplateSheet* TemplateSheet::Choose(const std::vector<TemplateSheet>& she
         }
         if (report) report->push_back(score);
         if (score.NumberHits < MinNumberHits) continue;
-        bool better = !best || score.NumberHits > bestScore.NumberHits ||
-                      (score.NumberHits == bestScore.NumberHits &&
-                       (score.PrintHits > bestScore.PrintHits ||
-                        (score.PrintHits == bestScore.PrintHits && nameValue(sheet.Name) > nameValue(best->Name))));
+        bool better =
+            !best || score.NumberHits > bestScore.NumberHits ||
+            (score.NumberHits == bestScore.NumberHits &&
+             (score.PrintHits > bestScore.PrintHits ||
+              (score.PrintHits == bestScore.PrintHits && nameValue(sheet.Name) > nameValue(best->Name))));
         if (better) {
             best = &sheet;
             bestScore = score;
@@ -179,7 +185,8 @@ std::vector<PsdGarment> TemplateSheet::Rebuild(const PsdDocument& doc) const {
         (r.Line ? it->second.Outlines : it->second.Fills).push_back(layer);
     }
     std::vector<PsdGarment> garments;
-    for (auto p = order.rbegin(); p != order.rend(); ++p) garments.push_back(std::move(byPair[*p]));
+    for (auto p = order.rbegin(); p != order.rend(); ++p)
+        garments.push_back(std::move(byPair[*p]));
     return garments;
 }
 
@@ -196,11 +203,13 @@ std::uint32_t TemplateSheet::Fingerprint(const PsdDocument* doc, const PsdLayerI
     hash = Mix(hash, static_cast<std::uint32_t>(pixels));
     std::uint64_t step = std::max<std::uint64_t>(1, pixels / 512);
     for (std::uint64_t i = 0; i < pixels && i * 4 + 3 < rgba->size(); i += step)
-        for (int c = 0; c < 4; ++c) hash = Mix(hash, (*rgba)[i * 4 + c]);
+        for (int c = 0; c < 4; ++c)
+            hash = Mix(hash, (*rgba)[i * 4 + c]);
     return hash == 0 ? 1 : hash;
 }
 
-void TemplateSheet::AddRows(TemplateSheet& sheet, const PsdDocument& doc, const std::vector<const PsdLayerInfo*>& layers,
+void TemplateSheet::AddRows(TemplateSheet& sheet, const PsdDocument& doc,
+                            const std::vector<const PsdLayerInfo*>& layers,
                             const std::vector<std::string>& groups, bool line, int pair) {
     std::vector<std::string> clean;
     for (const std::string& g : groups) {
@@ -251,9 +260,9 @@ std::string TemplateSheet::ToText() const {
             groups += r.Groups[i];
         }
         out += Strings::FormatInt(r.Number) + '\t' + groups + '\t' + (r.Line ? "L" : "F") + '\t' +
-               Strings::FormatInt(r.Pair) + '\t' + Strings::FormatInt(r.Left) + '\t' + Strings::FormatInt(r.Top) + '\t' +
-               Strings::FormatInt(r.Right) + '\t' + Strings::FormatInt(r.Bottom) + '\t' + Strings::FormatHex(r.Fingerprint, 8) +
-               '\n';
+               Strings::FormatInt(r.Pair) + '\t' + Strings::FormatInt(r.Left) + '\t' +
+               Strings::FormatInt(r.Top) + '\t' + Strings::FormatInt(r.Right) + '\t' +
+               Strings::FormatInt(r.Bottom) + '\t' + Strings::FormatHex(r.Fingerprint, 8) + '\n';
     }
     return out;
 }
@@ -273,7 +282,8 @@ Platform::Routine TemplateLibrary::Match(const PsdDocument* doc, std::vector<Tem
     // Fingerprints of the player's layers would cost a decode of every layer in this frame; all
     // zero, a print hit is a matched row of an empty template layer.
     std::vector<std::uint32_t> prints(player.size(), 0);
-    if (const TemplateSheet* best = TemplateSheet::Choose(sheets, doc, player, prints)) found->push_back(*best);
+    if (const TemplateSheet* best = TemplateSheet::Choose(sheets, doc, player, prints))
+        found->push_back(*best);
 }
 
 } // namespace Velmora::Import

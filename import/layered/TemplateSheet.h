@@ -44,8 +44,9 @@ class TemplateSheet {
     // The best sheet of `sheets`, or none. `prints` holds one value per player layer; without a
     // document rectangles are never refined from pixels.
     static const TemplateSheet* Choose(const std::vector<TemplateSheet>& sheets, const PsdDocument* doc,
-                      const std::vector<const PsdLayerInfo*>& player, const std::vector<std::uint32_t>& prints,
-                      std::vector<TemplateScore>* report = nullptr);
+                                       const std::vector<const PsdLayerInfo*>& player,
+                                       const std::vector<std::uint32_t>& prints,
+                                       std::vector<TemplateScore>* report = nullptr);
     std::vector<PsdGarment> Rebuild(const PsdDocument& doc) const;
 
     static TemplateSheet Build(std::string name, const PsdDocument& doc);
@@ -54,15 +55,16 @@ class TemplateSheet {
     // The digits that end a name, whatever comes before them.
     static bool TryLayerNumber(std::string_view name, int& number);
     static std::uint32_t Fingerprint(const PsdDocument* doc, const PsdLayerInfo* layer);
-    static void MatchBounds(const PsdDocument* doc, const PsdLayerInfo* layer, int& left, int& top, int& right,
-                            int& bottom);
+    static void MatchBounds(const PsdDocument* doc, const PsdLayerInfo* layer, int& left, int& top,
+                            int& right, int& bottom);
 
     // Row index that a player layer takes, or -1; `used` rows are not offered again.
     int FindRow(const PsdDocument* doc, const PsdLayerInfo* layer, const std::set<int>* used) const;
     void Index();
 
   private:
-    static void AddRows(TemplateSheet& sheet, const PsdDocument& doc, const std::vector<const PsdLayerInfo*>& layers,
+    static void AddRows(TemplateSheet& sheet, const PsdDocument& doc,
+                        const std::vector<const PsdLayerInfo*>& layers,
                         const std::vector<std::string>& groups, bool line, int pair);
     static std::uint32_t Mix(std::uint32_t hash, std::uint32_t value) { return (hash ^ value) * 16777619u; }
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/core/Log.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/io/Resources.h"
 
 namespace Velmora::Platform {

@@ -3,7 +3,6 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/ComponentRegistry.h"
 
-
 namespace Velmora::Platform {
 
 void AudioSource::Play() {

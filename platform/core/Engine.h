@@ -63,9 +63,7 @@ class Engine {
     struct Slot {
         virtual ~Slot() = default;
     };
-    template <class T> struct Holder : Slot {
-        T value;
-    };
+    template <class T> struct Holder : Slot { T value; };
 
     Engine* previous_ = nullptr;
     ComponentRegistry components_;
@@ -78,7 +76,7 @@ class Engine {
         static const std::size_t number = NextTypeNumber();
         return number;
     }
-    std::vector<Slot*> byType_;                                    // by type number
+    std::vector<Slot*> byType_;                                       // by type number
     std::vector<std::pair<std::size_t, std::unique_ptr<Slot>>> made_; // destroyed last first
 };
 

@@ -42,10 +42,10 @@ template <class T> class [[nodiscard]] Result {
     Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
     // Any value T can be made from ("return bytes;" for a vector, a literal for a string).
     template <class U>
-        requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, T> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, Failure> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, Result>)
-    Result(U&& value) : state_(std::in_place_index<0>, T(std::forward<U>(value))) {}
+    requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, T> &&
+             !std::is_same_v<std::remove_cvref_t<U>, Failure> &&
+             !std::is_same_v<std::remove_cvref_t<U>, Result>) Result(U&& value)
+        : state_(std::in_place_index<0>, T(std::forward<U>(value))) {}
 
     bool Ok() const { return state_.index() == 0; }
     explicit operator bool() const { return Ok(); }
@@ -66,8 +66,8 @@ template <class T> class [[nodiscard]] Result {
 
     // Equal to a value only when it holds an equal one, as an optional compares.
     template <class U>
-        requires(!std::is_same_v<std::remove_cvref_t<U>, Result>)
-    friend bool operator==(const Result& r, const U& value) {
+    requires(!std::is_same_v<std::remove_cvref_t<U>, Result>) friend bool operator==(const Result& r,
+                                                                                     const U& value) {
         return r.Ok() && std::get<0>(r.state_) == value;
     }
 

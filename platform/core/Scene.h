@@ -89,8 +89,7 @@ class Scene {
     // Loading: objects built and fields set; after-load hooks; then creation and enable steps.
     // A failure says "file: place: what".
     Result<void> LoadFile(const std::string& path, SceneLoadOptions options = {});
-    Result<void> LoadText(std::string_view text, std::string_view sourceName,
-                             SceneLoadOptions options = {});
+    Result<void> LoadText(std::string_view text, std::string_view sourceName, SceneLoadOptions options = {});
     static void AddAfterLoadHook(std::string name, std::function<void(Scene&)> hook);
 
     RoutineScheduler& Routines() { return routines_; }

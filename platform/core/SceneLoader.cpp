@@ -276,7 +276,8 @@ class SceneLoader final : public RefResolver {
                 for (const auto& e : *extra)
                     merged[k].push_back(e);
             }
-            if (auto set = j.find("set"); set != j.end() && !SetFields(merged, *set, place + ".set")) continue;
+            if (auto set = j.find("set"); set != j.end() && !SetFields(merged, *set, place + ".set"))
+                continue;
             Build(merged, parent, templateRoot, at, depth + 1);
         }
     }
@@ -432,8 +433,7 @@ void Scene::AddAfterLoadHook(std::string name, std::function<void(Scene&)> hook)
     Engine::Get().AddAfterLoadHook(std::move(name), std::move(hook));
 }
 
-Result<void> Scene::LoadText(std::string_view text, std::string_view sourceName,
-                                SceneLoadOptions options) {
+Result<void> Scene::LoadText(std::string_view text, std::string_view sourceName, SceneLoadOptions options) {
     SceneLoader loader(*this, std::string(sourceName));
     return loader.Load(text, options);
 }

@@ -105,10 +105,11 @@ void PickActivity::Open(std::string objectName, std::string methodName, bool all
         Answer(objectName, methodName, "error:没有可用的文件选择器");
         return;
     }
-    Host::RunInBackground([objectName, methodName, title, filters, cache = Folders::Cache()]() -> std::function<void()> {
-        std::string reply = Reply(FileChooser::PickOne(title, filters), cache);
-        return [objectName, methodName, reply] { Answer(objectName, methodName, reply); };
-    });
+    Host::RunInBackground(
+        [objectName, methodName, title, filters, cache = Folders::Cache()]() -> std::function<void()> {
+            std::string reply = Reply(FileChooser::PickOne(title, filters), cache);
+            return [objectName, methodName, reply] { Answer(objectName, methodName, reply); };
+        });
 }
 
 } // namespace Velmora::Platform

@@ -35,7 +35,8 @@ HostValue SaveCall(const char* call, const HostArgs& args, bool toGallery) {
     if (!Host::Arg<std::shared_ptr<HostObject>>(args, 0, call))
         throw HostError(std::string(call) + ": no activity");
     SaveActivity::Save(Host::Arg<std::string>(args, 1, call), Host::Arg<std::string>(args, 2, call),
-                       Host::Arg<std::string>(args, 3, call), Host::Arg<std::string>(args, 4, call), toGallery);
+                       Host::Arg<std::string>(args, 3, call), Host::Arg<std::string>(args, 4, call),
+                       toGallery);
     return {};
 }
 
@@ -51,8 +52,9 @@ bool IsGalleryName(std::string_view name) {
 } // namespace
 
 void SaveActivity::RegisterHostCalls() {
-    Host::RegisterStatic(SaveActivity::ClassName, "saveToGallery",
-                         [](const HostArgs& a) { return SaveCall("VelmoraSaveActivity.saveToGallery", a, true); });
+    Host::RegisterStatic(SaveActivity::ClassName, "saveToGallery", [](const HostArgs& a) {
+        return SaveCall("VelmoraSaveActivity.saveToGallery", a, true);
+    });
     Host::RegisterStatic(SaveActivity::ClassName, "open",
                          [](const HostArgs& a) { return SaveCall("VelmoraSaveActivity.open", a, false); });
 }

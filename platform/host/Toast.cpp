@@ -30,7 +30,6 @@ class ToastObject : public HostObject {
     bool long_;
 };
 
-
 // A soft white disc sliced down the middle: stretched, it is a pill of any width.
 struct ToastPill {
     static constexpr int Side = 64;
@@ -50,7 +49,8 @@ Handle<Sprite> PillSprite() {
             tex->SetPixel(x, y, Color32::From({1, 1, 1, a}));
         }
     tex->Apply();
-    pill.sprite = Sprite::Create(tex, {0, 0, ToastPill::Side, ToastPill::Side}, {0.5f, 0.5f}, 100.0f, "ToastPill");
+    pill.sprite =
+        Sprite::Create(tex, {0, 0, ToastPill::Side, ToastPill::Side}, {0.5f, 0.5f}, 100.0f, "ToastPill");
     const float edge = r - 1;
     pill.sprite->SetBorder({edge, edge, edge, edge});
     return pill.sprite;

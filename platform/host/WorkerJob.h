@@ -32,7 +32,8 @@ class WorkerJob {
     struct Waiter {
         std::shared_ptr<WorkerJob> job;
         std::function<void()> cleanup;
-        Waiter(std::shared_ptr<WorkerJob> j, std::function<void()> c) : job(std::move(j)), cleanup(std::move(c)) {}
+        Waiter(std::shared_ptr<WorkerJob> j, std::function<void()> c)
+            : job(std::move(j)), cleanup(std::move(c)) {}
         Waiter(const Waiter&) = delete;
         Waiter& operator=(const Waiter&) = delete;
         ~Waiter() {

@@ -229,7 +229,7 @@ Result<std::vector<std::uint8_t>> Png::Encode(std::span<const Color32> pixels, i
     if (width < 1 || height < 1 ||
         pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return Fail("no picture of " + std::to_string(width) + "x" + std::to_string(height) + " in " +
-                              std::to_string(pixels.size()) + " pixels");
+                    std::to_string(pixels.size()) + " pixels");
     std::vector<std::uint8_t> out;
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     out.reserve(pixels.size() + 1024);

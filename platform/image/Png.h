@@ -48,7 +48,8 @@ class Png {
     static Result<std::vector<std::uint8_t>> Encode(std::span<const Color32> pixels, int width, int height,
                                                     PngEffort effort = PngEffort::Default);
     // Fails when the texture is unreadable (callers needing its GPU copy read it back first).
-    static Result<std::vector<std::uint8_t>> Encode(const Texture& texture, PngEffort effort = PngEffort::Default);
+    static Result<std::vector<std::uint8_t>> Encode(const Texture& texture,
+                                                    PngEffort effort = PngEffort::Default);
 };
 
 } // namespace Velmora::Platform

@@ -235,7 +235,8 @@ std::string Files::ReplaceInvalidFileNameChars(std::string_view name, char with)
     std::string out(name);
     for (char& c : out) {
         auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) c = with;
+        if (u < 0x20 || u == 0x7f || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+            c = with;
     }
     return out;
 }

@@ -44,7 +44,8 @@ class JsonRecord {
     // Reads into an existing record: fields the text does not set keep their current values.
     // Gives whether the document held anything; on false or a failure the record is untouched.
     template <FieldRecord T>
-    static Result<bool> Overwrite(std::string_view text, T& record, std::vector<std::string>* problems = nullptr) {
+    static Result<bool> Overwrite(std::string_view text, T& record,
+                                  std::vector<std::string>* problems = nullptr) {
         Result<Json> doc = ParseObject(text);
         if (!doc) return doc.Failed();
         if (doc.Value().is_null()) return false;

@@ -76,8 +76,9 @@ bool RecordAssets::ReadDocument(std::string_view path, Json& doc, const RecordRe
     Result<Json> parsed = JsonRecord::ParseObject(text);
     if (!parsed) {
         const std::string& error = parsed.Error();
-        Report(report, error == JsonRecord::NotAnObject ? RecordProblem::NotAnObject : RecordProblem::Malformed,
-               path, error);
+        Report(report,
+               error == JsonRecord::NotAnObject ? RecordProblem::NotAnObject : RecordProblem::Malformed, path,
+               error);
         return false;
     }
     if (parsed.Value().is_null()) { // past the blank check: the document is null

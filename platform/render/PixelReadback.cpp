@@ -9,11 +9,14 @@ namespace Velmora::Platform {
 
 namespace {
 
-GLsync AsSync(void* p) { return static_cast<GLsync>(p); }
+GLsync AsSync(void* p) {
+    return static_cast<GLsync>(p);
+}
 
 // True when the GPU has passed the fence; never waits unless `wait` is set.
 bool Passed(void* fence, bool wait) {
-    GLenum r = glClientWaitSync(AsSync(fence), GL_SYNC_FLUSH_COMMANDS_BIT, wait ? GLuint64(10'000'000'000) : 0);
+    GLenum r =
+        glClientWaitSync(AsSync(fence), GL_SYNC_FLUSH_COMMANDS_BIT, wait ? GLuint64(10'000'000'000) : 0);
     return r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED;
 }
 
@@ -124,6 +127,8 @@ std::optional<PixelReadback::Pixels> PixelReadback::Take() {
     return out;
 }
 
-void PixelReadback::ToStraightAlpha(std::vector<Color32>& pixels) { Unpremultiply(pixels); }
+void PixelReadback::ToStraightAlpha(std::vector<Color32>& pixels) {
+    Unpremultiply(pixels);
+}
 
 } // namespace Velmora::Platform

@@ -590,7 +590,8 @@ bool RenderDevice::Submit(const DrawList& list, Rect viewport, RenderStats& stat
             float y0 = std::floor(viewport.y + (b.clip.y - origin.y) * sy + 0.5f);
             float x1 = std::floor(viewport.x + (b.clip.x + b.clip.width - origin.x) * sx + 0.5f);
             float y1 = std::floor(viewport.y + (b.clip.y + b.clip.height - origin.y) * sy + 0.5f);
-            glScissor(GLint(x0), GLint(y0), GLsizei(std::max(0.0f, x1 - x0)), GLsizei(std::max(0.0f, y1 - y0)));
+            glScissor(GLint(x0), GLint(y0), GLsizei(std::max(0.0f, x1 - x0)),
+                      GLsizei(std::max(0.0f, y1 - y0)));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
@@ -658,7 +659,8 @@ Handle<Texture> RenderDevice::RenderToTexture(int width, int height, Color clear
     GLuint fbo = d->Framebuffer(*target);
     if (fbo) {
         // Premultiplied inside the target; read back as straight alpha.
-        ClearFramebuffer(fbo, width, height, {clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a});
+        ClearFramebuffer(fbo, width, height,
+                         {clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a});
         if (draw(fbo)) {
             std::vector<Color32> pixels;
             if (d->ReadFramebuffer(fbo, width, height, pixels)) {

@@ -145,4 +145,3 @@ Text* Button::Label() const {
 }
 
 } // namespace Velmora::Platform
-

@@ -3,9 +3,8 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
-#include "platform/ui/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
-
+#include "platform/ui/SceneRenderer.h"
 
 namespace Velmora::Platform {
 

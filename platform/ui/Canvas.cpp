@@ -10,7 +10,6 @@
 #include "platform/ui/Camera.h"
 #include "platform/ui/Text.h"
 
-
 namespace Velmora::Platform {
 
 namespace {

@@ -3,7 +3,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
 
-
 namespace Velmora::Platform {
 
 namespace {

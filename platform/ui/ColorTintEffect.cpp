@@ -22,4 +22,3 @@ void ColorTintEffect::ModifyMesh(UIMesh& mesh) {
 }
 
 } // namespace Velmora::Platform
-

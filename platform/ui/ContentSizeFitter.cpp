@@ -34,4 +34,3 @@ void ContentSizeFitter::AppendSignature(std::vector<float>& out) const {
 }
 
 } // namespace Velmora::Platform
-

@@ -117,4 +117,3 @@ void GridLayoutGroup::AppendSignature(std::vector<float>& out) const {
 }
 
 } // namespace Velmora::Platform
-

@@ -6,7 +6,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
 
-
 namespace Velmora::Platform {
 
 Handle<Texture> Image::MainTexture() const {

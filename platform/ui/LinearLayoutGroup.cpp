@@ -104,4 +104,3 @@ void LinearLayoutGroup::AppendSignature(std::vector<float>& out) const {
 #include "platform/core/ComponentRegistry.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/VerticalLayoutGroup.h"
-

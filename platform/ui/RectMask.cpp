@@ -5,7 +5,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
 
-
 namespace Velmora::Platform {
 
 Rect RectMask::WorldRect() const {

@@ -141,4 +141,3 @@ void ScrollBar::OnEndDrag(const PointerEventData& e) {
 }
 
 } // namespace Velmora::Platform
-

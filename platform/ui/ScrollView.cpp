@@ -249,4 +249,3 @@ void ScrollView::OnEndDrag(const PointerEventData& e) {
 }
 
 } // namespace Velmora::Platform
-

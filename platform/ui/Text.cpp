@@ -9,7 +9,6 @@
 #include "platform/render/Font.h"
 #include "platform/ui/Canvas.h"
 
-
 namespace Velmora::Platform {
 
 namespace {

@@ -32,7 +32,9 @@ namespace {
 struct ExportScene {
     TempFolder temp;
     Testing::UiScene ui;
-    Handle<Texture> texture = Velmora::Testing::MakeTexture(4, 4, [](int, int) { return Color32{90, 160, 220, 255}; });
+    Handle<Texture> texture = Velmora::Testing::MakeTexture(4, 4, [](int, int) {
+        return Color32{90, 160, 220, 255};
+    });
     Handle<Sprite> sprite = Sprite::CreateFull(texture);
     Object* avatarObject = ui.Box("Avatar", {240, 500, 600, 900});
     BodyAvatar* avatar;
@@ -256,7 +258,8 @@ TEST(AvatarExportButton, PolicyShowsScrollableFromTheTop) {
     EXPECT_EQ(viewport->Rect().sizeDelta, Vector2(820 - 36, 1000 - 88));
     Object* bar = s.panel->FindChild("PolicyScrollbar");
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->FindPath("Sliding Area/Handle")->GetComponent<Image>()->color, AvatarExportButton::LinkColor);
+    EXPECT_EQ(bar->FindPath("Sliding Area/Handle")->GetComponent<Image>()->color,
+              AvatarExportButton::LinkColor);
     EXPECT_FLOAT_EQ(bar->Rect().Size().x, 18);
 
     ScrollView* scroll = s.exporter->PolicyScroll();
@@ -304,13 +307,15 @@ TEST(AvatarExportButton, PanelsWithoutABodyOrWithoutAPanel) {
 
 TEST(AvatarExportButton, PolicyTextIsOurPlainTenSectionText) {
     std::string_view text = AvatarExportButton::PolicyText;
-    std::size_t codePoints = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    std::size_t codePoints =
+        std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
     EXPECT_EQ(codePoints, 1826u);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 46);
     EXPECT_EQ(text.find_first_of("<>@"), std::string_view::npos); // no markup, no contact line
     EXPECT_NE(text.find("更新日期"), std::string_view::npos);
     std::size_t at = 0;
-    for (const char* section : {"一、", "二、", "三、", "四、", "五、", "六、", "七、", "八、", "九、", "十、"}) {
+    for (const char* section :
+         {"一、", "二、", "三、", "四、", "五、", "六、", "七、", "八、", "九、", "十、"}) {
         std::size_t found = text.find(std::string("\n") + section, at);
         ASSERT_NE(found, std::string_view::npos) << section;
         at = found + 1;

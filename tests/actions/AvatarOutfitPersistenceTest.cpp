@@ -1,6 +1,6 @@
 // The outfit save file and the save key.
-#include "actions/AvatarClearButton.h"
 #include "actions/AvatarOutfitPersistence.h"
+#include "actions/AvatarClearButton.h"
 #include "actions/AvatarSaveButton.h"
 #include "avatar/ClothingCatalog.h"
 #include "platform/core/Log.h"
@@ -45,12 +45,9 @@ TEST_F(OutfitSaves, OneFilePerCharacterWithAPortableName) {
     struct Case {
         std::string id, file;
     } cases[] = {
-        {"", "Default.json"},
-        {"BodyPanel", "BodyPanel.json"},
-        {"a/b", "a_b.json"},
-        {"/\\:", "___.json"},
-        {"..", "...json"},
-        {std::string("x\0y", 3), "x_y.json"},
+        {"", "Default.json"},  {"BodyPanel", "BodyPanel.json"},
+        {"a/b", "a_b.json"},   {"/\\:", "___.json"},
+        {"..", "...json"},     {std::string("x\0y", 3), "x_y.json"},
         {"衣柜", "衣柜.json"},
     };
     for (const Case& c : cases) {

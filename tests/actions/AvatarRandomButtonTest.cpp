@@ -27,9 +27,11 @@ class AvatarRandomButtonTest : public AvatarFixture {
   protected:
     void SetUp() override {
         AvatarFixture::SetUp();
-        catalog_.tags = {{"头发", "", {"HF"}},   {"衣服", "", {"YF"}}, {"裤子", "", {"KZ"}}, {"鞋子", "", {"XZ"}},
-                         {"其它饰品", "", {"ED"}}, {"眼睛", "", {"YJ"}}, {"眉毛", "", {"MS"}}};
-        for (const char* code : {"HF", "YF", "KZ", "ED", "YJ", "YJT", "MS"}) Layer(code, {"S1", "B1"});
+        catalog_.tags = {{"头发", "", {"HF"}}, {"衣服", "", {"YF"}},     {"裤子", "", {"KZ"}},
+                         {"鞋子", "", {"XZ"}}, {"其它饰品", "", {"ED"}}, {"眼睛", "", {"YJ"}},
+                         {"眉毛", "", {"MS"}}};
+        for (const char* code : {"HF", "YF", "KZ", "ED", "YJ", "YJT", "MS"})
+            Layer(code, {"S1", "B1"});
         MakeAvatar();
         auto add = [&](const char* layer, const char* id, int fills = 1) {
             catalog_.items.push_back(Item(layer, id, fills));
@@ -38,8 +40,8 @@ class AvatarRandomButtonTest : public AvatarFixture {
         add("HF", "HF_2");
         add("YF", "YF_1");
         add("YF", "YF_2");
-        add("YF", "YF_0");    // the empty top is never drawn
-        add("yf", "yf_3");    // grouped with YF, yet the avatar has no layer "yf"
+        add("YF", "YF_0"); // the empty top is never drawn
+        add("yf", "yf_3"); // grouped with YF, yet the avatar has no layer "yf"
         add("KZ", "KZ_1");
         add("KZ", "KZ_2");
         add("KZ", "KZ_9", 0); // no picture
@@ -47,9 +49,9 @@ class AvatarRandomButtonTest : public AvatarFixture {
         add("ED", "ED_1");
         add("ED", "ED_2");
         add("ED", "ED_3");
-        add("MS", "MS_1");    // eyebrows are never drawn
+        add("MS", "MS_1"); // eyebrows are never drawn
         add("YJ", "YJ_1");
-        add("YJT", "YJT_1");  // a companion layer of the eyes
+        add("YJT", "YJT_1"); // a companion layer of the eyes
         catalog_.items[14].tintCompanionLayer = "YJT";
         catalog_.items[14].companionSprite = NewSprite();
 
@@ -76,7 +78,8 @@ class AvatarRandomButtonTest : public AvatarFixture {
     }
     std::set<std::string> AllWorn() {
         std::set<std::string> ids;
-        for (const auto& s : avatar_->CaptureOutfit().slots) ids.insert(s.itemId);
+        for (const auto& s : avatar_->CaptureOutfit().slots)
+            ids.insert(s.itemId);
         return ids;
     }
 
@@ -89,11 +92,13 @@ TEST_F(AvatarRandomButtonTest, DrawsOnlyWearableItemsOneALayer) {
     std::set<std::string> seen;
     for (int i = 0; i < 40; ++i) {
         Tap();
-        for (const char* layer : {"HF", "YF", "KZ", "ED", "YJ"}) EXPECT_EQ(Worn(layer).size(), 1u) << layer;
-        for (const auto& id : AllWorn()) seen.insert(id);
+        for (const char* layer : {"HF", "YF", "KZ", "ED", "YJ"})
+            EXPECT_EQ(Worn(layer).size(), 1u) << layer;
+        for (const auto& id : AllWorn())
+            seen.insert(id);
     }
-    EXPECT_EQ(seen, (std::set<std::string>{"HF_1", "HF_2", "YF_1", "YF_2", "KZ_1", "KZ_2", "ED_1", "ED_2", "ED_3",
-                                           "YJ_1"}));
+    EXPECT_EQ(seen, (std::set<std::string>{"HF_1", "HF_2", "YF_1", "YF_2", "KZ_1", "KZ_2", "ED_1", "ED_2",
+                                           "ED_3", "YJ_1"}));
 }
 
 TEST_F(AvatarRandomButtonTest, UncheckedGroupsKeepTheirItems) {
@@ -151,9 +156,11 @@ TEST_F(AvatarRandomButtonTest, SeededPassRepeats) {
         Tap();
         OutfitSnapshot o = avatar_->CaptureOutfit();
         std::string text;
-        for (const auto& s : o.slots) text += s.itemId + " ";
+        for (const auto& s : o.slots)
+            text += s.itemId + " ";
         for (const auto& c : o.layerColors)
-            text += c.layerName + ":" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + " ";
+            text += c.layerName + ":" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
+                    std::to_string(c.b) + " ";
         return text;
     };
     std::string first = pass(4);
@@ -190,12 +197,15 @@ TEST_F(AvatarRandomButtonTest, NoSettingsPanelDrawsEverythingAndPaintsNothing) {
     ASSERT_EQ(RandomSettingsPanel::Current(), nullptr);
     ASSERT_TRUE(avatar_->Equip(CatalogItem("YF_2")));
     Tap();
-    for (const char* layer : {"HF", "YF", "KZ", "ED", "YJ"}) EXPECT_EQ(Worn(layer).size(), 1u) << layer;
-    for (const auto& c : avatar_->CaptureOutfit().layerColors) ExpectColorNear({c.r, c.g, c.b, c.a}, {1, 1, 1, 1});
+    for (const char* layer : {"HF", "YF", "KZ", "ED", "YJ"})
+        EXPECT_EQ(Worn(layer).size(), 1u) << layer;
+    for (const auto& c : avatar_->CaptureOutfit().layerColors)
+        ExpectColorNear({c.r, c.g, c.b, c.a}, {1, 1, 1, 1});
 }
 
 TEST_F(AvatarRandomButtonTest, PoolIsBuiltOncePerStoreStateAndForgetsDeletedItems) {
-    for (int i = 0; i < 3; ++i) Tap();
+    for (int i = 0; i < 3; ++i)
+        Tap();
     EXPECT_EQ(button_->PoolBuilds(), 1);
     ImportedSave::DeleteOne(CatalogItem("YF_2"));
     for (int i = 0; i < 20; ++i) {

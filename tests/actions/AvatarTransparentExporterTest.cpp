@@ -57,14 +57,13 @@ TEST(AvatarTransparentExporter, FitsTheAvatarRectIntoThePicture) {
         int width, height;
         float half;
     } cases[] = {
-        {600, 1200, 1024, 1024, 600},
-        {1200, 600, 1024, 1024, 600}, // the width rule
-        {888, 888, 180, 180, 444},
-        {100, 100, 4, 2, 50},  // taken at 8 x 8
-        {0, 0, 1024, 1024, 0.5f}, // an empty rect still gives a camera
+        {600, 1200, 1024, 1024, 600}, {1200, 600, 1024, 1024, 600}, // the width rule
+        {888, 888, 180, 180, 444},    {100, 100, 4, 2, 50},         // taken at 8 x 8
+        {0, 0, 1024, 1024, 0.5f},                                   // an empty rect still gives a camera
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(AvatarTransparentExporter::FitOrthographicSize(c.rectW, c.rectH, c.width, c.height), c.half)
+        EXPECT_FLOAT_EQ(AvatarTransparentExporter::FitOrthographicSize(c.rectW, c.rectH, c.width, c.height),
+                        c.half)
             << c.rectW << " x " << c.rectH;
 }
 

@@ -21,15 +21,21 @@ using namespace AvatarTest;
 using Names = std::vector<std::string>;
 constexpr Color White{1, 1, 1, 1};
 
-bool Same(Color a, Color b) { return TintStyle::ApproximatelyEqual(a, b); }
+bool Same(Color a, Color b) {
+    return TintStyle::ApproximatelyEqual(a, b);
+}
 
 class RandomPaintersTest : public AvatarFixture {
   protected:
     void SetUp() override {
         AvatarFixture::SetUp();
-        catalog_.tags = {{"头发", "", {"HF"}}, {"衣服", "", {"YF"}}, {"裤子", "", {"KZ"}},
-                         {"外套", "", {"WT"}}, {"其它饰品", "", {"ED"}}};
-        for (const char* code : {"HF", "YF", "KZ", "WT", "ED"}) Layer(code, {"S1", "B1"});
+        catalog_.tags = {{"头发", "", {"HF"}},
+                         {"衣服", "", {"YF"}},
+                         {"裤子", "", {"KZ"}},
+                         {"外套", "", {"WT"}},
+                         {"其它饰品", "", {"ED"}}};
+        for (const char* code : {"HF", "YF", "KZ", "WT", "ED"})
+            Layer(code, {"S1", "B1"});
         MakeAvatar();
         for (const char* id : {"HF_1", "YF_1", "KZ_1", "WT_1", "ED_1", "ED_2"}) {
             std::string layer(id, std::string_view(id).find('_'));
@@ -39,7 +45,8 @@ class RandomPaintersTest : public AvatarFixture {
         Velmora::Platform::Random::Shared().Seed(11);
     }
     void Wear(std::initializer_list<const char*> ids) {
-        for (const char* id : ids) ASSERT_TRUE(avatar_->Equip(&items_[id])) << id;
+        for (const char* id : ids)
+            ASSERT_TRUE(avatar_->Equip(&items_[id])) << id;
     }
     // The colour remembered for an item, white when none.
     Color Chosen(const char* id) {
@@ -50,8 +57,10 @@ class RandomPaintersTest : public AvatarFixture {
     void Check(std::initializer_list<int> colour, std::initializer_list<int> link = {}) {
         panel_->colorChecks = {};
         panel_->linkChecks = {};
-        for (int g : colour) panel_->colorChecks[g] = true;
-        for (int g : link) panel_->linkChecks[g] = true;
+        for (int g : colour)
+            panel_->colorChecks[g] = true;
+        for (int g : link)
+            panel_->linkChecks[g] = true;
     }
 
     ClothingCatalog catalog_;
@@ -75,7 +84,8 @@ TEST_F(RandomPaintersTest, SamePaletteGivesOneColourWhateverTheLinks) {
     Color last;
     EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
     EXPECT_FALSE(Same(last, White));
-    for (const char* id : {"HF_1", "YF_1", "ED_1", "ED_2"}) EXPECT_TRUE(Same(Chosen(id), last)) << id;
+    for (const char* id : {"HF_1", "YF_1", "ED_1", "ED_2"})
+        EXPECT_TRUE(Same(Chosen(id), last)) << id;
     EXPECT_TRUE(Same(Chosen("KZ_1"), White)); // trousers not colour-checked
     EXPECT_NEAR(ColorHsv::FromRgb(last).s, 0.5f, 1e-5f);
 }
@@ -95,8 +105,10 @@ TEST_F(RandomPaintersTest, BundlesAndAccessoriesWithoutSamePalette) {
         panel_->samePalette = false;
         panel_->colorChecks = {};
         panel_->linkChecks = {};
-        for (int g : {1, 2, 5, 7}) panel_->colorChecks[g] = true;
-        for (int g : c.links) panel_->linkChecks[g] = true;
+        for (int g : {1, 2, 5, 7})
+            panel_->colorChecks[g] = true;
+        for (int g : c.links)
+            panel_->linkChecks[g] = true;
         Color last;
         EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
         bool clothes = Same(Chosen("YF_1"), Chosen("KZ_1")) && Same(Chosen("KZ_1"), Chosen("WT_1"));
@@ -161,7 +173,8 @@ TEST_F(RandomPaintersTest, SeededPassRepeats) {
         out[1] = Chosen("ED_1");
         out[2] = Chosen("ED_2");
     }
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(first[i], again[i]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(first[i], again[i]);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ TEST(RandomSettingsLines, LabelsAndLookups) {
         const char* normalized;
         int option;
     } labels[] = {
-        {"头发", "头发", 0},  {" 头发组 ", "头发", 0}, {"衣服 组", "衣服", 1}, {"外套", "外套", 7},
+        {"头发", "头发", 0}, {" 头发组 ", "头发", 0}, {"衣服 组", "衣服", 1}, {"外套", "外套", 7},
         {"组", "", -1},      {"衣裤组", "衣裤", -1},  {"发型", "发型", -1},
     };
     for (const Label& l : labels) {
@@ -49,7 +49,8 @@ TEST(RandomSettingsLines, LabelsAndLookups) {
         {"颜色", RandomSettingsPanel::RoleNone},
         {"变色方式", RandomSettingsPanel::RoleNone},
     };
-    for (const Role& r : roles) EXPECT_EQ(p->BestLookup(r.line), r.role) << r.line;
+    for (const Role& r : roles)
+        EXPECT_EQ(p->BestLookup(r.line), r.role) << r.line;
     // A shorter lookup earlier in the order never beats a longer one; blank lookups never match.
     p->hueLookup = "颜色";
     p->lumaLookup = "  ";
@@ -69,10 +70,11 @@ TEST(RandomSettingsLines, Discs) {
     struct Pixel {
         int x, y;
         bool inRing, inDot;
-    } pixels[] = {{31, 31, false, true}, {31, 7, true, true}, {31, 3, false, false}, {56, 31, true, true},
+    } pixels[] = {{31, 31, false, true}, {31, 7, true, true},   {31, 3, false, false}, {56, 31, true, true},
                   {31, 10, true, true},  {31, 11, false, true}, {0, 0, false, false}};
     for (const Pixel& p : pixels) {
-        EXPECT_EQ(ring->GetTexture()->GetPixel(p.x, p.y), (Color32{255, 255, 255, p.inRing ? std::uint8_t(255) : std::uint8_t(0)}))
+        EXPECT_EQ(ring->GetTexture()->GetPixel(p.x, p.y),
+                  (Color32{255, 255, 255, p.inRing ? std::uint8_t(255) : std::uint8_t(0)}))
             << p.x << "," << p.y;
         EXPECT_EQ(dot->GetTexture()->GetPixel(p.x, p.y).a, p.inDot ? 255 : 0) << p.x << "," << p.y;
     }
@@ -101,7 +103,8 @@ class RandomSettingsPageTest : public ::testing::Test {
         Column("randomColor", "头发\n衣裤\n鞋袜\n配饰\n其它");
         Column("randomPart", "头发组\n衣裤组\n外套\n鞋袜\n配饰组");
         Column("ColorChangeSettings", "头发\n衣裤");
-        Column("ColorChangeSettings 2", "变色方式\n曲线变色\n色相变色\n色系保持一致\n颜色渐变\n明暗渐变\n锁定渐变色");
+        Column("ColorChangeSettings 2",
+               "变色方式\n曲线变色\n色相变色\n色系保持一致\n颜色渐变\n明暗渐变\n锁定渐变色");
         opener_ = scene_.CreateObject("ButtonSettings", canvas)->AddComponent<Button>();
         page_->SetActive(false);
         RandomSettingsPanel::Wire();
@@ -121,7 +124,9 @@ class RandomSettingsPageTest : public ::testing::Test {
         t->wrap = false;
         t->raycastTarget = true;
     }
-    Object* Toggle(const std::string& name) { return page_->FindDescendant(RandomSettingsPanel::CirclePrefix + name); }
+    Object* Toggle(const std::string& name) {
+        return page_->FindDescendant(RandomSettingsPanel::CirclePrefix + name);
+    }
     bool DotOn(const std::string& name) {
         Object* t = Toggle(name);
         return t && t->FindChild("rs-circle:Dot")->GetComponent<Image>()->Enabled();
@@ -129,7 +134,8 @@ class RandomSettingsPageTest : public ::testing::Test {
     void Click(const std::string& name) { Toggle(name)->GetComponent<Button>()->Clicked.Invoke(); }
     int Toggles() {
         int n = 0;
-        page_->Walk([&](Object& o) { n += o.Name().starts_with("rs-circle:") && o.GetComponent<Button>() ? 1 : 0; });
+        page_->Walk(
+            [&](Object& o) { n += o.Name().starts_with("rs-circle:") && o.GetComponent<Button>() ? 1 : 0; });
         return n;
     }
 

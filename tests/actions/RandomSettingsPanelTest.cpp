@@ -54,13 +54,15 @@ TEST(RandomSettingsGroups, GroupByTag) {
         const char *tag, *parent;
         int group;
     } cases[] = {
-        {"发饰", "头发", 5}, {"发带", "", 5},     {"头发", "", 0},       {"前发", "头发", 0},
-        {"衣服", "", 1},     {"外套", "衣服", 1}, {"裤子", "", 2},       {"短裤", "裤子", 2},
-        {"鞋子", "", 3},     {"袜子", "", 4},     {"外套", "", 7},       {"其它饰品", "", 5},
-        {"项链", "其它饰品", 5}, {"配饰", "", 5}, {"耳环", "配饰", -1},  {"人模", "", -1},
-        {"", "", -1},
+        {"发饰", "头发", 5},     {"发带", "", 5},     {"头发", "", 0},
+        {"前发", "头发", 0},     {"衣服", "", 1},     {"外套", "衣服", 1},
+        {"裤子", "", 2},         {"短裤", "裤子", 2}, {"鞋子", "", 3},
+        {"袜子", "", 4},         {"外套", "", 7},     {"其它饰品", "", 5},
+        {"项链", "其它饰品", 5}, {"配饰", "", 5},     {"耳环", "配饰", -1},
+        {"人模", "", -1},        {"", "", -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(RandomSettingsPanel::GroupByTag(c.tag, c.parent), c.group) << c.tag << "/" << c.parent;
+    for (const Case& c : cases)
+        EXPECT_EQ(RandomSettingsPanel::GroupByTag(c.tag, c.parent), c.group) << c.tag << "/" << c.parent;
 }
 
 TEST_F(RandomSettingsTest, GroupOf) {
@@ -68,15 +70,12 @@ TEST_F(RandomSettingsTest, GroupOf) {
         const char* layer;
         int withCatalog, withoutCatalog;
     } cases[] = {
-        {"", -1, -1},
-        {"HF", 0, 0},
-        {"FS", 5, 6},   // a hair-ornament tag is an accessory; no fixed list holds FS
-        {"bz", 5, 0},   // listed under the ornament tag first; fixed hair list otherwise
-        {"WT2", 1, 6},  // coat tag under clothes: the parent's row comes first
-        {"wt", 7, 7},
-        {"EH", 6, 6},   // parented by the accessory tag alone: no group, then the default
-        {"MS", 6, 6},
-        {"YJ", 6, 6},   // the other group's fixed list is never consulted
+        {"", -1, -1},  {"HF", 0, 0},
+        {"FS", 5, 6},                // a hair-ornament tag is an accessory; no fixed list holds FS
+        {"bz", 5, 0},                // listed under the ornament tag first; fixed hair list otherwise
+        {"WT2", 1, 6},               // coat tag under clothes: the parent's row comes first
+        {"wt", 7, 7},  {"EH", 6, 6}, // parented by the accessory tag alone: no group, then the default
+        {"MS", 6, 6},  {"YJ", 6, 6}, // the other group's fixed list is never consulted
         {"TSQ", 5, 5},
     };
     for (const Case& c : cases) {
@@ -182,8 +181,8 @@ TEST_F(RandomSettingsTest, StoredMasks) {
         int color, part, link, coatMarker;
         int wantColor, wantPart, wantLink;
     } cases[] = {
-        {511, 511, 511, 1, 255, 255, 255},   // bits beyond the groups are ignored
-        {-2, -1, -128, 1, 254, 255, 128},    // negative values read bit by bit
+        {511, 511, 511, 1, 255, 255, 255},                          // bits beyond the groups are ignored
+        {-2, -1, -128, 1, 254, 255, 128},                           // negative values read bit by bit
         {0b10, 0b10, 0b110, 0, 0b10000010, 0b10000010, 0b10000110}, // coat copies clothes once
         {0b10, 0b10000000, 0b10, 1, 0b10, 0b10000000, 0b10},
     };

@@ -85,8 +85,12 @@ class Suitcase : public StoreFixture {
     }
     Button* SlotButton(int i) { return history_->Slots()[i].Get(); }
     Image* Preview(int i) { return SlotButton(i)->GetObject().FindChild("Image")->GetComponent<Image>(); }
-    std::string Caption() { return scene_.FindPath("Canvas/Pad/SaveMaleta/Change")->GetComponent<Text>()->text; }
-    Color LabelColor(const char* key) { return page2_->FindChild(key)->FindChild("Text")->GetComponent<Text>()->color; }
+    std::string Caption() {
+        return scene_.FindPath("Canvas/Pad/SaveMaleta/Change")->GetComponent<Text>()->text;
+    }
+    Color LabelColor(const char* key) {
+        return page2_->FindChild(key)->FindChild("Text")->GetComponent<Text>()->color;
+    }
 
     Handle<Sprite> art_;
     Object* pad_ = nullptr;
@@ -113,8 +117,15 @@ TEST_F(Suitcase, FirstStartWritesTheBuiltinRecordAlone) {
 
 TEST_F(Suitcase, OnlyOurOwnIdsComeInFromTheIndex) {
     // A hostile index must not reach a path: ".." would have Delete wipe the data folder.
-    WriteIndex(Index({{"..", false}, {"", false}, {"../VelmoraImports", false}, {"0123456789ABCDEF0123456789ABCDEF", false},
-                      {"builtin", false}, {IdA, true}, {IdA, false}, {IdA, false}, {"builtin", true}}));
+    WriteIndex(Index({{"..", false},
+                      {"", false},
+                      {"../VelmoraImports", false},
+                      {"0123456789ABCDEF0123456789ABCDEF", false},
+                      {"builtin", false},
+                      {IdA, true},
+                      {IdA, false},
+                      {IdA, false},
+                      {"builtin", true}}));
     LogCapture log;
     Wire();
     EXPECT_EQ(Ids(), (std::vector<std::string>{IdA, "builtin"}));
@@ -159,7 +170,8 @@ TEST_F(Suitcase, CaptureSizesAndPreviewFit) {
     struct Case {
         Vector2 size;
         int side;
-    } cases[] = {{{300.5f, 200}, 300}, {{301.5f, 200}, 302}, {{2000, 10}, 1024}, {{100, 100}, 180}, {{888, 888}, 888}};
+    } cases[] = {
+        {{300.5f, 200}, 300}, {{301.5f, 200}, 302}, {{2000, 10}, 1024}, {{100, 100}, 180}, {{888, 888}, 888}};
     for (const Case& c : cases) {
         Object* o = scene_.CreateObject("Avatar");
         o->Rect().sizeDelta = c.size;
@@ -185,7 +197,7 @@ TEST_F(Suitcase, SlotsShowPreviewsAndOnlyFilledOnesSelect) {
     EXPECT_TRUE(Preview(0)->Enabled());
     EXPECT_EQ(Preview(0)->sprite.Get()->GetTexture().Get()->Width(), 180);
     EXPECT_FALSE(Preview(1)->Enabled()); // refused, shown empty
-    EXPECT_EQ(Preview(2)->sprite, art_);  // the built-in art follows its record
+    EXPECT_EQ(Preview(2)->sprite, art_); // the built-in art follows its record
 
     Color rest = LabelColor("open");
     EXPECT_FLOAT_EQ(rest.a, 0.45f); // no selection: open and delete are dimmed
@@ -262,8 +274,12 @@ TEST_F(Suitcase, SavingNeedsRoomAndThePlayersOwnClothes) {
     EXPECT_FALSE(history_->Saving());
     EXPECT_EQ(Files::ListFolders(Root()), std::vector<std::string>{});
 
-    WriteIndex(Index({{IdA, false}, {IdB, false}, {"builtin", true}, {std::string(32, '1'), false},
-                      {std::string(32, '2'), false}, {std::string(32, '3'), false}}));
+    WriteIndex(Index({{IdA, false},
+                      {IdB, false},
+                      {"builtin", true},
+                      {std::string(32, '1'), false},
+                      {std::string(32, '2'), false},
+                      {std::string(32, '3'), false}}));
     history_->LoadRecords();
     history_->SaveNow();
     EXPECT_EQ(Caption(), SaveMaletaHistory::ChangeFull);

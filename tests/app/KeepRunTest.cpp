@@ -43,7 +43,8 @@ std::vector<std::string> SlotIds(const TempFolder& t) {
     if (!text) return ids;
     auto j = nlohmann::json::parse(text.Value(), nullptr, false);
     if (j.is_object())
-        for (const auto& s : j["slots"]) ids.push_back(s.value("id", ""));
+        for (const auto& s : j["slots"])
+            ids.push_back(s.value("id", ""));
     return ids;
 }
 
@@ -52,10 +53,10 @@ const std::string Tops = "tap Canvas/Maleta/TagA/衣服\nwait 0.4\n";
 
 TEST(KeepRun, OutfitExportAndTwoSuitcaseSlots) {
     TempFolder t;
-    std::string first = "wait 0.5\n" + Wardrobe + Tops + "tap Canvas/Maleta/Scroll/Content/Plot_YF_2\nwait 0.4\n" +
-                        "outfit " + (t / "dressed.json").string() + "\ntap Canvas/Button/SaveButton\nwait 0.6\n" +
-                        Wardrobe + "tap Canvas/Button/ClearButton\nwait 0.4\noutfit " + (t / "cleared.json").string() +
-                        "\n";
+    std::string first =
+        "wait 0.5\n" + Wardrobe + Tops + "tap Canvas/Maleta/Scroll/Content/Plot_YF_2\nwait 0.4\n" +
+        "outfit " + (t / "dressed.json").string() + "\ntap Canvas/Button/SaveButton\nwait 0.6\n" + Wardrobe +
+        "tap Canvas/Button/ClearButton\nwait 0.4\noutfit " + (t / "cleared.json").string() + "\n";
     ASSERT_EQ(RunScript(t, "first.txt", first), 0);
     EXPECT_EQ(Top(t, "dressed.json"), "YF_2");
     EXPECT_NE(Top(t, "cleared.json"), "YF_2");
@@ -84,8 +85,8 @@ TEST(KeepRun, OutfitExportAndTwoSuitcaseSlots) {
     auto bytes = Files::ReadBytes(t / "gallery/look.png");
     ASSERT_TRUE(bytes);
     ASSERT_GT(bytes.Value().size(), 26u);
-    EXPECT_EQ(bytes.Value()[24], 8);  // bit depth
-    EXPECT_EQ(bytes.Value()[25], 6);  // colour type: RGBA
+    EXPECT_EQ(bytes.Value()[24], 8); // bit depth
+    EXPECT_EQ(bytes.Value()[25], 6); // colour type: RGBA
     auto picture = Velmora::Platform::Png::Decode(bytes.Value());
     ASSERT_TRUE(picture);
     const auto& p = picture.Value();

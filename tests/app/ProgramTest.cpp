@@ -123,8 +123,7 @@ TEST(Program, ScriptedHeadlessRunAnswersAPickAndASaveTheFrameAfter) {
     EXPECT_TRUE(log.Contains("dropped: no active object \"Nobody\""));
     // Settings are saved when focus goes, and again at the orderly shutdown.
     EXPECT_TRUE(g_settingsOnDiskAfterFocusLoss);
-    EXPECT_NE(Files::ReadText(t / "data/settings.json").ValueOr("").find("Probe.Started"),
-              std::string::npos);
+    EXPECT_NE(Files::ReadText(t / "data/settings.json").ValueOr("").find("Probe.Started"), std::string::npos);
 }
 
 TEST(Program, ExitStatusForArgumentsAndScripts) {

@@ -37,15 +37,16 @@ Outfit Read(const TempFolder& t, int n) {
     if (!text) return o;
     auto j = nlohmann::json::parse(text.Value(), nullptr, false);
     if (!j.is_object() || !j.contains("slots")) return o;
-    for (const auto& s : j["slots"]) o[s.value("layerName", "")].push_back(s.value("itemId", ""));
+    for (const auto& s : j["slots"])
+        o[s.value("layerName", "")].push_back(s.value("itemId", ""));
     return o;
 }
 
 std::string Taps(const TempFolder& t, int from, int count) {
     std::string s;
     for (int i = from; i < from + count; ++i)
-        s += "tap Canvas/Button/RandomButton\nwait 0.3\noutfit " + (t / ("o" + std::to_string(i) + ".json")).string() +
-             "\n";
+        s += "tap Canvas/Button/RandomButton\nwait 0.3\noutfit " +
+             (t / ("o" + std::to_string(i) + ".json")).string() + "\n";
     return s;
 }
 
@@ -72,7 +73,8 @@ TEST(RandomOutfitRun, AnUncheckedPartGroupKeepsItsItemsAcrossARestart) {
     TempFolder t;
     const char* clothes[] = {"YF", "KZ", "WT"};
     // Uncheck the clothes line of the part column, close the pad, then tap.
-    std::string first = OpenWardrobe + "tap Canvas/TopBar/ButtonSettings\nwait 0.3\n"
+    std::string first = OpenWardrobe +
+                        "tap Canvas/TopBar/ButtonSettings\nwait 0.3\n"
                         "tap Canvas/Pad/RandomSettings/randomPart/rs-circle:randomPart1\nwait 0.2\n"
                         "tap Canvas/Pad/CloseButton\nwait 0.3\noutfit " +
                         (t / "o0.json").string() + "\n" + Taps(t, 1, 3);
@@ -82,18 +84,21 @@ TEST(RandomOutfitRun, AnUncheckedPartGroupKeepsItsItemsAcrossARestart) {
     for (int i = 1; i <= 3; ++i) {
         Outfit o = Read(t, i);
         ExpectWearRules(o);
-        for (const char* layer : clothes) EXPECT_EQ(o[layer], before[layer]) << layer << " after tap " << i;
+        for (const char* layer : clothes)
+            EXPECT_EQ(o[layer], before[layer]) << layer << " after tap " << i;
     }
     EXPECT_NE(Read(t, 1), Read(t, 2)); // the other groups still change
 
     // The setting is stored, and a new run honours it.
-    auto settings = nlohmann::json::parse(Files::ReadText(t / "data" / "settings.json").ValueOr("{}"), nullptr, false);
+    auto settings =
+        nlohmann::json::parse(Files::ReadText(t / "data" / "settings.json").ValueOr("{}"), nullptr, false);
     int mask = settings.value("Velmora.RandomPartChecks", -1);
     EXPECT_EQ(mask & 0b10000110, 0);
     EXPECT_EQ(mask & 0b01111001, 0b01111001);
     ASSERT_EQ(RunScript(t, OpenWardrobe + Taps(t, 4, 2)), 0);
     for (int i = 4; i <= 5; ++i)
-        for (const char* layer : clothes) EXPECT_EQ(Read(t, i)[layer], before[layer]) << layer << " after restart";
+        for (const char* layer : clothes)
+            EXPECT_EQ(Read(t, i)[layer], before[layer]) << layer << " after restart";
 }
 
 } // namespace

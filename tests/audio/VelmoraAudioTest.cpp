@@ -66,7 +66,8 @@ TEST_F(VelmoraAudioTest, TheHookMakesOneInstanceAndMusicStartsOnce) {
 }
 
 TEST_F(VelmoraAudioTest, ASceneServiceIsKept) {
-    VelmoraAudio* audio = LoadScene(R"({"objects": [{"name": "Sound", "components": [{"type": "VelmoraAudio"}]}]})");
+    VelmoraAudio* audio =
+        LoadScene(R"({"objects": [{"name": "Sound", "components": [{"type": "VelmoraAudio"}]}]})");
     ASSERT_TRUE(audio);
     EXPECT_EQ(audio->GetObject().Name(), "Sound");
     EXPECT_FALSE(scene.Find("VelmoraAudio"));
@@ -93,8 +94,9 @@ TEST_F(VelmoraAudioTest, ClipsByNameAndNamedSounds) {
     audio->PlayError2();
     audio->PlayClear();
     audio->PlayDelete();
-    EXPECT_EQ(played, (std::vector<std::string>{"select", "select", "select", "select", "Audio/Popup", "Audio/Error",
-                                                "Audio/Error2", "Audio/Error", "Audio/Error"}));
+    EXPECT_EQ(played,
+              (std::vector<std::string>{"select", "select", "select", "select", "Audio/Popup", "Audio/Error",
+                                        "Audio/Error2", "Audio/Error", "Audio/Error"}));
     EXPECT_EQ(audio->backClip->ResourcePath(), "Velmora/undo");
 }
 

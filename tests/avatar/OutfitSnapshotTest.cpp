@@ -138,9 +138,10 @@ TEST_F(OutfitSnapshots, ImportedItemsComeBeforeTheCatalogs) {
 
 TEST(OutfitSnapshotJson, MissingKeysKeepDefaultsAndTheBackColourIsOptional) {
     using Velmora::Platform::JsonRecord;
-    auto read = JsonRecord::Read<OutfitSnapshot>(
-        R"({"characterId":"A","slots":[{"layerName":"WB","itemId":"WB_1"}],"layerColors":[{"layerName":"WB","r":0.5}]})")
-                    .Value();
+    auto read =
+        JsonRecord::Read<OutfitSnapshot>(
+            R"({"characterId":"A","slots":[{"layerName":"WB","itemId":"WB_1"}],"layerColors":[{"layerName":"WB","r":0.5}]})")
+            .Value();
     ASSERT_TRUE(read.record);
     const LayerColorEntry& e = read.record->layerColors.at(0);
     EXPECT_EQ(e.r, 0.5f);

@@ -64,7 +64,8 @@ TEST_F(StoreFaults, AKillDuringAManifestWriteNeverLeavesATornManifest) {
 
 TEST_F(StoreFaults, ADamagedManifestKeepsEveryPlayerPictureOnDisk) {
     PlayerStore(3);
-    ASSERT_TRUE(Files::WriteText(Store() / ImportedSave::ManifestName, R"({"version":1,"items":[{"itemId":"YF_p0","spr)"));
+    ASSERT_TRUE(Files::WriteText(Store() / ImportedSave::ManifestName,
+                                 R"({"version":1,"items":[{"itemId":"YF_p0","spr)"));
     ImportedSave::EnsureLoaded();
     EXPECT_FALSE(Files::Exists(Store() / ImportedSave::ManifestName));
 
@@ -187,7 +188,8 @@ TEST_F(StoreFaults, AMissingOrBadSnapshotLeavesTheStoreAsItWas) {
         EXPECT_TRUE(ReadManifest()) << slot;
         EXPECT_FALSE(ImportedSave::Run().suppress);
     }
-    EXPECT_EQ(Files::ListFolders(data_.Path()), (std::vector<std::string>{"VelmoraImports", "VelmoraMaletas"}));
+    EXPECT_EQ(Files::ListFolders(data_.Path()),
+              (std::vector<std::string>{"VelmoraImports", "VelmoraMaletas"}));
 }
 
 } // namespace

@@ -18,7 +18,7 @@ TEST_F(StoreLoad, AManifestRoundTripsThroughLoadAndRewrite) {
     top.sprite.framed = 1;
     top.sprite.ax = 12.5f;
     top.sprite.w = 300;
-    top.ca = 0;         // reads back as 1
+    top.ca = 0; // reads back as 1
     top.cr = 0.25f;
     SavedItem extraOnly = Record("KZ", "KZ_p1", "");
     extraOnly.extraFillSprites = {{"p2.png"}};
@@ -56,7 +56,8 @@ TEST_F(StoreLoad, LayersComeFromTheIdWhenTheCatalogKnowsItsPrefix) {
     catalog.tags = {{"衣服", "", {"YF"}}, {"帽子", "", {"TSQ"}}};
     ImportedSave::Run().ActiveCatalogSource = [&] { return &catalog; };
     Manifest m;
-    m.items = {Record("KZ", "YF_p1", "p0.png"), Record("帽子", "hat", "p1.png"), Record("帽子", "_x", "p2.png")};
+    m.items = {Record("KZ", "YF_p1", "p0.png"), Record("帽子", "hat", "p1.png"),
+               Record("帽子", "_x", "p2.png")};
     m.items[0].tintCompanionLayer = "衣服";
     WriteManifest(m);
     ImportedSave::EnsureLoaded();
@@ -195,20 +196,33 @@ TEST_F(StoreLoad, BadManifestsAreSetAsideOrSkippedPartByPart) {
         std::vector<std::string> ids;
     } cases[] = {
         {"empty", "", true, false, {}},
-        {"truncated", R"({"version":1,"items":[{"itemId":"YF_p1","sprite":{"file":"p0.png"})", true, false, {}},
+        {"truncated",
+         R"({"version":1,"items":[{"itemId":"YF_p1","sprite":{"file":"p0.png"})",
+         true,
+         false,
+         {}},
         {"not json", "manifest, but not as we know it", true, false, {}},
         {"an array", "[1,2,3]", true, false, {}},
         {"wrong types", R"({"version":"one","hasOutfit":3,"items":5,"outfit":[]})", false, true, {}},
-        {"huge numbers", R"({"items":[{"itemId":"YF_p1","cr":1e999,"sprite":{"file":"p0.png","ax":-1e300}}]})",
-         false, true, {"YF_p1"}},
-        {"control characters", "{\"items\":[{\"itemId\":\"YF\\u0000p1\",\"sprite\":{\"file\":\"p0.png\"}},"
-                               "{\"itemId\":\"YF\\np2\",\"sprite\":{\"file\":\"p0.png\"}}]}",
-         false, true, {}},
-        {"climbing names", R"({"items":[{"itemId":"YF_p1","sprite":{"file":"../outside.png"}},)"
-                           R"({"itemId":"YF_p2","sprite":{"file":"/etc/passwd.png"}},)"
-                           R"({"itemId":"YF_p3","sprite":{"file":"builtin-../../x"}},)"
-                           R"({"itemId":"YF_p4","sprite":{"file":"p0.png"},"outlineSprite":{"file":"../outside.png"}}]})",
-         false, false, {"YF_p4"}},
+        {"huge numbers",
+         R"({"items":[{"itemId":"YF_p1","cr":1e999,"sprite":{"file":"p0.png","ax":-1e300}}]})",
+         false,
+         true,
+         {"YF_p1"}},
+        {"control characters",
+         "{\"items\":[{\"itemId\":\"YF\\u0000p1\",\"sprite\":{\"file\":\"p0.png\"}},"
+         "{\"itemId\":\"YF\\np2\",\"sprite\":{\"file\":\"p0.png\"}}]}",
+         false,
+         true,
+         {}},
+        {"climbing names",
+         R"({"items":[{"itemId":"YF_p1","sprite":{"file":"../outside.png"}},)"
+         R"({"itemId":"YF_p2","sprite":{"file":"/etc/passwd.png"}},)"
+         R"({"itemId":"YF_p3","sprite":{"file":"builtin-../../x"}},)"
+         R"({"itemId":"YF_p4","sprite":{"file":"p0.png"},"outlineSprite":{"file":"../outside.png"}}]})",
+         false,
+         false,
+         {"YF_p4"}},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(Store());
@@ -240,8 +254,8 @@ TEST_F(StoreLoad, BadManifestsAreSetAsideOrSkippedPartByPart) {
 
 TEST_F(StoreLoad, PicturesThatAreNotPngsLoadAsNoPicture) {
     Manifest m;
-    m.items = {Record("YF", "YF_p1", "p0.png"), Record("YF", "YF_p2", "p1.png"), Record("YF", "YF_p3", "p2.png"),
-               Record("YF", "YF_p4", "p3.png")};
+    m.items = {Record("YF", "YF_p1", "p0.png"), Record("YF", "YF_p2", "p1.png"),
+               Record("YF", "YF_p3", "p2.png"), Record("YF", "YF_p4", "p3.png")};
     WriteManifest(m, false);
     ASSERT_TRUE(Files::WriteText(Store() / "p0.png", "plain text"));
     auto good = PngBytes(8, 8);

@@ -18,7 +18,9 @@ class StoreOps : public StoreFixture {
         WriteManifest(m);
         ImportedSave::EnsureLoaded();
     }
-    std::filesystem::path Slot(const std::string& id = SlotId) const { return data_.Path() / "VelmoraMaletas" / id; }
+    std::filesystem::path Slot(const std::string& id = SlotId) const {
+        return data_.Path() / "VelmoraMaletas" / id;
+    }
     std::vector<std::string> StoreFiles() const { return Files::ListFiles(Store()); }
 };
 
@@ -103,7 +105,8 @@ TEST_F(StoreOps, SnapshotsHoldThePlayersItemsAndComeBack) {
     Velmora::Avatar::OutfitSnapshot outfit;
     outfit.slots = {{"YF", "YF_p1"}};
     ASSERT_TRUE(ImportedSave::WritePlayerSnapshot(Slot(), &outfit));
-    EXPECT_EQ(Files::ListFiles(Slot()), (std::vector<std::string>{"manifest.json", "p0.png", "p1.png", "p2.png"}));
+    EXPECT_EQ(Files::ListFiles(Slot()),
+              (std::vector<std::string>{"manifest.json", "p0.png", "p1.png", "p2.png"}));
     EXPECT_EQ(ImportedSave::ReadSnapshotOutfit(Slot())->slots, outfit.slots);
     EXPECT_EQ(ImportedSave::CountPlayerItems(), 2);
     ASSERT_TRUE(Files::WriteText(Slot() / "PREVIEW.png", "the suitcase's own picture"));
@@ -133,7 +136,7 @@ TEST_F(StoreOps, PublishingTurnsTheStoreIntoABuiltinPack) {
     auto out = data_.Path() / "pack";
     EXPECT_EQ(ImportedSave::PublishBuiltin(out), 3);
     EXPECT_EQ(Files::ListFiles(out), (std::vector<std::string>{"builtin-p0.bytes", "builtin-p1.bytes",
-                                                                "builtin-p2.bytes", "manifest.json"}));
+                                                               "builtin-p2.bytes", "manifest.json"}));
     auto m = JsonRecord::Read<Manifest>(Files::ReadText(out / "manifest.json").Value()).Value().record;
     EXPECT_EQ(m->items[0].sprite.file, "builtin-p0");
     EXPECT_EQ(m->items[0].outlineSprite.file, "builtin-p1");

@@ -117,8 +117,11 @@ TEST_F(Registry, FindMatchesTheLayerIgnoringCaseAndTheIdExactly) {
         const char* layer;
         const char* id;
         bool found;
-    } cases[] = {{"", "YF_p1", true},  {"yf", "YF_p1", true}, {"KZ", "YF_p1", false},
-                 {"YF", "yf_p1", false}, {"YF", "", false}};
+    } cases[] = {{"", "YF_p1", true},
+                 {"yf", "YF_p1", true},
+                 {"KZ", "YF_p1", false},
+                 {"YF", "yf_p1", false},
+                 {"YF", "", false}};
     for (const Case& c : cases)
         EXPECT_EQ(ImportedWardrobe::Find(c.layer, c.id) != nullptr, c.found) << c.layer << " " << c.id;
 }

@@ -84,7 +84,9 @@ class ImportPad : public StoreFixture {
         Tap("PageRoot/其它饰品");
         Tap("PageOther/背饰");
     }
-    std::string Label(const char* path) { return Page(path)->GetComponentInChildren<Velmora::Platform::Text>(Inactive::Include)->text; }
+    std::string Label(const char* path) {
+        return Page(path)->GetComponentInChildren<Velmora::Platform::Text>(Inactive::Include)->text;
+    }
     bool Shown(const char* path) { return Page(path)->ActiveSelf(); }
     // Frames while the pad is busy: pictures are written by background jobs, so the end is a
     // matter of time as well as of frames.
@@ -113,15 +115,19 @@ std::string GroupedFile(const TempFolder& where, const std::string& name) {
     w.width = w.height = 64;
     auto ring = [](const std::string& n, int x) {
         std::vector<std::uint8_t> px(16 * 16 * 4, 0);
-        for (int i = 0; i < 16; ++i) px[(i * 16 + i) * 4 + 3] = 255;
+        for (int i = 0; i < 16; ++i)
+            px[(i * 16 + i) * 4 + 3] = 255;
         return PsdWriter::Pixels(n, x, 4, 16, 16, px);
     };
-    w.layers = {PsdWriter::GroupEnd(), ring("上色", 0), ring("线稿", 0), ring("上色2", 20), ring("线稿2", 20),
-                PsdWriter::GroupStart("衣服"), PsdWriter::GroupEnd(), ring("上色3", 0), ring("线稿4", 0),
-                PsdWriter::GroupStart("裤子")};
+    w.layers = {PsdWriter::GroupEnd(), ring("上色", 0),
+                ring("线稿", 0),       ring("上色2", 20),
+                ring("线稿2", 20),     PsdWriter::GroupStart("衣服"),
+                PsdWriter::GroupEnd(), ring("上色3", 0),
+                ring("线稿4", 0),      PsdWriter::GroupStart("裤子")};
     auto bytes = w.Write();
     auto path = where.Path() / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path.string();
 }
 
@@ -223,8 +229,10 @@ TEST_F(ImportPad, RepliesAndMessages) {
     EXPECT_EQ(pad_->PromptText(), "这张图读不了。");
 
     PsdGroups::Mismatches().clear();
-    for (int i = 1; i <= 10; ++i) PsdGroups::Mismatches().push_back(std::to_string(i));
-    EXPECT_EQ(PlayerImportButton::MismatchText(), "以下图层未对齐：【1】、【2】、【3】、【4】、【5】、【6】、【7】、【8】、【9】、【10】");
+    for (int i = 1; i <= 10; ++i)
+        PsdGroups::Mismatches().push_back(std::to_string(i));
+    EXPECT_EQ(PlayerImportButton::MismatchText(),
+              "以下图层未对齐：【1】、【2】、【3】、【4】、【5】、【6】、【7】、【8】、【9】、【10】");
     PsdGroups::Mismatches().push_back("11");
     std::string eleven = PlayerImportButton::MismatchText();
     EXPECT_EQ(eleven.substr(eleven.size() - std::string("【10】...").size()), "【10】...");
@@ -258,7 +266,8 @@ TEST_F(ImportPad, StoreChangedDuringImportDiscardsIt) {
     FramesWhileBusy();
     EXPECT_EQ(pad_->PromptText(), PlayerImportButton::StoreChanged);
     EXPECT_TRUE(ImportedIds().empty());
-    EXPECT_FALSE(ImportedSave::Run().book.Find("QJ_m1")) << "no record of the discarded items is left to be written";
+    EXPECT_FALSE(ImportedSave::Run().book.Find("QJ_m1"))
+        << "no record of the discarded items is left to be written";
     EXPECT_TRUE(Files::ListFiles(Store()).empty()) << "nor their pictures";
 }
 
@@ -277,7 +286,8 @@ TEST_F(ImportPad, NothingBuiltIsNeverDone) {
     std::filesystem::remove(path);
 
     // Broken files end in a clear prompt and leave the pad usable.
-    for (std::string bad : {std::string("\x38\x42\x50\x53\x00\x01", 6), std::string(), std::string("not a psd")}) {
+    for (std::string bad :
+         {std::string("\x38\x42\x50\x53\x00\x01", 6), std::string(), std::string("not a psd")}) {
         std::ofstream(cache_.Path() / "bad.psd", std::ios::binary) << bad;
         pad_->OpenChoice();
         Tap("SelectPad/InputCategory");
@@ -396,7 +406,8 @@ TEST_F(ImportPad, OnlyTheGamesOwnCopiesAreDeleted) {
     PlayerImportButton::ReleaseWebFile(own.string());
     PlayerImportButton::ReleaseWebFile(playersNamed.string());
     PlayerImportButton::ReleaseWebFile(playersFolder.string());
-    PlayerImportButton::ReleaseWebFile((cache_.Path() / ".." / climbing.lexically_relative(cache_.Path().parent_path())).string());
+    PlayerImportButton::ReleaseWebFile(
+        (cache_.Path() / ".." / climbing.lexically_relative(cache_.Path().parent_path())).string());
     PlayerImportButton::ReleaseWebFile(link.string());
     EXPECT_FALSE(std::filesystem::exists(own));
     EXPECT_TRUE(std::filesystem::exists(playersNamed));

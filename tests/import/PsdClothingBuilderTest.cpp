@@ -41,20 +41,88 @@ TEST(PsdClothingBuilder, ScaleAndFrame) {
         bool framed;
         Vector2 anchored, size;
     } cases[] = {
-        {"template, wide document halves", 100, 50, 10, 20, 1776, 1000, true, 50, 25, true, {-414, 227.5f}, {50, 25}},
-        {"template, small document keeps pixels, frame doubles", 100, 50, 0, 0, 444, 300, true, 100, 50, true,
-         {-344, 250}, {200, 100}},
-        {"halves round to even (12.5 to 12)", 25, 27, 0, 0, 1776, 1776, true, 12, 14, true, {-437.75f, 437.25f},
+        {"template, wide document halves",
+         100,
+         50,
+         10,
+         20,
+         1776,
+         1000,
+         true,
+         50,
+         25,
+         true,
+         {-414, 227.5f},
+         {50, 25}},
+        {"template, small document keeps pixels, frame doubles",
+         100,
+         50,
+         0,
+         0,
+         444,
+         300,
+         true,
+         100,
+         50,
+         true,
+         {-344, 250},
+         {200, 100}},
+        {"halves round to even (12.5 to 12)",
+         25,
+         27,
+         0,
+         0,
+         1776,
+         1776,
+         true,
+         12,
+         14,
+         true,
+         {-437.75f, 437.25f},
          {12, 14}},
-        {"template, a picture over the canvas has no frame", 887, 887, 0, 0, 888, 888, true, 887, 887, false, {}, {}},
-        {"grouped, the same picture is framed in pixels", 887, 887, 0, 0, 888, 888, false, 887, 887, true,
-         {-0.5f, 0.5f}, {887, 887}},
-        {"grouped, no scaling on a large document", 40, 30, 1000, 500, 2000, 1200, false, 40, 30, true, {20, 85},
+        {"template, a picture over the canvas has no frame",
+         887,
+         887,
+         0,
+         0,
+         888,
+         888,
+         true,
+         887,
+         887,
+         false,
+         {},
+         {}},
+        {"grouped, the same picture is framed in pixels",
+         887,
+         887,
+         0,
+         0,
+         888,
+         888,
+         false,
+         887,
+         887,
+         true,
+         {-0.5f, 0.5f},
+         {887, 887}},
+        {"grouped, no scaling on a large document",
+         40,
+         30,
+         1000,
+         500,
+         2000,
+         1200,
+         false,
+         40,
+         30,
+         true,
+         {20, 85},
          {40, 30}},
     };
     for (const Case& c : cases) {
-        Made m{PsdClothingBuilder::CreateSprite(Opaque(c.w, c.h), c.w, c.h, c.x, c.y, c.canvasW, c.canvasH, nullptr,
-                                                c.panel)};
+        Made m{PsdClothingBuilder::CreateSprite(Opaque(c.w, c.h), c.w, c.h, c.x, c.y, c.canvasW, c.canvasH,
+                                                nullptr, c.panel)};
         ASSERT_TRUE(m.sprite) << c.what;
         Texture* t = m.sprite->GetTexture().Get();
         EXPECT_EQ(t->Width(), c.tw) << c.what;
@@ -72,8 +140,8 @@ TEST(PsdClothingBuilder, ScaleAndFrame) {
 
 TEST(PsdClothingBuilder, SamplingRowsAndPlates) {
     // 4 x 2, top row red, bottom row blue: the texture stores rows from the bottom.
-    std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
-                                      0,   0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    std::vector<std::uint8_t> rgba = {255, 0, 0,   255, 255, 0, 0,   255, 255, 0, 0,   255, 255, 0, 0,   255,
+                                      0,   0, 255, 255, 0,   0, 255, 255, 0,   0, 255, 255, 0,   0, 255, 255};
     Made m{PsdClothingBuilder::CreateSprite(rgba, 4, 2, 0, 0, 1776, 1776, nullptr, true)}; // halves: 2 x 1
     Texture* t = m.sprite->GetTexture().Get();
     ASSERT_EQ(t->Width(), 2);
@@ -88,7 +156,8 @@ TEST(PsdClothingBuilder, SamplingRowsAndPlates) {
     // 92 of 100 samples above alpha 16 make a plate, 91 do not; alpha 16 itself is not counted.
     for (int covered : {92, 91}) {
         std::vector<std::uint8_t> px = Opaque(10, 10, 16);
-        for (int i = 0; i < covered; ++i) px[i * 4 + 3] = 17;
+        for (int i = 0; i < covered; ++i)
+            px[i * 4 + 3] = 17;
         Made p{PsdClothingBuilder::CreateSprite(px, 10, 10, 0, 0, 10, 10, nullptr, false)};
         EXPECT_EQ(PsdClothingBuilder::IsPlate(p.sprite), covered == 92) << covered;
     }
@@ -97,7 +166,8 @@ TEST(PsdClothingBuilder, SamplingRowsAndPlates) {
 TEST(PsdClothingBuilder, LayersFromADocument) {
     PsdWriter w;
     w.width = w.height = 32;
-    w.layers = {PsdWriter::Solid("empty", 0, 0, 8, 8, 0, 0, 0, 0), PsdWriter::Solid("none", 0, 0, 0, 0, 0, 0, 0, 0),
+    w.layers = {PsdWriter::Solid("empty", 0, 0, 8, 8, 0, 0, 0, 0),
+                PsdWriter::Solid("none", 0, 0, 0, 0, 0, 0, 0, 0),
                 PsdWriter::Solid("patch", 4, 6, 6, 3, 9, 9, 9, 255), PsdWriter::GroupEnd()};
     auto doc = PsdDocument::OpenBytes(w.Write());
     PsdClothingBuilder::OwnedTextures owned;
@@ -144,9 +214,11 @@ TEST(PsdClothingBuilder, OwnedSpritesAreFreedWhenDropped) {
     EXPECT_EQ(Sprite::LiveCount(), sprites);
     EXPECT_EQ(Texture::LiveCount(), textures);
 
-    std::vector<Handle<Sprite>> fills{PsdClothingBuilder::CreateSprite(Opaque(2, 2), 2, 2, 0, 0, 4, 4, nullptr, false),
-                                      PsdClothingBuilder::CreateSprite(Opaque(2, 2, 0), 2, 2, 0, 0, 4, 4, nullptr, false)};
-    std::vector<Handle<Sprite>> lines{PsdClothingBuilder::CreateSprite(Opaque(2, 2), 2, 2, 0, 0, 4, 4, nullptr, false)};
+    std::vector<Handle<Sprite>> fills{
+        PsdClothingBuilder::CreateSprite(Opaque(2, 2), 2, 2, 0, 0, 4, 4, nullptr, false),
+        PsdClothingBuilder::CreateSprite(Opaque(2, 2, 0), 2, 2, 0, 0, 4, 4, nullptr, false)};
+    std::vector<Handle<Sprite>> lines{
+        PsdClothingBuilder::CreateSprite(Opaque(2, 2), 2, 2, 0, 0, 4, 4, nullptr, false)};
     Handle<Sprite> kept = fills[1];
     PsdClothingBuilder::DropSolidPlates(fills, lines);
     EXPECT_EQ(fills, std::vector<Handle<Sprite>>{kept});
@@ -164,12 +236,13 @@ TEST(PsdClothingBuilder, LayerForTagRankAndCount) {
         const char* group;
         const char* layer;
     } cases[] = {
-        {"角", "", "J"},           {"纹身", "", "WS"},         {"衣服", "上衣", "YF"},   {"兽耳", "", "SE"},
-        {"兽耳", "头部角饰", "J"}, {"兽耳", "猫耳", "SE"},     {"人模", "纹身贴", "WS"}, {"人模", "人模2", "RM"},
+        {"角", "", "J"},           {"纹身", "", "WS"},     {"衣服", "上衣", "YF"},   {"兽耳", "", "SE"},
+        {"兽耳", "头部角饰", "J"}, {"兽耳", "猫耳", "SE"}, {"人模", "纹身贴", "WS"}, {"人模", "人模2", "RM"},
         {"头饰", "发卡", "TSQ"},   {"后发", "", "HF"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PsdClothingBuilder::LayerForTag(catalog.Get(), c.tag, c.group), c.layer) << c.tag << "/" << c.group;
+        EXPECT_EQ(PsdClothingBuilder::LayerForTag(catalog.Get(), c.tag, c.group), c.layer)
+            << c.tag << "/" << c.group;
     EXPECT_EQ(PsdClothingBuilder::LayerForTag(nullptr, "角", ""), "J");
     EXPECT_EQ(PsdClothingBuilder::LayerForTag(nullptr, "衣服", ""), "衣服");
 
@@ -177,7 +250,8 @@ TEST(PsdClothingBuilder, LayerForTagRankAndCount) {
         const char* part;
         int rank;
     } ranks[] = {{"", 0}, {"B", 1}, {"B2", 2}, {"B10", 10}, {"S1", 101}, {"F", 101}, {"Sx", 100}, {"C", 101}};
-    for (const RankCase& r : ranks) EXPECT_EQ(PsdClothingBuilder::Rank(r.part), r.rank) << r.part;
+    for (const RankCase& r : ranks)
+        EXPECT_EQ(PsdClothingBuilder::Rank(r.part), r.rank) << r.part;
 
     std::vector<PsdGarment> garments(2);
     PsdLayerInfo l;
@@ -190,6 +264,7 @@ TEST(PsdClothingBuilder, LayerForTagRankAndCount) {
     p.Total = 2;
     std::vector<int> seen;
     p.Changed = [&](const std::string&, int done, int) { seen.push_back(done); };
-    for (int i = 0; i < 3; ++i) p.Report("x");
+    for (int i = 0; i < 3; ++i)
+        p.Report("x");
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 2})) << "done never passes the total";
 }

@@ -37,9 +37,15 @@ struct Keys {
     }
 };
 
-float Height(NumberKeyButton* k) { return k->GetObject().Rect().Size().y; }
-Color KeyColor(NumberKeyButton* k) { return k->GetObject().GetComponent<Image>()->color; }
-Vector2 IconAt(NumberKeyButton* k) { return k->GetObject().FindChild("Icon")->Rect().anchoredPosition; }
+float Height(NumberKeyButton* k) {
+    return k->GetObject().Rect().Size().y;
+}
+Color KeyColor(NumberKeyButton* k) {
+    return k->GetObject().GetComponent<Image>()->color;
+}
+Vector2 IconAt(NumberKeyButton* k) {
+    return k->GetObject().FindChild("Icon")->Rect().anchoredPosition;
+}
 
 TEST(NumberKeyButton, PressedHeightIsAbsolute) {
     struct Case {
@@ -103,7 +109,7 @@ TEST(NumberKeyButton, OptionsChangeOnlyWhatTheySay) {
     Keys k;
     NumberKeyButton* key = k.Key(100, 120);
     Object* second = k.ui.Box("Icon", {10, 60, 20, 20}, &key->GetObject()); // two icons drop together
-    Object* plain = k.ui.Box("Other", {60, 60, 20, 20}, &key->GetObject());  // not content
+    Object* plain = k.ui.Box("Other", {60, 60, 20, 20}, &key->GetObject()); // not content
     key->SetStayDown(true);
     key->SetGray(false);
     key->SetShiftContent(true);

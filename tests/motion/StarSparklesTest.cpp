@@ -17,7 +17,8 @@ using Velmora::Motion::StarSparkles;
 
 namespace {
 
-constexpr const char* MissingClip = "[StarSparkles] 缺少帧动画 Resources/Velmora/StarSparkle，或 Art/SY/Mirelith*。";
+constexpr const char* MissingClip =
+    "[StarSparkles] 缺少帧动画 Resources/Velmora/StarSparkle，或 Art/SY/Mirelith*。";
 
 // A scene with a "Canvas" holding the game and an inactive pad, loaded so the after-load hook
 // installs the decoration.
@@ -67,9 +68,10 @@ TEST(StarSparkles, InstallsAnOverlayUnderTheCanvas) {
 
     // A scene that already has one (even inactive) gets no second.
     Scene other;
-    ASSERT_TRUE(other.LoadText(R"({"objects": [{"name": "Deco", "active": false,
+    ASSERT_TRUE(other
+                    .LoadText(R"({"objects": [{"name": "Deco", "active": false,
                                     "components": [{"type": "StarSparkles"}]}]})",
-                               "Own.json")
+                              "Own.json")
                     .Ok());
     EXPECT_EQ(other.FindComponents<StarSparkles>(Inactive::Include).size(), 1u);
 }
@@ -142,7 +144,8 @@ TEST(StarSparkles, DestroyedDecorationIsNoLongerTheInstance) {
     StarSparkles::StopSparkles();
     // The stars under the canvas outlive it: they stop, and finish no play into a dead owner.
     s.Run(1);
-    for (const auto& star : pool) EXPECT_FALSE(star.Go->ActiveSelf());
+    for (const auto& star : pool)
+        EXPECT_FALSE(star.Go->ActiveSelf());
 }
 
 TEST(StarSparkles, MissingClipOrCanvas) {

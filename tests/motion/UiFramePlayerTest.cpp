@@ -19,7 +19,8 @@ class UiFramePlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         texture_ = Texture::Create(4, 4, "frames");
-        for (int i = 0; i < 4; ++i) sprites_.push_back(Sprite::CreateFull(texture_));
+        for (int i = 0; i < 4; ++i)
+            sprites_.push_back(Sprite::CreateFull(texture_));
         clip_.AssignFrames(sprites_, 8, false);
         Object* o = scene_.CreateObject("Star");
         image_ = o->AddComponent<Image>();
@@ -27,7 +28,8 @@ class UiFramePlayerTest : public ::testing::Test {
         player_ = o->AddComponent<UiFramePlayer>();
     }
     void TearDown() override {
-        for (auto& s : sprites_) Sprite::Destroy(s);
+        for (auto& s : sprites_)
+            Sprite::Destroy(s);
         Texture::Destroy(texture_);
     }
     // The frame shown, -1 when hidden.
@@ -67,10 +69,10 @@ TEST_F(UiFramePlayerTest, FramesOverTime) {
         int frame, finished;
         bool playing;
     } cases[] = {
-        {0.1f, 0, 0, true},  {0.03f, 1, 0, true}, // 0.13 s
-        {0.3f, 3, 0, true},                       // a long frame skips through two
-        {0.06f, 3, 0, true},                      // 0.49 s
-        {0.02f, 3, 1, false},                     // 0.51 s: last frame kept, callback once
+        {0.1f, 0, 0, true},   {0.03f, 1, 0, true}, // 0.13 s
+        {0.3f, 3, 0, true},                        // a long frame skips through two
+        {0.06f, 3, 0, true},                       // 0.49 s
+        {0.02f, 3, 1, false},                      // 0.51 s: last frame kept, callback once
         {1.0f, 3, 1, false},
     };
     player_->Play(&clip_, [this] { ++finished_; });
@@ -88,13 +90,18 @@ TEST_F(UiFramePlayerTest, LoopingAndItsOverride) {
         std::optional<bool> loop;
         bool loops;
     } cases[] = {
-        {false, {}, false}, {true, {}, true}, {true, false, false}, {false, true, true},
+        {false, {}, false},
+        {true, {}, true},
+        {true, false, false},
+        {false, true, true},
     };
     for (const Case& c : cases) {
         clip_.loop = c.clipLoops;
         finished_ = 0;
-        player_->Play(&clip_, [this] { ++finished_; }, c.loop);
-        for (int i = 0; i < 5; ++i) scene_.Step(0.125f); // one step past the last frame
+        player_->Play(
+            &clip_, [this] { ++finished_; }, c.loop);
+        for (int i = 0; i < 5; ++i)
+            scene_.Step(0.125f); // one step past the last frame
         EXPECT_EQ(player_->IsPlaying(), c.loops);
         EXPECT_EQ(finished_, c.loops ? 0 : 1);
         EXPECT_EQ(Shown(), c.loops ? 1 : 3);
@@ -121,7 +128,8 @@ TEST_F(UiFramePlayerTest, PlaysThatEndAtOnceOrAreReplaced) {
         ++calls;
         player_->Play(nullptr, {}, true);
     });
-    for (int i = 0; i < 4; ++i) scene_.Step(0.125f);
+    for (int i = 0; i < 4; ++i)
+        scene_.Step(0.125f);
     EXPECT_EQ(calls, 3);
     EXPECT_TRUE(player_->IsPlaying());
     EXPECT_EQ(Shown(), 0);

@@ -44,7 +44,7 @@ TEST(UiButtonPressMotion, HoldAndReleaseFollowTheSpring) {
     EXPECT_NEAR(held.lowest, 0.862f, 0.002f);
     EXPECT_NEAR(o->Rect().localScale.x, 0.9f, 0.002f);
 
-    m->spring.Reset(0.9f); // released from rest on 0.9
+    m->spring.Reset(0.9f);     // released from rest on 0.9
     m->OnPointerExit(Pointer); // exit while held is a release
     EXPECT_FALSE(m->pressed);
     Extremes released = RunPress(scene, *m, *o);

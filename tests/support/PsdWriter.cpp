@@ -181,8 +181,10 @@ std::vector<std::uint8_t> PsdWriter::Write() const {
         std::vector<std::uint8_t> zeros(std::size_t(width), 0);
         std::vector<std::uint8_t> row = PackBits(zeros.data(), zeros.size());
         o.U16(1);
-        for (int i = 0; i < height * 3; ++i) o.U16(std::uint32_t(row.size()));
-        for (int i = 0; i < height * 3; ++i) o.Bytes(row);
+        for (int i = 0; i < height * 3; ++i)
+            o.U16(std::uint32_t(row.size()));
+        for (int i = 0; i < height * 3; ++i)
+            o.Bytes(row);
     } else {
         o.U16(0); // merged picture, raw and black
         o.Zeros(std::size_t(width) * std::size_t(height) * 3);

@@ -74,7 +74,8 @@ Handle<Texture> CaptureScene(Scene& scene, const std::string& name, int width, i
     Handle<Texture> t = Screenshot::Capture(scene, width, height);
     EXPECT_TRUE(t) << name;
     if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"); dir && t) {
-        Result<void> saved = Screenshot::SavePng(scene, std::string(dir) + "/" + name + ".png", width, height);
+        Result<void> saved =
+            Screenshot::SavePng(scene, std::string(dir) + "/" + name + ".png", width, height);
         EXPECT_TRUE(saved) << saved.Error();
     }
     return t;

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "avatar/BodyAvatar.h"
-#include "platform/ui/Screenshot.h"
 #include "platform/ui/PointerInput.h"
+#include "platform/ui/Screenshot.h"
 #include "tests/support/MainSceneSandbox.h"
 #include "tests/support/RenderTestSupport.h"
 #include "tinting/ColorPlateSlot.h"

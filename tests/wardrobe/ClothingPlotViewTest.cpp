@@ -53,7 +53,7 @@ TEST(ClothingPlotView, HoldArmsAndTheReleaseIsNoTap) {
     struct Case {
         const char* what;
         float held;
-        bool releasedOnPlot; // the release gives a click
+        bool releasedOnPlot;   // the release gives a click
         std::vector<int> taps; // after the release, then after each later click
     } cases[] = {
         {"short press is a tap", 1.3f, true, {1, 2, 3}},

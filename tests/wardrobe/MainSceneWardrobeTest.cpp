@@ -168,7 +168,7 @@ TEST_F(MainSceneWardrobe, SwitchingTemplates) {
     EXPECT_EQ(wardrobe->TargetAvatar()->characterId, "Orvane");
     EXPECT_EQ(binder->characters[1].tagASlots.size(), 8u);
     EXPECT_TRUE(binder->characters[1].tagASlots[0].icon);
-    EXPECT_EQ(scene.FindPath("Canvas/Maleta/TagA")->Child(0)->Name(), "Hair"); // the profile renames
+    EXPECT_EQ(scene.FindPath("Canvas/Maleta/TagA")->Child(0)->Name(), "Hair");  // the profile renames
     EXPECT_FALSE(scene.FindPath("Canvas/Maleta/TagA")->Child(8)->ActiveSelf()); // beyond the profile
 
     // A binding without an avatar is refused before anything changes.

@@ -95,9 +95,9 @@ TEST_F(TintRouting, ADragRecoloursTheSelectedItemAndIsRememberedForIt) {
     Color bars = panel_->BarColor();
     EXPECT_TRUE(Same(LayerColor("YF"), bars));
     EXPECT_TRUE(Same(Chosen("YF_2"), bars));
-    EXPECT_TRUE(
-        Same(avatar_->FindLayer("YF")->LastPaint()->color, bars)); // the avatar painted it, not only the panel
-    EXPECT_EQ(LayerColor("KZ"), trousers);                     // no links: nothing else changes
+    EXPECT_TRUE(Same(avatar_->FindLayer("YF")->LastPaint()->color,
+                     bars));               // the avatar painted it, not only the panel
+    EXPECT_EQ(LayerColor("KZ"), trousers); // no links: nothing else changes
 
     // Another top wears its own colour; the first one comes back in the colour it was given.
     Tap("Plot_YF_1");

@@ -12,9 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppTypes.h"
-#include "platform/core/Engine.h"
 #include "import/layered/TemplateLayerMap.h"
 #include "import/layered/TemplateSheet.h"
+#include "platform/core/Engine.h"
 #include "platform/image/Png.h"
 #include "platform/io/Files.h"
 #include "tests/support/PsdWriter.h"
@@ -72,7 +72,8 @@ PsdWriter::Layer Trimmed(const std::string& name, const Rgba& a) {
         return PsdWriter::Solid(name, 0, 0, 0, 0, 0, 0, 0, 0);
     std::vector<std::uint8_t> cut;
     for (int row = y; row < b; ++row)
-        cut.insert(cut.end(), a.px.begin() + (std::size_t(row) * a.w + x) * 4, a.px.begin() + (std::size_t(row) * a.w + r) * 4);
+        cut.insert(cut.end(), a.px.begin() + (std::size_t(row) * a.w + x) * 4,
+                   a.px.begin() + (std::size_t(row) * a.w + r) * 4);
     return PsdWriter::Pixels(name, x, y, r - x, b - y, cut);
 }
 
@@ -91,7 +92,8 @@ struct TagOf {
         std::ifstream f(catalog);
         auto j = nlohmann::json::parse(f);
         for (auto& t : j["tags"])
-            for (auto& l : t["layers"]) byCode.emplace(l.get<std::string>(), t["tagName"].get<std::string>());
+            for (auto& l : t["layers"])
+                byCode.emplace(l.get<std::string>(), t["tagName"].get<std::string>());
     }
     // Innermost first. A hint word steers the layer where a tag covers several.
     std::vector<std::string> Groups(const std::string& code) const {
@@ -103,14 +105,18 @@ struct TagOf {
 };
 
 void AddGroup(PsdWriter& w, const std::vector<std::string>& groups, std::vector<PsdWriter::Layer> layers) {
-    for (std::size_t i = 0; i < groups.size(); ++i) w.layers.push_back(PsdWriter::GroupEnd());
-    for (auto& l : layers) w.layers.push_back(std::move(l));
-    for (const std::string& g : groups) w.layers.push_back(PsdWriter::GroupStart(g));
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        w.layers.push_back(PsdWriter::GroupEnd());
+    for (auto& l : layers)
+        w.layers.push_back(std::move(l));
+    for (const std::string& g : groups)
+        w.layers.push_back(PsdWriter::GroupStart(g));
 }
 
 PsdWriter TemplateFile(const TagOf& tags) {
     auto map = TemplateLayerMap::Parse(
-        Velmora::Platform::Files::ReadText(Root / "assets/Resources/Velmora/BodyPanelTemplateMap.txt").Value());
+        Velmora::Platform::Files::ReadText(Root / "assets/Resources/Velmora/BodyPanelTemplateMap.txt")
+            .Value());
     // One group per item, its layers in number order; the companions stay outside any group.
     std::map<std::pair<std::string, int>, std::vector<int>> items;
     std::vector<std::pair<std::string, int>> order;
@@ -135,7 +141,8 @@ PsdWriter TemplateFile(const TagOf& tags) {
     };
     for (auto& key : order) {
         std::vector<PsdWriter::Layer> layers;
-        for (int n : items[key]) layers.push_back(picture(n));
+        for (int n : items[key])
+            layers.push_back(picture(n));
         AddGroup(w, tags.Groups(key.first), std::move(layers));
     }
     for (auto& [n, part] : map)
@@ -156,9 +163,9 @@ PsdWriter GroupedFile() {
     };
     // Bottom first. Each group pairs its fill with the line above it.
     const Piece pieces[] = {
-        {"裤子", "裤子", "KZ", 2, 0x5B6C8F},     {"衣服2", "毛衣", "YF", 2, 0xE8A0A8},
-        {"外套", "外套", "WT", 1, 0xC7B299},     {"头饰", "帽子", "TSH", 1, 0xF2D16B},
-        {"兽耳", "猫耳", "SE", 1, 0x4A4A4A},     {"尾巴", "尾巴", "WB", 2, 0x4A4A4A},
+        {"裤子", "裤子", "KZ", 2, 0x5B6C8F}, {"衣服2", "毛衣", "YF", 2, 0xE8A0A8},
+        {"外套", "外套", "WT", 1, 0xC7B299}, {"头饰", "帽子", "TSH", 1, 0xF2D16B},
+        {"兽耳", "猫耳", "SE", 1, 0x4A4A4A}, {"尾巴", "尾巴", "WB", 2, 0x4A4A4A},
     };
     for (const Piece& p : pieces) {
         Rgba fill = LoadArt(p.code, p.index, 'S');
@@ -183,7 +190,8 @@ void WritePng(const fs::path& path, const Rgba& a) {
             px[std::size_t(a.h - 1 - y) * a.w + x] = {s[0], s[1], s[2], s[3]};
         }
     auto bytes = Velmora::Platform::Png::Encode(px, a.w, a.h).Value();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // A coloured hair clip: the fill with its line drawn over it.
@@ -192,7 +200,8 @@ Rgba PictureFile() {
     Colour(fill, 0xB6D7F4);
     for (std::size_t i = 0; i < fill.px.size() && i < line.px.size(); i += 4) {
         int a = line.px[i + 3];
-        for (int c = 0; c < 3; ++c) fill.px[i + c] = std::uint8_t((line.px[i + c] * a + fill.px[i + c] * (255 - a)) / 255);
+        for (int c = 0; c < 3; ++c)
+            fill.px[i + c] = std::uint8_t((line.px[i + c] * a + fill.px[i + c] * (255 - a)) / 255);
         fill.px[i + 3] = std::uint8_t(std::max<int>(fill.px[i + 3], a));
     }
     return fill;

@@ -32,10 +32,13 @@ std::unique_ptr<PsdDocument> Doc(std::initializer_list<std::string> records) {
 std::string Describe(const std::vector<PsdGarment>& garments) {
     std::ostringstream s;
     for (const PsdGarment& g : garments) {
-        for (auto* f : g.Fills) s << f->Name;
-        for (auto* l : g.Outlines) s << "+" << l->Name;
+        for (auto* f : g.Fills)
+            s << f->Name;
+        for (auto* l : g.Outlines)
+            s << "+" << l->Name;
         s << "@";
-        for (std::size_t i = 0; i < g.GroupNames.size(); ++i) s << (i ? "|" : "") << g.GroupNames[i];
+        for (std::size_t i = 0; i < g.GroupNames.size(); ++i)
+            s << (i ? "|" : "") << g.GroupNames[i];
         if (g.GroupName != (g.GroupNames.empty() ? "" : g.GroupNames.front())) s << "!GroupName";
         s << " ";
     }
@@ -44,7 +47,8 @@ std::string Describe(const std::vector<PsdGarment>& garments) {
 
 std::string Joined(const std::vector<std::string>& v) {
     std::string s;
-    for (auto& x : v) s += "[" + x + "]";
+    for (auto& x : v)
+        s += "[" + x + "]";
     return s;
 }
 
@@ -56,15 +60,22 @@ TEST(PsdGroups, RoleWordsAndNumbers) {
         bool role, fill;
         int number;
     } cases[] = {
-        {"裙子上色", true, true, -1}, {"裙子线稿", true, false, -1}, {"线稿 3", true, false, 3},
-        {"上色A", true, true, -1},    {"线稿12b", true, false, 12},  {"填色2", true, true, 2},
+        {"裙子上色", true, true, -1},
+        {"裙子线稿", true, false, -1},
+        {"线稿 3", true, false, 3},
+        {"上色A", true, true, -1},
+        {"线稿12b", true, false, 12},
+        {"填色2", true, true, 2},
         // "上色" after "线稿": the word met last decides.
-        {"线稿上色", true, true, -1}, {"上色线稿", true, false, -1},
+        {"线稿上色", true, true, -1},
+        {"上色线稿", true, false, -1},
         // "填色" is looked at only when neither other word occurs.
-        {"填色线稿", true, false, -1}, {"线稿填色", true, false, -1},
+        {"填色线稿", true, false, -1},
+        {"线稿填色", true, false, -1},
         {"上色\t3", true, true, -1}, // only U+0020 is skipped before the number
         {"上色 99999999999", true, true, -1},
-        {"衣服", false, false, -1},   {"", false, false, -1},
+        {"衣服", false, false, -1},
+        {"", false, false, -1},
     };
     for (const Case& c : cases) {
         bool fill = true;
@@ -121,12 +132,13 @@ TEST(PsdGroups, Collections) {
          "上色5+线稿5@ 线稿3@ 上色2@ 裙子上色+裙子线稿@ ", "[上色2][线稿3]"},
         {"a line below a fill does not pair", Doc({"线稿", "上色"}), false, "上色@ 线稿@ ", "[线稿][上色]"},
         {"numbered sub-group forces each layer alone even in pair mode",
-         Doc({"[", "[", "a", "b", "]配饰1", "c", "d", "]头部"}), false, "c+d@头部 b@配饰|头部 a@配饰|头部 ", ""},
+         Doc({"[", "[", "a", "b", "]配饰1", "c", "d", "]头部"}), false, "c+d@头部 b@配饰|头部 a@配饰|头部 ",
+         ""},
         {"group 2 pairs even in layer mode", Doc({"[", "a", "b", "]上衣2", "c"}), true, "c@ a+b@上衣 ", ""},
         {"a digits-only group follows the mode", Doc({"[", "a", "b", "]3"}), true, "b@3 a@3 ", ""},
         {"a group record with no open group is ignored", Doc({"a", "]孤", "b"}), true, "b@ a@ ", ""},
-        {"an empty group gives nothing; a layer without pixels still counts", Doc({"[", "]空", "-x"}), true, "x@ ",
-         ""},
+        {"an empty group gives nothing; a layer without pixels still counts", Doc({"[", "]空", "-x"}), true,
+         "x@ ", ""},
         {"an end marker never closed leaves an unnamed bucket", Doc({"a", "[", "b"}), true, "a@ b@ ", ""},
         {"root first, then groups, each from the top down", Doc({"1", "2", "[", "3", "4", "]G"}), true,
          "2@ 1@ 4@G 3@G ", ""},
@@ -145,9 +157,11 @@ TEST(PsdGroups, DeepNestingDoesNotRecurse) {
     PsdWriter w;
     w.width = w.height = 2;
     const int depth = PsdDocument::MaxGroupDepth;
-    for (int i = 0; i < depth; ++i) w.layers.push_back(PsdWriter::GroupEnd());
+    for (int i = 0; i < depth; ++i)
+        w.layers.push_back(PsdWriter::GroupEnd());
     w.layers.push_back(PsdWriter::Solid("x", 0, 0, 1, 1, 1, 1, 1, 255));
-    for (int i = 0; i < depth; ++i) w.layers.push_back(PsdWriter::GroupStart("g" + std::to_string(i)));
+    for (int i = 0; i < depth; ++i)
+        w.layers.push_back(PsdWriter::GroupStart("g" + std::to_string(i)));
     auto doc = PsdDocument::OpenBytes(w.Write());
     auto garments = PsdGroups::Collect(*doc, true);
     ASSERT_EQ(garments.size(), 1u);

@@ -37,21 +37,24 @@ struct Player {
     std::vector<PsdLayerInfo> layers;
     std::vector<const PsdLayerInfo*> view;
     explicit Player(int count) {
-        for (int i = 1; i <= count; ++i) layers.push_back(Layer("图层 " + std::to_string(i)));
-        for (auto& l : layers) view.push_back(&l);
+        for (int i = 1; i <= count; ++i)
+            layers.push_back(Layer("图层 " + std::to_string(i)));
+        for (auto& l : layers)
+            view.push_back(&l);
     }
 };
 
 } // namespace
 
 TEST(TemplateSheet, ParseAndWriteBack) {
-    const std::string text = "\xEF\xBB\xBF# comment\r\n"
-                             "1\t上衣|身体\tL\t3\t-1\t2\t30\t40\t8dc682e0\n"
-                             "2\t|\tl\t+4\t 0\t0\t1\t1\t0\textra\n" // lower-case l is a fill; empty groups kept
-                             "3\tx\tF\t1\t0\t0\t1\n"                // too few fields
-                             "4\tx\tF\tone\t0\t0\t1\t1\t0\n"        // pair not a number
-                             "5\tx\tF\t1\t0\t0\t1\t1\tXYZ\n"        // bad fingerprint
-                             "6\tx\tF\t1\t0\t0\t1\t1\t1FFFFFFFF\n"; // fingerprint too large
+    const std::string text =
+        "\xEF\xBB\xBF# comment\r\n"
+        "1\t上衣|身体\tL\t3\t-1\t2\t30\t40\t8dc682e0\n"
+        "2\t|\tl\t+4\t 0\t0\t1\t1\t0\textra\n" // lower-case l is a fill; empty groups kept
+        "3\tx\tF\t1\t0\t0\t1\n"                // too few fields
+        "4\tx\tF\tone\t0\t0\t1\t1\t0\n"        // pair not a number
+        "5\tx\tF\t1\t0\t0\t1\t1\tXYZ\n"        // bad fingerprint
+        "6\tx\tF\t1\t0\t0\t1\t1\t1FFFFFFFF\n"; // fingerprint too large
     TemplateSheet s = TemplateSheet::Parse("7", text);
     ASSERT_EQ(s.Rows.size(), 2u);
     const TemplateRow& a = s.Rows[0];
@@ -77,8 +80,15 @@ TEST(TemplateSheet, LayerNumbers) {
         const char* name;
         bool ok;
         int number;
-    } cases[] = {{"图层 7", true, 7},  {"裙子12 ", true, 12}, {"a-3", true, 3},        {"7b", false, 0},
-                 {"", false, 0},       {"99999999999", false, 0}, {"图层\xE3\x80\x80" "5\xE3\x80\x80", true, 5}};
+    } cases[] = {{"图层 7", true, 7},
+                 {"裙子12 ", true, 12},
+                 {"a-3", true, 3},
+                 {"7b", false, 0},
+                 {"", false, 0},
+                 {"99999999999", false, 0},
+                 {"图层\xE3\x80\x80"
+                  "5\xE3\x80\x80",
+                  true, 5}};
     for (const Case& c : cases) {
         int n = -1;
         EXPECT_EQ(TemplateSheet::TryLayerNumber(c.name, n), c.ok) << c.name;
@@ -197,7 +207,8 @@ TEST(TemplateSheet, RebuildAndBuild) {
         t.Groups = std::move(groups);
         return t;
     };
-    r.Rows = {row(3, 3, false, {}), row(4, 3, true, {}), row(1, 1, false, {"", "裙子"}), row(2, 1, true, {"", "裙子"})};
+    r.Rows = {row(3, 3, false, {}), row(4, 3, true, {}), row(1, 1, false, {"", "裙子"}),
+              row(2, 1, true, {"", "裙子"})};
     r.Index();
     auto garments = r.Rebuild(*doc);
     ASSERT_EQ(garments.size(), 2u);
@@ -215,9 +226,10 @@ TEST(TemplateSheet, FullCanvasLayersAreMeasuredByWhatIsDrawn) {
     w.width = w.height = 16;
     std::vector<std::uint8_t> rgba(16 * 16 * 4, 0);
     for (int y = 4; y < 6; ++y)
-        for (int x = 3; x < 7; ++x) rgba[(y * 16 + x) * 4 + 3] = 255;
-    w.layers = {PsdWriter::Pixels("图层 1", 0, 0, 16, 16, rgba), PsdWriter::Pixels("图层 2", 2, 2, 12, 12,
-                                                                                  std::vector<std::uint8_t>(12 * 12 * 4, 0))};
+        for (int x = 3; x < 7; ++x)
+            rgba[(y * 16 + x) * 4 + 3] = 255;
+    w.layers = {PsdWriter::Pixels("图层 1", 0, 0, 16, 16, rgba),
+                PsdWriter::Pixels("图层 2", 2, 2, 12, 12, std::vector<std::uint8_t>(12 * 12 * 4, 0))};
     auto doc = PsdDocument::OpenBytes(w.Write());
     int l, t, r, b;
     TemplateSheet::MatchBounds(doc.get(), &doc->Layers()[0], l, t, r, b);
@@ -247,11 +259,12 @@ TEST(TemplateSheet, ShippedSheetFitsTheExampleTemplate) {
     std::vector<TemplateSheet> sheets{TemplateSheet::Parse("1", text.Value())};
     auto player = TemplateSheet::PlayerLayers(doc.get());
     std::vector<TemplateScore> report;
-    const TemplateSheet* best =
-        TemplateSheet::Choose(sheets, doc.get(), player, std::vector<std::uint32_t>(player.size(), 0), &report);
+    const TemplateSheet* best = TemplateSheet::Choose(sheets, doc.get(), player,
+                                                      std::vector<std::uint32_t>(player.size(), 0), &report);
     ASSERT_TRUE(best);
     EXPECT_GE(report[0].NumberHits, TemplateSheet::MinNumberHits);
     auto garments = best->Rebuild(*doc);
     ASSERT_FALSE(garments.empty());
-    for (const PsdGarment& g : garments) EXPECT_FALSE(g.GroupName.empty());
+    for (const PsdGarment& g : garments)
+        EXPECT_FALSE(g.GroupName.empty());
 }

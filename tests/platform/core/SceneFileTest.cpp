@@ -240,7 +240,8 @@ TEST(SceneFileTest, BadIncludesAreErrorsNamingThePlace) {
          "set.Kid/Deeper: no child named \"Deeper\""},
         {R"({"include": "Pieces/One.json", "set": {"": {"Image": {"sprite": "x"}}}})",
          "set.\"\".Image: no such component there"},
-        {R"({"include": "Pieces/One.json", "set": {"Kid": 3}})", "set.Kid: expected an object of component types"},
+        {R"({"include": "Pieces/One.json", "set": {"Kid": 3}})",
+         "set.Kid: expected an object of component types"},
         {R"({"include": "Pieces/One.json", "set": ["Kid"]})", "set: expected an object of paths"},
         {R"({"include": "Pieces/One.json", "set": {"": {"TestHolder": 1}}})", "expected an object of fields"},
     };

@@ -2,9 +2,9 @@
 
 #include "platform/host/Toast.h"
 #include "platform/render/RenderDevice.h"
-#include "platform/ui/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/SceneRenderer.h"
 #include "tests/platform/host/HostTestSupport.h"
 #include "tests/support/RenderTestSupport.h"
 

@@ -94,7 +94,8 @@ TEST(SaveActivity, TheGallerySaveTellsThePlayerHowItWentAndOpenStaysQuiet) {
         f.scene.Step(1.0f / 60.0f);
         f.scene.Step(1.0f / 60.0f);
         if (c.toast)
-            EXPECT_TRUE(log.Has(LogLevel::Info, std::string("[Toast] ") + c.toast)) << c.method << " " << c.toast;
+            EXPECT_TRUE(log.Has(LogLevel::Info, std::string("[Toast] ") + c.toast))
+                << c.method << " " << c.toast;
         else
             EXPECT_FALSE(log.Contains("[Toast]")) << c.method;
     }

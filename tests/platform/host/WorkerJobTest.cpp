@@ -63,7 +63,9 @@ TEST(WorkerJob, AnAbandonedJobIsCleanedUpOnlyOnceItsWorkEnds) {
     // A waiter that leaves after the work ended cleans nothing: the routine saw the outcome.
     auto finished = WorkerJob::Start([] { return std::string(); });
     ASSERT_TRUE(StepUntilDone(f, *finished));
-    { WorkerJob::Waiter waiter(finished, [&] { ++cleaned; }); }
+    {
+        WorkerJob::Waiter waiter(finished, [&] { ++cleaned; });
+    }
     EXPECT_EQ(cleaned, 1);
 }
 

@@ -159,7 +159,7 @@ TEST(JsonRecord, TextThatIsNotUtf8IsWrittenWithReplacements) {
     JsonRead<Slot> back = JsonRecord::Read<Slot>(text).Value();
     ASSERT_TRUE(back.record);
     EXPECT_EQ(back.record->itemId, "a\xEF\xBF\xBD"
-                                  "b");
+                                   "b");
     JsonRead<Slot> cjk = JsonRecord::Read<Slot>(R"({"itemId": "衣\u670d"})").Value();
     EXPECT_EQ(cjk.record->itemId, "衣服");
 }

@@ -4,8 +4,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/image/Png.h"
-#include "platform/ui/Camera.h"
 #include "platform/render/Graphics.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"

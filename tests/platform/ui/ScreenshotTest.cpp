@@ -64,7 +64,8 @@ TEST(Screenshot, FixtureSceneRendersToAPng) {
     ASSERT_EQ(png.Value().height, 960);
     // Half the reference size: everything at half scale, the picture upright.
     EXPECT_LE(ChannelDifference(At(png.Value(), 10, 10), Color32::From({0.97f, 0.93f, 0.95f, 1})), 1);
-    EXPECT_LE(ChannelDifference(At(png.Value(), 150, 680), Color32::From({0.86f, 0.36f, 0.52f, 1})), 1); // button
+    EXPECT_LE(ChannelDifference(At(png.Value(), 150, 680), Color32::From({0.86f, 0.36f, 0.52f, 1})),
+              1); // button
     int ink = 0, white = 0, tinted = 0;
     for (int x = 60; x < 480; ++x) {
         if (At(png.Value(), x, 530).r < 120) ++ink; // title line

@@ -20,7 +20,8 @@ Handle<Texture> Disc(int size, std::uint8_t red) {
         float dx = x + 0.5f - size / 2.0f, dy = y + 0.5f - size / 2.0f;
         float d = std::sqrt(dx * dx + dy * dy);
         float a = std::clamp((size / 2.0f - 1.5f - d) / 3, 0.0f, 1.0f);
-        return Color32{red, std::uint8_t(x * 255 / size), std::uint8_t(y * 255 / size), std::uint8_t(a * 255)};
+        return Color32{red, std::uint8_t(x * 255 / size), std::uint8_t(y * 255 / size),
+                       std::uint8_t(a * 255)};
     });
 }
 
@@ -65,8 +66,11 @@ TEST(SpriteAtlas, PackedSpritesKeepTheirPixelsAndDrawTogether) {
     const struct {
         Handle<Sprite> sprite;
         Rect rect;
-    } images[] = {{sa, {0, 0, 40, 40}}, {sb, {30, 10, 24, 24}}, {sa2, {44, 4, 30, 30}},
-                  {se, {70, 20, 24, 24}}, {sb, {90, 0, 37, 37}}};
+    } images[] = {{sa, {0, 0, 40, 40}},
+                  {sb, {30, 10, 24, 24}},
+                  {sa2, {44, 4, 30, 30}},
+                  {se, {70, 20, 24, 24}},
+                  {sb, {90, 0, 37, 37}}};
     for (const auto& i : images)
         s.Add("I", i.rect)->AddComponent<Image>()->sprite = i.sprite;
     Handle<Texture> before = s.Render();
@@ -94,8 +98,8 @@ TEST(SpriteAtlas, PackedSpritesKeepTheirPixelsAndDrawTogether) {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 128; ++x) {
             Color32 p = before->GetPixel(x, y), q = after->GetPixel(x, y);
-            worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b),
-                              std::abs(p.a - q.a)});
+            worst = std::max(
+                {worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
         }
     EXPECT_LE(worst, 1); // the same picture, up to the rounding of texture coordinates
 
