@@ -177,7 +177,6 @@ int RunGame(const AppOptions& o) {
     if (o.headless) signals.emplace();
     bool fixedClock = driver || o.headless;
     WorkerJob::SetInline(fixedClock);
-    Import::ImportedSave::SetPicturesInline(fixedClock);
     long frames = o.frames >= 0 ? o.frames : (o.headless && !driver ? 60 : -1);
     for (long frame = 0; frames < 0 || frame < frames; ++frame) {
         if (o.headless ? stopRequested != 0 : !window.PumpEvents(scene)) break;
@@ -203,7 +202,6 @@ int RunGame(const AppOptions& o) {
     OrderlyShutdown(scene, fixedClock);
     FileChooser::SetScripted(false);
     WorkerJob::SetInline(false);
-    Import::ImportedSave::SetPicturesInline(false);
     // The GL device, the window and SDL stay up until the process ends: tearing them down would
     // unload Mesa's driver and SDL's D-Bus link, which leave their own start-up allocations behind.
     window.Hide();

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/host/Host.h"
+#include "platform/host/WorkerJob.h"
 #include "platform/image/Png.h"
 #include "platform/io/DateTime.h"
 #include "platform/io/Files.h"
@@ -31,10 +32,6 @@ using Platform::Sprite;
 using Platform::Texture;
 
 namespace {
-
-struct PictureJobs {
-    bool inlineWork = false;
-};
 
 bool HasControl(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) {
@@ -426,15 +423,11 @@ ImportedSave::PendingRef ImportedSave::TakeInBackground(Handle<Sprite> sprite) {
         }
         return {};
     };
-    if (Platform::Engine::Get().State<PictureJobs>().inlineWork)
+    if (Platform::WorkerJob::RunsInline())
         job();
     else
         Platform::Host::RunInBackground(std::move(job));
     return pending;
-}
-
-void ImportedSave::SetPicturesInline(bool inlineWork) {
-    Platform::Engine::Get().State<PictureJobs>().inlineWork = inlineWork;
 }
 
 ImportedSave::PictureRef ImportedSave::Collect(const PendingRef& pending) {

@@ -192,11 +192,10 @@ class ImportedSave {
     // New pictures and records.
     static PictureRef Take(Platform::Handle<Platform::Sprite> sprite);
     // Take with the encode and the write on a background job, so that a long import keeps its
-    // frames short; the sprite is consumed at once. None when it has no readable texture.
+    // frames short; the sprite is consumed at once. None when it has no readable texture. Runs of
+    // a fixed clock (WorkerJob::SetInline) do it at once, so a script's frames do not depend on
+    // how busy the machine is.
     static PendingRef TakeInBackground(Platform::Handle<Platform::Sprite> sprite);
-    // Runs of a fixed clock (scripts) encode and write at once, so a script's frames do not
-    // depend on how busy the machine is.
-    static void SetPicturesInline(bool inlineWork);
     // The stored picture of a finished job, or none when its write failed (logged as Take logs).
     static PictureRef Collect(const PendingRef& pending);
     // For a route that stops before collecting: the picture's file goes, now or when its job ends.

@@ -20,6 +20,10 @@ void WorkerJob::SetInline(bool inlineWork) {
     Engine::Get().State<WorkerJobState>().inlineWork = inlineWork;
 }
 
+bool WorkerJob::RunsInline() {
+    return Engine::Get().State<WorkerJobState>().inlineWork;
+}
+
 std::shared_ptr<WorkerJob> WorkerJob::Start(std::function<std::string()> work) {
     auto job = std::make_shared<WorkerJob>();
     auto run = [job, work = std::move(work)]() -> std::function<void()> {

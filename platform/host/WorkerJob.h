@@ -20,6 +20,9 @@ class WorkerJob {
     // Runs of a fixed clock (scripts) do the work at once, on the calling thread, so the same
     // script gives the same frames; the outcome still arrives after the frame.
     static void SetInline(bool inlineWork);
+    // Other background work that must keep a script's frames the same (the import's picture
+    // writes) asks this too, so there is one switch.
+    static bool RunsInline();
 
     bool Done() const { return done_; }
     const std::string& Error() const { return error_; }
