@@ -150,20 +150,13 @@ void ImportedSave::EnsureLoaded() {
         Path manifest = ManifestPath();
         if (Files::Exists(manifest)) {
             std::string error;
-            auto text = Files::ReadText(manifest);
             std::optional<ImportManifest> m;
             std::vector<std::string> problems;
-            if (!text) {
-                error = text.Error();
+            if (auto read = ReadManifest(manifest); !read) {
+                error = read.Error();
             } else {
-                auto read = JsonRecord::Read<ImportManifest>(text.Value());
-                if (!read) {
-                    error = read.Error();
-                } else {
-                    m = std::move(read.Value().record);
-                    problems = std::move(read.Value().problems);
-                    if (!m) error = "empty manifest";
-                }
+                m = std::move(read.Value().record);
+                problems = std::move(read.Value().problems);
             }
             if (!m) {
                 Log::Warning("[Velmora] 读本地导入失败：" + error);

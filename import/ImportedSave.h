@@ -16,6 +16,7 @@
 #include "data/ClothingItem.h"
 #include "platform/core/Routine.h"
 #include "platform/image/Sprite.h"
+#include "platform/io/JsonRecord.h"
 #include "platform/io/OrderedMap.h"
 
 namespace Velmora::Avatar {
@@ -252,6 +253,8 @@ class ImportedSave {
     static void CopySpriteList(const std::vector<SavedSprite>& pictures, const Path& fromDir,
                                const Path& toDir);
     static bool CopyFolderExcept(const Path& fromDir, const Path& toDir, std::string_view skipFile);
+    // A manifest file read and parsed; an empty one is a failure too.
+    static Platform::Result<Platform::JsonRead<ImportManifest>> ReadManifest(const Path& file);
     // A folder name the store accepts for a snapshot: 32 lower-case hex digits, or "builtin".
     static bool IsSnapshotId(std::string_view id);
 

@@ -290,6 +290,16 @@ void ImportedSave::CopySpriteList(const std::vector<SavedSprite>& pictures, cons
         CopySpriteFile(p, fromDir, toDir);
 }
 
+Platform::Result<Platform::JsonRead<ImportedSave::ImportManifest>>
+ImportedSave::ReadManifest(const Path& file) {
+    auto text = Files::ReadText(file);
+    if (!text) return text.Failed();
+    auto read = JsonRecord::Read<ImportManifest>(text.Value());
+    if (!read) return read.Failed();
+    if (!read.Value().record) return Platform::Fail("empty manifest");
+    return read;
+}
+
 bool ImportedSave::CopyFolderExcept(const Path& fromDir, const Path& toDir, std::string_view skipFile) {
     if (!Files::IsFolder(fromDir)) return true;
     if (!Files::CreateFolder(toDir)) return false;
@@ -377,16 +387,10 @@ bool ImportedSave::UseSnapshot(const Path& folder) {
         error = "no snapshot at " + folder.filename().string();
     } else if (!CopyFolderExcept(folder, staging, "preview.png")) {
         error = "cannot copy the snapshot";
-    } else if (auto text = Files::ReadText(staging / ManifestName); !text) {
-        error = text.Error();
+    } else if (auto read = ReadManifest(staging / ManifestName); !read) {
+        error = read.Error();
     } else {
-        auto read = JsonRecord::Read<ImportManifest>(text.Value());
-        if (!read) {
-            error = read.Error();
-        } else {
-            m = std::move(read.Value().record);
-            if (!m) error = "empty manifest";
-        }
+        m = std::move(read.Value().record);
     }
     if (m) {
         std::error_code ec;
