@@ -96,6 +96,11 @@ function(velmora_tests)
     add_test(NAME e2e.WardrobeUnderXvfb
       COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/wardrobe-xvfb.sh $<TARGET_FILE:velmora>)
     set_tests_properties(e2e.WardrobeUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+    # Keeping: export to the gallery, an import through the chooser, two suitcase slots saved,
+    # the first opened (its outfit comes back) and the second deleted.
+    add_test(NAME e2e.ExportAndSuitcaseUnderXvfb
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/keep-xvfb.sh $<TARGET_FILE:velmora>)
+    set_tests_properties(e2e.ExportAndSuitcaseUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
     # The import pad with the real chooser (zenity) answered by xdotool typing a path.
     add_test(NAME e2e.ImportUnderXvfb
       COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/import-xvfb.sh $<TARGET_FILE:velmora>)

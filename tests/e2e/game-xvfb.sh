@@ -1,8 +1,8 @@
 # Sourced by the scripts that play the shipped game in the real window under a virtual display
 # (540 x 960 window), whose arguments are EXE [OUT-FOLDER]: runs the script again under xvfb-run
 # (exit 77 when xvfb-run, xdotool or python3 is missing), starts the game on a fresh data folder
-# in $out, and gives $pid, $wid, `click X Y` and `finish` (ends the game, prints its log, checks
-# its exit status and the picture of its last frame, $out/screen.png).
+# in $out, and gives $pid, $wid, `click X Y`, `choose FILE` and `finish` (ends the game, prints
+# its log, checks its exit status and the picture of its last frame, $out/screen.png).
 exe=$(realpath "${1:?usage: $(basename "$0") path/to/velmora [out-folder]}")
 here=$(cd "$(dirname "$0")" && pwd)
 out=${2:-$(mktemp -d)}
@@ -23,6 +23,20 @@ pid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora$' | head -n 1)
 
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 1.5; }
+
+# Answers the desktop chooser (zenity) the game opened: types the file's path into it. xdotool
+# types through the keyboard map, which has no CJK letters: give the file a plain name.
+choose() {
+  local chooser
+  chooser=$(timeout 20 xdotool search --sync --onlyvisible --class zenity | head -n 1)
+  xdotool windowactivate --sync "$chooser" 2>/dev/null || xdotool windowfocus --sync "$chooser"
+  sleep 1
+  xdotool key --window "$chooser" ctrl+l
+  sleep 0.5
+  xdotool type --window "$chooser" --delay 20 "$1"
+  sleep 0.5
+  xdotool key --window "$chooser" Return
+}
 
 finish() {
   kill -TERM "$pid"

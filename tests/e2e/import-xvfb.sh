@@ -11,21 +11,14 @@ set -euo pipefail
 command -v zenity >/dev/null || { echo "skipped: zenity is not installed"; exit 77; }
 source "$(dirname "$0")/game-xvfb.sh"
 
-# xdotool types through the keyboard map, which has no CJK letters: the file gets a plain name.
+# The chooser is typed into, and xdotool has no CJK letters: the file gets a plain name.
 example="$out/files/template.psd"
 mkdir -p "$out/files"
 cp "$here/../../examples/import/模板示例.psd" "$example"
 click 360 50  # the import key in the top bar
 click 270 255 # 个人私橱: the template mode
 click 380 807 # 确定: the chooser opens
-chooser=$(timeout 20 xdotool search --sync --onlyvisible --class zenity | head -n 1)
-xdotool windowactivate --sync "$chooser" 2>/dev/null || xdotool windowfocus --sync "$chooser"
-sleep 1
-xdotool key --window "$chooser" ctrl+l
-sleep 0.5
-xdotool type --window "$chooser" --delay 20 "$example"
-sleep 0.5
-xdotool key --window "$chooser" Return
+choose "$example"
 # The copy, the import and the store's write.
 manifest="$out/data/VelmoraImports/manifest.json"
 for _ in $(seq 1 40); do
