@@ -86,13 +86,28 @@ void PadHost::ShowPage(std::string_view pageName) {
     for (std::string_view page : Pages)
         if (Object* o = pad.FindChild(page)) o->SetActive(page == pageName);
     MakeDimmer();
-    if (Object* dim = dimmer.Get()) {
-        dim->SetActive(true);
-        dim->SetAsLastSibling();
-    }
+    if (Object* dim = dimmer.Get()) dim->SetActive(true);
     pad.SetActive(true);
-    pad.SetAsLastSibling();
+    BringToFront();
     if (Object* close = pad.FindChild("CloseButton")) close->SetAsLastSibling();
+}
+
+void PadHost::OnLateUpdate() {
+    // Panels raise themselves when they show (the colour panel does when an import under the pad
+    // reselects the worn item); the open pad must still cover them and take their taps.
+    BringToFront();
+}
+
+void PadHost::BringToFront() {
+    Object& pad = GetObject();
+    Object* parent = pad.Parent();
+    if (!parent) return;
+    int last = static_cast<int>(parent->ChildCount()) - 1;
+    Object* dim = dimmer.Get();
+    if (dim && dim->Parent() != parent) dim = nullptr;
+    if (pad.SiblingIndex() == last && (!dim || dim->SiblingIndex() == last - 1)) return;
+    if (dim) dim->SetAsLastSibling();
+    pad.SetAsLastSibling();
 }
 
 void PadHost::Hide() {

@@ -34,11 +34,14 @@ class PadHost : public Platform::Component {
     bool Prepared() const { return prepared; }
 
   protected:
+    void OnLateUpdate() override;
     void OnDestroy() override;
 
   private:
     void Prepare();
     void MakeDimmer();
+    // The dimmer and the pad become the last two siblings, drawn over the rest.
+    void BringToFront();
 
     Platform::Handle<Platform::Object> dimmer;
     bool prepared = false;

@@ -101,6 +101,30 @@ TEST(PadHost, DimmerBlocksAndCloseButtonHides) {
     EXPECT_EQ(s.belowClicks, 1);
 }
 
+TEST(PadHost, StaysOverAPanelThatRaisesItselfWhileItIsOpen) {
+    PadScene s;
+    Object* panel = s.ui.Box("CHANGECOLOR", {0, 0, 1080, 400});
+    int panelClicks = 0;
+    panel->AddComponent<Button>()->Clicked.Add([&] { ++panelClicks; });
+    PadHost::Show("InputPad");
+    s.ui.Frame();
+    panel->SetAsLastSibling(); // a panel showing itself on top
+    s.ui.Frame();
+    auto siblings = s.ui.canvas->Children();
+    EXPECT_EQ(siblings[siblings.size() - 2], PadHost::Current()->Dimmer());
+    EXPECT_EQ(siblings.back(), s.pad);
+    s.ui.Tap({30, 30}); // on the panel, under the dimmer
+    EXPECT_EQ(panelClicks, 0);
+    EXPECT_TRUE(s.pad->ActiveSelf());
+
+    PadHost::Close();
+    panel->SetAsLastSibling(); // closed, the pad leaves the order alone
+    s.ui.Frame();
+    EXPECT_EQ(s.ui.canvas->Children().back(), panel);
+    s.ui.Tap({30, 30});
+    EXPECT_EQ(panelClicks, 1);
+}
+
 TEST(PadHost, RewiringSubscribesTheCloseButtonOnceAndCloseAlwaysTells) {
     PadScene s;
     PadHost* host = PadHost::Wire();
