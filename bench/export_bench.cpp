@@ -1,7 +1,8 @@
 // Export and suitcase save in the shipped main scene (default outfit, 100 imported items in the
 // store). Prints, from one run:
 //  - capture + PNG encode of the dressed avatar into a 1080 x 1920 transparent picture, against a
-//    plain libpng encode of the same pixels at its fastest setting (no filter, zlib level 1);
+//    plain libpng encode of the same pixels at its fastest setting (no filter, zlib level 1), and
+//    the two files' sizes;
 //  - one suitcase save's work (capture at its size, read back, fit to 180, snapshot copy of 100
 //    imported items, preview written);
 //  - the longest frame (the GPU finished, as a present waits for it) while an export runs and
@@ -179,6 +180,9 @@ int main(int argc, char** argv) {
         std::printf("  of which: set-up %.1f ms, draw (GPU finished) %.1f ms, read back %.1f ms, "
                     "straight alpha + encode %.1f ms; our encoder alone on the same pixels %.1f ms\n",
                     begin, draw, read, encode, ours);
+        std::size_t oursSize = Png::Encode(pixels, 1080, 1920, PngEffort::Fastest).ValueOr({}).size();
+        std::printf("  file size: ours %.0f KB, libpng fastest %.0f KB\n", oursSize / 1024.0,
+                    LibpngFastest(pixels, 1080, 1920).size() / 1024.0);
 
         // One suitcase save's work, outside the frames it is spread over.
         ImportedSave::EnsureLoaded();

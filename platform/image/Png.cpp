@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Parallel.h"
 
 namespace Velmora::Platform {
 
@@ -180,6 +182,136 @@ bool RunEncode(WriteJob* job) {
     return true;
 }
 
+// Large pictures at the two quick efforts are cut into bands of rows, each deflated on its own
+// thread. Every band but the last ends with a sync flush, on a byte boundary with no end-of-stream
+// mark, so the bands put one after the other are one deflate stream; the zlib check of the whole
+// is combined from the bands' own. The rows and their filters are those libpng writes at the
+// same effort, so only the compressed bytes differ.
+constexpr std::size_t BandRows = 96;
+constexpr std::size_t BandMinPixels = 256 * 1024;
+
+void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    const std::uint8_t b[4] = {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8),
+                               std::uint8_t(v)};
+    out.insert(out.end(), b, b + 4);
+}
+
+// A whole chunk: length, type, data, CRC of type and data.
+void PutChunk(std::vector<std::uint8_t>& out, const char type[4], const std::uint8_t* data,
+              std::size_t size) {
+    PutBig32(out, static_cast<std::uint32_t>(size));
+    std::size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    uLong crc = crc32(0L, out.data() + typeAt, 4);
+    if (size) crc = crc32_z(crc, data, size);
+    PutBig32(out, static_cast<std::uint32_t>(crc));
+}
+
+struct Band {
+    std::vector<std::uint8_t> idat; // the band's deflate bytes, as a finished IDAT chunk
+    uLong adler = 1;
+    std::size_t rawSize = 0;
+};
+
+// PNG rows [first, last) of a picture stored bottom row first, filtered and deflated.
+void DeflateBand(Band& band, const Color32* pixels, std::size_t width, std::size_t height, std::size_t first,
+                 std::size_t last, bool upFilter, bool withHeader, bool final) {
+    const std::size_t rowBytes = width * 4;
+    auto sourceRow = [&](std::size_t pngRow) {
+        return reinterpret_cast<const std::uint8_t*>(pixels + (height - 1 - pngRow) * width);
+    };
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, upFilter ? Z_RLE : Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::bad_alloc();
+    struct End {
+        z_stream* z;
+        ~End() { deflateEnd(z); }
+    } end{&z};
+
+    std::vector<std::uint8_t> row(rowBytes + 1);
+    std::vector<std::uint8_t> packed(8 + 2 + deflateBound(&z, (last - first) * (rowBytes + 1)) + 16);
+    std::size_t at = 8; // room for the chunk's length and type
+    if (withHeader) {
+        packed[at++] = 0x78; // deflate, 32 KB window
+        packed[at++] = 0x01; // fastest
+    }
+    z.next_out = packed.data() + at;
+    z.avail_out = static_cast<uInt>(packed.size() - at);
+    for (std::size_t y = first; y < last; ++y) {
+        const std::uint8_t* src = sourceRow(y);
+        row[0] = upFilter ? 2 : 0;
+        if (upFilter && y > 0) {
+            const std::uint8_t* above = sourceRow(y - 1);
+            for (std::size_t i = 0; i < rowBytes; ++i)
+                row[i + 1] = static_cast<std::uint8_t>(src[i] - above[i]);
+        } else {
+            std::memcpy(row.data() + 1, src, rowBytes);
+        }
+        band.adler = adler32_z(band.adler, row.data(), row.size());
+        z.next_in = row.data();
+        z.avail_in = static_cast<uInt>(row.size());
+        int flush = y + 1 < last ? Z_NO_FLUSH : (final ? Z_FINISH : Z_SYNC_FLUSH);
+        int status = deflate(&z, flush);
+        bool ended = flush == Z_FINISH ? status == Z_STREAM_END : status == Z_OK || status == Z_BUF_ERROR;
+        if (!ended || z.avail_in != 0 || (flush == Z_SYNC_FLUSH && z.avail_out == 0))
+            throw std::runtime_error("the deflate output overran its bound");
+    }
+    band.rawSize = (last - first) * (rowBytes + 1);
+    std::size_t dataSize = packed.size() - 8 - z.avail_out;
+    packed.resize(8 + dataSize + 4);
+    // Length, type, data and CRC in place, so the band is copied once into the file.
+    std::uint32_t len = static_cast<std::uint32_t>(dataSize);
+    const std::uint8_t head[8] = {std::uint8_t(len >> 24),
+                                  std::uint8_t(len >> 16),
+                                  std::uint8_t(len >> 8),
+                                  std::uint8_t(len),
+                                  'I',
+                                  'D',
+                                  'A',
+                                  'T'};
+    std::memcpy(packed.data(), head, 8);
+    uLong crc = crc32_z(0L, packed.data() + 4, 4 + dataSize);
+    for (int i = 0; i < 4; ++i)
+        packed[8 + dataSize + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    band.idat = std::move(packed);
+}
+
+std::vector<std::uint8_t> EncodeInBands(const Color32* pixels, std::size_t width, std::size_t height,
+                                        int parts, bool upFilter) {
+    std::vector<Band> bands(static_cast<std::size_t>(parts));
+    Parallel::Run(parts, [&](int part) {
+        std::size_t first = Parallel::Begin(height, parts, part),
+                    last = Parallel::Begin(height, parts, part + 1);
+        DeflateBand(bands[static_cast<std::size_t>(part)], pixels, width, height, first, last, upFilter,
+                    part == 0, part + 1 == parts);
+    });
+    uLong adler = bands[0].adler;
+    std::size_t total = 8 + 25 + 16 + 12;
+    for (std::size_t i = 1; i < bands.size(); ++i)
+        adler = adler32_combine(adler, bands[i].adler, static_cast<z_off_t>(bands[i].rawSize));
+    for (const Band& b : bands)
+        total += b.idat.size();
+
+    std::vector<std::uint8_t> out;
+    out.reserve(total);
+    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    out.insert(out.end(), signature, signature + 8);
+    std::vector<std::uint8_t> ihdr;
+    PutBig32(ihdr, static_cast<std::uint32_t>(width));
+    PutBig32(ihdr, static_cast<std::uint32_t>(height));
+    const std::uint8_t rest[5] = {8, 6, 0, 0, 0}; // 8-bit RGBA, deflate, adaptive filters, not interlaced
+    ihdr.insert(ihdr.end(), rest, rest + 5);
+    PutChunk(out, "IHDR", ihdr.data(), ihdr.size());
+    for (const Band& b : bands)
+        out.insert(out.end(), b.idat.begin(), b.idat.end());
+    std::vector<std::uint8_t> check;
+    PutBig32(check, static_cast<std::uint32_t>(adler));
+    PutChunk(out, "IDAT", check.data(), check.size()); // the zlib check ends the image data
+    PutChunk(out, "IEND", nullptr, 0);
+    return out;
+}
+
 } // namespace
 
 void Png::SetLimits(PngLimits limits) {
@@ -230,6 +362,20 @@ Result<std::vector<std::uint8_t>> Png::Encode(std::span<const Color32> pixels, i
         pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return Fail("no picture of " + std::to_string(width) + "x" + std::to_string(height) + " in " +
                     std::to_string(pixels.size()) + " pixels");
+    std::size_t count = pixels.size();
+    if (effort != PngEffort::Default && count >= BandMinPixels) {
+        int parts = Parallel::Parts(static_cast<std::size_t>(height), BandRows);
+        if (parts > 1) {
+            try {
+                return EncodeInBands(pixels.data(), static_cast<std::size_t>(width),
+                                     static_cast<std::size_t>(height), parts, effort == PngEffort::Fast);
+            } catch (const std::bad_alloc&) {
+                return Fail("out of memory for the PNG bytes");
+            } catch (const std::exception& e) {
+                return Fail(std::string("cannot encode the PNG: ") + e.what());
+            }
+        }
+    }
     std::vector<std::uint8_t> out;
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     out.reserve(pixels.size() + 1024);

@@ -32,6 +32,8 @@ struct PngImage {
 // PNG coding through libpng. Every colour type, bit depth and interlacing decodes to RGBA8;
 // 16-bit channels keep their high byte and gamma chunks are ignored, so pixels come out as
 // stored. Bad, truncated or oversized data is an error with a message, never a crash.
+// Large pictures at Fast and Fastest are deflated in bands of rows on several threads (same rows
+// and filters as libpng's, slightly larger files); Encode still returns only when all is done.
 class Png {
   public:
     static void SetLimits(PngLimits limits);

@@ -177,3 +177,70 @@ TEST(Png, UnreadableTexturesAndBadSizesDoNotEncode) {
     EXPECT_FALSE(Png::Encode(std::vector<Color32>(3), 2, 2));
     EXPECT_FALSE(Png::Encode({}, 0, 0));
 }
+
+namespace {
+
+std::uint32_t Get32(const std::uint8_t* b) {
+    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+}
+
+// The file's chunks checked one by one (every CRC) and its image data inflated whole, so the zlib
+// check and the stream's end are tested too, not only the rows a decoder stops after.
+std::string CheckFile(const Bytes& png, std::size_t expectRaw) {
+    std::size_t at = 8;
+    Bytes idat;
+    bool ended = false;
+    while (at + 12 <= png.size() && !ended) {
+        std::uint32_t len = Get32(&png[at]);
+        if (at + 12 + len > png.size()) return "a chunk runs past the end";
+        const std::uint8_t* type = &png[at + 4];
+        std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, type, 4 + len));
+        if (Get32(&png[at + 8 + len]) != crc) return "a bad CRC";
+        if (std::memcmp(type, "IDAT", 4) == 0) idat.insert(idat.end(), type + 4, type + 4 + len);
+        ended = std::memcmp(type, "IEND", 4) == 0;
+        at += 12 + len;
+    }
+    if (!ended || at != png.size()) return "no IEND at the end";
+    Bytes raw(expectRaw + 1);
+    uLongf size = raw.size();
+    if (int z = uncompress(raw.data(), &size, idat.data(), static_cast<uLong>(idat.size())); z != Z_OK)
+        return "the image data does not inflate: " + std::to_string(z);
+    return size == expectRaw ? "" : "inflated to " + std::to_string(size) + " bytes";
+}
+
+} // namespace
+
+TEST(Png, LargePicturesEncodeWholeAtEveryEffort) {
+    // Large enough to be encoded in bands where the machine has the cores: a capture's size, one
+    // just over the size that is cut, and one of many short rows.
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case{1080, 1920}, Case{513, 517}, Case{40, 8000}}) {
+        std::vector<Color32> px(static_cast<std::size_t>(c.w) * c.h);
+        std::uint32_t seed = 12345;
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            int x = static_cast<int>(i % c.w), y = static_cast<int>(i / c.w);
+            seed = seed * 1103515245u + 12345u;
+            // Clear corners, smooth gradients and a noisy middle band.
+            bool clear = (x < c.w / 4 || x > 3 * c.w / 4) && (y < c.h / 4 || y > 3 * c.h / 4);
+            bool noisy = y > c.h / 3 && y < c.h / 2;
+            px[i] = clear   ? Color32{0, 0, 0, 0}
+                    : noisy ? Color32{std::uint8_t(seed >> 24), std::uint8_t(seed >> 16),
+                                      std::uint8_t(seed >> 8), 200}
+                            : Color32{std::uint8_t(x), std::uint8_t(y), std::uint8_t(x + y), 255};
+        }
+        for (PngEffort effort : {PngEffort::Fast, PngEffort::Default, PngEffort::Fastest}) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " effort " +
+                         std::to_string(static_cast<int>(effort)));
+            Result<Bytes> png = Png::Encode(px, c.w, c.h, effort);
+            ASSERT_TRUE(png);
+            EXPECT_EQ(CheckFile(png.Value(), static_cast<std::size_t>(c.h) * (1 + 4 * c.w)), "");
+            Result<PngImage> back = Png::Decode(png.Value());
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back.Value().width, c.w);
+            EXPECT_EQ(back.Value().height, c.h);
+            EXPECT_TRUE(back.Value().pixels == px);
+        }
+    }
+}
