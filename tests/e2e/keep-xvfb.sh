@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Keeping what the player made, in the real window under a virtual display, with xdotool clicks
-# as a player would: wear the pink shirt and export it (the gallery gets an 8-bit RGBA picture
-# with transparent corners and the avatar in it); import a picture through the real chooser
-# (zenity), since the suitcase keeps only wardrobes with the player's own clothes; save two
-# suitcase slots with the blue top worn for the second; open the first (the pink shirt comes
-# back) and delete the second (its record and folder go).
+# as a player would: wear the pink shirt, save the outfit with the strip's save key and export it
+# (the gallery gets an 8-bit RGBA picture with transparent corners and the avatar in it); import
+# a picture through the real chooser (zenity), since the suitcase keeps only wardrobes with the
+# player's own clothes; save two suitcase slots with the blue top worn for the second; open the
+# first (the pink shirt comes back) and delete the second (its record and folder go).
 #   tests/e2e/keep-xvfb.sh build/app/velmora [out-folder]
 # Window points are of the default 540 x 960 window. Exits 77 (skipped) without xvfb-run,
 # xdotool, python3 or zenity.
@@ -29,6 +29,10 @@ count_slots() { local ids; ids=$(slots); set -- $ids; echo $#; }
 click 48 50   # the wardrobe key
 click 40 393  # the tops
 click 100 209 # the pink shirt
+click 495 519 # the strip's save key: the outfit file is written and the panel closes
+saved="$out/data/VelmoraSaves/BodyPanel.json"
+grep -q '"YF_2"' "$saved" 2>/dev/null || fail "the save key did not write the outfit with the pink shirt"
+click 48 50   # the wardrobe again, still on the tops
 click 495 290 # the strip's export key
 wait_for '[ -n "$(find "$out/gallery" -name "*.png" 2>/dev/null)" ]' || fail "no picture landed in the gallery"
 picture=$(find "$out/gallery" -name '*.png' | head -n 1)
@@ -79,4 +83,4 @@ finish
 read -r r g b < <(python3 "$here/pixel.py" "$out/screen.png" 265 430)
 echo "shirt pixel: $r $g $b"
 [ "$r" -gt $((g + 30)) ] || { echo "FAIL: the first slot did not bring the pink shirt back"; exit 1; }
-echo "ok: export in the gallery, two slots saved, the first opened, the second deleted; picture in $out/screen.png"
+echo "ok: outfit saved, export in the gallery, two slots saved, the first opened, the second deleted; picture in $out/screen.png"
