@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -31,12 +30,15 @@ void Parallel::Run(int parts, const std::function<void(int part)>& work) {
     };
     std::vector<std::thread> threads;
     threads.reserve(errors.size());
-    std::vector<int> onCaller{0};
+    // Reserved before any thread starts: once one runs, nothing here may throw past the joins.
+    std::vector<int> onCaller;
+    onCaller.reserve(errors.size());
+    onCaller.push_back(0);
     for (int part = 1; part < parts; ++part) {
         try {
             threads.emplace_back(runPart, part);
-        } catch (const std::system_error&) {
-            onCaller.push_back(part); // no thread to be had: this one runs here
+        } catch (...) {
+            onCaller.push_back(part); // no thread (or no memory for one) to be had: this one runs here
         }
     }
     for (int part : onCaller)

@@ -1,12 +1,34 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/core/Parallel.h"
 
 using namespace Velmora::Platform;
+
+namespace {
+// While armed, allocations on this thread fail from the failFrom-th on: memory running out at a
+// chosen point. Other threads, and every other test, allocate as usual.
+thread_local int failFrom = -1;
+thread_local int allocations = 0;
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (failFrom >= 0 && allocations++ >= failFrom) throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 TEST(Parallel, PartsCoverTheItemsOnceInOrder) {
     struct Case {
@@ -43,4 +65,24 @@ TEST(Parallel, EveryPartRunsAndAnErrorComesBackAfterAllEnd) {
                                }),
                  std::runtime_error);
     EXPECT_EQ(ended.load(), 4);
+}
+
+TEST(Parallel, MemoryRunningOutAnywhereInARunNeverEndsTheProgram) {
+    // Each of the run's own allocations fails in turn, a thread's start among them: the run either
+    // throws bad_alloc before any part has run or runs every part once.
+    for (int n = 0; n < 16; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
+        std::vector<std::atomic<int>> ran(4);
+        bool threw = false;
+        failFrom = n;
+        allocations = 0;
+        try {
+            Parallel::Run(4, [&](int part) { ++ran[part]; });
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        failFrom = -1;
+        for (auto& r : ran)
+            EXPECT_EQ(r.load(), threw ? 0 : 1);
+    }
 }
