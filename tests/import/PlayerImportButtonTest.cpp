@@ -200,6 +200,67 @@ TEST_F(ImportPad, StepsKeysAndTexts) {
     EXPECT_EQ(pad_->CurrentStep(), Step::Auto);
 }
 
+// The world box of an object's rect, and of each laid-out line of a label under an object.
+Rect WorldBox(const Object& o) {
+    Vector2 c[4];
+    o.Rect().WorldCorners(c);
+    return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+}
+std::vector<Rect> LineBoxes(Object& o) {
+    auto* label = o.GetComponentInChildren<Velmora::Platform::Text>(Inactive::Include);
+    std::vector<Rect> out;
+    if (!label || label->text.empty()) return out;
+    const auto& layout = label->Layout();
+    auto& rect = label->GetObject().Rect();
+    for (const auto& line : layout.lines) {
+        if (line.lastCharacterIndex < line.firstCharacterIndex) continue;
+        const auto& first = layout.characters[std::size_t(line.firstCharacterIndex)];
+        const auto& last = layout.characters[std::size_t(line.lastCharacterIndex)];
+        Vector2 a = rect.LocalToWorld({first.origin, line.descender});
+        Vector2 b = rect.LocalToWorld({last.origin + last.advance, line.ascender});
+        out.push_back({a.x, a.y, b.x - a.x, b.y - a.y});
+    }
+    return out;
+}
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// While an import runs, the bar's icon rides along the bar from end to end: on every route it
+// must stay clear of the prompt above and the caution below, or it hides their words.
+TEST_F(ImportPad, TheProgressBarAndItsIconLeaveThePromptAndCautionReadable) {
+    struct Route {
+        const char* name;
+        std::vector<const char*> keys;
+    };
+    const Route routes[] = {{"template", {"SelectPad/InputCategory"}},
+                            {"grouped", {"SelectPad/InputCategory (1)", "SelectPad/InputCategory"}},
+                            {"picture", {"SelectPad/InputCategory (2)", "PageRoot/衣服"}}};
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        pad_->OpenChoice();
+        for (const char* key : route.keys)
+            Tap(key);
+        pad_->SetChoose(PlayerImportButton::Importing);
+        pad_->BeginProgressUi();
+        auto prompt = LineBoxes(*Page("ChooseText"));
+        auto caution = LineBoxes(*Page("CautionText"));
+        ASSERT_FALSE(prompt.empty());
+        ASSERT_FALSE(caution.empty());
+        for (float v : {0.0f, 0.5f, 1.0f}) {
+            pad_->SetProgress(v);
+            for (const char* part : {"ProcessBar", "ProcessBar/Icon"}) {
+                Rect box = WorldBox(*Page(part));
+                for (const auto& line : prompt)
+                    EXPECT_FALSE(Overlap(box, line)) << part << " over the prompt at " << v;
+                for (const auto& line : caution)
+                    EXPECT_FALSE(Overlap(box, line)) << part << " over the caution at " << v;
+            }
+        }
+        pad_->ResetImport();
+    }
+}
+
 TEST_F(ImportPad, PromptShakeEndsAtRest) {
     pad_->OpenChoice();
     Tap("SelectPad/InputCategory (1)");
