@@ -86,24 +86,24 @@ function(velmora_tests)
     add_dependencies(app_tests velmora)
     # The real window under a virtual display; skipped where xvfb-run or xdotool are missing.
     add_test(NAME e2e.WindowUnderXvfb
-      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/window-xvfb.sh $<TARGET_FILE:velmora>)
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/window-xvfb.sh $<TARGET_FILE:velmora> ${PROJECT_BINARY_DIR}/e2e/window)
     set_tests_properties(e2e.WindowUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
     # The colour panel: a real xdotool drag on the hue bar recolours the worn shirt.
     add_test(NAME e2e.ColourDragUnderXvfb
-      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/colour-drag-xvfb.sh $<TARGET_FILE:velmora>)
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/colour-drag-xvfb.sh $<TARGET_FILE:velmora> ${PROJECT_BINARY_DIR}/e2e/colour-drag)
     set_tests_properties(e2e.ColourDragUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
     # The wardrobe: the first click as the window shows, a tap wears, a hold and its badge delete.
     add_test(NAME e2e.WardrobeUnderXvfb
-      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/wardrobe-xvfb.sh $<TARGET_FILE:velmora>)
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/wardrobe-xvfb.sh $<TARGET_FILE:velmora> ${PROJECT_BINARY_DIR}/e2e/wardrobe)
     set_tests_properties(e2e.WardrobeUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
     # Keeping: export to the gallery, an import through the chooser, two suitcase slots saved,
     # the first opened (its outfit comes back) and the second deleted.
     add_test(NAME e2e.ExportAndSuitcaseUnderXvfb
-      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/keep-xvfb.sh $<TARGET_FILE:velmora>)
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/keep-xvfb.sh $<TARGET_FILE:velmora> ${PROJECT_BINARY_DIR}/e2e/keep)
     set_tests_properties(e2e.ExportAndSuitcaseUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
     # The import pad with the real chooser (zenity) answered by xdotool typing a path.
     add_test(NAME e2e.ImportUnderXvfb
-      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/import-xvfb.sh $<TARGET_FILE:velmora>)
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/import-xvfb.sh $<TARGET_FILE:velmora> ${PROJECT_BINARY_DIR}/e2e/import)
     set_tests_properties(e2e.ImportUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
   endif()
 endfunction()

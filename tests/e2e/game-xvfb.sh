@@ -1,8 +1,9 @@
 # Sourced by the scripts that play the shipped game in the real window under a virtual display
 # (540 x 960 window), whose arguments are EXE [OUT-FOLDER]: runs the script again under xvfb-run
 # (exit 77 when xvfb-run, xdotool or python3 is missing), starts the game on a fresh data folder
-# in $out, and gives $pid, $wid, `click X Y`, `choose FILE` and `finish` (ends the game, prints
-# its log, checks its exit status and the picture of its last frame, $out/screen.png).
+# in $out (a new temporary folder unless one is given), and gives $pid, $wid, `click X Y`,
+# `choose FILE` and `finish` (ends the game, prints its log, checks its exit status and the
+# picture of its last frame, $out/screen.png).
 exe=$(realpath "${1:?usage: $(basename "$0") path/to/velmora [out-folder]}")
 here=$(cd "$(dirname "$0")" && pwd)
 out=${2:-$(mktemp -d)}
@@ -15,7 +16,9 @@ if [ "${VELMORA_INSIDE_XVFB:-}" != 1 ]; then
   VELMORA_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1080x1920x24" "$0" "$exe" "$out"
 fi
 
-rm -rf "$out/data"
+# A folder given again (CTest gives each script one in the build tree) starts fresh, so nothing of
+# an earlier run can pass for this one.
+rm -rf "$out/data" "$out/cache" "$out/gallery" "$out/files" "$out/screen.png" "$out/log.txt"
 SDL_AUDIODRIVER=dummy "$exe" --data-dir "$out/data" --cache-dir "$out/cache" --gallery-dir "$out/gallery" \
   --screenshot "$out/screen.png" >"$out/log.txt" 2>&1 &
 pid=$!

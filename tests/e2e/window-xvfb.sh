@@ -18,6 +18,7 @@ if [ "${VELMORA_INSIDE_XVFB:-}" != 1 ]; then
   VELMORA_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1080x1920x24" "$0" "$exe" "$out"
 fi
 
+rm -rf "$out/data" "$out/cache" "$out/gallery" "$out/screen.png" # a folder given again starts fresh
 grab=(--screenshot "$out/screen.png")
 command -v import >/dev/null && grab=()
 SDL_AUDIODRIVER=dummy "$exe" --scene "$here/TapScene.json" --data-dir "$out/data" --cache-dir "$out/cache" \
