@@ -332,8 +332,10 @@ void BodyAvatar::ClearClothes() {
         if (!IsKept(code) && CanSwap(code)) backs.push_back(code);
     for (const auto& code : backs)
         DestroyBack(code);
-    // Kept layers keep their pictures but no longer count as worn.
-    wearing_.TakeOffAll();
+    // Kept layers keep their pictures and go on counting as worn: an outfit saved after a clear
+    // (or after a random outfit, which starts with one) must still list them, or they are lost
+    // at the next load.
+    wearing_.TakeOffAllBut([this](std::string_view code) { return IsKept(code); });
     NoteOutfitIfNeeded();
 }
 

@@ -94,6 +94,24 @@ void Wearing::TakeOffAll() {
     companionOwner_.Clear();
 }
 
+void Wearing::TakeOffAllBut(const std::function<bool(std::string_view)>& keep) {
+    auto ownerKept = [&](const std::string& code) {
+        const std::string* owner = companionOwner_.Find(code);
+        return !owner || keep(*owner);
+    };
+    std::vector<std::string> gone;
+    for (const auto& [code, slot] : front_)
+        if (!keep(code) || !ownerKept(code)) gone.push_back(code);
+    for (const auto& [code, order] : order_)
+        if (!keep(code)) gone.push_back(code);
+    for (const auto& [code, owner] : companionOwner_)
+        if (!keep(code) || !keep(owner)) gone.push_back(code);
+    for (const std::string& code : gone) {
+        TakeOffLayer(code);
+        companionOwner_.Remove(code);
+    }
+}
+
 void Wearing::SetCompanion(const std::string& code, const std::string& owner, const std::string& itemId) {
     front_.Set(code, EquippedSlot{code, code + "_sync_" + itemId});
     companionOwner_.Set(code, owner);

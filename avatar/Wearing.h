@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +44,9 @@ class Wearing {
     void TakeOffLayer(std::string_view layerName);
     // Nothing is worn anywhere; the chosen colours stay.
     void TakeOffAll();
+    // Only the layers `keep` names go on wearing what they wore (a companion picture stays worn
+    // only when its layer and its owner are both kept); the chosen colours stay.
+    void TakeOffAllBut(const std::function<bool(std::string_view)>& keep);
 
     // The companion layer `code` shows a picture of `itemId`, worn on `owner`.
     void SetCompanion(const std::string& code, const std::string& owner, const std::string& itemId);

@@ -32,13 +32,17 @@ Inset OpaqueInset(const Image& image) {
     auto alpha = [&](int x, int y) { return t.GetPixel(x0 + x, y0 + y).a; };
     Inset in;
     int n = 0;
-    for (n = 0; n < w / 2 && alpha(n, h / 2) < 255; ++n) {}
+    for (n = 0; n < w / 2 && alpha(n, h / 2) < 255; ++n) {
+    }
     in.left = float(n);
-    for (n = 0; n < w / 2 && alpha(w - 1 - n, h / 2) < 255; ++n) {}
+    for (n = 0; n < w / 2 && alpha(w - 1 - n, h / 2) < 255; ++n) {
+    }
     in.right = float(n);
-    for (n = 0; n < h / 2 && alpha(w / 2, n) < 255; ++n) {}
+    for (n = 0; n < h / 2 && alpha(w / 2, n) < 255; ++n) {
+    }
     in.bottom = float(n); // texture rows run up from the bottom
-    for (n = 0; n < h / 2 && alpha(w / 2, h - 1 - n) < 255; ++n) {}
+    for (n = 0; n < h / 2 && alpha(w / 2, h - 1 - n) < 255; ++n) {
+    }
     in.top = float(n);
     float k = image.sliceScale;
     return {in.left * k, in.right * k, in.bottom * k, in.top * k};
@@ -79,7 +83,8 @@ TEST(PrivacyPanelLayout, KeysAndTheScrollBarSitOnTheCardClearOfItsEdge) {
     // Far enough in that the round corners and the shadow stay clear: the gap the scroll bar is
     // given from the card's right edge.
     constexpr float Margin = 16;
-    for (const char* name : {"PolicyScrollbar", "Close/Icon", "ReadPolicy", "Agree", "Title", "PolicyViewport"}) {
+    for (const char* name :
+         {"PolicyScrollbar", "Close/Icon", "ReadPolicy", "Agree", "Title", "PolicyViewport"}) {
         SCOPED_TRACE(name);
         Object* o = panel->FindPath(name);
         ASSERT_NE(o, nullptr);
@@ -92,7 +97,8 @@ TEST(PrivacyPanelLayout, KeysAndTheScrollBarSitOnTheCardClearOfItsEdge) {
     // The close cross stays beside the scroll bar's top, not over it.
     Rect bar = WorldBox(*panel->FindChild("PolicyScrollbar"));
     Rect cross = WorldBox(*panel->FindPath("Close/Icon"));
-    EXPECT_TRUE(cross.x + cross.width <= bar.x || cross.y + cross.height <= bar.y || bar.y + bar.height <= cross.y);
+    EXPECT_TRUE(cross.x + cross.width <= bar.x || cross.y + cross.height <= bar.y ||
+                bar.y + bar.height <= cross.y);
 }
 
 } // namespace

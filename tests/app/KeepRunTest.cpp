@@ -48,6 +48,18 @@ std::vector<std::string> SlotIds(const TempFolder& t) {
     return ids;
 }
 
+// The items an outfit file lists on a layer.
+std::vector<std::string> WornOn(const TempFolder& t, const std::string& name, const std::string& layer) {
+    std::vector<std::string> ids;
+    auto text = Files::ReadText(t / name);
+    if (!text) return ids;
+    auto j = nlohmann::json::parse(text.Value(), nullptr, false);
+    if (j.is_object())
+        for (const auto& s : j["slots"])
+            if (s.value("layerName", "") == layer) ids.push_back(s.value("itemId", ""));
+    return ids;
+}
+
 const std::string Wardrobe = "tap Canvas/TopBar/UI_CLOTH\nwait 0.6\n";
 const std::string Tops = "tap Canvas/Maleta/TagA/衣服\nwait 0.4\n";
 
@@ -104,6 +116,19 @@ TEST(KeepRun, OutfitExportAndTwoSuitcaseSlots) {
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(ids[1], "builtin");
     EXPECT_EQ(Files::ListFolders(t / "data/VelmoraMaletas"), std::vector<std::string>{ids[0]});
+}
+
+// The brows stay through a random outfit (it starts from a clear that keeps them); saved then,
+// they must come back at the next start instead of leaving the doll without eyebrows.
+TEST(KeepRun, TheBrowsComeBackAfterARandomOutfitIsSaved) {
+    TempFolder t;
+    std::string first = "wait 0.5\n" + Wardrobe + "tap Canvas/Button/RandomButton\nwait 0.6\noutfit " +
+                        (t / "random.json").string() + "\ntap Canvas/Button/SaveButton\nwait 0.6\n";
+    ASSERT_EQ(RunScript(t, "first.txt", first), 0);
+    std::vector<std::string> brows = WornOn(t, "random.json", "MS");
+    ASSERT_EQ(brows.size(), 1u);
+    ASSERT_EQ(RunScript(t, "second.txt", "wait 0.5\noutfit " + (t / "loaded.json").string() + "\n"), 0);
+    EXPECT_EQ(WornOn(t, "loaded.json", "MS"), brows);
 }
 
 } // namespace

@@ -128,7 +128,9 @@ TEST_F(BodyAvatarWearing, OverflowLayerComesAndGoes) {
     EXPECT_EQ(avatarObject_->FindChild("QJ"), nullptr);
 }
 
-TEST_F(BodyAvatarWearing, ClearClothesKeepsKeptPicturesButNotTheRecord) {
+// Kept layers (the body, the brows) stay on through a clear and go on counting as worn, so an
+// outfit captured afterwards still lists them: otherwise they are gone at the next load.
+TEST_F(BodyAvatarWearing, ClearClothesKeepsKeptLayersWornAndTakesOffTheRest) {
     avatar_->keepOnClear = {"RM"};
     ClothingItem body = Item("RM", "RM_1"), top = Item("YF", "YF_1");
     avatar_->Equip(&body);
@@ -138,16 +140,21 @@ TEST_F(BodyAvatarWearing, ClearClothesKeepsKeptPicturesButNotTheRecord) {
     avatar_->ClearClothes();
     EXPECT_TRUE(Noted());
     EXPECT_TRUE(Part("RM/S1")->Enabled());
-    EXPECT_FALSE(avatar_->IsWearing(&body));
+    EXPECT_TRUE(avatar_->IsWearing(&body));
+    EXPECT_FALSE(avatar_->IsWearing(&top));
     EXPECT_FALSE(Part("YF/S1")->Enabled());
     std::vector<std::string> fronts;
-    EXPECT_EQ(avatar_->CollectWornFrontLayers(&fronts), 0);
+    EXPECT_EQ(avatar_->CollectWornFrontLayers(&fronts), 1);
+    EXPECT_EQ(fronts, std::vector<std::string>{"RM"});
     Color chosen;
     EXPECT_TRUE(avatar_->TryGetChosenColor("YF_1", chosen)); // chosen colours stay
+
+    Velmora::Avatar::OutfitSnapshot saved = avatar_->CaptureOutfit();
+    ASSERT_EQ(saved.slots.size(), 1u);
+    EXPECT_EQ(saved.slots[0].itemId, "RM_1");
 }
 
-// A kept accessory layer wearing two keeps both pictures through a clear, the back slot too;
-// the next item it wears replaces them.
+// A kept accessory layer wearing two keeps both through a clear, the back slot too.
 TEST_F(BodyAvatarWearing, ClearClothesKeepsAKeptPairWhole) {
     avatar_->keepOnClear = {"WB"};
     ClothingItem a = Item("WB", "WB_1"), b = Item("WB", "WB_2"), c = Item("WB", "WB_3");
@@ -160,14 +167,14 @@ TEST_F(BodyAvatarWearing, ClearClothesKeepsAKeptPairWhole) {
     EXPECT_EQ(back->Fills()[0]->sprite, a.sprite);
     EXPECT_TRUE(back->Fills()[0]->Enabled());
     EXPECT_EQ(Part("WB/S1")->sprite, b.sprite);
-    EXPECT_TRUE(Worn("WB").empty());
+    EXPECT_EQ(Worn("WB"), (std::vector<std::string>{"WB_1", "WB_2"}));
 
+    // Still worn, so the next item sends the oldest away as on any pair layer.
     ASSERT_TRUE(avatar_->Equip(&c));
-    EXPECT_EQ(Worn("WB"), std::vector<std::string>{"WB_3"});
+    EXPECT_EQ(Worn("WB"), (std::vector<std::string>{"WB_2", "WB_3"}));
     EXPECT_EQ(Part("WB/S1")->sprite, c.sprite);
-    EXPECT_EQ(avatar_->FindBackLayer("WB"), nullptr);
-    scene_.Step(0.016f);
-    EXPECT_EQ(ChildNames(avatarObject_), (std::vector<std::string>{"RM", "YJ", "YJT", "LH", "YF", "WB"}));
+    ASSERT_NE(avatar_->FindBackLayer("WB"), nullptr);
+    EXPECT_EQ(avatar_->FindBackLayer("WB")->Fills()[0]->sprite, b.sprite);
 }
 
 TEST_F(BodyAvatarWearing, CompanionLayers) {

@@ -120,7 +120,7 @@ TEST_F(OutfitSnapshots, ApplyWithoutCatalogRestoresColoursOnly) {
     for (auto& e : s.layerColors)
         if (e.layerName == "YF") e = LayerColorEntry::From("YF", Color(0.3f, 0.3f, 0.9f, 1));
     avatar_->ApplyOutfit(&s, nullptr);
-    EXPECT_TRUE(Worn("YF").empty());
+    EXPECT_EQ(Worn("YF"), std::vector<std::string>{"YF_1"}); // kept through the clear
     ExpectColorNear(Part("YF/S1")->color, Color(0.3f, 0.3f, 0.9f, 1));
     avatar_->ApplyOutfit(nullptr, &catalog_); // nothing at all
 }
