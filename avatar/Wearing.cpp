@@ -95,15 +95,12 @@ void Wearing::TakeOffAll() {
 }
 
 void Wearing::TakeOffAllBut(const std::function<bool(std::string_view)>& keep) {
-    auto ownerKept = [&](const std::string& code) {
-        const std::string* owner = companionOwner_.Find(code);
-        return !owner || keep(*owner);
-    };
     std::vector<std::string> gone;
     for (const auto& [code, slot] : front_)
-        if (!keep(code) || !ownerKept(code)) gone.push_back(code);
+        if (!keep(code)) gone.push_back(code);
     for (const auto& [code, order] : order_)
         if (!keep(code)) gone.push_back(code);
+    // A kept layer showing a companion picture of a layer that goes loses its record too.
     for (const auto& [code, owner] : companionOwner_)
         if (!keep(code) || !keep(owner)) gone.push_back(code);
     for (const std::string& code : gone) {

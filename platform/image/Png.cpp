@@ -196,16 +196,25 @@ void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.insert(out.end(), b, b + 4);
 }
 
+// Seals the chunk that starts at `at` in `buf`: 8 bytes left for its length and type, then its
+// data up to the end of `buf`; the CRC of type and data goes after it.
+void SealChunk(std::vector<std::uint8_t>& buf, std::size_t at, const char type[4]) {
+    std::size_t size = buf.size() - at - 8;
+    std::uint32_t len = static_cast<std::uint32_t>(size);
+    const std::uint8_t head[8] = {std::uint8_t(len >> 24), std::uint8_t(len >> 16), std::uint8_t(len >> 8),
+                                  std::uint8_t(len),       std::uint8_t(type[0]),   std::uint8_t(type[1]),
+                                  std::uint8_t(type[2]),   std::uint8_t(type[3])};
+    std::memcpy(buf.data() + at, head, 8);
+    PutBig32(buf, static_cast<std::uint32_t>(crc32_z(0L, buf.data() + at + 4, 4 + size)));
+}
+
 // A whole chunk: length, type, data, CRC of type and data.
 void PutChunk(std::vector<std::uint8_t>& out, const char type[4], const std::uint8_t* data,
               std::size_t size) {
-    PutBig32(out, static_cast<std::uint32_t>(size));
-    std::size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
+    std::size_t at = out.size();
+    out.resize(at + 8);
     if (size) out.insert(out.end(), data, data + size);
-    uLong crc = crc32(0L, out.data() + typeAt, 4);
-    if (size) crc = crc32_z(crc, data, size);
-    PutBig32(out, static_cast<std::uint32_t>(crc));
+    SealChunk(out, at, type);
 }
 
 struct Band {
@@ -258,22 +267,9 @@ void DeflateBand(Band& band, const Color32* pixels, std::size_t width, std::size
             throw std::runtime_error("the deflate output overran its bound");
     }
     band.rawSize = (last - first) * (rowBytes + 1);
-    std::size_t dataSize = packed.size() - 8 - z.avail_out;
-    packed.resize(8 + dataSize + 4);
-    // Length, type, data and CRC in place, so the band is copied once into the file.
-    std::uint32_t len = static_cast<std::uint32_t>(dataSize);
-    const std::uint8_t head[8] = {std::uint8_t(len >> 24),
-                                  std::uint8_t(len >> 16),
-                                  std::uint8_t(len >> 8),
-                                  std::uint8_t(len),
-                                  'I',
-                                  'D',
-                                  'A',
-                                  'T'};
-    std::memcpy(packed.data(), head, 8);
-    uLong crc = crc32_z(0L, packed.data() + 4, 4 + dataSize);
-    for (int i = 0; i < 4; ++i)
-        packed[8 + dataSize + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    // Sealed in place, so the band is copied once into the file.
+    packed.resize(packed.size() - z.avail_out);
+    SealChunk(packed, 0, "IDAT");
     band.idat = std::move(packed);
 }
 
