@@ -45,7 +45,7 @@ std::shared_ptr<WorkerJob> WorkerJob::Start(std::function<std::string()> work) {
             if (job->cleanup_) std::exchange(job->cleanup_, nullptr)();
         };
     };
-    if (Engine::Get().State<WorkerJobState>().inlineWork)
+    if (RunsInline())
         Host::RunOnUiThread(run());
     else
         Host::RunInBackground(std::move(run));
