@@ -317,9 +317,29 @@ PngLimits Png::Limits() {
     return TheLimits();
 }
 
+namespace {
+const std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+}
+
+Result<std::pair<int, int>> Png::ReadSize(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), Signature, 8) != 0) return Fail("not a PNG file");
+    // The header chunk comes first: length 13, "IHDR", then width and height, big-endian.
+    if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return Fail("no PNG header");
+    auto big32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+               static_cast<std::uint32_t>(bytes[at + 2]) << 8 | static_cast<std::uint32_t>(bytes[at + 3]);
+    };
+    std::uint32_t w = big32(16), h = big32(20);
+    PngLimits limits = TheLimits();
+    if (w < 1 || h < 1 || w > static_cast<std::uint32_t>(limits.maxSide) ||
+        h > static_cast<std::uint32_t>(limits.maxSide) ||
+        static_cast<std::uint64_t>(w) * h > limits.maxPixels)
+        return Fail("picture size " + std::to_string(w) + "x" + std::to_string(h) + " out of bounds");
+    return std::pair<int, int>(static_cast<int>(w), static_cast<int>(h));
+}
+
 Result<PngImage> Png::Decode(std::span<const std::uint8_t> bytes) {
-    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), signature, 8) != 0) return Fail("not a PNG file");
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), Signature, 8) != 0) return Fail("not a PNG file");
     PngImage image;
     std::vector<png_bytep> rows;
     ReadJob job{};

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Result.h"
@@ -40,6 +41,8 @@ class Png {
     static PngLimits Limits();
 
     static Result<PngImage> Decode(std::span<const std::uint8_t> bytes);
+    // The picture's width and height from its header alone, within the limits; nothing decoded.
+    static Result<std::pair<int, int>> ReadSize(std::span<const std::uint8_t> bytes);
     // Resizes `texture` to the picture and fills it (readable, marked for upload). On failure the
     // texture is left as it was.
     static Result<void> DecodeInto(Texture& texture, std::span<const std::uint8_t> bytes);
