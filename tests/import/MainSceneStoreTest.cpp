@@ -100,7 +100,8 @@ TEST(MainSceneStore, StoredLayerNamesAreMappedAtLaunch) {
             r.sprite.file = std::string(id) + ".png";
             m.items.push_back(r);
             std::vector<Color32> px(4, Color32{200, 100, 50, 255});
-            ASSERT_TRUE(Files::WriteBytes(data / ("VelmoraImports/" + r.sprite.file), Png::Encode(px, 2, 2).Value()));
+            ASSERT_TRUE(
+                Files::WriteBytes(data / ("VelmoraImports/" + r.sprite.file), Png::Encode(px, 2, 2).Value()));
         }
         data.Write("VelmoraImports/manifest.json", JsonRecord::Write(m));
     });
