@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "avatar/BodyAvatar.h"
+#include "import/ImportTargets.h"
 #include "import/ImportedSpriteFrames.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Engine.h"
@@ -81,8 +82,12 @@ std::optional<std::int64_t> PictureSerial(std::string_view file) {
     return n;
 }
 
+// The binder hands the store its catalog when it starts, after the store has loaded; until then
+// the catalog comes from the scene, so stored layer names are mapped at the load too.
 const Data::ClothingCatalog* ActiveCatalog() {
-    return ImportedSave::Run().ActiveCatalogSource ? ImportedSave::Run().ActiveCatalogSource() : nullptr;
+    if (ImportedSave::Run().ActiveCatalogSource) return ImportedSave::Run().ActiveCatalogSource();
+    Platform::Scene* scene = Platform::Scene::Current();
+    return scene ? ImportTargets::ActiveCatalog(*scene) : nullptr;
 }
 
 // A manifest that cannot be read keeps its place in the player's history: renamed, never deleted.

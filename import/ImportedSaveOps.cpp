@@ -167,9 +167,22 @@ void ImportedSave::EnsureResident(const ClothingItem* item) {
     if (!found || !*found) return;
     std::shared_ptr<SavedItem> r = *found;
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
-    // Only the registered item is filled in; a copy held elsewhere is not the store's to change.
     ClothingItem* mine = registry ? registry->Get(item->itemId) : nullptr;
-    if (mine != item) return;
+    if (!mine) return;
+    if (mine != item) {
+        // An item a second import replaced, still held (a list built before it): it shows the
+        // current pictures, which the registered item owns and releases. Any other copy, a
+        // catalog item of the same id above all, is not the store's to change.
+        ClothingItem* held = registry->Replaced(item);
+        if (!held) return;
+        EnsureResident(mine);
+        held->sprite = mine->sprite;
+        held->outlineSprite = mine->outlineSprite;
+        held->companionSprite = mine->companionSprite;
+        held->extraFillSprites = mine->extraFillSprites;
+        held->extraOutlineSprites = mine->extraOutlineSprites;
+        return;
+    }
     Path dir = FolderPath();
     if (!mine->sprite.Get()) mine->sprite = ReadSprite(&r->sprite, dir, registry);
     if (!mine->outlineSprite.Get()) mine->outlineSprite = ReadSprite(&r->outlineSprite, dir, registry);

@@ -279,7 +279,8 @@ std::string PlayerImportButton::Register(PsdClothingBuilder::Items& items, bool 
                 ImportedSave::ForgetDeleted(item->itemId);
             registry->AddOrReplace(item);
             Avatar::BodyAvatar* a = avatar.Get();
-            if (reequip && a && item->layerName != "RM" && a->IsWearing(item.get())) a->Equip(item.get());
+            // A worn piece imported again shows its new pictures, the body and the brows too.
+            if (reequip && a && a->IsWearing(item.get())) a->ShowNewPictures(item.get());
         }
     } catch (...) {
         ImportedSave::SetSuppress(false);
