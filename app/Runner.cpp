@@ -127,11 +127,12 @@ int RunGame(const AppOptions& o) {
     scene.ShuttingDown.Add([] { (void)Settings::Save(); });
 
     Window window;
+    const WindowSize screen = ChooseWindowSize({o.width, o.height}, {});
     if (o.headless) {
         if (Result<void> started = RenderDevice::InitHeadless(); !started)
             Log::Warning("[Velmora] headless drawing is off: " + started.Error());
-        Canvas::SetScreenSize(scene, o.width, o.height);
-    } else if (std::string why = window.Open(o.width, o.height, scene); !why.empty()) {
+        Canvas::SetScreenSize(scene, screen.width, screen.height);
+    } else if (std::string why = window.Open({o.width, o.height}, scene); !why.empty()) {
         std::fprintf(stderr,
                      "velmora: %s\n"
                      "Without a display, run it headless (velmora --headless) or under a virtual display:\n"
@@ -156,7 +157,7 @@ int RunGame(const AppOptions& o) {
     // Screenshots show the screen as the player sees it: the headless size, or the window's
     // letterboxed picture.
     auto screenshot = [&](const std::string& file) {
-        int w = o.width, h = o.height;
+        int w = screen.width, h = screen.height;
         if (!o.headless) {
             Rect box = Letterbox(window.Width(), window.Height());
             w = static_cast<int>(box.width);
