@@ -261,6 +261,11 @@ bool Files::IsAtomicWriteTemporary(std::string_view name) {
 }
 
 int Files::RemoveStaleTemporaries(const Path& folder, fs::file_time_type olderThan, bool subfolders) {
+    return RemoveStaleFiles(folder, olderThan, subfolders, IsAtomicWriteTemporary);
+}
+
+int Files::RemoveStaleFiles(const Path& folder, fs::file_time_type olderThan, bool subfolders,
+                            const std::function<bool(std::string_view)>& match) {
     int removed = 0;
     std::error_code ec;
     auto options = fs::directory_options::skip_permission_denied;
@@ -270,7 +275,7 @@ int Files::RemoveStaleTemporaries(const Path& folder, fs::file_time_type olderTh
         std::error_code entryEc;
         const fs::file_status status = it->symlink_status(entryEc);
         if (entryEc || !fs::is_regular_file(status)) continue; // folders are walked, links never
-        if (!IsAtomicWriteTemporary(it->path().filename().string())) continue;
+        if (!match(it->path().filename().string())) continue;
         const fs::file_time_type changed = it->last_write_time(entryEc);
         if (entryEc || changed >= olderThan) continue; // a write of this run, or of another one now
         if (::unlink(it->path().c_str()) == 0) ++removed;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,6 +75,9 @@ class Files {
     // `subfolders`: what a write cut off by a kill left behind. Returns how many went.
     static int RemoveStaleTemporaries(const Path& folder, std::filesystem::file_time_type olderThan,
                                       bool subfolders);
+    // The same for any files whose names `match` accepts.
+    static int RemoveStaleFiles(const Path& folder, std::filesystem::file_time_type olderThan,
+                                bool subfolders, const std::function<bool(std::string_view)>& match);
 
     // Test hook: when set, the next atomic writes stop after the temporary file is complete, as if
     // the program died before the rename, and report failure.
