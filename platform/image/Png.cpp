@@ -317,29 +317,27 @@ PngLimits Png::Limits() {
     return TheLimits();
 }
 
-namespace {
-const std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+std::optional<Png::Size> Png::ReadSize(std::span<const std::uint8_t> bytes) {
+    static const std::uint8_t head[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                          0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), head, sizeof head) != 0) return std::nullopt;
+    auto big32 = [&](std::size_t at) {
+        return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 |
+               std::uint32_t(bytes[at + 2]) << 8 | std::uint32_t(bytes[at + 3]);
+    };
+    return Size{big32(16), big32(20)};
 }
 
-Result<std::pair<int, int>> Png::ReadSize(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), Signature, 8) != 0) return Fail("not a PNG file");
-    // The header chunk comes first: length 13, "IHDR", then width and height, big-endian.
-    if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return Fail("no PNG header");
-    auto big32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
-               static_cast<std::uint32_t>(bytes[at + 2]) << 8 | static_cast<std::uint32_t>(bytes[at + 3]);
-    };
-    std::uint32_t w = big32(16), h = big32(20);
-    PngLimits limits = TheLimits();
-    if (w < 1 || h < 1 || w > static_cast<std::uint32_t>(limits.maxSide) ||
-        h > static_cast<std::uint32_t>(limits.maxSide) ||
-        static_cast<std::uint64_t>(w) * h > limits.maxPixels)
-        return Fail("picture size " + std::to_string(w) + "x" + std::to_string(h) + " out of bounds");
-    return std::pair<int, int>(static_cast<int>(w), static_cast<int>(h));
+bool Png::OverLimits(Size size) {
+    const PngLimits limits = TheLimits();
+    const auto side = static_cast<std::uint32_t>(limits.maxSide);
+    return size.width > side || size.height > side ||
+           std::uint64_t(size.width) * size.height > limits.maxPixels;
 }
 
 Result<PngImage> Png::Decode(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), Signature, 8) != 0) return Fail("not a PNG file");
+    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), signature, 8) != 0) return Fail("not a PNG file");
     PngImage image;
     std::vector<png_bytep> rows;
     ReadJob job{};

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/core/Result.h"
@@ -40,9 +40,15 @@ class Png {
     static void SetLimits(PngLimits limits);
     static PngLimits Limits();
 
+    // The size a PNG's header declares, read without decoding; none when the bytes do not begin
+    // like a PNG. With the limits, it tells a picture too large to decode from a damaged one.
+    struct Size {
+        std::uint32_t width = 0, height = 0;
+    };
+    static std::optional<Size> ReadSize(std::span<const std::uint8_t> bytes);
+    static bool OverLimits(Size size);
+
     static Result<PngImage> Decode(std::span<const std::uint8_t> bytes);
-    // The picture's width and height from its header alone, within the limits; nothing decoded.
-    static Result<std::pair<int, int>> ReadSize(std::span<const std::uint8_t> bytes);
     // Resizes `texture` to the picture and fills it (readable, marked for upload). On failure the
     // texture is left as it was.
     static Result<void> DecodeInto(Texture& texture, std::span<const std::uint8_t> bytes);

@@ -231,12 +231,12 @@ Handle<Sprite> Resources::LoadSprite(std::string_view path) {
     } else {
         Result<std::vector<std::uint8_t>> read = Files::ReadBytes(*file);
         if (!read) return {};
-        Result<std::pair<int, int>> header = Png::ReadSize(read.Value());
-        if (!header) {
-            Log::Warning("[Resources] cannot decode \"" + std::string(path) + "\": " + header.Error());
+        std::optional<Png::Size> header = Png::ReadSize(read.Value());
+        if (!header || header->width == 0 || header->height == 0 || Png::OverLimits(*header)) {
+            Log::Warning("[Resources] cannot decode \"" + std::string(path) + "\": not a PNG file in bounds");
             return {};
         }
-        size = header.Value();
+        size = {static_cast<int>(header->width), static_cast<int>(header->height)};
         bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(read.Value()));
     }
     Rect rect;
