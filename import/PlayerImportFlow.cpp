@@ -373,12 +373,13 @@ Handle<Sprite> PlayerImportButton::LoadSprite(const std::string& path) {
     return sprite;
 }
 
+// The layers are square canvases as large as the avatar's own rect; its parent may be the whole
+// screen, which would frame a large picture at twice the doll's size.
 float PlayerImportButton::CanvasSize() {
     ResolveTargets();
     Avatar::BodyAvatar* a = avatar.Get();
-    Object* parent = a ? a->GetObject().Parent() : nullptr;
-    if (!parent) return 888;
-    Platform::Vector2 size = parent->Rect().Size();
+    if (!a) return 888;
+    Platform::Vector2 size = a->GetObject().Rect().Size();
     float side = std::max(size.x, size.y);
     return side > 1 ? side : 888;
 }
