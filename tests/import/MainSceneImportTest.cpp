@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "actions/AvatarTransparentExporter.h"
 #include "avatar/BodyAvatar.h"
 #include "import/PlayerImportButton.h"
 #include "platform/core/Log.h"
@@ -12,6 +13,8 @@
 #include "platform/io/Files.h"
 #include "platform/ui/Button.h"
 #include "tests/support/MainSceneSandbox.h"
+#include "tests/support/PsdWriter.h"
+#include "tests/support/RenderTestSupport.h"
 
 using namespace Velmora;
 using Import::ImportedSave;
@@ -120,4 +123,61 @@ TEST_F(MainSceneImport, APictureAsLargeAsTheCanvasCoversItOnTheDoll) {
         EXPECT_EQ(r.anchoredPosition.x, 0) << c.side << " px";
         EXPECT_EQ(r.anchoredPosition.y, 0) << c.side << " px";
     }
+}
+
+// A cut picture is drawn up to its own edges and no further: its bottom row must not show along
+// its top edge, nor its top row along its bottom edge (sampling wrapping round the picture).
+TEST_F(MainSceneImport, ACutPicturesEdgeRowsShowOnlyItsOwnPixels) {
+    VELMORA_REQUIRE_GPU(); // the worn pictures live on the GPU: the export draws them there
+    // The numbered template of a 64 x 64 file, so each document pixel spans 888 / 64 units. The
+    // hair's fill (layer 1) is 16 x 8 pixels at (24, 16): a blue dot at its top-left corner, a red
+    // bottom row, clear between; its line (layer 2) is empty.
+    auto w = Testing::PsdWriter::NumberedTemplate(85);
+    std::vector<std::uint8_t> px(16 * 8 * 4, 0);
+    auto set = [&](int x, int y, Color32 c) {
+        std::uint8_t* d = &px[(std::size_t(y) * 16 + x) * 4];
+        d[0] = c.r, d[1] = c.g, d[2] = c.b, d[3] = c.a;
+    };
+    set(0, 0, {40, 60, 220, 255});
+    for (int x = 0; x < 16; ++x)
+        set(x, 7, {220, 30, 30, 255});
+    w.layers[0] = Testing::PsdWriter::Pixels("图层 1", 24, 16, 16, 8, px);
+    w.layers[1] = Testing::PsdWriter::Solid("图层 2", 0, 0, 0, 0, 0, 0, 0, 0);
+    auto file = files_.Path() / "模板.psd";
+    ASSERT_TRUE(Platform::Files::WriteBytes(file, w.Write()));
+    pad_->OpenChoice();
+    Press("SelectPad/InputCategory");
+    ASSERT_NO_FATAL_FAILURE(Pick(file));
+    Data::ClothingItem* hair = ImportedWardrobe::Find("HF", "HF_1");
+    ASSERT_TRUE(hair);
+    ASSERT_TRUE(avatar_->Equip(hair));
+    Frames(2);
+
+    // Rows from the bottom. The picture's edges are found in the export itself: its top is the
+    // highest row drawn (the blue dot), its bottom the lowest, its sides those of the red row.
+    auto png = Platform::Png::Decode(Actions::AvatarTransparentExporter::RenderPng(avatar_, "HF", 888, 888));
+    ASSERT_TRUE(png);
+    const auto& image = png.Value();
+    auto at = [&](int x, int y) { return image.pixels[std::size_t(y) * image.width + x]; };
+    int top = -1, bottom = image.height, left = image.width, right = -1;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (at(x, y).a > 0) {
+                top = std::max(top, y);
+                bottom = std::min(bottom, y);
+            }
+    ASSERT_GT(top, bottom) << "the picture is drawn";
+    for (int x = 0; x < image.width; ++x)
+        if (at(x, bottom).a > 0) left = std::min(left, x), right = std::max(right, x);
+    // Half a document pixel in from each edge, where a sampler that wraps mixes in the far row.
+    const int cell = (right - left + 1) / 16, band = cell / 2 - 1;
+    ASSERT_GE(band, 3) << "each pixel of the picture spans several of the export";
+    int topLit = 0, bottomFaded = 0;
+    for (int x = left + 2 * cell; x <= right - 2; ++x)
+        for (int d = 0; d < band; ++d) {
+            if (at(x, top - d).a > 8) ++topLit;           // clear pixels of the top row
+            if (at(x, bottom + d).a < 247) ++bottomFaded; // the opaque bottom row
+        }
+    EXPECT_EQ(topLit, 0) << "a hairline along the top edge";
+    EXPECT_EQ(bottomFaded, 0) << "the bottom row fades towards the top row";
 }
