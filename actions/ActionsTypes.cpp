@@ -52,6 +52,10 @@ void RegisterActionsTypes(Platform::Engine& engine) {
                      auto* binder = scene.FindComponent<ActiveAvatarBinder>(Platform::Inactive::Include);
                      return binder ? binder->ActiveAvatar() : nullptr;
                  },
+                 [](Platform::Scene& scene) -> const Data::ClothingCatalog* {
+                     auto* binder = scene.FindComponent<ActiveAvatarBinder>(Platform::Inactive::Include);
+                     return binder ? binder->ActiveCatalog() : nullptr;
+                 },
                  [](Platform::Scene& scene) {
                      auto* binder = scene.FindComponent<ActiveAvatarBinder>(Platform::Inactive::Include);
                      if (!binder) return false;

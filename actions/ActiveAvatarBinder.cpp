@@ -186,15 +186,23 @@ void ActiveAvatarBinder::EnsureWearPop(BodyAvatar* avatar) {
         avatar->GetObject().AddComponent<BodyAvatarWearPop>();
 }
 
+// The panel the scene names, else the scene's own, found as the keys are.
+Tinting::LayerColorController* ActiveAvatarBinder::ColorPanel() {
+    if (!colorController)
+        colorController = GetScene().FindComponent<Tinting::LayerColorController>(Inactive::Include);
+    return colorController.Get();
+}
+
 void ActiveAvatarBinder::WireTo(BodyAvatar* avatar, const ClothingCatalog* catalog,
                                 bool /*loadSavedOutfit*/) {
+    Scene& scene = GetScene();
+    Tinting::LayerColorController* panel = ColorPanel();
     if (WardrobeController* w = wardrobe.Get()) {
         w->SetTargetAvatar(avatar);
         if (catalog) w->SetCatalog(catalog);
-        w->SetColorController(colorController.Get());
+        w->SetColorController(panel);
     }
     EnsureWearPop(avatar);
-    Scene& scene = GetScene();
     if (auto* save = scene.FindComponent<Actions::AvatarSaveButton>(Inactive::Include)) {
         save->SetTargetAvatar(avatar);
         save->SetCatalog(catalog);
@@ -202,14 +210,14 @@ void ActiveAvatarBinder::WireTo(BodyAvatar* avatar, const ClothingCatalog* catal
     if (auto* clear = scene.FindComponent<Actions::AvatarClearButton>(Inactive::Include)) {
         clear->SetTargetAvatar(avatar);
         clear->SetWardrobe(wardrobe.Get());
-        clear->SetColorController(scene.FindComponent<Tinting::LayerColorController>(Inactive::Include));
+        clear->SetColorController(panel);
     }
     if (auto* exporter = scene.FindComponent<Actions::AvatarExportButton>(Inactive::Include))
         exporter->SetTargetAvatar(avatar);
     for (auto* key : scene.FindComponents<Actions::AvatarRandomButton>(Inactive::Include)) {
         key->SetTargetAvatar(avatar);
         key->SetWardrobe(wardrobe.Get());
-        key->SetColorController(scene.FindComponent<Tinting::LayerColorController>(Inactive::Include));
+        key->SetColorController(panel);
         key->SetCatalog(catalog);
     }
 }
@@ -271,7 +279,7 @@ void ActiveAvatarBinder::ResetToDefaultOutfit() {
         w->RefreshSelection();
         w->RefreshTagButtons();
     }
-    if (Tinting::LayerColorController* panel = colorController.Get()) panel->ClearTintTarget();
+    if (Tinting::LayerColorController* panel = ColorPanel()) panel->ClearTintTarget();
 }
 
 // The target binding is checked before any panel changes: selecting a template without an avatar

@@ -63,7 +63,7 @@ class ActiveAvatarBinder : public Platform::Component {
     bool loadOutfitOnStart = false;
     std::vector<std::string> defaultOutfitItemIds;
     Platform::Handle<Wardrobe::WardrobeTagNavigator> tagNavigator;
-    Platform::Handle<Tinting::LayerColorController> colorController; // none: the wardrobe finds one
+    Platform::Handle<Tinting::LayerColorController> colorController; // none: the scene's, found when wiring
 
     template <class V> void VisitFields(V& v) {
         v("characters", characters);
@@ -109,6 +109,7 @@ class ActiveAvatarBinder : public Platform::Component {
   private:
     bool InRange(int index) const { return index >= 0 && index < static_cast<int>(characters.size()); }
     void ShowOnlyPanel(int index);
+    Tinting::LayerColorController* ColorPanel();
 };
 
 } // namespace Velmora::Avatar

@@ -104,13 +104,15 @@ void AvatarRandomButton::InvalidatePool() {
 void AvatarRandomButton::EnsurePool() {
     ImportedWardrobe* registry = ImportedWardrobe::Instance();
     int count = registry ? registry->ImportedCount() : 0;
-    // The store's epoch moves on every deletion and reset, so a deleted item never stays drawable.
+    // The store's epoch moves on every deletion and reset, so a deleted item never stays drawable;
+    // the registry's revision on every import, which may replace items and keep the count.
     if (poolImportCount >= 0 && poolCatalog == catalog && count == poolImportCount &&
-        ImportedSave::Run().epoch == poolEpoch)
+        ImportedSave::Run().epoch == poolEpoch && ImportedWardrobe::Revision() == poolRevision)
         return;
     poolCatalog = catalog;
     poolImportCount = count;
     poolEpoch = ImportedSave::Run().epoch;
+    poolRevision = ImportedWardrobe::Revision();
     ++poolBuilds;
     companionCache.Clear();
     const ClothingCatalog* cat = catalog.Get();
@@ -270,6 +272,11 @@ void AvatarRandomButton::RestoreKeptColors(BodyAvatar* avatar, const ClothingCat
         std::optional<Color> end;
         if (entry.hasEnd) end = entry.EndColor();
         avatar->SetLayerColor(layer, Color{entry.r, entry.g, entry.b, entry.a}, entry.lift, false, end);
+        // The layer's colour is the front piece's; the older piece of a kept pair takes its own back.
+        std::vector<std::string> pieces;
+        avatar->CollectWornItemIds(layer, &pieces);
+        if (entry.hasBack == 1 && pieces.size() > 1)
+            avatar->SetWornPieceColor(layer, 0, Data::SanitizeColor(entry.BackColor()), 0, end);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,6 +96,7 @@ class AvatarRandomButton : public Platform::Component {
     Platform::Handle<Data::ClothingCatalog> poolCatalog;
     int poolImportCount = -1;
     int poolEpoch = -1;
+    std::uint64_t poolRevision = 0;
     int poolBuilds = 0;
     std::vector<const Data::ClothingItem*> poolCache;
     // Keeps the imported items of the pool alive if the registry replaces them meanwhile.

@@ -7,6 +7,7 @@
 #include "avatar/BodyAvatarWearPop.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/host/WorkerJob.h"
 #include "platform/image/Png.h"
 #include "platform/io/DateTime.h"
 #include "platform/io/Files.h"
@@ -57,6 +58,9 @@ void Capture::StartRead() {
 
 bool Capture::ReadReady() {
     if (!readback.Started()) throw std::runtime_error("capture read not started");
+    // A fixed clock (scripts, headless runs) takes the pixels at once, waiting for the GPU, so
+    // how many frames a capture takes never depends on how busy the machine is.
+    if (WorkerJob::RunsInline()) return true;
     return readback.Poll();
 }
 
@@ -154,6 +158,13 @@ std::vector<std::uint8_t> AvatarTransparentExporter::RenderPng(Avatar::BodyAvata
 
 std::string AvatarTransparentExporter::NewFileName() {
     return DateTime::LocalStampNow() + ".png";
+}
+
+bool AvatarTransparentExporter::IsExportName(std::string_view name) {
+    if (name.size() != 19 || name.substr(15) != ".png" || name[8] != '_') return false;
+    for (std::size_t i = 0; i < 15; ++i)
+        if (i != 8 && (name[i] < '0' || name[i] > '9')) return false;
+    return true;
 }
 
 std::filesystem::path AvatarTransparentExporter::WritePng(const std::string&,

@@ -41,7 +41,7 @@ class AvatarTransparentExporter {
         std::vector<std::uint8_t> ReadPng();
         // The same in steps that never make a frame wait: StartRead after the frame that drew
         // the picture, ReadReady once a frame, then TakePixels. They throw when there is nothing
-        // to read.
+        // to read. Under a fixed clock ReadReady is true at once and TakePixels waits.
         void StartRead();
         bool ReadReady();
         Platform::PixelReadback::Pixels TakePixels();
@@ -77,6 +77,8 @@ class AvatarTransparentExporter {
 
     // "yyyyMMdd_HHmmss.png", local time.
     static std::string NewFileName();
+    // A name NewFileName gives.
+    static bool IsExportName(std::string_view name);
     // Into the private "VelmoraExports" folder; returns the path. Throws when it cannot write.
     static std::filesystem::path WritePng(const std::string& characterId,
                                           const std::vector<std::uint8_t>& png);

@@ -195,6 +195,12 @@ bool BodyAvatar::Equip(const ClothingItem* item) {
     Color equipColor = ColorForEquip(item);
     float equipLift = LiftForEquip(item);
 
+    // The first item on a layer a clear kept replaces what it kept: an outfit put on after a
+    // clear shows its own brows, not its brows beside the ones the clear left.
+    if (wearing_.IsCarriedOver(layer)) {
+        DestroyBack(layer);
+        wearing_.TakeOffLayer(layer);
+    }
     if (Wearing::AllowsTwo(layer)) {
         if (wearing_.IsWorn(layer, item->itemId)) return true;
         PushAccessory(*item, *slot, fills, equipColor, equipLift);
@@ -221,6 +227,26 @@ bool BodyAvatar::ToggleEquip(const ClothingItem* item) {
 
 bool BodyAvatar::IsWearing(const ClothingItem* item) const {
     return item && wearing_.IsWorn(item->layerName, item->itemId);
+}
+
+bool BodyAvatar::ShowNewPictures(const ClothingItem* item) {
+    if (!IsWearing(item)) return false;
+    const std::string& layer = item->layerName;
+    // Wearing it again would find it worn on a pair layer and change nothing.
+    if (!Wearing::AllowsTwo(layer)) return Equip(item);
+    if (auto* store = Data::ClothingStore::Installed()) store->EnsureResident(item);
+    std::vector<Handle<Sprite>> fills = item->CollectFillSprites();
+    if (fills.empty()) {
+        Log::Warning("[BodyAvatar] 「" + item->itemId + "」没有 sprite", &GetObject());
+        return false;
+    }
+    EquippedSlot front;
+    bool inFront = wearing_.TryGetFront(layer, front) && front.itemId == item->itemId;
+    LayerSlot* slot = inFront ? slots_.Find(layer) : backSlots_.Find(layer);
+    if (!slot) return false;
+    slot->ReplacePictures(item->CollectOutlineSprites(), fills);
+    if (inFront) ApplyCompanion(*item);
+    return true;
 }
 
 void BodyAvatar::PaintSlot(LayerSlot& slot, const ClothingItem& item,

@@ -70,6 +70,10 @@ class BodyAvatar : public Platform::Component {
     bool Equip(const ClothingItem* item);
     bool ToggleEquip(const ClothingItem* item);
     bool IsWearing(const ClothingItem* item) const;
+    // The worn item's pictures were replaced (the same piece imported again): it shows the new
+    // ones where it is worn. A single layer wears it again; on a pair layer each piece keeps its
+    // place and colour. False when it is not worn or has no picture.
+    bool ShowNewPictures(const ClothingItem* item);
     void RemoveOne(const ClothingItem* item);
     void UnequipLayer(const std::string& layerName);
     void ClearLayers(const std::vector<std::string>* layerNames);

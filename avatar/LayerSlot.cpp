@@ -297,6 +297,19 @@ void LayerSlot::AdoptFrom(const LayerSlot* other) {
         SetFillColor(primary->color, SpriteBrighten::Get(primary), std::nullopt, std::nullopt, false);
 }
 
+void LayerSlot::ReplacePictures(const std::vector<Handle<Sprite>>& outlines,
+                                const std::vector<Handle<Sprite>>& fills) {
+    Image* primary = PrimaryFill();
+    Color color = primary ? primary->color : Color{1, 1, 1, 1};
+    float lift = primary ? SpriteBrighten::Get(primary) : 0;
+    EnsureParts(static_cast<int>(outlines.size()), static_cast<int>(fills.size()));
+    ApplyOutlines(outlines, color);
+    ApplyFills(fills, color);
+    // New parts have no tint yet: painted as a refresh, so the item's own mode and end stay.
+    ForgetLastPaint();
+    SetFillColor(color, lift, std::nullopt, std::nullopt, false);
+}
+
 void LayerSlot::CopyTintStateFrom(const LayerSlot& other) {
     lastPaint_ = other.lastPaint_;
     repaintNext_ = other.repaintNext_;

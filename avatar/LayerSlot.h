@@ -74,6 +74,9 @@ class LayerSlot {
     void ApplyOutlines(const std::vector<Handle<Sprite>>& sprites, Color color);
     // Shows what `other` shows, in its colours and with its tint state.
     void AdoptFrom(const LayerSlot* other);
+    // Shows new pictures for the item it shows, keeping its colour, lift and tint state.
+    void ReplacePictures(const std::vector<Handle<Sprite>>& outlines,
+                         const std::vector<Handle<Sprite>>& fills);
     void Clear();
     void ResetTintCache();
     // Takes over another layer's tint state (the repaint cache, own mode and gradient end).

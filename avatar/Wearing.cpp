@@ -55,6 +55,7 @@ std::size_t Wearing::CountOn(std::string_view layerName) const {
 }
 
 void Wearing::Wear(const std::string& layerName, const std::string& itemId) {
+    if (carriedOver_.Remove(layerName)) order_.Remove(layerName);
     EquippedSlot record{layerName, itemId};
     if (AllowsTwo(layerName)) {
         std::vector<EquippedSlot>* order = order_.Find(layerName);
@@ -73,6 +74,7 @@ Wearing::TakeOffResult Wearing::TakeOff(const std::string& layerName, std::strin
     auto it =
         std::find_if(order->begin(), order->end(), [&](const EquippedSlot& r) { return r.itemId == itemId; });
     if (it == order->end()) return TakeOffResult::NotWorn;
+    carriedOver_.Remove(layerName);
     bool wasFront = it + 1 == order->end();
     order->erase(it);
     if (order->empty()) {
@@ -86,12 +88,14 @@ Wearing::TakeOffResult Wearing::TakeOff(const std::string& layerName, std::strin
 void Wearing::TakeOffLayer(std::string_view layerName) {
     order_.Remove(layerName);
     front_.Remove(layerName);
+    carriedOver_.Remove(layerName);
 }
 
 void Wearing::TakeOffAll() {
     order_.Clear();
     front_.Clear();
     companionOwner_.Clear();
+    carriedOver_.Clear();
 }
 
 void Wearing::TakeOffAllBut(const std::function<bool(std::string_view)>& keep) {
@@ -107,6 +111,8 @@ void Wearing::TakeOffAllBut(const std::function<bool(std::string_view)>& keep) {
         TakeOffLayer(code);
         companionOwner_.Remove(code);
     }
+    for (const auto& [code, order] : order_)
+        carriedOver_.Set(code, true);
 }
 
 void Wearing::SetCompanion(const std::string& code, const std::string& owner, const std::string& itemId) {

@@ -45,8 +45,12 @@ class Wearing {
     // Nothing is worn anywhere; the chosen colours stay.
     void TakeOffAll();
     // Only the layers `keep` names go on wearing what they wore (a companion picture stays worn
-    // only when its layer and its owner are both kept); the chosen colours stay.
+    // only when its layer and its owner are both kept); the chosen colours stay. What they wear
+    // is carried over until something is put on there.
     void TakeOffAllBut(const std::function<bool(std::string_view)>& keep);
+    // The layer still wears what it wore before the last clear, and nothing was put on or taken
+    // off there since: the next item put on replaces it all, a pair included.
+    bool IsCarriedOver(std::string_view layerName) const { return carriedOver_.Contains(layerName); }
 
     // The companion layer `code` shows a picture of `itemId`, worn on `owner`.
     void SetCompanion(const std::string& code, const std::string& owner, const std::string& itemId);
@@ -79,6 +83,7 @@ class Wearing {
     LayerMap<EquippedSlot> front_{false};
     LayerMap<std::vector<EquippedSlot>> order_{true};
     LayerMap<std::string> companionOwner_{false};
+    LayerMap<bool> carriedOver_{true};
     std::unordered_map<std::string, Color> chosenColors_;
     std::unordered_map<std::string, float> chosenLifts_;
 };

@@ -20,6 +20,11 @@ Avatar::BodyAvatar* ImportTargets::ActiveAvatar(Platform::Scene& scene) {
     return f ? f(scene) : nullptr;
 }
 
+const Data::ClothingCatalog* ImportTargets::ActiveCatalog(Platform::Scene& scene) {
+    auto& f = Get().binder.activeCatalog;
+    return f ? f(scene) : nullptr;
+}
+
 bool ImportTargets::ResetOutfit(Platform::Scene& scene) {
     auto& f = Get().binder.resetOutfit;
     return f && f(scene);

@@ -22,6 +22,9 @@ class ImportTargets {
     struct BinderSource {
         // The binder's active avatar; null when the scene has no binder or it has none.
         std::function<Avatar::BodyAvatar*(Platform::Scene&)> activeAvatar;
+        // The catalog of the binder's active template, known from the scene as soon as it has
+        // loaded (before the binder starts); null without a binder.
+        std::function<const Data::ClothingCatalog*(Platform::Scene&)> activeCatalog;
         // Dresses the active avatar in its template's default outfit; false when the scene has
         // no binder.
         std::function<bool(Platform::Scene&)> resetOutfit;
@@ -34,6 +37,7 @@ class ImportTargets {
 
     static Avatar::BodyAvatar* ActiveAvatar(Platform::Scene& scene);
     static bool ResetOutfit(Platform::Scene& scene);
+    static const Data::ClothingCatalog* ActiveCatalog(Platform::Scene& scene);
     static const Data::ClothingCatalog* WardrobeCatalog(Platform::Scene& scene);
     static void RefreshWardrobe(Platform::Scene& scene);
 

@@ -8,6 +8,7 @@
 #include "import/ImportedWardrobe.h"
 #include "import/WardrobeWarmup.h"
 #include "platform/core/Log.h"
+#include "platform/host/SaveTrouble.h"
 #include "platform/image/Png.h"
 #include "platform/io/DateTime.h"
 #include "platform/io/Files.h"
@@ -40,6 +41,11 @@ bool Named(const ImportedSave::SavedSprite& p) {
 
 // Clears the flags and raises the epoch, so no write from before a reset can land.
 void Supersede() {
+    // Ids an import brought back without storing: that import is gone, so they are deleted again.
+    ImportedSave::LoadDeleted();
+    ImportedSave::Run().deletedIds->insert(ImportedSave::Run().undeletedUnstored.begin(),
+                                           ImportedSave::Run().undeletedUnstored.end());
+    ImportedSave::Run().undeletedUnstored.clear();
     ImportedSave::Run().pendingOutfit.reset();
     ImportedSave::Run().imagesDirty = false;
     ImportedSave::Run().outfitDirty = false;
@@ -57,6 +63,11 @@ bool MustKeep(const ImportedSave::Path& folder) {
 
 bool RetireStore(std::string& error) {
     ImportedSave::Path store = ImportedSave::FolderPath();
+    if (ImportedSave::IsLink(store)) { // the link goes, never what it leads to
+        Platform::Result<void> r = Files::DeleteFile(store);
+        if (!r) error = r.Error();
+        return r.Ok();
+    }
     if (!Files::Exists(store)) return true;
     if (MustKeep(store)) {
         ImportedSave::Path aside = store;
@@ -97,7 +108,11 @@ void ImportedSave::DeleteOne(const ClothingItem* item) {
     Run().book.Erase(id);
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->Remove(id);
     std::string error;
-    if (!RewriteManifest(&error)) Log::Warning("[Velmora] 删除部件失败：" + error);
+    if (!RewriteManifest(&error)) {
+        Log::Warning("[Velmora] 删除部件失败：" + error);
+        Run().manifestUnsaved = true;
+        Platform::SaveTrouble::Tell();
+    }
 }
 
 void ImportedSave::Erase() {
@@ -167,9 +182,22 @@ void ImportedSave::EnsureResident(const ClothingItem* item) {
     if (!found || !*found) return;
     std::shared_ptr<SavedItem> r = *found;
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
-    // Only the registered item is filled in; a copy held elsewhere is not the store's to change.
     ClothingItem* mine = registry ? registry->Get(item->itemId) : nullptr;
-    if (mine != item) return;
+    if (!mine) return;
+    if (mine != item) {
+        // An item a second import replaced, still held (a list built before it): it shows the
+        // current pictures, which the registered item owns and releases. Any other copy, a
+        // catalog item of the same id above all, is not the store's to change.
+        ClothingItem* held = registry->Replaced(item);
+        if (!held) return;
+        EnsureResident(mine);
+        held->sprite = mine->sprite;
+        held->outlineSprite = mine->outlineSprite;
+        held->companionSprite = mine->companionSprite;
+        held->extraFillSprites = mine->extraFillSprites;
+        held->extraOutlineSprites = mine->extraOutlineSprites;
+        return;
+    }
     Path dir = FolderPath();
     if (!mine->sprite.Get()) mine->sprite = ReadSprite(&r->sprite, dir, registry);
     if (!mine->outlineSprite.Get()) mine->outlineSprite = ReadSprite(&r->outlineSprite, dir, registry);
@@ -255,7 +283,7 @@ std::optional<std::vector<std::uint8_t>> ImportedSave::ReadSpriteBytes(std::stri
         if (!bytes || bytes.Value().empty()) return std::nullopt;
         return std::move(bytes).Value();
     }
-    if (!IsStoreFileName(file)) return std::nullopt;
+    if (!IsStoreFileName(file) || IsLink(dir)) return std::nullopt;
     Path p = dir / std::string(file);
     if (!IsPlainFile(p)) return std::nullopt;
     auto bytes = Files::ReadBytes(p);

@@ -38,6 +38,10 @@ Released& Pending() {
     return Platform::Engine::Get().State<Released>();
 }
 
+struct RevisionCount {
+    std::uint64_t n = 0;
+};
+
 // The digits after `prefix`, when that is all there is and it fits: the serial of an id.
 std::optional<std::int64_t> SerialAfter(std::string_view id, std::string_view prefix) {
     if (id.size() <= prefix.size() || id.substr(0, prefix.size()) != prefix) return std::nullopt;
@@ -88,6 +92,14 @@ Platform::RoutineHandle ImportedWardrobe::Run(Platform::Routine routine) {
     return StartRoutine(std::move(routine));
 }
 
+std::uint64_t ImportedWardrobe::Revision() {
+    return Platform::Engine::Get().State<RevisionCount>().n;
+}
+
+void ImportedWardrobe::Changed() {
+    ++Platform::Engine::Get().State<RevisionCount>().n;
+}
+
 void ImportedWardrobe::AddOrReplace(std::shared_ptr<ClothingItem> item) {
     if (!item || item->itemId.empty()) return;
     const std::string id = item->itemId;
@@ -99,11 +111,25 @@ void ImportedWardrobe::AddOrReplace(std::shared_ptr<ClothingItem> item) {
             *at = item;
         else
             items_.push_back(item);
-        if (old && old != item) Release(old.get());
+        if (old && old != item) {
+            Release(old.get());
+            replaced_.erase(std::remove_if(replaced_.begin(), replaced_.end(),
+                                           [](const std::weak_ptr<ClothingItem>& w) { return w.expired(); }),
+                            replaced_.end());
+            replaced_.push_back(old);
+        }
     } else {
         items_.push_back(item);
     }
     byId_[id] = std::move(item);
+    Changed();
+}
+
+ClothingItem* ImportedWardrobe::Replaced(const ClothingItem* item) const {
+    if (!item) return nullptr;
+    for (const auto& w : replaced_)
+        if (std::shared_ptr<ClothingItem> held = w.lock(); held.get() == item) return held.get();
+    return nullptr;
 }
 
 void ImportedWardrobe::Remove(const std::string& itemId) {
@@ -114,6 +140,7 @@ void ImportedWardrobe::Remove(const std::string& itemId) {
     byId_.erase(found);
     items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
     Release(item.get());
+    Changed();
 }
 
 void ImportedWardrobe::RemoveWhereIdStartsWith(std::string_view prefix) {
@@ -123,6 +150,7 @@ void ImportedWardrobe::RemoveWhereIdStartsWith(std::string_view prefix) {
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
         byId_.erase(item->itemId);
         Release(item.get());
+        Changed();
     }
 }
 
@@ -131,6 +159,8 @@ void ImportedWardrobe::ClearAll() {
         Release(items_[i].get());
     items_.clear();
     byId_.clear();
+    replaced_.clear();
+    Changed();
 }
 
 void ImportedWardrobe::CopyItems(std::vector<std::shared_ptr<ClothingItem>>& buffer) const {

@@ -41,6 +41,11 @@ class ImportedWardrobe : public Platform::Component {
     void RemoveWhereIdStartsWith(std::string_view prefix);
     void ClearAll();
     int ImportedCount() const { return static_cast<int>(items_.size()); }
+    // Moves on whenever an item is added, replaced or removed (in any registry of this engine),
+    // so a list built from the registry knows it is out of date even when the count stays.
+    static std::uint64_t Revision();
+    // The item a registration replaced, while someone still holds it; null for any other item.
+    ClothingItem* Replaced(const ClothingItem* item) const;
     // Every registered item in registry order; callers walk the copy while the registry changes.
     void CopyItems(std::vector<std::shared_ptr<ClothingItem>>& buffer) const;
     // The registered item under exactly this id, or none.
@@ -75,8 +80,10 @@ class ImportedWardrobe : public Platform::Component {
     static void ReplaceEntries(std::vector<const ClothingItem*>& list, std::unordered_set<std::string>& seen);
 
     static ImportedWardrobe*& InstanceSlot();
+    static void Changed();
     std::unordered_map<std::string, std::shared_ptr<ClothingItem>> byId_;
     std::vector<std::shared_ptr<ClothingItem>> items_;
+    std::vector<std::weak_ptr<ClothingItem>> replaced_;
     std::unordered_set<std::uint64_t> owned_;
 };
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,10 @@ class PlayerImportButton : public Platform::Component {
                                         std::string tagName, PsdClothingBuilder::Items* items,
                                         ImportProgress* progress);
     void ImportMergedPicture(const std::string& path);
-    Platform::Handle<Platform::Sprite> LoadSprite(const std::string& path);
+    // No sprite when the file cannot be read or decoded; `why` then gets the prompt to show.
+    Platform::Handle<Platform::Sprite> LoadSprite(const std::string& path, std::string* why = nullptr);
+    // The prompt for picture bytes that do not decode: the size when that is what is wrong.
+    static std::string PictureProblem(std::span<const std::uint8_t> bytes);
     float CanvasSize();
     static int CountMatched(const PsdDocument& doc, const TemplateLayerMap::Map& map);
     std::string MatchGroupTag(const PsdGarment* garment);

@@ -13,11 +13,15 @@ GLsync AsSync(void* p) {
     return static_cast<GLsync>(p);
 }
 
-// True when the GPU has passed the fence; never waits unless `wait` is set.
+// True when the GPU has passed the fence; never waits unless `wait` is set. A wait lasts until
+// the GPU gets there: a busy machine is slow, not failed.
 bool Passed(void* fence, bool wait) {
-    GLenum r =
-        glClientWaitSync(AsSync(fence), GL_SYNC_FLUSH_COMMANDS_BIT, wait ? GLuint64(10'000'000'000) : 0);
-    return r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED;
+    for (;;) {
+        GLenum r =
+            glClientWaitSync(AsSync(fence), GL_SYNC_FLUSH_COMMANDS_BIT, wait ? GLuint64(10'000'000'000) : 0);
+        if (r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED) return true;
+        if (r != GL_TIMEOUT_EXPIRED || !wait) return false;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "actions/RandomSettingsPanel.h"
 #include "avatar/ClothingCatalog.h"
 #include "import/ImportedSave.h"
+#include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
 #include "platform/io/Random.h"
 #include "tests/avatar/AvatarFixture.h"
@@ -17,6 +19,7 @@ using Velmora::Actions::RandomSettingsPanel;
 using Velmora::Avatar::OutfitSnapshot;
 using Velmora::Data::ClothingCatalog;
 using Velmora::Import::ImportedSave;
+using Velmora::Import::ImportedWardrobe;
 
 namespace {
 
@@ -216,6 +219,45 @@ TEST_F(AvatarRandomButtonTest, PoolIsBuiltOncePerStoreStateAndForgetsDeletedItem
     button_->SetCatalog(&catalog_);
     Tap();
     EXPECT_EQ(button_->PoolBuilds(), 3);
+}
+
+// A second import of an item keeps the registry's count: the pool is built again all the same, so
+// it never draws the replaced item.
+TEST_F(AvatarRandomButtonTest, PoolIsBuiltAgainWhenAnImportReplacesAnItem) {
+    auto* registry = scene_.CreateObject("ImportedWardrobe")->AddComponent<ImportedWardrobe>();
+    auto first = std::make_shared<ClothingItem>(Item("HF", "HF_7"));
+    registry->AddOrReplace(first);
+    Tap();
+    EXPECT_EQ(button_->PoolBuilds(), 1);
+    auto second = std::make_shared<ClothingItem>(Item("HF", "HF_7"));
+    registry->AddOrReplace(second);
+    Tap();
+    EXPECT_EQ(button_->PoolBuilds(), 2);
+    const auto& pool = button_->Pool();
+    EXPECT_NE(std::find(pool.begin(), pool.end(), second.get()), pool.end());
+    EXPECT_EQ(std::find(pool.begin(), pool.end(), first.get()), pool.end());
+    Tap();
+    EXPECT_EQ(button_->PoolBuilds(), 2);
+    scene_.DestroyImmediate(&registry->GetObject());
+}
+
+// Kept accessories of two colours keep one each when a colour group is ticked.
+TEST_F(AvatarRandomButtonTest, AKeptPairKeepsEachPiecesColour) {
+    const Color green{0.1f, 0.8f, 0.1f, 1}, red{0.8f, 0.1f, 0.1f, 1};
+    ASSERT_TRUE(avatar_->Equip(CatalogItem("ED_3")));
+    ASSERT_TRUE(avatar_->Equip(CatalogItem("ED_1")));
+    avatar_->SetWornPieceColor("ED", 0, green, 0);
+    avatar_->SetWornPieceColor("ED", 1, red, 0);
+    panel_->partChecks[5] = false; // accessories kept, not coloured
+    panel_->colorChecks[0] = true; // another group coloured
+    for (int i = 0; i < 3; ++i) {
+        Tap();
+        ASSERT_EQ(Worn("ED"), (Names{"ED_3", "ED_1"}));
+        ExpectColorNear(Part("ED/S1")->color, red);
+        const Velmora::Avatar::LayerSlot* back = avatar_->FindBackLayer("ED");
+        ASSERT_TRUE(back);
+        ExpectColorNear(back->Fills()[0]->color, green);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "actions/AvatarTransparentExporter.h"
 #include "avatar/BodyAvatar.h"
 #include "avatar/BodyAvatarWearPop.h"
+#include "platform/host/WorkerJob.h"
 #include "platform/image/Png.h"
 #include "platform/image/Sprite.h"
 #include "platform/ui/Image.h"
@@ -166,6 +167,25 @@ TEST(AvatarTransparentExporter, SoftEdgesKeepTheirAlphaWithoutADarkFringe) {
         Color32 p = picture.Value().pixels[3 * 8 + x];
         EXPECT_NEAR(p.a, expected[x], 1) << x;
         EXPECT_GE(std::min({p.r, p.g, p.b}), 250) << x; // white stays white at every alpha
+    }
+}
+
+// A fixed clock reads the picture back in the frame it was drawn in, however slow the GPU is, so
+// a script's frames do not depend on the machine's load; otherwise the read is polled.
+TEST(AvatarTransparentExporter, AFixedClockReadsTheCaptureBackAtOnce) {
+    VELMORA_REQUIRE_GPU();
+    AvatarScene s({600, 1200});
+    std::vector<std::uint8_t> waited = AvatarTransparentExporter::RenderPng(s.avatar, "", 1024, 1024);
+    ASSERT_FALSE(waited.empty());
+    for (int i = 0; i < 3; ++i) {
+        Capture capture = AvatarTransparentExporter::BeginCapture(s.avatar, "", 1024, 1024);
+        ASSERT_TRUE(capture.Camera.Get()->Render());
+        capture.StartRead();
+        WorkerJob::SetInline(true);
+        bool ready = capture.ReadReady(); // asked once, as in the drawing frame
+        WorkerJob::SetInline(false);
+        EXPECT_TRUE(ready) << i;
+        EXPECT_EQ(AvatarTransparentExporter::EncodePng(capture.TakePixels()), waited) << i;
     }
 }
 

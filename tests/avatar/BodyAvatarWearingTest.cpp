@@ -154,27 +154,89 @@ TEST_F(BodyAvatarWearing, ClearClothesKeepsKeptLayersWornAndTakesOffTheRest) {
     EXPECT_EQ(saved.slots[0].itemId, "RM_1");
 }
 
-// A kept accessory layer wearing two keeps both through a clear, the back slot too.
-TEST_F(BodyAvatarWearing, ClearClothesKeepsAKeptPairWhole) {
+// A kept accessory layer wearing two keeps both through a clear, the back slot too; the first
+// item put on there afterwards replaces the pair instead of joining it (an outfit put on after a
+// clear must not stack a second pair of brows). From then on the layer is an ordinary pair again.
+TEST_F(BodyAvatarWearing, ClearClothesKeepsAKeptPairUntilTheNextItemReplacesIt) {
     avatar_->keepOnClear = {"WB"};
     ClothingItem a = Item("WB", "WB_1"), b = Item("WB", "WB_2"), c = Item("WB", "WB_3");
+    auto backShows = [&]() -> const ClothingItem* {
+        const Velmora::Avatar::LayerSlot* back = avatar_->FindBackLayer("WB");
+        if (!back) return nullptr;
+        EXPECT_FALSE(back->Root()->IsDestroyPending());
+        for (const ClothingItem* i : {&a, &b, &c})
+            if (back->Fills()[0]->sprite == i->sprite && back->Fills()[0]->Enabled()) return i;
+        return &c; // something else
+    };
     avatar_->Equip(&a);
     avatar_->Equip(&b);
     avatar_->ClearClothes();
-    const Velmora::Avatar::LayerSlot* back = avatar_->FindBackLayer("WB");
-    ASSERT_NE(back, nullptr);
-    EXPECT_FALSE(back->Root()->IsDestroyPending());
-    EXPECT_EQ(back->Fills()[0]->sprite, a.sprite);
-    EXPECT_TRUE(back->Fills()[0]->Enabled());
+    EXPECT_EQ(backShows(), &a);
     EXPECT_EQ(Part("WB/S1")->sprite, b.sprite);
     EXPECT_EQ(Worn("WB"), (std::vector<std::string>{"WB_1", "WB_2"}));
 
-    // Still worn, so the next item sends the oldest away as on any pair layer.
-    ASSERT_TRUE(avatar_->Equip(&c));
-    EXPECT_EQ(Worn("WB"), (std::vector<std::string>{"WB_2", "WB_3"}));
-    EXPECT_EQ(Part("WB/S1")->sprite, c.sprite);
-    ASSERT_NE(avatar_->FindBackLayer("WB"), nullptr);
-    EXPECT_EQ(avatar_->FindBackLayer("WB")->Fills()[0]->sprite, b.sprite);
+    struct Step {
+        const ClothingItem* wear;
+        std::vector<std::string> worn;
+        const ClothingItem* back;
+    } steps[] = {
+        {&c, {"WB_3"}, nullptr},    // a new item replaces the kept pair
+        {&a, {"WB_3", "WB_1"}, &c}, // then the layer pairs as usual
+        {&b, {"WB_1", "WB_2"}, &a},
+    };
+    for (const Step& s : steps) {
+        ASSERT_TRUE(avatar_->Equip(s.wear));
+        EXPECT_EQ(Worn("WB"), s.worn);
+        EXPECT_EQ(Part("WB/S1")->sprite, s.wear->sprite);
+        EXPECT_EQ(backShows(), s.back);
+    }
+
+    // Wearing again one of the kept pair also replaces it; taking one off ends the carry-over.
+    for (bool takeOffFirst : {false, true}) {
+        SCOPED_TRACE(takeOffFirst);
+        avatar_->ClearClothes();
+        if (takeOffFirst) avatar_->RemoveOne(&a);
+        std::vector<std::string> kept = {"WB_1", "WB_2"};
+        if (takeOffFirst) kept = {"WB_2"};
+        EXPECT_EQ(Worn("WB"), kept);
+        ASSERT_TRUE(avatar_->Equip(&b));
+        EXPECT_EQ(Worn("WB"), std::vector<std::string>{"WB_2"});
+        EXPECT_EQ(backShows(), nullptr);
+        avatar_->Equip(&a);
+        avatar_->Equip(&b);
+    }
+}
+
+// A worn piece whose pictures were replaced (imported again under its id) shows the new ones:
+// on a pair layer in its own place and colour, on any other layer by wearing it again.
+TEST_F(BodyAvatarWearing, NewPicturesOfAWornPieceShowWhereItIsWorn) {
+    const Color green{0.1f, 0.8f, 0.1f, 1}, red{0.8f, 0.1f, 0.1f, 1};
+    ClothingItem a = Item("WB", "WB_1"), b = Item("WB", "WB_2"), body = Item("RM", "RM_1");
+    ASSERT_TRUE(avatar_->Equip(&body));
+    ASSERT_TRUE(avatar_->Equip(&a));
+    ASSERT_TRUE(avatar_->Equip(&b));
+    avatar_->SetWornPieceColor("WB", 0, green, 0);
+    avatar_->SetWornPieceColor("WB", 1, red, 0);
+    ClothingItem a2 = Item("WB", "WB_1"), b2 = Item("WB", "WB_2"), body2 = Item("RM", "RM_1");
+    ClothingItem other = Item("WB", "WB_9");
+
+    EXPECT_TRUE(avatar_->ShowNewPictures(&a2));
+    const Velmora::Avatar::LayerSlot* back = avatar_->FindBackLayer("WB");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Fills()[0]->sprite, a2.sprite);
+    ExpectColorNear(back->Fills()[0]->color, green);
+    EXPECT_EQ(Part("WB/S1")->sprite, b.sprite);
+
+    EXPECT_TRUE(avatar_->ShowNewPictures(&b2));
+    EXPECT_EQ(Part("WB/S1")->sprite, b2.sprite);
+    ExpectColorNear(Part("WB/S1")->color, red);
+    EXPECT_EQ(avatar_->FindBackLayer("WB")->Fills()[0]->sprite, a2.sprite);
+    EXPECT_EQ(Worn("WB"), (std::vector<std::string>{"WB_1", "WB_2"}));
+
+    EXPECT_TRUE(avatar_->ShowNewPictures(&body2));
+    EXPECT_EQ(Part("RM/S1")->sprite, body2.sprite);
+    EXPECT_FALSE(avatar_->ShowNewPictures(&other));
+    EXPECT_FALSE(avatar_->ShowNewPictures(nullptr));
 }
 
 TEST_F(BodyAvatarWearing, CompanionLayers) {

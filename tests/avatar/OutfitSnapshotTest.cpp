@@ -113,6 +113,40 @@ TEST_F(OutfitSnapshots, ApplyColoursFoldLiftClampAndSkip) {
     ExpectColorNear(lh, Color(1, 1, 1, 1));
 }
 
+// On a layer the clear keeps, a snapshot that names the layer replaces what it shows; one that
+// does not name it leaves the kept items on.
+TEST_F(OutfitSnapshots, ApplyReplacesAKeptPairLayerItNames) {
+    avatar_->keepOnClear = {"WB"};
+    struct Case {
+        std::vector<const char*> wearing;
+        std::vector<EquippedSlot> snapshot;
+        std::vector<std::string> worn;
+    } cases[] = {
+        {{"WB_2"}, {{"WB", "WB_1"}}, {"WB_1"}},
+        {{"WB_1", "WB_2"}, {{"WB", "WB_2"}}, {"WB_2"}},
+        {{"WB_2"}, {{"WB", "WB_2"}, {"WB", "WB_1"}}, {"WB_2", "WB_1"}},
+        {{"WB_1", "WB_2"}, {{"YF", "YF_1"}}, {"WB_1", "WB_2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.snapshot.front().itemId + " of " + std::to_string(c.snapshot.size()));
+        avatar_->ClearClothes();
+        avatar_->RemoveOne(catalog_.Find("WB_1"));
+        avatar_->RemoveOne(catalog_.Find("WB_2"));
+        for (const char* id : c.wearing)
+            ASSERT_TRUE(avatar_->Equip(catalog_.Find(id)));
+        OutfitSnapshot s;
+        s.slots = c.snapshot;
+        avatar_->ApplyOutfit(&s, &catalog_);
+        EXPECT_EQ(Worn("WB"), c.worn);
+        EXPECT_EQ(Part("WB/S1")->sprite, catalog_.Find(c.worn.back())->sprite);
+        const Velmora::Avatar::LayerSlot* back = avatar_->FindBackLayer("WB");
+        ASSERT_EQ(back != nullptr, c.worn.size() == 2);
+        if (back) {
+            EXPECT_EQ(back->Fills()[0]->sprite, catalog_.Find(c.worn.front())->sprite);
+        }
+    }
+}
+
 TEST_F(OutfitSnapshots, ApplyWithoutCatalogRestoresColoursOnly) {
     avatar_->keepOnClear = {"YF"}; // keeps its picture through the clear, so its colour shows
     Wear({"YF_1"});

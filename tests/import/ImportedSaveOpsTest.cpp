@@ -100,6 +100,38 @@ TEST_F(StoreOps, PicturesAreResidentWhenWornAndPreviewedWhenShown) {
     EXPECT_TRUE(trousers->sprite.Get()); // worn, off the page, still loaded
 }
 
+// An item held from before a second import of the same id (a list built earlier) is filled with
+// the pictures of the item now registered; a catalog item sharing the id is left alone.
+TEST_F(StoreOps, AReplacedItemStillHeldGetsTheCurrentPictures) {
+    Standard();
+    std::vector<std::shared_ptr<ClothingItem>> before;
+    ImportedWardrobe::Ensure()->CopyItems(before);
+    std::shared_ptr<ClothingItem> held;
+    for (auto& i : before)
+        if (i->itemId == "YF_p1") held = i;
+    ASSERT_TRUE(held);
+    ImportedSave::EnsureResident(held.get());
+    ASSERT_TRUE(held->sprite.Get());
+
+    auto again =
+        ImportedSave::RestoreItem(std::make_shared<SavedItem>(Record("YF", "YF_p1", "p0.png", "p1.png")));
+    ImportedWardrobe::Ensure()->AddOrReplace(again);
+    ImportedWardrobe::DestroyReleased();
+    EXPECT_FALSE(held->sprite.Get()) << "the replaced item's pictures went with it";
+
+    ImportedSave::EnsureResident(held.get());
+    ASSERT_TRUE(held->sprite.Get());
+    EXPECT_EQ(held->sprite, again->sprite) << "shared with the registered item, which releases them";
+    EXPECT_EQ(held->outlineSprite, again->outlineSprite);
+    EXPECT_TRUE(held->outlineSprite.Get());
+
+    ClothingItem catalogTop;
+    catalogTop.layerName = "YF";
+    catalogTop.itemId = "YF_p1";
+    ImportedSave::EnsureResident(&catalogTop);
+    EXPECT_FALSE(catalogTop.sprite.Get());
+}
+
 TEST_F(StoreOps, SnapshotsHoldThePlayersItemsAndComeBack) {
     Standard();
     Velmora::Avatar::OutfitSnapshot outfit;

@@ -400,6 +400,85 @@ TEST_F(ImportPad, TemplateImportBringsBackADeletedId) {
     EXPECT_EQ(ImportedWardrobe::MergeAll(nullptr).size(), ids.size()) << "nothing hidden by the deleted list";
 }
 
+// A template item under a deleted catalog id: the id leaves the list on disk only once a manifest
+// naming the item is written, so a kill or a failed write in between keeps the deletion.
+TEST_F(ImportPad, ADeletionStaysUntilTheTemplateItemIsStored) {
+    const std::string templateFile = VELMORA_SOURCE_DIR "/examples/import/模板示例.psd";
+    auto importTemplate = [&] {
+        pad_->OpenChoice();
+        Tap("SelectPad/InputCategory");
+        Pick(templateFile);
+        ASSERT_EQ(pad_->PromptText(), "已完成");
+    };
+    auto registered = [&](const std::string& id) {
+        auto ids = RegisteredIds();
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    ImportedSave::EnsureLoaded();
+    ClothingItem catalogItem;
+    catalogItem.itemId = "YJ_1";
+    ImportedSave::DeleteOne(&catalogItem);
+
+    // Killed (every write from here on lost) after the import registered its items.
+    importTemplate();
+    EXPECT_FALSE(ImportedSave::IsDeleted("YJ_1")) << "shown again at once";
+    Files::SimulateCrashBeforeRename(true);
+    Frames(300);
+    Files::SimulateCrashBeforeRename(false);
+    Restart();
+    EXPECT_TRUE(ImportedSave::IsDeleted("YJ_1")) << "the catalog's item must not come back";
+    EXPECT_FALSE(registered("YJ_1"));
+
+    // A reset drops the unstored import, and with it the undeletion.
+    importTemplate();
+    EXPECT_FALSE(ImportedSave::IsDeleted("YJ_1"));
+    ImportedSave::Erase();
+    EXPECT_TRUE(ImportedSave::IsDeleted("YJ_1"));
+    Frames(300);
+    Restart();
+    EXPECT_TRUE(ImportedSave::IsDeleted("YJ_1"));
+
+    // Written through: the item is stored and the id is off the list.
+    importTemplate();
+    for (int i = 0; i < 600 && !(ReadManifest() && ReadManifest()->items.size() > 1); ++i)
+        Frames(1);
+    Restart();
+    EXPECT_FALSE(ImportedSave::IsDeleted("YJ_1"));
+    EXPECT_TRUE(registered("YJ_1"));
+}
+
+// A valid picture the game will not take says why; a damaged one keeps the plain message.
+TEST_F(ImportPad, APictureTooLargeToTakeSaysSo) {
+    ChooseBackPieces();
+    auto path = cache_.Path() / "velmora-import-wide.png";
+    ASSERT_TRUE(Files::WriteBytes(path, PngBytes(9000, 10)));
+    pad_->OnAndroidFilePicked(path.string());
+    EXPECT_EQ(pad_->PromptText(), "这张图太大了（9000 × 10 像素），每边最多 8192 像素。");
+    EXPECT_TRUE(ImportedIds().empty());
+
+    auto header = [](std::uint32_t w, std::uint32_t h) {
+        std::vector<std::uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                       0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+        for (std::uint32_t v : {w, h})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                b.push_back(static_cast<std::uint8_t>(v >> shift));
+        b.insert(b.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0, 'x', 'y'});
+        return b;
+    };
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        std::string prompt;
+    } cases[] = {
+        {header(8000, 8001), "这张图太大了（8000 × 8001 像素），最多 6400 万像素。"},
+        {header(10, 90000), "这张图太大了（10 × 90000 像素），每边最多 8192 像素。"},
+        {header(100, 100), PlayerImportButton::PictureUnreadable}, // cut off after its header
+        {header(0, 9000), PlayerImportButton::PictureUnreadable},
+        {{'G', 'I', 'F', '8', '9', 'a'}, PlayerImportButton::PictureUnreadable},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayerImportButton::PictureProblem(c.bytes), c.prompt);
+}
+
 TEST_F(ImportPad, PictureRouteFramesAndIds) {
     struct Case {
         int w, h;
@@ -449,6 +528,30 @@ TEST_F(ImportPad, DesktopOpenFileRouteImportsThePickedFile) {
     desktopPick(ChooserAnswer::Picked((player.Path() / "notes.txt").string()));
     EXPECT_EQ(pad_->PromptText(), PlayerImportButton::PickPsdOrPng) << "routed by extension";
     EXPECT_TRUE(Files::ListFiles(cache_.Path()).empty()) << "that copy is deleted too";
+}
+
+// A picked copy whose answer the pad does not act on (busy, or at a step without a route) goes.
+TEST_F(ImportPad, AnAnswerNotActedOnLeavesNoCopy) {
+    auto copy = [&](const char* name) {
+        auto p = cache_.Path() / name;
+        std::ofstream(p) << "picked";
+        return p;
+    };
+    pad_->OpenChoice(); // step Modes
+    auto atModes = copy("velmora-import-1.psd");
+    pad_->OnAndroidFilePicked(atModes.string());
+    EXPECT_FALSE(std::filesystem::exists(atModes));
+
+    Tap("SelectPad/InputCategory (1)");
+    Tap("SelectPad/InputCategory");
+    pad_->OnAndroidFilePicked(GroupedFile(cache_, "velmora-import-2.psd"));
+    ASSERT_TRUE(pad_->Busy());
+    auto whileBusy = copy("velmora-import-3.psd");
+    pad_->OnAndroidFilePicked(whileBusy.string());
+    EXPECT_FALSE(std::filesystem::exists(whileBusy));
+    FramesWhileBusy();
+    EXPECT_EQ(pad_->PromptText(), "已完成") << "the running import is not disturbed";
+    EXPECT_TRUE(Files::ListFiles(cache_.Path()).empty());
 }
 
 TEST_F(ImportPad, OnlyTheGamesOwnCopiesAreDeleted) {

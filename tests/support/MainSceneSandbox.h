@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "import/ImportedSave.h"
@@ -18,8 +19,11 @@ class MainSceneSandbox {
   public:
     static constexpr float Frame = 1.0f / 60.0f;
 
-    MainSceneSandbox() {
+    MainSceneSandbox() : MainSceneSandbox(nullptr) {}
+    // `before` fills the data folder (what an earlier run left) before the scene loads.
+    explicit MainSceneSandbox(const std::function<void(const TempFolder&)>& before) {
         Platform::Folders::SetData(data_.Path());
+        if (before) before(data_);
         Platform::Settings::Reload();
         Import::ImportedSave::Forget();
         Tinting::TintStyle::Forget();

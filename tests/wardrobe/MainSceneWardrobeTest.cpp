@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "tests/support/MainSceneSandbox.h"
+#include "tinting/LayerColorController.h"
 #include "wardrobe/WardrobeController.h"
 #include "wardrobe/WardrobeTag.h"
 #include "wardrobe/WardrobeTagNavigator.h"
@@ -104,6 +105,48 @@ TEST_F(MainSceneWardrobe, TapsWearTakeOffAndTheEmptyPlotClears) {
     TapTag("人模");
     TapTag("衣服");
     EXPECT_EQ(Shown(), expected);
+}
+
+// The clear key puts the defaults on again: brows the player changed to are replaced by the
+// default ones (not drawn beside them), and the colour panel of the tapped top goes away.
+TEST_F(MainSceneWardrobe, TheClearKeyReplacesChangedBrowsAndHidesTheColourPanel) {
+    auto tapPlot = [&](const std::string& id) {
+        ClothingPlotView* plot = Plot(id);
+        ASSERT_TRUE(plot) << id;
+        plot->GetObject().GetComponent<Button>()->Clicked.Invoke();
+    };
+    auto tapClear = [&] {
+        Object* key = scene.Find("ClearButton");
+        ASSERT_TRUE(key);
+        key->GetComponent<Button>()->Clicked.Invoke();
+    };
+    auto browsWorn = [&] {
+        std::vector<std::string> ids;
+        avatar->CollectWornItemIds("MS", &ids);
+        return ids;
+    };
+    TapTag("眉毛");
+    ASSERT_EQ(browsWorn(), std::vector<std::string>{"MS_1"});
+    tapPlot("MS_1"); // off
+    tapPlot("MS_2");
+    ASSERT_EQ(browsWorn(), std::vector<std::string>{"MS_2"});
+    tapClear();
+    EXPECT_EQ(browsWorn(), std::vector<std::string>{"MS_1"});
+    EXPECT_EQ(avatar->FindBackLayer("MS"), nullptr);
+    EXPECT_FALSE(Plot("MS_2")->GetObject().FindChild("Select")->ActiveSelf());
+    EXPECT_TRUE(Plot("MS_1")->GetObject().FindChild("Select")->ActiveSelf());
+    tapPlot("MS_2"); // after the clear's defaults the brows pair as usual
+    EXPECT_EQ(browsWorn(), (std::vector<std::string>{"MS_1", "MS_2"}));
+
+    auto* panel = scene.FindComponent<Velmora::Tinting::LayerColorController>(Inactive::Include);
+    ASSERT_TRUE(panel);
+    TapTag("衣服");
+    tapPlot("YF_2");
+    tapPlot("YF_1");
+    ASSERT_TRUE(panel->TintTarget());
+    tapClear();
+    EXPECT_TRUE(Worn("YF_1"));
+    EXPECT_EQ(panel->TintTarget(), nullptr);
 }
 
 TEST_F(MainSceneWardrobe, DeleteIsForGoodAndTheDeletingPlotIsLeftAlone) {
