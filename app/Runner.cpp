@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "actions/ActiveAvatarBinder.h"
+#include "actions/AvatarTransparentExporter.h"
 #include "app/ScriptDriver.h"
 #include "app/Window.h"
 #include "import/ImportedSave.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/host/FileChooser.h"
 #include "platform/host/Host.h"
+#include "platform/host/PickActivity.h"
 #include "platform/host/WorkerJob.h"
 #include "platform/io/Files.h"
 #include "platform/io/Folders.h"
@@ -88,6 +90,12 @@ int RunGame(const AppOptions& o) {
     if (stale > 0)
         Log::Info("[Velmora] removed " + std::to_string(stale) +
                   " temporary files left by interrupted writes");
+    // Picked copies and exported pictures in the cache are used once: those from before this run
+    // are what a kill, or an answer that came too late, left behind.
+    const int copies = Files::RemoveStaleFiles(Folders::Cache(), runStart, false, [](std::string_view name) {
+        return PickActivity::IsCopyName(name) || Actions::AvatarTransparentExporter::IsExportName(name);
+    });
+    if (copies > 0) Log::Info("[Velmora] removed " + std::to_string(copies) + " copies left in the cache");
     Settings::Reload();
     if (o.seed >= 0) Random::Shared().Seed(static_cast<std::uint64_t>(o.seed));
 
@@ -119,11 +127,12 @@ int RunGame(const AppOptions& o) {
     scene.ShuttingDown.Add([] { (void)Settings::Save(); });
 
     Window window;
+    const WindowSize screen = ChooseWindowSize({o.width, o.height}, {});
     if (o.headless) {
         if (Result<void> started = RenderDevice::InitHeadless(); !started)
             Log::Warning("[Velmora] headless drawing is off: " + started.Error());
-        Canvas::SetScreenSize(scene, o.width, o.height);
-    } else if (std::string why = window.Open(o.width, o.height, scene); !why.empty()) {
+        Canvas::SetScreenSize(scene, screen.width, screen.height);
+    } else if (std::string why = window.Open({o.width, o.height}, scene); !why.empty()) {
         std::fprintf(stderr,
                      "velmora: %s\n"
                      "Without a display, run it headless (velmora --headless) or under a virtual display:\n"
@@ -148,7 +157,7 @@ int RunGame(const AppOptions& o) {
     // Screenshots show the screen as the player sees it: the headless size, or the window's
     // letterboxed picture.
     auto screenshot = [&](const std::string& file) {
-        int w = o.width, h = o.height;
+        int w = screen.width, h = screen.height;
         if (!o.headless) {
             Rect box = Letterbox(window.Width(), window.Height());
             w = static_cast<int>(box.width);

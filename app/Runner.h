@@ -8,8 +8,10 @@ struct AppOptions {
     bool headless = false;
     std::string scene; // empty: assets/Scenes/Main.json
     long frames = -1;  // frames to run; -1: until closed (window) or 60 (headless)
-    int width = 540;   // window (or headless screen) size in pixels
-    int height = 960;
+    // Window (or headless screen) size in pixels, 0 when not given: the window then picks one from
+    // the desktop, and a headless screen is 540 x 960.
+    int width = 0;
+    int height = 0;
     std::string script;     // --script FILE
     std::string screenshot; // --screenshot FILE: a PNG of the last frame
     std::string dataDir, cacheDir, galleryDir;

@@ -39,8 +39,23 @@ Vector2 WindowToReference(int width, int height, float x, float y) {
             (fromBottom - box.y) / box.height * PointerInput::ReferenceSize.y};
 }
 
-std::string Window::Open(int width, int height, Scene& scene) {
+WindowSize ChooseWindowSize(WindowSize asked, WindowSize desktop) {
+    auto round = [](double v) { return std::max(1, static_cast<int>(std::lround(v))); };
+    if (asked.width > 0 && asked.height > 0) return asked;
+    if (asked.width > 0) return {asked.width, round(asked.width * 16.0 / 9.0)};
+    if (asked.height > 0) return {round(asked.height * 9.0 / 16.0), asked.height};
+    if (desktop.width <= 0 || desktop.height <= 0) return {540, 960};
+    // A comfortable share of the desktop, leaving room for its bars and the window's frame.
+    constexpr double Share = 0.85;
+    double h = std::min(desktop.height * Share, desktop.width * Share * 16.0 / 9.0);
+    return {round(h * 9.0 / 16.0), round(h)};
+}
+
+std::string Window::Open(WindowSize asked, Scene& scene) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+    WindowSize desktop;
+    if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0) desktop = {usable.w, usable.h};
+    WindowSize size = ChooseWindowSize(asked, desktop);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -52,9 +67,9 @@ std::string Window::Open(int width, int height, Scene& scene) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Hidden until the first frame is drawn: the scene loads after this, and a window on screen
     // before the game can answer would swallow the taps given to it meanwhile.
-    window_ = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                   SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(
+        "Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) {
         std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -19,6 +19,16 @@ Platform::Rect Letterbox(int width, int height);
 // units (1080 x 1920, from the bottom-left) through the letterbox of a window of that size.
 Platform::Vector2 WindowToReference(int width, int height, float x, float y);
 
+// A window's size in the window system's units; 0 for a side not chosen.
+struct WindowSize {
+    int width = 0, height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+// The window's size: the command line's sides (the other by 9:16 when one is given), else 9:16 at
+// 85 % of the desktop's usable height and width, so captions are drawn large enough to read; 540
+// x 960 when the desktop's size is unknown.
+WindowSize ChooseWindowSize(WindowSize asked, WindowSize desktop);
+
 // The desktop window: SDL2 with a GL ES 3.0 context, portrait, resizable, letterboxed to 9:16,
 // vsync and at most 60 frames a second. The mouse acts as one touch; the window's keyboard focus
 // is the application's focus.
@@ -29,8 +39,8 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     // Opens the window and its context and starts the render device on it; "" or the reason. The
-    // window shows itself with the first frame presented.
-    std::string Open(int width, int height, Platform::Scene& scene);
+    // window shows itself with the first frame presented. Sides of 0 are chosen from the desktop.
+    std::string Open(WindowSize asked, Platform::Scene& scene);
     // Takes the window off the screen; the window and its context live on until the process ends.
     void Hide();
 

@@ -16,17 +16,41 @@ namespace {
 bool IsSpace(char32_t c) {
     return c == ' ' || c == '\t' || c == 0x3000;
 }
-// Scripts written without spaces may break between any two characters.
+// Scripts written without spaces may break between any two characters. A full-width at sign
+// joins an address's halves as the ASCII one does.
 bool IsBreakAnywhere(char32_t c) {
+    if (c == U'＠') return false;
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
-// Closing punctuation stays with the character before it.
+// The usual Chinese line-breaking rules: a closing mark never starts a line and an opening
+// mark never ends one; the Latin ones follow along.
 bool NoBreakBefore(char32_t c) {
-    static const char32_t list[] = {U'，', U'。', U'、', U'；', U'：', U'！', U'？', U'）',
-                                    U'」', U'』', U'》', U'〉', U'】', U'…',  ',',   '.',
-                                    ';',   ':',   '!',   '?',   ')',   ']',   '}'};
+    static const char32_t list[] = {
+        U'，', U'。', U'、', U'；', U'：', U'！', U'？', U'）', U'」', U'』', U'》', U'〉', U'】', U'〕',
+        U'〗', U'〙', U'〛', U'］', U'｝', U'”',  U'’',  U'…',  U'‥',  U'·',  U'・', U'〃', U'々', U'～',
+        U'．', U'％', U'〞', ',',   '.',   ';',   ':',   '!',   '?',   ')',   ']',   '}',   '%'};
     return std::find(std::begin(list), std::end(list), c) != std::end(list);
+}
+bool NoBreakAfter(char32_t c) {
+    static const char32_t list[] = {U'（', U'《', U'「', U'『', U'【', U'〔', U'〖', U'〘', U'〚',
+                                    U'［', U'｛', U'“',  U'‘',  U'〈', U'〝', '(',   '[',   '{'};
+    return std::find(std::begin(list), std::end(list), c) != std::end(list);
+}
+// A doubled dash or ellipsis (—— ……) is one mark.
+bool Inseparable(char32_t a, char32_t b) {
+    return a == b && (a == U'—' || a == U'…');
+}
+// Marks alone: a break between a and b leaves no closing mark at a line start, no opening one at
+// a line end.
+bool MarksAllowBreak(char32_t a, char32_t b) {
+    return !NoBreakBefore(b) && !NoBreakAfter(a) && !Inseparable(a, b);
+}
+// A break before b, after a: after a space, or next to a character of a script written without
+// spaces (Latin words stay whole), where the marks allow it.
+bool CanBreakBetween(char32_t a, char32_t b) {
+    if (IsSpace(b)) return false;
+    return (IsSpace(a) || IsBreakAnywhere(a) || IsBreakAnywhere(b)) && MarksAllowBreak(a, b);
 }
 
 struct Measured {
@@ -76,35 +100,68 @@ struct Line {
     float width;             // em, trailing spaces excluded
 };
 
+// A line holding one character of a script without spaces and nothing else but closing marks
+// (a lone "文。" under a paragraph).
+bool IsLoneCharacter(const std::u32string& codes, std::size_t a, std::size_t b) {
+    int letters = 0;
+    bool wide = false;
+    for (std::size_t i = a; i < b; ++i) {
+        char32_t c = codes[i];
+        if (IsSpace(c) || c == '\n' || c == '\r' || NoBreakBefore(c)) continue;
+        ++letters;
+        wide = IsBreakAnywhere(c);
+    }
+    return letters == 1 && wide;
+}
+
 // Greedy breaking; maxWidth in em, <= 0 for no wrapping.
 std::vector<Line> BreakLines(const Measured& m, float maxWidth) {
     std::vector<Line> lines;
-    std::size_t n = m.codes.size(), start = 0;
+    const std::u32string& codes = m.codes;
+    std::size_t n = codes.size(), start = 0;
     auto widthOf = [&](std::size_t a, std::size_t b) {
         float w = 0, trimmed = 0;
         for (std::size_t i = a; i < b; ++i) {
-            if (m.codes[i] == '\n' || m.codes[i] == '\r') continue;
+            if (codes[i] == '\n' || codes[i] == '\r') continue;
             w += m.advance[i];
-            if (!IsSpace(m.codes[i])) trimmed = w;
+            if (!IsSpace(codes[i])) trimmed = w;
         }
         return trimmed;
     };
+    auto canBreak = [&](std::size_t i) { return CanBreakBetween(codes[i - 1], codes[i]); };
+    // A line too narrow for any proper break: keep at least the marks' rules when they allow.
+    auto forcedCut = [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = end; i > first; --i)
+            if (MarksAllowBreak(codes[i - 1], codes[i])) return i;
+        return end;
+    };
+    // The paragraph's last line is a lone character: bring one more down from the line above when
+    // both then keep more than one character and the last line still fits.
+    auto avoidLoneLast = [&](std::size_t paragraphLines) {
+        if (maxWidth <= 0 || paragraphLines < 2) return;
+        Line& above = lines[lines.size() - 2];
+        Line& last = lines.back();
+        if (!IsLoneCharacter(codes, last.first, last.last)) return;
+        for (std::size_t i = above.last - 1; i > above.first; --i) {
+            if (!canBreak(i)) continue;
+            if (widthOf(i, last.last) > maxWidth + 1e-4f || IsLoneCharacter(codes, above.first, i)) return;
+            above = {above.first, i, widthOf(above.first, i)};
+            last = {i, last.last, widthOf(i, last.last)};
+            return;
+        }
+    };
     while (true) {
-        std::size_t end = start;
+        std::size_t end = start, paragraphLines = 1;
         float w = 0;
         std::size_t lastBreak = 0; // break before this index; 0 = none
-        while (end < n && m.codes[end] != '\n') {
-            char32_t c = m.codes[end];
-            if (end > start) {
-                char32_t prev = m.codes[end - 1];
-                bool opportunity = IsSpace(prev) || ((IsBreakAnywhere(c) || IsBreakAnywhere(prev)) &&
-                                                     !NoBreakBefore(c) && !IsSpace(c));
-                if (opportunity) lastBreak = end;
-            }
+        while (end < n && codes[end] != '\n') {
+            char32_t c = codes[end];
+            if (end > start && canBreak(end)) lastBreak = end;
             float next = w + (c == '\r' ? 0 : m.advance[end]);
             if (maxWidth > 0 && !IsSpace(c) && end > start && next > maxWidth + 1e-4f) {
-                std::size_t cut = lastBreak > start ? lastBreak : end;
+                std::size_t cut = lastBreak > start ? lastBreak : forcedCut(start, end);
                 lines.push_back({start, cut, widthOf(start, cut)});
+                ++paragraphLines;
                 start = cut;
                 end = cut;
                 w = 0;
@@ -115,6 +172,7 @@ std::vector<Line> BreakLines(const Measured& m, float maxWidth) {
             ++end;
         }
         lines.push_back({start, end, widthOf(start, end)});
+        avoidLoneLast(paragraphLines);
         if (end >= n) break;
         start = end + 1; // past the line feed, which stays with the line it ends
         lines.back().last = end + 1;

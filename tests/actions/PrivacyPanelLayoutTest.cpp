@@ -2,22 +2,21 @@
 // itself, clear of the card picture's soft shadow edge.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "actions/AvatarExportButton.h"
 #include "platform/image/Sprite.h"
 #include "platform/image/Texture.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "tests/support/MainSceneSandbox.h"
+#include "tests/support/WorldBoxes.h"
 
 namespace {
 
 using namespace Velmora::Platform;
 using Velmora::Actions::AvatarExportButton;
-
-Rect WorldBox(const Object& o) {
-    Vector2 c[4];
-    o.Rect().WorldCorners(c);
-    return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
-}
+using Velmora::Testing::WorldBox;
 
 // How far in from each side of its rect a sliced picture turns opaque, in scene units: the
 // first fully opaque pixel of the sprite's middle row and column.
@@ -48,13 +47,26 @@ Inset OpaqueInset(const Image& image) {
     return {in.left * k, in.right * k, in.bottom * k, in.top * k};
 }
 
-TEST(PrivacyPanelLayout, KeysAndTheScrollBarSitOnTheCardClearOfItsEdge) {
-    Velmora::Testing::MainSceneSandbox main;
-    ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
+// The shipped scene, running, with the privacy notice shown; null (a failure) without its button.
+AvatarExportButton* ShowNotice(Velmora::Testing::MainSceneSandbox& main) {
+    if (!main.loaded.Ok()) {
+        ADD_FAILURE() << main.loaded.Error();
+        return nullptr;
+    }
     main.Run(2);
     auto* exporter = main.scene.FindComponent<AvatarExportButton>(Inactive::Include);
-    ASSERT_NE(exporter, nullptr);
+    if (!exporter) {
+        ADD_FAILURE() << "no export button";
+        return nullptr;
+    }
     exporter->ShowTrialNotice();
+    return exporter;
+}
+
+TEST(PrivacyPanelLayout, KeysAndTheScrollBarSitOnTheCardClearOfItsEdge) {
+    Velmora::Testing::MainSceneSandbox main;
+    AvatarExportButton* exporter = ShowNotice(main);
+    ASSERT_NE(exporter, nullptr);
     exporter->ShowPrivacyPolicy();
     main.Run(2);
 
@@ -99,6 +111,41 @@ TEST(PrivacyPanelLayout, KeysAndTheScrollBarSitOnTheCardClearOfItsEdge) {
     Rect cross = WorldBox(*panel->FindPath("Close/Icon"));
     EXPECT_TRUE(cross.x + cross.width <= bar.x || cross.y + cross.height <= bar.y ||
                 bar.y + bar.height <= cross.y);
+}
+
+// The policy hides the contact line while it shows, so it must give the address itself (its at
+// sign full-width, so the body is never taken for the contact line) and send nobody looking for
+// a line below it.
+TEST(PrivacyPanelLayout, ThePolicyGivesTheContactItHides) {
+    Velmora::Testing::MainSceneSandbox main;
+    AvatarExportButton* exporter = ShowNotice(main);
+    ASSERT_NE(exporter, nullptr);
+    Object* panel = main.scene.Find("TC");
+    ASSERT_NE(panel, nullptr);
+    Object* contact = panel->FindChild("Contact");
+    ASSERT_NE(contact, nullptr);
+    std::string line = contact->GetComponent<Text>()->text;
+    std::size_t at = line.find('@');
+    ASSERT_NE(at, std::string::npos);
+    // The address: the plain ASCII run around the at sign.
+    auto inAddress = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+    };
+    std::size_t from = at, to = at + 1;
+    while (from > 0 && inAddress(line[from - 1]))
+        --from;
+    while (to < line.size() && inAddress(line[to]))
+        ++to;
+    ASSERT_GT(at - from, 0u);
+    std::string address = line.substr(from, at - from) + "＠" + line.substr(at + 1, to - at - 1);
+
+    exporter->ShowPrivacyPolicy();
+    main.Run(2);
+    EXPECT_FALSE(contact->ActiveInHierarchy());
+    std::string_view policy = AvatarExportButton::PolicyText;
+    EXPECT_NE(policy.find(address), std::string_view::npos) << address;
+    for (const char* where : {"下方", "下面", "below"})
+        EXPECT_EQ(policy.find(where), std::string_view::npos) << where;
 }
 
 } // namespace

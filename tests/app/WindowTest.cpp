@@ -20,6 +20,28 @@ TEST(Window, LetterboxKeepsNineBySixteenCentred) {
         EXPECT_EQ(Letterbox(c.w, c.h), c.box) << c.w << "x" << c.h;
 }
 
+// The window opens large enough for captions to read: 9:16 within 85 % of the desktop; the
+// command line's sides win.
+TEST(Window, WindowSizeComesFromTheDesktopUnlessGiven) {
+    struct Case {
+        WindowSize asked, desktop, expected;
+    } cases[] = {
+        {{}, {1920, 1080}, {516, 918}},             // a landscape desktop: its height bounds the window
+        {{}, {1080, 1920}, {918, 1632}},            // a portrait one
+        {{}, {3840, 2160}, {1033, 1836}},           // large
+        {{}, {800, 2000}, {680, 1209}},             // a narrow one: its width bounds the window
+        {{}, {}, {540, 960}},                       // the desktop unknown (and headless)
+        {{1080, 1920}, {1920, 1080}, {1080, 1920}}, // both given: as they are, however large
+        {{600, 0}, {1920, 1080}, {600, 1067}},      // one given: the other at 9:16
+        {{0, 800}, {1920, 1080}, {450, 800}},
+    };
+    for (auto& c : cases) {
+        WindowSize got = ChooseWindowSize(c.asked, c.desktop);
+        EXPECT_EQ(got, c.expected) << c.desktop.width << "x" << c.desktop.height << " asked " << c.asked.width
+                                   << "x" << c.asked.height << ": " << got.width << "x" << got.height;
+    }
+}
+
 TEST(Window, WindowPointsBecomeReferenceUnitsThroughTheLetterbox) {
     struct Case {
         int w, h;

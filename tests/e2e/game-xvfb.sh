@@ -19,7 +19,7 @@ fi
 # A folder given again (CTest gives each script one in the build tree) starts fresh, so nothing of
 # an earlier run can pass for this one.
 rm -rf "$out/data" "$out/cache" "$out/gallery" "$out/files" "$out/screen.png" "$out/log.txt"
-SDL_AUDIODRIVER=dummy "$exe" --data-dir "$out/data" --cache-dir "$out/cache" --gallery-dir "$out/gallery" \
+SDL_AUDIODRIVER=dummy "$exe" --width 540 --height 960 --data-dir "$out/data" --cache-dir "$out/cache" --gallery-dir "$out/gallery" \
   --screenshot "$out/screen.png" >"$out/log.txt" 2>&1 &
 pid=$!
 # The window shows once the game answers taps: no pause is needed before the first click.

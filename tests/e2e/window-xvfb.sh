@@ -21,7 +21,7 @@ fi
 rm -rf "$out/data" "$out/cache" "$out/gallery" "$out/screen.png" # a folder given again starts fresh
 grab=(--screenshot "$out/screen.png")
 command -v import >/dev/null && grab=()
-SDL_AUDIODRIVER=dummy "$exe" --scene "$here/TapScene.json" --data-dir "$out/data" --cache-dir "$out/cache" \
+SDL_AUDIODRIVER=dummy "$exe" --width 540 --height 960 --scene "$here/TapScene.json" --data-dir "$out/data" --cache-dir "$out/cache" \
   --gallery-dir "$out/gallery" "${grab[@]}" >"$out/log.txt" 2>&1 &
 pid=$!
 wid=$(timeout 20 xdotool search --sync --name '^Velmora$' | head -n 1)

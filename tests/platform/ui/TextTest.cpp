@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/io/Strings.h"
+#include "platform/render/Font.h"
 #include "tests/support/RenderTestSupport.h"
 
 using namespace Velmora::Platform;
@@ -23,6 +25,65 @@ std::size_t CountTextWarnings(const LogCapture& log) {
     for (auto& e : log.Entries())
         if (e.text.starts_with("[Text]")) ++n;
     return n;
+}
+
+// The label's lines as text, line feeds and trailing spaces dropped.
+std::vector<std::string> LineTexts(Text* t) {
+    std::u32string codes = DecodeUtf8(t->text);
+    std::vector<std::string> out;
+    for (const auto& l : t->Layout().lines) {
+        std::string line;
+        for (int i = l.firstCharacterIndex; i <= l.lastCharacterIndex; ++i)
+            if (codes[i] != '\n') Strings::AppendUtf8(line, codes[i]);
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The unwrapped width of a text at a size.
+float TextWidth(CanvasScene& s, const std::string& text, float size) {
+    Text* t = AddLabel(s, text, {0, 0, 4000, 100}, size);
+    t->wrap = false;
+    float w = t->Layout().lines[0].width;
+    s.scene.DestroyImmediate(&t->GetObject());
+    return w;
+}
+
+const std::u32string ClosingMarks = U"，。、；：？！”’）》」』】〕…";
+const std::u32string OpeningMarks = U"“‘（《「『【〔";
+
+// What every wrapped label must keep: no closing mark starts a line, no opening mark ends one,
+// and (unless the label is too narrow for it) a paragraph's last line is never one character
+// with its closing marks.
+void ExpectChineseBreaks(Text* t, bool roomForTwoLines = true) {
+    std::u32string codes = DecodeUtf8(t->text);
+    const auto& lines = t->Layout().lines;
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        const auto& l = lines[li];
+        if (l.lastCharacterIndex < l.firstCharacterIndex) continue;
+        char32_t first = codes[l.firstCharacterIndex];
+        int last = l.lastCharacterIndex;
+        while (last > l.firstCharacterIndex && (codes[last] == '\n' || codes[last] == ' '))
+            --last;
+        bool wrapped = codes[l.lastCharacterIndex] != '\n' && li + 1 < lines.size();
+        bool afterWrap = li > 0 && codes[lines[li - 1].lastCharacterIndex] != '\n';
+        if (afterWrap) {
+            EXPECT_EQ(ClosingMarks.find(first), std::u32string::npos) << "line " << li;
+        }
+        if (wrapped) {
+            EXPECT_EQ(OpeningMarks.find(codes[last]), std::u32string::npos) << "line " << li;
+        }
+        bool paragraphEnd = !wrapped;
+        if (paragraphEnd && afterWrap && roomForTwoLines) {
+            int letters = 0;
+            for (int i = l.firstCharacterIndex; i <= last; ++i)
+                if (ClosingMarks.find(codes[i]) == std::u32string::npos) ++letters;
+            EXPECT_GT(letters, 1) << "a lone last line " << li;
+        }
+        EXPECT_LE(l.width, t->GetObject().Rect().ComputedRect().width + 0.01f);
+    }
 }
 
 } // namespace
@@ -104,6 +165,75 @@ TEST(Text, WrapsWithinTheRect) {
 
     t->wrap = false;
     EXPECT_EQ(t->Layout().lines.size(), 1u);
+}
+
+// The usual Chinese rules, in every label: each case's label is as wide as `fits`, so a greedy
+// break would end its first line there.
+TEST(Text, ChineseLineBreakingRules) {
+    CanvasScene s(1200, 600);
+    struct Case {
+        std::string text, fits;
+        std::vector<std::string> lines;
+    };
+    std::vector<Case> cases = {
+        // Two closing marks in a row go down together with the character before them.
+        {"甲乙丙丁。”戊", "甲乙丙丁", {"甲乙丙", "丁。”戊"}},
+        // A break before an opening mark is a good one.
+        {"甲乙丙，“丁戊”", "甲乙丙，", {"甲乙丙，", "“丁戊”"}},
+        // A doubled dash or ellipsis stays whole.
+        {"甲乙丙——丁", "甲乙丙—", {"甲乙丙", "——丁"}},
+        // A lone last character takes one more along from the line above...
+        {"甲乙丙丁戊文。", "甲乙丙丁戊", {"甲乙丙丁", "戊文。"}},
+        {"甲乙丙丁文。\n戊己", "甲乙丙丁", {"甲乙丙", "丁文。", "戊己"}},
+        // ... unless that leaves the line above lone.
+        {"甲乙", "甲", {"甲", "乙"}},
+        // An address stays whole, its at sign full-width or not.
+        {"请发邮件至我们的邮箱 velmora.team＠example.org",
+         "请发邮件至我们的邮箱 velmora.team＠e",
+         {"请发邮件至我们的邮箱", "velmora.team＠example.org"}},
+        // The notice's last sentence at the width that left "文。" alone.
+        {"点击“查看完整政策”可以阅读《Velmora》隐私政策全文。",
+         "点击“查看完整政策”可以阅读《Velmora》隐私政策全",
+         {"点击“查看完整政策”可以阅读《Velmora》隐私政策", "全文。"}},
+    };
+    for (char32_t mark : ClosingMarks) {
+        std::string m;
+        Strings::AppendUtf8(m, mark);
+        cases.push_back({"甲乙丙丁" + m + "戊", "甲乙丙丁", {"甲乙丙", "丁" + m + "戊"}});
+    }
+    for (char32_t mark : OpeningMarks) {
+        std::string m;
+        Strings::AppendUtf8(m, mark);
+        cases.push_back({"甲乙丙" + m + "丁戊", "甲乙丙" + m, {"甲乙丙", m + "丁戊"}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        float width = TextWidth(s, c.fits, 40) + 0.5f;
+        Text* t = AddLabel(s, c.text, {0, 0, width, 600}, 40);
+        EXPECT_EQ(LineTexts(t), c.lines);
+        ExpectChineseBreaks(t, Strings::CodePointCount(c.fits) > 1);
+        s.scene.DestroyImmediate(&t->GetObject());
+    }
+}
+
+// The rules hold for real texts at every width, down to labels a few characters wide.
+TEST(Text, ChineseLineBreakingHoldsAtEveryWidth) {
+    CanvasScene s(1200, 4000);
+    const std::string texts[] = {
+        "Velmora 是一款单机换装游戏：不联网，不需要账号，也不收集任何个人信息。\n\n你导入的衣服、保存的穿搭和"
+        "衣柜都只存放在这台设备上；只有在你亲自选择文件或保存图片时，游戏才会读取或写入你指定的位置。\n\n点击"
+        "“查看完整政策”可以阅读《Velmora》隐私政策全文。",
+        "提示：欢迎游玩 Velmora（以下简称“本游戏”）。点击“同意”即表示你已阅读并理解本政策；如不同意，请停止"
+        "使用本游戏。「导入」完成后……请在『衣柜』里查看【新衣服】——或者稍后再看！",
+    };
+    for (const std::string& text : texts) {
+        for (float width = 5 * 34; width <= 1000; width += 17) {
+            SCOPED_TRACE(width);
+            Text* t = AddLabel(s, text, {0, 0, width, 4000}, 34);
+            ExpectChineseBreaks(t);
+            s.scene.DestroyImmediate(&t->GetObject());
+        }
+    }
 }
 
 TEST(Text, AutoSizePicksTheLargestSizeThatFits) {
