@@ -120,13 +120,21 @@ Routine AvatarExportButton::ExportRoutine() {
         co_return;
     }
     try {
+        handedToGallery.push_back(path);
         AndroidImageSaver::SaveToGallery(GetObject().Name(), ReplyOperation, path.string(), name);
     } catch (const std::exception& e) {
+        handedToGallery.pop_back();
+        (void)Files::DeleteFile(path);
         Failed(e.what());
     }
 }
 
 void AvatarExportButton::OnAndroidImageSaved(const std::string& message) {
+    // The gallery has its own copy now, or none will come: the cache's goes either way.
+    if (!handedToGallery.empty()) {
+        (void)Files::DeleteFile(handedToGallery.front());
+        handedToGallery.pop_front();
+    }
     if (message.empty())
         Log::Info("[AvatarExportButton] 已取消保存");
     else if (message.starts_with("error:"))

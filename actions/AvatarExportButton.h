@@ -1,4 +1,6 @@
 #pragma once
+#include <deque>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -87,6 +89,8 @@ class AvatarExportButton : public Platform::Component {
 
     ClickHook click;
     bool exporting = false;
+    // Full-size pictures in the cache handed to the gallery, oldest first: each goes at its answer.
+    std::deque<std::filesystem::path> handedToGallery;
     Platform::Handle<Platform::Object> dimmerRoot;
     Platform::Handle<Platform::Text> noticeBody;
     Platform::Handle<Platform::Text> noticeHandle;

@@ -160,6 +160,13 @@ std::string AvatarTransparentExporter::NewFileName() {
     return DateTime::LocalStampNow() + ".png";
 }
 
+bool AvatarTransparentExporter::IsExportName(std::string_view name) {
+    if (name.size() != 19 || name.substr(15) != ".png" || name[8] != '_') return false;
+    for (std::size_t i = 0; i < 15; ++i)
+        if (i != 8 && (name[i] < '0' || name[i] > '9')) return false;
+    return true;
+}
+
 std::filesystem::path AvatarTransparentExporter::WritePng(const std::string&,
                                                           const std::vector<std::uint8_t>& png) {
     std::filesystem::path folder = Folders::Data() / ExportFolder;

@@ -77,6 +77,8 @@ class AvatarTransparentExporter {
 
     // "yyyyMMdd_HHmmss.png", local time.
     static std::string NewFileName();
+    // A name NewFileName gives.
+    static bool IsExportName(std::string_view name);
     // Into the private "VelmoraExports" folder; returns the path. Throws when it cannot write.
     static std::filesystem::path WritePng(const std::string& characterId,
                                           const std::vector<std::uint8_t>& png);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "actions/ActiveAvatarBinder.h"
+#include "actions/AvatarTransparentExporter.h"
 #include "app/ScriptDriver.h"
 #include "app/Window.h"
 #include "import/ImportedSave.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/host/FileChooser.h"
 #include "platform/host/Host.h"
+#include "platform/host/PickActivity.h"
 #include "platform/host/WorkerJob.h"
 #include "platform/io/Files.h"
 #include "platform/io/Folders.h"
@@ -88,6 +90,12 @@ int RunGame(const AppOptions& o) {
     if (stale > 0)
         Log::Info("[Velmora] removed " + std::to_string(stale) +
                   " temporary files left by interrupted writes");
+    // Picked copies and exported pictures in the cache are used once: those from before this run
+    // are what a kill, or an answer that came too late, left behind.
+    const int copies = Files::RemoveStaleFiles(Folders::Cache(), runStart, false, [](std::string_view name) {
+        return PickActivity::IsCopyName(name) || Actions::AvatarTransparentExporter::IsExportName(name);
+    });
+    if (copies > 0) Log::Info("[Velmora] removed " + std::to_string(copies) + " copies left in the cache");
     Settings::Reload();
     if (o.seed >= 0) Random::Shared().Seed(static_cast<std::uint64_t>(o.seed));
 

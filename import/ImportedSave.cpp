@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/host/Host.h"
+#include "platform/host/SaveTrouble.h"
 #include "platform/host/WorkerJob.h"
 #include "platform/image/Png.h"
 #include "platform/io/DateTime.h"
@@ -103,6 +104,19 @@ void SetAside(const ImportedSave::Path& manifest) {
         Log::Warning("[Velmora] 导入记录已另存：" + aside.filename().string());
 }
 
+// A store folder that is a link may lead anywhere: the link itself is renamed (what it leads to is
+// left alone) and the store starts afresh in a folder of its own.
+void SetAsideLink(const ImportedSave::Path& link) {
+    ImportedSave::Path aside = link;
+    aside += ".link-" + Platform::DateTime::LocalStampNow();
+    std::error_code ec;
+    std::filesystem::rename(link, aside, ec);
+    if (ec)
+        Log::Warning("[Velmora] 导入文件夹是链接，没能移开：" + ec.message());
+    else
+        Log::Warning("[Velmora] 导入文件夹是链接，已移开：" + aside.filename().string());
+}
+
 // A manifest read only in part: the run goes on with what was read, a copy of the whole file is
 // kept, and nothing is swept, since the unread part may name pictures on disk.
 void KeepCopy(const ImportedSave::Path& manifest) {
@@ -116,6 +130,17 @@ void KeepCopy(const ImportedSave::Path& manifest) {
 
 ImportedSave::Path ImportedSave::FolderPath() {
     return Folders::Data() / FolderName;
+}
+
+bool ImportedSave::IsLink(const Path& p) {
+    std::error_code ec;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec));
+}
+
+Platform::Result<void> ImportedSave::MakeFolder(const Path& dir) {
+    for (const Path& p : {Folders::Data(), dir})
+        if (IsLink(p)) return Platform::Fail("a link stands where a folder should be: " + p.string());
+    return Files::CreateFolder(dir);
 }
 
 ImportedSave::Path ImportedSave::ManifestPath() {
@@ -153,7 +178,11 @@ void ImportedSave::EnsureLoaded() {
     Run().loaded = true;
     try {
         Path manifest = ManifestPath();
-        if (Files::Exists(manifest)) {
+        if (IsLink(Folders::Data())) {
+            Log::Warning("[Velmora] 数据文件夹是链接，本地导入不读也不写：" + Folders::Data().string());
+        } else if (IsLink(FolderPath())) {
+            SetAsideLink(FolderPath());
+        } else if (Files::Exists(manifest)) {
             std::string error;
             std::optional<ImportManifest> m;
             std::vector<std::string> problems;
@@ -186,7 +215,10 @@ void ImportedSave::EnsureLoaded() {
                     Run().pendingOutfit = std::move(m);
                 }
                 BumpFileSerial();
-                if (partial) KeepCopy(manifest);
+                if (partial)
+                    KeepCopy(manifest);
+                else // what a run cut off left: pictures of an import whose items were never stored
+                    DeleteStale(FolderPath(), {});
             }
         }
     } catch (const std::exception& e) {
@@ -306,24 +338,47 @@ bool ImportedSave::IsDeleted(const std::string& itemId) {
 
 void ImportedSave::RememberDeleted(const std::string& itemId) {
     LoadDeleted();
-    if (itemId.empty() || !Run().deletedIds->insert(itemId).second) return;
+    if (itemId.empty()) return;
+    Run().undeletedUnstored.erase(itemId);
+    if (!Run().deletedIds->insert(itemId).second) return;
     WriteDeleted();
 }
 
 void ImportedSave::ForgetDeleted(const std::string& itemId) {
     LoadDeleted();
-    if (itemId.empty() || Run().deletedIds->erase(itemId) == 0) return;
+    if (itemId.empty()) return;
+    bool pending = Run().undeletedUnstored.erase(itemId) != 0;
+    if (Run().deletedIds->erase(itemId) == 0 && !pending) return;
     WriteDeleted();
+}
+
+void ImportedSave::ForgetDeletedOnceStored(const std::string& itemId) {
+    LoadDeleted();
+    if (itemId.empty() || Run().deletedIds->erase(itemId) == 0) return;
+    Run().undeletedUnstored.insert(itemId);
+}
+
+void ImportedSave::SettleDeleted(const ImportManifest& written) {
+    bool changed = false;
+    for (const SavedItem& r : written.items)
+        changed |= Run().undeletedUnstored.erase(r.itemId) != 0;
+    if (changed || Run().deletedUnsaved) WriteDeleted();
 }
 
 bool ImportedSave::WriteDeleted() {
     LoadDeleted();
+    std::set<std::string> ids = *Run().deletedIds;
+    ids.insert(Run().undeletedUnstored.begin(), Run().undeletedUnstored.end());
     std::vector<std::string> lines;
-    for (const std::string& id : *Run().deletedIds)
+    for (const std::string& id : ids)
         if (IsListableId(id)) lines.push_back(id);
-    Platform::Result<void> r = Files::CreateFolder(Folders::Data());
+    Platform::Result<void> r = MakeFolder(Folders::Data());
     if (r) r = Files::WriteLines(DeletedPath(), lines);
-    if (!r) Log::Warning("[Velmora] 删除记录没能写入本地：" + r.Error());
+    Run().deletedUnsaved = !r;
+    if (!r) {
+        Log::Warning("[Velmora] 删除记录没能写入本地：" + r.Error());
+        Platform::SaveTrouble::Tell();
+    }
     return r.Ok();
 }
 
@@ -346,7 +401,7 @@ ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
     }
     Path dir = FolderPath();
     std::string name = NextPictureName(dir);
-    Platform::Result<void> r = Files::CreateFolder(dir);
+    Platform::Result<void> r = MakeFolder(dir);
     if (r) r = Files::WriteBytes(dir / name, bytes);
     if (!r) {
         Log::Warning("[Velmora] 图层没能写入本地：" + r.Error());
@@ -401,7 +456,7 @@ ImportedSave::PendingRef ImportedSave::TakeInBackground(Handle<Sprite> sprite) {
     pending->bytes_ = pixels.size() * sizeof(Platform::Color32);
     DropSprite(sprite);
     // The folder is made here, never by the job: a store erased meanwhile must stay erased.
-    if (Platform::Result<void> r = Files::CreateFolder(dir); !r) {
+    if (Platform::Result<void> r = MakeFolder(dir); !r) {
         pending->error_ = r.Error();
         pending->state_.store(2, std::memory_order_release);
         return pending;
@@ -440,7 +495,7 @@ void ImportedSave::Abandon(const PendingRef& pending) {
     if (!pending || !pending->picture_) return;
     const std::string& name = pending->picture_->Data.file;
     Run().handedOut.erase(name);
-    if (pending->state_.exchange(3, std::memory_order_acq_rel) == 1)
+    if (pending->state_.exchange(3, std::memory_order_acq_rel) == 1 && !IsLink(FolderPath()))
         (void)Files::DeleteFile(FolderPath() / name);
 }
 
@@ -516,6 +571,8 @@ void ImportedSave::Forget() {
     run.book.Clear();
     run.stickyResident.clear();
     run.deletedIds.reset();
+    run.undeletedUnstored.clear();
+    run.deletedUnsaved = run.manifestUnsaved = false;
     run.sweepBlocked = false;
     run.handedOut.clear();
 }

@@ -145,6 +145,14 @@ class ImportedSave {
         Platform::OrderedMap<std::string, std::shared_ptr<SavedItem>> book;
         std::unordered_set<std::string> stickyResident;
         std::optional<std::set<std::string>> deletedIds;
+        // Ids an import brought back that stay on the list on disk until a written manifest
+        // names them: a kill or a failed write in between must leave them deleted, not bring back
+        // the catalog's or the pack's item of that id.
+        std::set<std::string> undeletedUnstored;
+        // The list on disk is behind the one in memory (its last write failed).
+        bool deletedUnsaved = false;
+        // The last write of the manifest failed: the next write is a full one.
+        bool manifestUnsaved = false;
         // Set when this run's manifest could not be read: nothing on disk is swept until the next run.
         bool sweepBlocked = false;
         // Picture names Take handed out that no record holds yet; the sweep keeps them.
@@ -161,6 +169,11 @@ class ImportedSave {
 
     // Paths.
     static Path FolderPath();
+    // Whether a symbolic link stands at `p` (links are never followed by the store).
+    static bool IsLink(const Path& p);
+    // Makes `dir` (the store folder or the data folder) when missing; refused when it or the data
+    // folder is a link, which may lead anywhere: the store writes and sweeps its own folder only.
+    static Platform::Result<void> MakeFolder(const Path& dir);
     static Path ManifestPath();
     static Path DeletedPath();
 
@@ -188,6 +201,9 @@ class ImportedSave {
     static bool IsDeleted(const std::string& itemId);
     static void RememberDeleted(const std::string& itemId);
     static void ForgetDeleted(const std::string& itemId);
+    // ForgetDeleted for an item that is not stored yet: shown again at once, but kept on the list
+    // on disk until a manifest that names it is written.
+    static void ForgetDeletedOnceStored(const std::string& itemId);
     static bool WriteDeleted();
 
     // New pictures and records.
@@ -305,6 +321,9 @@ class ImportedSave {
     static std::shared_ptr<SavedItem> RecordFrom(const ClothingItem& item);
     static void RefreshRecord(SavedItem& record, const ClothingItem& item);
     static bool WriteManifest(const Path& dir, const ImportManifest& manifest, std::string* error);
+    // After a manifest was written: the ids it names leave the list on disk, and a list that
+    // could not be written before is tried again.
+    static void SettleDeleted(const ImportManifest& written);
     static void FinishFullWrite(const Path& dir, ImportManifest& manifest,
                                 const std::unordered_set<std::string>& keep);
     // One item of a full write: its record refreshed, or made with its loaded pictures written.

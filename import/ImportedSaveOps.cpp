@@ -8,6 +8,7 @@
 #include "import/ImportedWardrobe.h"
 #include "import/WardrobeWarmup.h"
 #include "platform/core/Log.h"
+#include "platform/host/SaveTrouble.h"
 #include "platform/image/Png.h"
 #include "platform/io/DateTime.h"
 #include "platform/io/Files.h"
@@ -40,6 +41,11 @@ bool Named(const ImportedSave::SavedSprite& p) {
 
 // Clears the flags and raises the epoch, so no write from before a reset can land.
 void Supersede() {
+    // Ids an import brought back without storing: that import is gone, so they are deleted again.
+    ImportedSave::LoadDeleted();
+    ImportedSave::Run().deletedIds->insert(ImportedSave::Run().undeletedUnstored.begin(),
+                                           ImportedSave::Run().undeletedUnstored.end());
+    ImportedSave::Run().undeletedUnstored.clear();
     ImportedSave::Run().pendingOutfit.reset();
     ImportedSave::Run().imagesDirty = false;
     ImportedSave::Run().outfitDirty = false;
@@ -57,6 +63,11 @@ bool MustKeep(const ImportedSave::Path& folder) {
 
 bool RetireStore(std::string& error) {
     ImportedSave::Path store = ImportedSave::FolderPath();
+    if (ImportedSave::IsLink(store)) { // the link goes, never what it leads to
+        Platform::Result<void> r = Files::DeleteFile(store);
+        if (!r) error = r.Error();
+        return r.Ok();
+    }
     if (!Files::Exists(store)) return true;
     if (MustKeep(store)) {
         ImportedSave::Path aside = store;
@@ -97,7 +108,11 @@ void ImportedSave::DeleteOne(const ClothingItem* item) {
     Run().book.Erase(id);
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->Remove(id);
     std::string error;
-    if (!RewriteManifest(&error)) Log::Warning("[Velmora] 删除部件失败：" + error);
+    if (!RewriteManifest(&error)) {
+        Log::Warning("[Velmora] 删除部件失败：" + error);
+        Run().manifestUnsaved = true;
+        Platform::SaveTrouble::Tell();
+    }
 }
 
 void ImportedSave::Erase() {
@@ -265,7 +280,7 @@ std::optional<std::vector<std::uint8_t>> ImportedSave::ReadSpriteBytes(std::stri
         if (!bytes || bytes.Value().empty()) return std::nullopt;
         return std::move(bytes).Value();
     }
-    if (!IsStoreFileName(file)) return std::nullopt;
+    if (!IsStoreFileName(file) || IsLink(dir)) return std::nullopt;
     Path p = dir / std::string(file);
     if (!IsPlainFile(p)) return std::nullopt;
     auto bytes = Files::ReadBytes(p);

@@ -8,13 +8,16 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/host/SaveTrouble.h"
 #include "platform/image/Png.h"
 #include "platform/io/Files.h"
+#include "platform/io/Folders.h"
 #include "platform/io/JsonRecord.h"
 
 namespace Velmora::Import {
 
 using Platform::Files;
+using Platform::Folders;
 using Platform::Handle;
 using Platform::JsonRecord;
 using Platform::Log;
@@ -74,7 +77,8 @@ Routine ImportedSave::Pump() {
             co_await NextFrame{};
         Run().flush = false;
         if (!Run().imagesDirty && !Run().outfitDirty) co_return;
-        bool withImages = Run().imagesDirty;
+        // After a failed write the manifest on disk is behind: the next write is a full one.
+        bool withImages = Run().imagesDirty || Run().manifestUnsaved;
         Run().imagesDirty = false;
         Run().outfitDirty = false;
         co_await WriteNow(withImages);
@@ -86,7 +90,7 @@ Routine ImportedSave::WriteNow(bool withImages) {
     ImportedWardrobe* registry = ImportedWardrobe::Instance();
     if (Run().suppress || !registry || registry->ImportedCount() == 0) co_return;
     Path dir = FolderPath();
-    if (Platform::Result<void> r = Files::CreateFolder(dir); !r) {
+    if (Platform::Result<void> r = MakeFolder(dir); !r) {
         Fail(withImages, r.Error());
         co_return;
     }
@@ -149,6 +153,8 @@ void ImportedSave::FinishFullWrite(const Path& dir, ImportManifest& manifest,
             Fail(true, error);
             return;
         }
+        Run().manifestUnsaved = false;
+        SettleDeleted(manifest);
         DeleteStale(dir, keep);
     } catch (const std::exception& e) {
         Fail(true, e.what());
@@ -165,6 +171,7 @@ bool ImportedSave::WriteOutfitOnly(const Path& dir) {
     Path file = dir / ManifestName;
     if (!Files::Exists(file)) return false;
     std::string error;
+    bool written = false; // the manifest was read and its write failed
     if (auto text = Files::ReadText(file); !text) {
         error = text.Error();
     } else {
@@ -174,18 +181,23 @@ bool ImportedSave::WriteOutfitOnly(const Path& dir) {
         } else if (std::optional<ImportManifest>& m = read.Value().record) {
             m->hasOutfit = true;
             m->outfit = CaptureOutfit();
-            if (WriteManifest(dir, *m, &error)) return true;
+            if (WriteManifest(dir, *m, &error)) {
+                SettleDeleted(*m);
+                return true;
+            }
+            written = true;
         } else {
             error = "empty manifest";
         }
     }
     Log::Warning("[Velmora] 穿搭没能写入本地：" + error);
+    if (written) Platform::SaveTrouble::Tell();
     return false;
 }
 
 bool ImportedSave::RewriteManifest(std::string* error) {
     Path dir = FolderPath();
-    Platform::Result<void> r = Files::CreateFolder(dir);
+    Platform::Result<void> r = MakeFolder(dir);
     if (!r) {
         if (error) *error = r.Error();
         return false;
@@ -200,6 +212,8 @@ bool ImportedSave::RewriteManifest(std::string* error) {
     manifest.hasOutfit = true;
     manifest.outfit = CaptureOutfit();
     if (!WriteManifest(dir, manifest, error)) return false;
+    Run().manifestUnsaved = false;
+    SettleDeleted(manifest);
     DeleteStale(dir, keep);
     return true;
 }
@@ -207,7 +221,8 @@ bool ImportedSave::RewriteManifest(std::string* error) {
 void ImportedSave::FlushNow() {
     try {
         if (!Run().loaded || Run().suppress) return;
-        bool full = Run().imagesDirty || Run().fullWriteRunning;
+        if (Run().deletedUnsaved) WriteDeleted();
+        bool full = Run().imagesDirty || Run().fullWriteRunning || Run().manifestUnsaved;
         if (!full && !Run().outfitDirty) return;
         Run().imagesDirty = false;
         Run().outfitDirty = false;
@@ -215,7 +230,7 @@ void ImportedSave::FlushNow() {
         ImportedWardrobe* registry = ImportedWardrobe::Instance();
         if (!registry || registry->ImportedCount() == 0) return;
         Path dir = FolderPath();
-        if (Platform::Result<void> r = Files::CreateFolder(dir); !r) {
+        if (Platform::Result<void> r = MakeFolder(dir); !r) {
             Fail(full, r.Error());
             return;
         }
@@ -307,6 +322,11 @@ void ImportedSave::KeepFiles(const std::vector<SavedSprite>& pictures,
 void ImportedSave::DeleteStale(const Path& dir, const std::unordered_set<std::string>& keep) {
     // After an unreadable manifest, the pictures on disk may be all that is left of the player's work.
     if (Run().sweepBlocked) return;
+    // Through a link the sweep would delete pictures of some other folder.
+    if (IsLink(Folders::Data()) || IsLink(dir)) {
+        Log::Warning("[Velmora] 导入文件夹是链接，不清理：" + dir.string());
+        return;
+    }
     std::vector<std::string> names = Files::ListFiles(dir);
     // A manifest set aside in an earlier run still names them: they stay until the player erases.
     for (const std::string& name : names)
@@ -326,6 +346,8 @@ void ImportedSave::DeleteStale(const Path& dir, const std::unordered_set<std::st
 
 void ImportedSave::Fail(bool notify, const std::string& reason) {
     Log::Warning("[Velmora] 本地保存失败：" + reason);
+    Run().manifestUnsaved = true;
+    Platform::SaveTrouble::Tell();
     if (notify && Run().NotifyStorage) Run().NotifyStorage(StoragePrompt);
 }
 

@@ -77,9 +77,16 @@ std::string FailureText(const std::exception& e, const Object* context) {
 } // namespace
 
 void PlayerImportButton::HandlePickedFile(const std::string& message) {
-    if (message.empty() || busy) return;
+    if (message.empty()) return;
     if (message.rfind("error:", 0) == 0) {
-        SetChoose(message.substr(6));
+        if (!busy) SetChoose(message.substr(6));
+        return;
+    }
+    // An answer that is not acted on leaves no copy of the picked file behind.
+    if (busy || (step != Step::Auto && step != Step::Manual && step != Step::PictureCategory)) {
+        if (!busy)
+            if (auto* a = Audio::VelmoraAudio::Get()) a->PlayPopup();
+        ReleaseWebFile(message);
         return;
     }
     if (auto* a = Audio::VelmoraAudio::Get()) a->PlayPopup();
@@ -94,7 +101,7 @@ void PlayerImportButton::HandlePickedFile(const std::string& message) {
         ImportFromPath(message);
         break;
     default:
-        break;
+        break; // answered above
     }
 }
 
@@ -276,7 +283,7 @@ std::string PlayerImportButton::Register(PsdClothingBuilder::Items& items, bool 
         for (auto& item : items) {
             // A template item comes back under its fixed id; an earlier deletion would hide it.
             if (forgetDeleted && ImportedSave::IsDeleted(item->itemId))
-                ImportedSave::ForgetDeleted(item->itemId);
+                ImportedSave::ForgetDeletedOnceStored(item->itemId);
             registry->AddOrReplace(item);
             Avatar::BodyAvatar* a = avatar.Get();
             // A worn piece imported again shows its new pictures, the body and the brows too.
@@ -319,19 +326,21 @@ void PlayerImportButton::Discard(PsdClothingBuilder::Items& items) {
             for (const auto& p : *list)
                 live.insert(p.file);
     }
+    const bool linked = ImportedSave::IsLink(ImportedSave::FolderPath());
     for (const std::string& f : files) {
         if (f.empty() || live.count(f) || !ImportedSave::IsStoreFileName(f)) continue;
         ImportedSave::Run().handedOut.erase(f);
-        (void)Platform::Files::DeleteFile(ImportedSave::FolderPath() / f);
+        if (!linked) (void)Platform::Files::DeleteFile(ImportedSave::FolderPath() / f);
     }
     items.clear();
 }
 
 void PlayerImportButton::ImportMergedPicture(const std::string& path) {
     SetChoose(Importing);
-    Handle<Sprite> sprite = LoadSprite(path);
+    std::string why = PictureUnreadable;
+    Handle<Sprite> sprite = LoadSprite(path, &why);
     if (!sprite) {
-        SetChoose(PictureUnreadable);
+        SetChoose(why);
         return;
     }
     ResolveTargets();
@@ -358,7 +367,7 @@ void PlayerImportButton::ImportMergedPicture(const std::string& path) {
                 progress);
 }
 
-Handle<Sprite> PlayerImportButton::LoadSprite(const std::string& path) {
+Handle<Sprite> PlayerImportButton::LoadSprite(const std::string& path, std::string* why) {
     auto bytes = Platform::Files::ReadBytes(path);
     ReleaseWebFile(path);
     if (!bytes) {
@@ -366,12 +375,28 @@ Handle<Sprite> PlayerImportButton::LoadSprite(const std::string& path) {
         return {};
     }
     Handle<Platform::Texture> texture = Platform::Png::DecodeTexture(bytes.Value()).ValueOr({});
-    if (!texture) return {};
+    if (!texture) {
+        if (why) *why = PictureProblem(bytes.Value());
+        return {};
+    }
     Handle<Sprite> sprite = Sprite::CreateFull(texture);
     float c = CanvasSize() - 1;
     float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
     if (c > w || c > h) ImportedSpriteFrames::Remember(sprite, {0, 0}, {w, h});
     return sprite;
+}
+
+std::string PlayerImportButton::PictureProblem(std::span<const std::uint8_t> bytes) {
+    std::optional<Platform::Png::Size> size = Platform::Png::ReadSize(bytes);
+    if (!size || size->width == 0 || size->height == 0 || !Platform::Png::OverLimits(*size))
+        return PictureUnreadable;
+    const Platform::PngLimits limits = Platform::Png::Limits();
+    std::string text =
+        "这张图太大了（" + std::to_string(size->width) + " × " + std::to_string(size->height) + " 像素），";
+    auto side = static_cast<std::uint32_t>(limits.maxSide);
+    if (size->width > side || size->height > side)
+        return text + "每边最多 " + std::to_string(limits.maxSide) + " 像素。";
+    return text + "最多 " + std::to_string(limits.maxPixels / 10000) + " 万像素。";
 }
 
 float PlayerImportButton::CanvasSize() {

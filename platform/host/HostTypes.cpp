@@ -4,6 +4,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/PickActivity.h"
 #include "platform/host/SaveActivity.h"
+#include "platform/host/SaveTrouble.h"
 #include "platform/host/Toast.h"
 
 namespace Velmora::Platform {
@@ -14,6 +15,7 @@ void RegisterHostTypes(Engine& engine) {
     Toast::RegisterHostCalls();
     SaveActivity::RegisterHostCalls();
     PickActivity::RegisterHostCalls();
+    SaveTrouble::Register();
 }
 
 } // namespace Velmora::Platform

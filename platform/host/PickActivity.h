@@ -22,6 +22,7 @@ class PickActivity {
     // "velmora-import-" + randomPart + the picked file's extension when it is a plain one
     // (a dot and up to 10 letters or digits), else nothing.
     static std::string CopyName(const std::filesystem::path& picked, std::string_view randomPart);
+    static bool IsCopyName(std::string_view name) { return name.starts_with("velmora-import-"); }
     // Copies into `cache` and gives the reply; a failed copy leaves no file behind. The folder is
     // passed in because this runs on a chooser's thread, which must not read the engine's state.
     static std::string CopyIntoCache(const std::filesystem::path& picked, const std::filesystem::path& cache);

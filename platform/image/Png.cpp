@@ -317,6 +317,24 @@ PngLimits Png::Limits() {
     return TheLimits();
 }
 
+std::optional<Png::Size> Png::ReadSize(std::span<const std::uint8_t> bytes) {
+    static const std::uint8_t head[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                          0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), head, sizeof head) != 0) return std::nullopt;
+    auto big32 = [&](std::size_t at) {
+        return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 |
+               std::uint32_t(bytes[at + 2]) << 8 | std::uint32_t(bytes[at + 3]);
+    };
+    return Size{big32(16), big32(20)};
+}
+
+bool Png::OverLimits(Size size) {
+    const PngLimits limits = TheLimits();
+    const auto side = static_cast<std::uint32_t>(limits.maxSide);
+    return size.width > side || size.height > side ||
+           std::uint64_t(size.width) * size.height > limits.maxPixels;
+}
+
 Result<PngImage> Png::Decode(std::span<const std::uint8_t> bytes) {
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (bytes.size() < 8 || std::memcmp(bytes.data(), signature, 8) != 0) return Fail("not a PNG file");

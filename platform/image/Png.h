@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +39,14 @@ class Png {
   public:
     static void SetLimits(PngLimits limits);
     static PngLimits Limits();
+
+    // The size a PNG's header declares, read without decoding; none when the bytes do not begin
+    // like a PNG. With the limits, it tells a picture too large to decode from a damaged one.
+    struct Size {
+        std::uint32_t width = 0, height = 0;
+    };
+    static std::optional<Size> ReadSize(std::span<const std::uint8_t> bytes);
+    static bool OverLimits(Size size);
 
     static Result<PngImage> Decode(std::span<const std::uint8_t> bytes);
     // Resizes `texture` to the picture and fills it (readable, marked for upload). On failure the

@@ -211,8 +211,17 @@ Result<void> Files::DeleteFile(const Path& file) {
 
 Result<void> Files::DeleteFolder(const Path& folder) {
     std::error_code ec;
-    fs::path target = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    fs::path named = fs::absolute(folder, ec);
     if (ec || folder.empty()) return Fail("cannot resolve " + folder.string());
+    while (!named.has_filename() && named.has_relative_path())
+        named = named.parent_path(); // a trailing separator
+    // Only the folders above are resolved: a folder that is itself a link is the link, and goes
+    // as one, never what it points to. A path ending in "." or ".." names where it leads.
+    fs::path last = named.filename();
+    fs::path target = last == "." || last == ".." || last.empty()
+                          ? fs::weakly_canonical(named, ec)
+                          : fs::weakly_canonical(named.parent_path(), ec) / last;
+    if (ec) return Fail("cannot resolve " + folder.string());
     bool allowed = false;
     for (const fs::path& root : {Folders::Data(), Folders::Cache()}) {
         std::error_code rootEc;
@@ -220,7 +229,7 @@ Result<void> Files::DeleteFolder(const Path& folder) {
         if (!rootEc && StrictlyInside(target, r)) allowed = true;
     }
     if (!allowed) return Fail("refusing to delete outside the data and cache folders: " + folder.string());
-    // What was checked is what goes: the resolved path, never a link's other end.
+    // What was checked is what goes. Links met on the way down are removed, never followed.
     fs::remove_all(target, ec);
     if (ec) return Fail("cannot delete " + folder.string() + ": " + ec.message());
     return {};
@@ -252,6 +261,11 @@ bool Files::IsAtomicWriteTemporary(std::string_view name) {
 }
 
 int Files::RemoveStaleTemporaries(const Path& folder, fs::file_time_type olderThan, bool subfolders) {
+    return RemoveStaleFiles(folder, olderThan, subfolders, IsAtomicWriteTemporary);
+}
+
+int Files::RemoveStaleFiles(const Path& folder, fs::file_time_type olderThan, bool subfolders,
+                            const std::function<bool(std::string_view)>& match) {
     int removed = 0;
     std::error_code ec;
     auto options = fs::directory_options::skip_permission_denied;
@@ -261,7 +275,7 @@ int Files::RemoveStaleTemporaries(const Path& folder, fs::file_time_type olderTh
         std::error_code entryEc;
         const fs::file_status status = it->symlink_status(entryEc);
         if (entryEc || !fs::is_regular_file(status)) continue; // folders are walked, links never
-        if (!IsAtomicWriteTemporary(it->path().filename().string())) continue;
+        if (!match(it->path().filename().string())) continue;
         const fs::file_time_type changed = it->last_write_time(entryEc);
         if (entryEc || changed >= olderThan) continue; // a write of this run, or of another one now
         if (::unlink(it->path().c_str()) == 0) ++removed;

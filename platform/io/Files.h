@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,9 +54,10 @@ class Files {
     static std::vector<std::string> ListFolders(const Path& folder);
     // A missing file is success.
     static Result<void> DeleteFile(const Path& file);
-    // Deletes a folder with everything in it; a missing folder is success. Refused unless the
-    // folder, with ".." and symbolic links resolved, lies strictly inside the data or the cache
-    // folder.
+    // Deletes a folder with everything in it; a missing folder is success. Symbolic links are
+    // removed themselves, the folder's own name included, never what they point to. Refused
+    // unless the folder, with ".." and the links above it resolved, lies strictly inside the data
+    // or the cache folder.
     static Result<void> DeleteFolder(const Path& folder);
 
     // Whether a name read from a file may be joined to a folder: not empty, no "/" or "\", no NUL,
@@ -73,6 +75,9 @@ class Files {
     // `subfolders`: what a write cut off by a kill left behind. Returns how many went.
     static int RemoveStaleTemporaries(const Path& folder, std::filesystem::file_time_type olderThan,
                                       bool subfolders);
+    // The same for any files whose names `match` accepts.
+    static int RemoveStaleFiles(const Path& folder, std::filesystem::file_time_type olderThan,
+                                bool subfolders, const std::function<bool(std::string_view)>& match);
 
     // Test hook: when set, the next atomic writes stop after the temporary file is complete, as if
     // the program died before the rename, and report failure.

@@ -29,6 +29,10 @@ Store& TheStore() {
     return Engine::Get().State<Store>();
 }
 
+struct SaveListener {
+    std::function<void(const std::string&)> failed;
+};
+
 // Renames a damaged file to a name no earlier damaged copy holds.
 bool SetAside(const std::filesystem::path& file, std::string& kept) {
     std::string base = file.string() + ".damaged-" + DateTime::LocalStampNow();
@@ -154,7 +158,11 @@ void Settings::DeleteAll() {
 Result<void> Settings::Save() {
     Store& s = Loaded();
     if (!s.dirty) return {};
-    if (s.blocked) return Fail("settings file could not be read; not overwriting it");
+    if (s.blocked) {
+        Result<void> refused = Fail("settings file could not be read; not overwriting it");
+        if (const auto& failed = Engine::Get().State<SaveListener>().failed) failed(refused.Error());
+        return refused;
+    }
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
     for (const auto& [key, v] : s.values) {
         if (const int* i = std::get_if<int>(&v))
@@ -168,10 +176,15 @@ Result<void> Settings::Save() {
     if (r) r = Files::WriteText(FilePath(), text);
     if (!r) {
         Log::Error("[Settings] cannot save settings: " + r.Error());
+        if (const auto& failed = Engine::Get().State<SaveListener>().failed) failed(r.Error());
         return r;
     }
     s.dirty = false;
     return r;
+}
+
+void Settings::OnSaveFailed(std::function<void(const std::string&)> listener) {
+    Engine::Get().State<SaveListener>().failed = std::move(listener);
 }
 
 void Settings::Reload() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,11 @@ class Settings {
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 
-    // Writes the store when it changed since it was read or last saved; failures are logged and
-    // returned.
+    // Writes the store when it changed since it was read or last saved; failures are logged,
+    // passed to the OnSaveFailed listener and returned. The values stay in memory, unsaved.
     static Result<void> Save();
+    // Who hears of a failed save (the host tells the player); one listener, kept across Reload.
+    static void OnSaveFailed(std::function<void(const std::string&)> listener);
 
     // Forgets the store in memory without saving; the next use reads the file again (tests, and a
     // data folder chosen after start-up).

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <thread>
 
 #include "actions/AvatarExportButton.h"
@@ -107,9 +106,8 @@ TEST(AvatarExportButton, ExportLandsInTheGalleryAsATransparentPicture) {
     EXPECT_TRUE(log.Has(LogLevel::Info, "[AvatarExportButton] 已保存 look.png"));
     EXPECT_FALSE(log.Contains("导出失败"));
 
-    auto cached = Files::ListFiles(Folders::Cache());
-    ASSERT_EQ(cached.size(), 1u);
-    EXPECT_TRUE(std::regex_match(cached[0], std::regex(R"(\d{8}_\d{6}\.png)"))) << cached[0];
+    EXPECT_TRUE(Files::ListFiles(Folders::Cache()).empty())
+        << "the gallery has its copy: the full-size one in the cache goes at the answer";
     auto bytes = Files::ReadBytes(Folders::Gallery() / "look.png");
     ASSERT_TRUE(bytes);
     auto picture = Png::Decode(bytes.Value());
@@ -167,6 +165,7 @@ TEST(AvatarExportButton, FailuresEndInAToast) {
         s.UntilDone();
         EXPECT_TRUE(log.Contains("[AvatarExportButton] error:"));
         EXPECT_EQ(Files::ReadText(Folders::Gallery() / "old.png"), "kept");
+        EXPECT_TRUE(Files::ListFiles(Folders::Cache()).empty()) << "nor is the cache's copy kept";
         EXPECT_FALSE(s.exporter->Exporting());
     }
 }

@@ -210,6 +210,13 @@ TEST(Program, StartClearsStaleTemporariesAndReportsUnsavedSettings) {
     fs::path shot = old("gallery/.Velmora_1.png.tmp-k1LL3d");
     fs::path deeper = old("gallery/mine/.a.png.tmp-k1LL3d"); // not the game's folder
     fs::path kept = old("data/notes.txt");
+    // Picked copies and exported pictures of earlier runs; the player's own files stay.
+    fs::path picked = old("cache/velmora-import-k1LL3d.psd");
+    fs::path exported = old("cache/20250101_101010.png");
+    fs::path keptPicture = old("cache/holiday.png");
+    fs::path fresh = t.Write("cache/velmora-import-n0w.png", "another run's, being read now");
+    fs::last_write_time(fresh, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    fs::create_symlink(keptPicture, t / "cache" / "velmora-import-link.png");
     fs::path scene =
         t.Write("scene.json", R"({"objects": [{"name": "T", "components": [{"type": "SettingsToucher"}]}]})");
     Velmora::App::AppOptions o;
@@ -224,10 +231,10 @@ TEST(Program, StartClearsStaleTemporariesAndReportsUnsavedSettings) {
         EXPECT_EQ(Velmora::App::RunGame(o), 0);
         EXPECT_TRUE(log.Contains("removed 3 temporary files left by interrupted writes"));
     }
-    for (const fs::path& p : {settings, cached, shot})
+    for (const fs::path& p : {settings, cached, shot, picked, exported})
         EXPECT_FALSE(fs::exists(p)) << p;
-    EXPECT_TRUE(fs::exists(deeper));
-    EXPECT_TRUE(fs::exists(kept));
+    for (const fs::path& p : {deeper, kept, keptPicture, fresh, t / "cache" / "velmora-import-link.png"})
+        EXPECT_TRUE(fs::exists(fs::symlink_status(p))) << p;
 
     o.dataDir = (t / "data/notes.txt/inside").string(); // under a file: nothing can be saved
     LogCapture log;

@@ -8,6 +8,8 @@
 #include <random>
 #include <thread>
 
+#include "platform/host/SaveTrouble.h"
+#include "platform/host/Toast.h"
 #include "tests/import/StoreFixture.h"
 
 namespace StoreTest {
@@ -171,6 +173,148 @@ TEST_F(StoreFaults, HostileNamesAndIdsTouchNothingOutsideTheStore) {
     EXPECT_TRUE(Files::Exists(victim));
     EXPECT_TRUE(Files::Exists(far));
     EXPECT_TRUE(Files::Exists(data_.Path() / "VelmoraMaletas" / SlotId / "manifest.json"));
+}
+
+// A full or read-only disk: deletions are done in memory, the player is told once, and what
+// could not be written goes out at the next write that can (here the orderly quit).
+TEST_F(StoreFaults, DeletionsThatCannotBeWrittenAreToldOnceAndWrittenLater) {
+    PlayerStore(3);
+    ImportedSave::EnsureLoaded();
+    SaveTrouble::Reset();
+    LogCapture log;
+    Files::SimulateCrashBeforeRename(true);
+    for (const char* id : {"YF_p0", "YF_p1"})
+        ImportedSave::DeleteOne(ImportedWardrobe::Find("", id));
+    ClothingItem catalogItem;
+    catalogItem.itemId = "KZ_1";
+    ImportedSave::DeleteOne(&catalogItem);
+    Files::SimulateCrashBeforeRename(false);
+    EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p2"})) << "the game goes on from memory";
+    EXPECT_TRUE(ImportedSave::IsDeleted("KZ_1"));
+    std::size_t toasts = 0;
+    for (const auto& e : log.Entries())
+        toasts += e.text == std::string("[Toast] ") + SaveTrouble::Message;
+    EXPECT_EQ(toasts, 1u);
+    Object* toast = scene_.Find("Toast", Inactive::Include);
+    ASSERT_TRUE(toast && toast->GetComponent<ToastView>());
+    EXPECT_EQ(toast->GetComponent<ToastView>()->text, SaveTrouble::Message);
+
+    ImportedSave::FlushNow();
+    Restart();
+    EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p2"}));
+    EXPECT_TRUE(ImportedSave::IsDeleted("KZ_1"));
+    EXPECT_EQ(Pictures(), (std::vector<std::string>{"p2.png"}));
+    SaveTrouble::Reset();
+}
+
+// Pictures of an import cut off before its manifest was written go at the next start, but only
+// when the manifest was read whole; links and other files stay.
+TEST_F(StoreFaults, PicturesNothingNamesGoAtStartAfterAWholeRead) {
+    PlayerStore(2);
+    ImportedSave::EnsureLoaded();
+    auto picture = ImportedSave::Take(CutSprite());
+    ASSERT_TRUE(picture);
+    auto item = std::make_shared<ClothingItem>();
+    item->layerName = "YF";
+    item->itemId = "YF_p9";
+    ImportedSave::Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
+    ImportedWardrobe::Ensure()->AddOrReplace(item);
+    Files::SimulateCrashBeforeRename(true); // killed before the manifest is written
+    ImportedSave::RequestFullWrite();
+    Frames(5);
+    Files::SimulateCrashBeforeRename(false);
+    TempFolder outside;
+    WritePicture(outside / "holiday.png");
+    std::filesystem::create_symlink(outside / "holiday.png", Store() / "p5.png");
+    ASSERT_TRUE(Files::CreateFolder(Store() / "p6.png"));
+    EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png", "p2.png", "p5.png"}));
+
+    // A manifest read in part names only some of the pictures: nothing goes.
+    auto whole = Files::ReadText(Store() / ImportedSave::ManifestName).Value();
+    ASSERT_TRUE(Files::WriteText(Store() / ImportedSave::ManifestName,
+                                 whole.substr(0, whole.size() - 2) + R"(,{"itemId":7}]})"));
+    Restart();
+    EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png", "p2.png", "p5.png"}));
+    for (const std::string& f : Files::ListFiles(Store()))
+        if (ImportedSave::IsDamagedManifestName(f)) ASSERT_TRUE(Files::DeleteFile(Store() / f));
+
+    ASSERT_TRUE(Files::WriteText(Store() / ImportedSave::ManifestName, whole));
+    Restart();
+    EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p0", "YF_p1"}));
+    EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png", "p5.png"}));
+    EXPECT_TRUE(Files::IsFolder(Store() / "p6.png"));
+    EXPECT_TRUE(Files::Exists(outside / "holiday.png"));
+}
+
+// Links where the store keeps its things: the sweep, the writes and the erase never reach what a
+// link leads to; a linked store folder is moved aside at start, a linked data folder refused.
+TEST_F(StoreFaults, LinkedFoldersNeverLeadTheStoreOutside) {
+    TempFolder outside;
+    auto planted = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(outside.Path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    WritePicture(outside / "holiday.png");
+    ASSERT_TRUE(Files::WriteText(outside / "manifest.json", R"({"items":[]})"));
+    const std::vector<std::string> before = planted();
+    auto importOne = [&](const std::string& id) {
+        auto picture = ImportedSave::Take(CutSprite());
+        if (!picture) return false;
+        auto item = std::make_shared<ClothingItem>();
+        item->layerName = "YF";
+        item->itemId = id;
+        ImportedSave::Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
+        ImportedWardrobe::Ensure()->AddOrReplace(item);
+        ImportedSave::RequestFullWrite();
+        Frames(5);
+        return true;
+    };
+
+    // The store folder is a link at start: the link is moved aside, the store starts afresh.
+    std::filesystem::create_directories(data_.Path());
+    std::filesystem::create_directory_symlink(outside.Path(), Store());
+    {
+        LogCapture log;
+        ImportedSave::EnsureLoaded();
+        EXPECT_TRUE(log.Contains("[Velmora] 导入文件夹是链接，已移开："));
+    }
+    EXPECT_TRUE(importOne("YF_p1"));
+    EXPECT_FALSE(ImportedSave::IsLink(Store()));
+    EXPECT_EQ(ReadManifest()->items.size(), 1u);
+    EXPECT_EQ(planted(), before);
+
+    // It becomes a link during the run: writes, the sweep and the erase stop at the link.
+    std::filesystem::rename(Store(), data_.Path() / "real");
+    std::filesystem::create_directory_symlink(outside.Path(), Store());
+    EXPECT_FALSE(ImportedSave::RewriteManifest());
+    EXPECT_FALSE(importOne("YF_p2"));
+    ImportedSave::FlushNow();
+    ImportedSave::Erase();
+    EXPECT_FALSE(Files::Exists(Store()));
+    EXPECT_EQ(planted(), before);
+
+    // The data folder itself is a link: the store neither reads nor writes through it.
+    TempFolder linkedParent;
+    auto linkedData = linkedParent.Path() / "data";
+    std::filesystem::create_directory_symlink(outside.Path(), linkedData);
+    Folders::SetData(linkedData);
+    ImportedSave::Forget();
+    {
+        LogCapture log;
+        ImportedSave::EnsureLoaded();
+        EXPECT_TRUE(log.Contains("[Velmora] 数据文件夹是链接，本地导入不读也不写："));
+    }
+    EXPECT_FALSE(importOne("YF_p3"));
+    ClothingItem catalogItem;
+    catalogItem.itemId = "KZ_1";
+    ImportedSave::DeleteOne(&catalogItem);
+    EXPECT_TRUE(ImportedSave::IsDeleted("KZ_1")) << "in memory all the same";
+    ImportedSave::FlushNow();
+    EXPECT_EQ(planted(), before);
+    Folders::SetData(data_.Path());
 }
 
 TEST_F(StoreFaults, AMissingOrBadSnapshotLeavesTheStoreAsItWas) {

@@ -12,11 +12,14 @@
 #include "platform/ui/Text.h"
 #include "tests/import/StoreFixture.h"
 #include "tests/support/PsdWriter.h"
+#include "tests/support/WorldBoxes.h"
 
 using namespace StoreTest;
 using Velmora::Import::PlayerImportButton;
 using Velmora::Import::PsdGroups;
+using Velmora::Testing::Overlap;
 using Velmora::Testing::PsdWriter;
+using Velmora::Testing::WorldBox;
 using Step = PlayerImportButton::Step;
 
 namespace {
@@ -200,12 +203,7 @@ TEST_F(ImportPad, StepsKeysAndTexts) {
     EXPECT_EQ(pad_->CurrentStep(), Step::Auto);
 }
 
-// The world box of an object's rect, and of each laid-out line of a label under an object.
-Rect WorldBox(const Object& o) {
-    Vector2 c[4];
-    o.Rect().WorldCorners(c);
-    return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
-}
+// The world box of each laid-out line of a label under an object.
 std::vector<Rect> LineBoxes(Object& o) {
     auto* label = o.GetComponentInChildren<Velmora::Platform::Text>(Inactive::Include);
     std::vector<Rect> out;
@@ -221,9 +219,6 @@ std::vector<Rect> LineBoxes(Object& o) {
         out.push_back({a.x, a.y, b.x - a.x, b.y - a.y});
     }
     return out;
-}
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 // While an import runs, the bar's icon rides along the bar from end to end: on every route it
@@ -297,6 +292,37 @@ TEST_F(ImportPad, RepliesAndMessages) {
     PsdGroups::Mismatches().push_back("11");
     std::string eleven = PlayerImportButton::MismatchText();
     EXPECT_EQ(eleven.substr(eleven.size() - std::string("【10】...").size()), "【10】...");
+}
+
+// The player's next pick after a failure: while the picker is open and after it is cancelled
+// (an empty reply, which changes nothing), the prompt says what the step asks, not the old failure.
+TEST_F(ImportPad, APickAfterAFailureShowsTheStepsPromptAgain) {
+    struct Case {
+        const char* mode;
+        const char* page; // the key that completes the step, if any
+        Step step;
+        std::string prompt;
+    } cases[] = {{"SelectPad/InputCategory", nullptr, Step::Auto, "点“确定”，选一份按模板画的 PSD。"},
+                 {"SelectPad/InputCategory (1)", "SelectPad/InputCategory", Step::Manual,
+                  "点“确定”，选一份分好图层组的 PSD。"},
+                 {"SelectPad/InputCategory (2)", "PageRoot/衣服", Step::PictureCategory,
+                  "先选一个分类，再点“确定”选文件。"}};
+    for (const Case& c : cases) {
+        pad_->OpenChoice();
+        Tap(c.mode);
+        if (c.page) Tap(c.page);
+        ASSERT_EQ(pad_->CurrentStep(), c.step) << c.mode;
+        EXPECT_EQ(pad_->PromptText(), c.prompt) << c.mode;
+        pad_->OnAndroidFilePicked("error:读不了这个 PSD：不是 PSD 文件。");
+        EXPECT_EQ(pad_->PromptText(), "读不了这个 PSD：不是 PSD 文件。");
+        std::size_t before = picks.size();
+        Tap("sure");
+        Frames(1);
+        EXPECT_EQ(picks.size(), before + 1) << c.mode;
+        pad_->OnAndroidFilePicked(""); // cancelled
+        EXPECT_EQ(pad_->PromptText(), c.prompt) << c.mode;
+        EXPECT_EQ(pad_->CurrentStep(), c.step);
+    }
 }
 
 TEST_F(ImportPad, GroupedImportRegistersAndNamesMisaligned) {
@@ -400,6 +426,85 @@ TEST_F(ImportPad, TemplateImportBringsBackADeletedId) {
     EXPECT_EQ(ImportedWardrobe::MergeAll(nullptr).size(), ids.size()) << "nothing hidden by the deleted list";
 }
 
+// A template item under a deleted catalog id: the id leaves the list on disk only once a manifest
+// naming the item is written, so a kill or a failed write in between keeps the deletion.
+TEST_F(ImportPad, ADeletionStaysUntilTheTemplateItemIsStored) {
+    const std::string templateFile = VELMORA_SOURCE_DIR "/examples/import/模板示例.psd";
+    auto importTemplate = [&] {
+        pad_->OpenChoice();
+        Tap("SelectPad/InputCategory");
+        Pick(templateFile);
+        ASSERT_EQ(pad_->PromptText(), "已完成");
+    };
+    auto registered = [&](const std::string& id) {
+        auto ids = RegisteredIds();
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    ImportedSave::EnsureLoaded();
+    ClothingItem catalogItem;
+    catalogItem.itemId = "YJ_1";
+    ImportedSave::DeleteOne(&catalogItem);
+
+    // Killed (every write from here on lost) after the import registered its items.
+    importTemplate();
+    EXPECT_FALSE(ImportedSave::IsDeleted("YJ_1")) << "shown again at once";
+    Files::SimulateCrashBeforeRename(true);
+    Frames(300);
+    Files::SimulateCrashBeforeRename(false);
+    Restart();
+    EXPECT_TRUE(ImportedSave::IsDeleted("YJ_1")) << "the catalog's item must not come back";
+    EXPECT_FALSE(registered("YJ_1"));
+
+    // A reset drops the unstored import, and with it the undeletion.
+    importTemplate();
+    EXPECT_FALSE(ImportedSave::IsDeleted("YJ_1"));
+    ImportedSave::Erase();
+    EXPECT_TRUE(ImportedSave::IsDeleted("YJ_1"));
+    Frames(300);
+    Restart();
+    EXPECT_TRUE(ImportedSave::IsDeleted("YJ_1"));
+
+    // Written through: the item is stored and the id is off the list.
+    importTemplate();
+    for (int i = 0; i < 600 && !(ReadManifest() && ReadManifest()->items.size() > 1); ++i)
+        Frames(1);
+    Restart();
+    EXPECT_FALSE(ImportedSave::IsDeleted("YJ_1"));
+    EXPECT_TRUE(registered("YJ_1"));
+}
+
+// A valid picture the game will not take says why; a damaged one keeps the plain message.
+TEST_F(ImportPad, APictureTooLargeToTakeSaysSo) {
+    ChooseBackPieces();
+    auto path = cache_.Path() / "velmora-import-wide.png";
+    ASSERT_TRUE(Files::WriteBytes(path, PngBytes(9000, 10)));
+    pad_->OnAndroidFilePicked(path.string());
+    EXPECT_EQ(pad_->PromptText(), "这张图太大了（9000 × 10 像素），每边最多 8192 像素。");
+    EXPECT_TRUE(ImportedIds().empty());
+
+    auto header = [](std::uint32_t w, std::uint32_t h) {
+        std::vector<std::uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                       0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+        for (std::uint32_t v : {w, h})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                b.push_back(static_cast<std::uint8_t>(v >> shift));
+        b.insert(b.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0, 'x', 'y'});
+        return b;
+    };
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        std::string prompt;
+    } cases[] = {
+        {header(8000, 8001), "这张图太大了（8000 × 8001 像素），最多 6400 万像素。"},
+        {header(10, 90000), "这张图太大了（10 × 90000 像素），每边最多 8192 像素。"},
+        {header(100, 100), PlayerImportButton::PictureUnreadable}, // cut off after its header
+        {header(0, 9000), PlayerImportButton::PictureUnreadable},
+        {{'G', 'I', 'F', '8', '9', 'a'}, PlayerImportButton::PictureUnreadable},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayerImportButton::PictureProblem(c.bytes), c.prompt);
+}
+
 TEST_F(ImportPad, PictureRouteFramesAndIds) {
     struct Case {
         int w, h;
@@ -449,6 +554,30 @@ TEST_F(ImportPad, DesktopOpenFileRouteImportsThePickedFile) {
     desktopPick(ChooserAnswer::Picked((player.Path() / "notes.txt").string()));
     EXPECT_EQ(pad_->PromptText(), PlayerImportButton::PickPsdOrPng) << "routed by extension";
     EXPECT_TRUE(Files::ListFiles(cache_.Path()).empty()) << "that copy is deleted too";
+}
+
+// A picked copy whose answer the pad does not act on (busy, or at a step without a route) goes.
+TEST_F(ImportPad, AnAnswerNotActedOnLeavesNoCopy) {
+    auto copy = [&](const char* name) {
+        auto p = cache_.Path() / name;
+        std::ofstream(p) << "picked";
+        return p;
+    };
+    pad_->OpenChoice(); // step Modes
+    auto atModes = copy("velmora-import-1.psd");
+    pad_->OnAndroidFilePicked(atModes.string());
+    EXPECT_FALSE(std::filesystem::exists(atModes));
+
+    Tap("SelectPad/InputCategory (1)");
+    Tap("SelectPad/InputCategory");
+    pad_->OnAndroidFilePicked(GroupedFile(cache_, "velmora-import-2.psd"));
+    ASSERT_TRUE(pad_->Busy());
+    auto whileBusy = copy("velmora-import-3.psd");
+    pad_->OnAndroidFilePicked(whileBusy.string());
+    EXPECT_FALSE(std::filesystem::exists(whileBusy));
+    FramesWhileBusy();
+    EXPECT_EQ(pad_->PromptText(), "已完成") << "the running import is not disturbed";
+    EXPECT_TRUE(Files::ListFiles(cache_.Path()).empty());
 }
 
 TEST_F(ImportPad, OnlyTheGamesOwnCopiesAreDeleted) {
