@@ -1,0 +1,180 @@
+// The shipped main screen with the wardrobe open: the doll in every catalog item stays in view
+// between the panel and the action strip, and an armed plot's delete badge takes a finger anywhere
+// in a 96 x 96 square; a held top-bar key shrinks under the finger instead of greying out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "actions/ActiveAvatarBinder.h"
+#include "platform/core/Log.h"
+#include "platform/image/Sprite.h"
+#include "platform/ui/ColorTintEffect.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerInput.h"
+#include "tests/support/MainSceneSandbox.h"
+#include "wardrobe/ClothingPlotView.h"
+#include "wardrobe/SpriteThumbnailUtil.h"
+#include "wardrobe/WardrobeController.h"
+#include "wardrobe/WardrobePanelController.h"
+#include "wardrobe/WardrobeTag.h"
+
+using namespace Velmora::Platform;
+using Velmora::Avatar::ActiveAvatarBinder;
+using Velmora::Avatar::BodyAvatar;
+using Velmora::Wardrobe::ClothingPlotView;
+using Velmora::Wardrobe::SpriteThumbnailUtil;
+using Velmora::Wardrobe::WardrobeController;
+using Velmora::Wardrobe::WardrobePanelController;
+using Velmora::Wardrobe::WardrobeTag;
+
+namespace {
+
+struct Box {
+    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+    bool Empty() const { return right < left; }
+    void Add(Vector2 p) {
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+    }
+};
+
+Box WorldBox(const Object& o) {
+    Vector2 c[4];
+    o.Rect().WorldCorners(c);
+    Box b;
+    for (Vector2 p : c)
+        b.Add(p);
+    return b;
+}
+
+// Where the picture's visible pixels land on screen, in world units.
+Box InkBox(const Image& image) {
+    Box out;
+    const Sprite* s = image.sprite.Get();
+    Rect ink;
+    if (!s || !SpriteThumbnailUtil::TryFindOpaqueTextureRect(s, 12, ink)) return out;
+    Rect tr = s->TextureRect();
+    Rect drawn = image.DrawnRect();
+    const RectTransform& rt = image.GetObject().Rect();
+    for (float fx : {ink.x, ink.x + ink.width})
+        for (float fy : {ink.y, ink.y + ink.height}) {
+            Vector2 local{drawn.x + (fx - tr.x) / tr.width * drawn.width,
+                          drawn.y + (fy - tr.y) / tr.height * drawn.height};
+            out.Add(rt.LocalToWorld(local));
+        }
+    return out;
+}
+
+class MainSceneLayout : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::SetQuiet(true);
+        ASSERT_TRUE(main_.loaded.Ok()) << main_.loaded.Error();
+        main_.Run(3);
+        wardrobe = scene.FindComponent<WardrobeController>();
+        auto* binder = scene.FindComponent<ActiveAvatarBinder>();
+        auto* panel = scene.FindComponent<WardrobePanelController>();
+        ASSERT_TRUE(wardrobe && binder && panel);
+        avatar = binder->ActiveAvatar();
+        ASSERT_TRUE(avatar);
+        panel->SnapOpen();
+        main_.Run(2);
+    }
+    void TearDown() override { Log::SetQuiet(false); }
+
+    Velmora::Testing::MainSceneSandbox main_;
+    Scene& scene = main_.scene;
+    WardrobeController* wardrobe = nullptr;
+    BodyAvatar* avatar = nullptr;
+};
+
+TEST_F(MainSceneLayout, EveryCatalogItemStaysInViewBesideTheOpenWardrobe) {
+    // The card's visible edge: its picture's soft shadow lies inside the rect.
+    Object* maleta = scene.Find("Maleta");
+    ASSERT_TRUE(maleta);
+    const float shadow = 18;
+    const float panelRight = WorldBox(*maleta).right - shadow;
+    std::vector<Box> keys;
+    for (Object* key : scene.FindPath("Canvas/Button")->Children())
+        keys.push_back(WorldBox(*key));
+    const float barBottom = WorldBox(*scene.FindPath("Canvas/TopBar")).bottom;
+    const float colourTop = WorldBox(*scene.Find("CHANGECOLOR", Inactive::Include)).top;
+    ASSERT_FALSE(keys.empty());
+
+    int measured = 0;
+    for (const auto& item : wardrobe->Catalog()->items) {
+        avatar->Equip(&item);
+        main_.Run(40); // the wear pop settles
+        Object* layer = avatar->GetObject().FindChild(item.layerName);
+        ASSERT_TRUE(layer) << item.itemId;
+        Box ink;
+        for (Image* image : layer->GetComponentsInChildren<Image>())
+            if (image->IsActiveAndEnabled() && image->sprite.Get()) {
+                Box b = InkBox(*image);
+                if (!b.Empty()) ink.Add({b.left, b.bottom}), ink.Add({b.right, b.top});
+            }
+        if (ink.Empty()) continue;
+        ++measured;
+        EXPECT_GE(ink.left, panelRight) << item.itemId << " runs under the open wardrobe";
+        EXPECT_LE(ink.top, barBottom) << item.itemId << " runs under the top bar";
+        EXPECT_GE(ink.bottom, colourTop) << item.itemId << " runs under the colour panel";
+        for (const Box& k : keys)
+            if (ink.bottom < k.top && ink.top > k.bottom) {
+                EXPECT_LE(ink.right, k.left) << item.itemId << " runs under the action strip";
+            }
+    }
+    EXPECT_GT(measured, 60);
+}
+
+TEST_F(MainSceneLayout, AnArmedBadgeTakesAFingerAnywhereInItsSquare) {
+    scene.Find("衣服")->GetComponent<WardrobeTag>()->NotifySelected();
+    main_.Run(30);
+    // Plots on the grid's top row, its left column and its right column.
+    for (const char* id : {"YF_1", "YF_2", "YF_3"}) {
+        Object* plot = scene.Find(std::string("Plot_") + id);
+        ASSERT_TRUE(plot) << id;
+        auto at = PointerInput::ScreenPosition(*plot);
+        ASSERT_TRUE(at);
+        PointerInput::Down(scene, 0, *at);
+        main_.Run(int(ClothingPlotView::HoldSeconds * 60) + 4);
+        PointerInput::Up(scene, 0, *at);
+        main_.Run(2);
+        Object* badge = plot->FindChild("delete");
+        ASSERT_TRUE(badge && badge->ActiveInHierarchy()) << id;
+        auto centre = PointerInput::ScreenPosition(*badge);
+        ASSERT_TRUE(centre);
+        for (float dx : {-46.0f, 0.0f, 46.0f})
+            for (float dy : {-46.0f, 0.0f, 46.0f}) {
+                Object* hit = PointerInput::HitTest(scene, *centre + Vector2{dx, dy});
+                EXPECT_EQ(hit, badge) << id << " at " << dx << ", " << dy << ": "
+                                      << (hit ? hit->Name() : std::string("nothing"));
+            }
+        Box art = WorldBox(*badge->Children().front());
+        EXPECT_LE(art.right - art.left, 60) << "the badge's picture stays small";
+    }
+}
+
+TEST_F(MainSceneLayout, AHeldTopBarKeyShrinksAndKeepsItsColour) {
+    for (const char* name : {"UI_CLOTH", "PrivacyLink", "ButtonInput", "ButtonMaleta", "ButtonSettings"}) {
+        Object* key = scene.FindPath(std::string("Canvas/TopBar/") + name);
+        ASSERT_TRUE(key) << name;
+        auto at = PointerInput::ScreenPosition(*key);
+        ASSERT_TRUE(at);
+        PointerInput::Down(scene, 0, *at);
+        main_.Run(20);
+        EXPECT_LT(key->Rect().localScale.x, 0.95f) << name;
+        if (auto* tint = key->GetComponent<ColorTintEffect>()) {
+            Color c = tint->Tint();
+            EXPECT_TRUE(c.r == 1 && c.g == 1 && c.b == 1) << name << " greys out while held";
+        }
+        // Released off the key, so nothing opens.
+        PointerInput::Move(scene, 0, {540, 1000});
+        PointerInput::Up(scene, 0, {540, 1000});
+        main_.Run(40);
+        EXPECT_FLOAT_EQ(key->Rect().localScale.x, 1) << name;
+    }
+}
+
+} // namespace
