@@ -254,6 +254,9 @@ Handle<Sprite> ImportedSave::ReadSprite(const SavedSprite* picture, const Path& 
         return {};
     }
     Handle<Texture> texture = decoded.Value();
+    // A cut picture's edge rows are drawn at the edge of its frame: sampling must not wrap round to
+    // the opposite edge, or a bottom row shows as a hairline along the top.
+    texture->SetWrap(Platform::WrapMode::Clamp);
     registry->Own(texture);
     Handle<Sprite> sprite = Sprite::CreateFull(texture, picture->file);
     if (picture->framed != 0)

@@ -47,7 +47,7 @@ click 360 50  # the import key
 click 270 490 # 分类导入: by category
 click 326 379 # 其它饰品
 click 102 235 # 头饰
-click 380 807 # 确定: the chooser opens
+click 270 807 # 确定: the chooser opens
 choose "$example"
 wait_for 'grep -q "\"TSQ_p1\"" "$out/data/VelmoraImports/manifest.json" 2>/dev/null' || fail "the picture was not imported"
 click 474 146 # the pad's close key

@@ -137,6 +137,12 @@ TEST_F(MainSceneWardrobe, TheClearKeyReplacesChangedBrowsAndHidesTheColourPanel)
     EXPECT_TRUE(Plot("MS_1")->GetObject().FindChild("Select")->ActiveSelf());
     tapPlot("MS_2"); // after the clear's defaults the brows pair as usual
     EXPECT_EQ(browsWorn(), (std::vector<std::string>{"MS_1", "MS_2"}));
+    tapPlot("MS_2");
+    main_.Run(6);
+    scene.Find("RandomButton")->GetComponent<Button>()->Clicked.Invoke(); // starts with a clear
+    ASSERT_EQ(browsWorn(), std::vector<std::string>{"MS_1"});
+    tapPlot("MS_2"); // and after a random outfit
+    EXPECT_EQ(browsWorn(), (std::vector<std::string>{"MS_1", "MS_2"}));
 
     auto* panel = scene.FindComponent<Velmora::Tinting::LayerColorController>(Inactive::Include);
     ASSERT_TRUE(panel);

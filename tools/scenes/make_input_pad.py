@@ -94,6 +94,15 @@ def grid(names, cols, width, height, gap, top, back=False, marks=True):
     return out
 
 
+# The import pad's steps after the mode page, as the pad names them to its PagePlaces.
+STEPS = ["Auto", "ManualPair", "Manual", "PictureCategory"]
+
+
+def places(states, rect):
+    """Where an object sits in the named steps instead of its own place."""
+    return {"type": "PagePlaces", "places": [{"states": states, **rect}]}
+
+
 def page(name, keys, active=False):
     return {"name": name, "active": active, "rect": fill(), "children": keys}
 
@@ -126,7 +135,7 @@ copy = {"type": "ImportPadCopy",
         "pictureCategory": {"choose": "先选一个分类，再点“确定”选文件。",
                             "caution": "PNG 放在人物中央；PSD 里的每个图层各成一件。"}}
 
-bar = {"name": "ProcessBar", "active": False, "rect": rect_top(0, 1066, 800, 40),
+bar = {"name": "ProcessBar", "active": False, "rect": rect_top(0, 1096, 800, 40),
        "components": [{"type": "Image", "sprite": "Velmora/UI/Flat", "imageType": 2,
                        "color": {"r": 0.93, "g": 0.9, "b": 0.87, "a": 1}}],
        "children": [{"name": "ProcessBar (1)", "rect": fill(),
@@ -144,11 +153,17 @@ children = [
     {"name": "PagePicType", "active": False, "rect": fill()},
     label("", 30, TEXT, rect_top(0, 920, 840, 130), name="ChooseText"),
     label("", 28, TEXT, rect_top(0, 930, 840, 110), name="ChooseText (1)"),
-    {"name": "CautionText", "rect": rect_top(0, 1150, 840, 170),
+    {"name": "CautionText", "rect": rect_top(0, 1162, 840, 170),
      "children": [label("", 26, MUTED, fill(), align=1)]},
     bar,
-    key("cancel", "返回", rect_top(-220, 1340, 400, 112), 36, KEYFACE),
-    key("sure", "确定", rect_top(220, 1340, 400, 112), 36, ACCENT, WHITE),
+    # The scene's own places are the mode page's, where the two keys clear or restore the wardrobe
+    # at once, at the corners of the foot. Every later step turns them into 返回 (top left, by
+    # the title) and 确定 (the middle of the foot), so that no key of a step, and no second tap
+    # after a step's 返回, lands on 清空衣柜 or 还原初始衣柜.
+    key("cancel", "返回", rect_top(-305, 1340, 290, 112), 36, KEYFACE,
+        extra=[places(STEPS, rect_top(-W / 2 + 40 + 100, 30, 200, 100))]),
+    key("sure", "确定", rect_top(305, 1340, 290, 112), 36, ACCENT, WHITE,
+        extra=[places(STEPS, rect_top(0, 1340, 280, 112))]),
 ]
 
 pad = {"name": "InputPad", "active": False, "rect": fill(),
