@@ -58,6 +58,8 @@ class SaveMaletaHistory : public Platform::Component {
     static constexpr const char* FolderName = "VelmoraMaletas";
     static constexpr const char* IndexName = "index.json";
     static constexpr const char* PreviewName = "preview.png";
+    static constexpr const char* RunnerName = "SaveMaletaRunner";
+    static constexpr const char* SavingToast = "正在储存...";
     static constexpr Platform::Color FrameColor{0.72f, 0.32f, 0.12f, 1};
 
     template <class V> void VisitFields(V&) {}
@@ -152,7 +154,8 @@ class SaveMaletaSlot : public Platform::Component {
     ClickHook click;
 };
 
-// Carries the save routine while the history page is hidden: it lives on "Pad".
+// Carries the save routine on an object of its own at the scene's root, so that hiding the pages
+// or closing the pad never stops a save.
 class SaveMaletaRunner : public Platform::Component {};
 
 } // namespace Velmora::Actions

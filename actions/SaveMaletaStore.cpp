@@ -176,6 +176,14 @@ Routine SaveMaletaHistory::SaveCurrent() {
     Avatar::BodyAvatar* avatar = FindAvatar(GetScene());
     if (!avatar || slots.empty()) co_return;
     Avatar::OutfitSnapshot outfit = avatar->CaptureOutfit();
+    // What is kept is the wardrobe at the press: nothing done during the capture changes it.
+    std::string id = Guid::NewText();
+    std::filesystem::path folder = SlotFolder(id);
+    std::optional<ImportedSave::SnapshotPlan> plan = ImportedSave::PlanPlayerSnapshot(folder, &outfit);
+    if (!plan) {
+        AndroidImageSaver::Toast("请先导入模板");
+        co_return;
+    }
     AvatarTransparentExporter::FrameCapture capture;
     try {
         int side = CaptureSize(*avatar);
@@ -207,21 +215,12 @@ Routine SaveMaletaHistory::SaveCurrent() {
         page->SetChange(ChangeFull);
         co_return;
     }
-    AndroidImageSaver::Toast("正在储存...");
+    AndroidImageSaver::Toast(SavingToast);
     co_await NextFrame{};
     if (!(page = self.Get())) co_return;
 
-    std::string id = Guid::NewText();
-    std::filesystem::path folder = SlotFolder(id);
-    if (ImportedSave::CountPlayerItems() == 0) {
-        AndroidImageSaver::Toast("请先导入模板");
-        co_return;
-    }
     std::string failure;
-    std::optional<ImportedSave::SnapshotPlan> plan = ImportedSave::PlanPlayerSnapshot(folder, &outfit);
-    if (!plan) {
-        failure = "写不了衣柜文件";
-    } else {
+    {
         auto job = WorkerJob::Start([plan = std::move(*plan), pixels]() -> std::string {
             if (std::string error = ImportedSave::WriteSnapshot(plan); !error.empty()) return error;
             std::vector<std::uint8_t> preview = PreviewPng(std::move(*pixels));
@@ -267,8 +266,12 @@ int SaveMaletaHistory::SelectedIndex() const {
 
 void SaveMaletaHistory::Open() {
     int index = SelectedIndex();
+    if (index < 0) return;
     // A save still copying reads the working store: it is not replaced under it.
-    if (index < 0 || saving) return;
+    if (saving) {
+        AndroidImageSaver::Toast(SavingToast);
+        return;
+    }
     if (auto* audio = Audio::VelmoraAudio::Get()) audio->PlayConfirm();
     auto* binder = Avatar::ActiveAvatarBinder::Find();
     Avatar::BodyAvatar* avatar = FindAvatar(GetScene());

@@ -4,6 +4,7 @@
 
 #include "actions/SaveMaletaHistory.h"
 #include "avatar/BodyAvatar.h"
+#include "import/PlayerImportButton.h"
 #include "pad/PadHost.h"
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
@@ -357,18 +358,33 @@ TEST_F(SuitcaseSave, ASaveLandsInTheFirstSlotWithItsPreview) {
     EXPECT_EQ(Caption(), SaveMaletaHistory::ChangeHome);
 }
 
-TEST_F(SuitcaseSave, ClosingThePadMidSaveLeavesNothingStuck) {
+// A save that has begun is finished: closing the pad does not drop it, and neither the working
+// wardrobe's clear nor opening a slot acts before it is done.
+TEST_F(SuitcaseSave, ASaveOutlivesThePadAndClearWaitsForIt) {
+    VELMORA_REQUIRE_GPU();
+    scene_.CreateObject("InputPad")->AddComponent<Velmora::Import::PlayerImportButton>();
     std::size_t targets = RenderTexture::LiveCount();
+    LogCapture log;
     history_->SaveNow();
+    ASSERT_TRUE(history_->Saving());
+    PadHost::Close();
+    history_->ClearWorking(); // the suitcase's own clear, pressed before the pad closed
+    Host::DrainUiThread();
+    EXPECT_TRUE(log.Has(LogLevel::Info, "[Toast] 正在储存..."));
+    EXPECT_EQ(ImportedSave::CountPlayerItems(), 1);
+    Frames(1);
     EXPECT_TRUE(history_->Saving());
-    EXPECT_EQ(RenderTexture::LiveCount(), targets + 1);
-    PadHost::Close(); // the runner's object goes inactive: the routine stops
-    EXPECT_FALSE(history_->Saving());
+    UntilSaved();
+    Host::DrainUiThread();
+    ASSERT_EQ(history_->Records().size(), 2u);
+    const std::string id = history_->Records()[0].id;
+    EXPECT_TRUE(Files::Exists(Root() / id / "manifest.json"));
+    EXPECT_TRUE(Files::Exists(Root() / id / "preview.png"));
+    EXPECT_FALSE(log.Contains("请先导入模板"));
     EXPECT_EQ(RenderTexture::LiveCount(), targets);
-    Frames(2);
     EXPECT_EQ(scene_.Find("VelmoraExportCanvas", Inactive::Include), nullptr);
-    EXPECT_EQ(history_->Records().size(), 1u); // nothing half-saved
-    EXPECT_EQ(Files::ListFolders(Root()), std::vector<std::string>{});
+    history_->ClearWorking(); // once saved, the clear goes ahead
+    EXPECT_EQ(ImportedSave::CountPlayerItems(), 0);
 }
 
 TEST_F(SuitcaseSave, NoSlotOpensWhileASaveCopiesTheWorkingStore) {
