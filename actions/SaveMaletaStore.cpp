@@ -48,8 +48,7 @@ std::string Quoted(std::string_view id) {
 }
 
 bool IsLink(const std::filesystem::path& p) {
-    std::error_code ec;
-    return std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec));
+    return ImportedSave::IsLink(p);
 }
 
 // A suitcase folder that is a link may lead anywhere: the link itself is moved aside, what it
