@@ -9,7 +9,7 @@
 #include "import/ImportedSave.h"
 #include "motion/NumberKeyButton.h"
 #include "pad/PadHost.h"
-#include "pad/PagePlaces.h"
+#include "pad/PageStates.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -350,8 +350,8 @@ void PlayerImportButton::BindConfirm(Object* root) {
 
 void PlayerImportButton::ShowConfirm(bool home) {
     // The mode page's keys act at once, so the scene keeps them clear of every later step's back
-    // key: a double tap on 返回 must not land on 清空衣柜.
-    if (Object* root = PadRoot()) Pad::PagePlaces::Use(*root, StepName(step));
+    // key (a double tap on 返回 must not land on 清空衣柜) and gives them their own look.
+    if (Object* root = PadRoot()) Pad::PageStates::Use(*root, StepName(step));
     SetCancel(home ? "清空衣柜" : "返回");
     SetSure(home ? "还原初始衣柜" : sureHome);
     if (Button* b = cancelButton.Get()) b->GetObject().SetActive(true);

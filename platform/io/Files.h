@@ -82,6 +82,11 @@ class Files {
     // Test hook: when set, the next atomic writes stop after the temporary file is complete, as if
     // the program died before the rename, and report failure.
     static void SimulateCrashBeforeRename(bool on);
+    // Test hook: when set, atomic writes fail as on a full disk, leaving nothing behind.
+    static void SimulateFullDisk(bool on);
+    // Whether a failure these functions reported was a full disk, or a disk that takes no writes.
+    static bool IsFullDisk(std::string_view error);
+    static bool IsReadOnly(std::string_view error);
 };
 
 } // namespace Velmora::Platform

@@ -11,6 +11,7 @@ MUTED = {"r": 0.541, "g": 0.506, "b": 0.478, "a": 1}
 ACCENT = {"r": 0.878, "g": 0.478, "b": 0.478, "a": 1}
 WHITE = {"r": 1, "g": 1, "b": 1, "a": 1}
 KEYFACE = {"r": 0.965, "g": 0.941, "b": 0.918, "a": 1}
+DANGER = {"r": 0.851, "g": 0.325, "b": 0.31, "a": 1}
 
 # Each category key shows the wardrobe's line icon of its tag (Velmora/UI/Tags, tools/art/wardrobe_art.py).
 ICON = {"人模": "body", "眼睛": "eye", "眉毛": "brow", "嘴": "mouth", "头发": "hair", "衣服": "shirt",
@@ -97,13 +98,14 @@ def grid(names, cols, width, height, gap, top, back=False, marks=True):
     return out
 
 
-# The import pad's steps after the mode page, as the pad names them to its PagePlaces.
+# The import pad's steps after the mode page, as the pad names them to its PageStates.
 STEPS = ["Auto", "ManualPair", "Manual", "PictureCategory"]
 
 
-def places(states, rect):
-    """Where an object sits in the named steps instead of its own place."""
-    return {"type": "PagePlaces", "places": [{"states": states, **rect}]}
+def in_steps(names, rect, face, text):
+    """Where a key sits, and its face and caption colours, in the named steps instead of its own."""
+    return {"type": "PageStates",
+            "states": [{"names": names, **rect, "recolour": True, "face": face, "text": text}]}
 
 
 def page(name, keys, active=False):
@@ -159,14 +161,14 @@ children = [
     {"name": "CautionText", "rect": rect_top(0, 1162, 840, 170),
      "children": [label("", 26, MUTED, fill(), align=1)]},
     bar,
-    # The scene's own places are the mode page's, where the two keys clear or restore the wardrobe
-    # at once, at the corners of the foot. Every later step turns them into 返回 (top left, by
-    # the title) and 确定 (the middle of the foot), so that no key of a step, and no second tap
-    # after a step's 返回, lands on 清空衣柜 or 还原初始衣柜.
-    key("cancel", "返回", rect_top(-305, 1340, 290, 112), 36, KEYFACE,
-        extra=[places(STEPS, rect_top(-W / 2 + 40 + 100, 30, 200, 100))]),
-    key("sure", "确定", rect_top(305, 1340, 290, 112), 36, ACCENT, WHITE,
-        extra=[places(STEPS, rect_top(0, 1340, 280, 112))]),
+    # The scene's own places and colours are the mode page's, where the two keys clear or restore
+    # the wardrobe at once: at the corners of the foot, in the destructive colour. Every later
+    # step turns them into 返回 (top left, by the title) and 确定 (the middle of the foot), so that
+    # no key of a step, and no second tap after a step's 返回, lands on 清空衣柜 or 还原初始衣柜.
+    key("cancel", "返回", rect_top(-305, 1340, 290, 112), 36, WHITE, DANGER,
+        extra=[in_steps(STEPS, rect_top(-W / 2 + 40 + 100, 30, 200, 100), KEYFACE, TEXT)]),
+    key("sure", "确定", rect_top(305, 1340, 290, 112), 36, WHITE, DANGER,
+        extra=[in_steps(STEPS, rect_top(0, 1340, 280, 112), ACCENT, WHITE)]),
 ]
 
 pad = {"name": "InputPad", "active": False, "rect": fill(),
