@@ -266,6 +266,7 @@ void ActiveAvatarBinder::ApplyDefaultOutfit(BodyAvatar* avatar, const ClothingCa
         if (item->CollectFillSprites().empty()) continue;
         avatar->Equip(item);
     }
+    avatar->EndCarryOver();
 }
 
 void ActiveAvatarBinder::ResetToDefaultOutfit() {

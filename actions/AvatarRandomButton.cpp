@@ -220,6 +220,7 @@ void AvatarRandomButton::Pass(BodyAvatar* avatar, const ClothingCatalog* cat, Ra
         if (item->HasCompanion() && !item->tintCompanionLayer.empty())
             pops.push_back(item->tintCompanionLayer);
     }
+    avatar->EndCarryOver();
 
     if (settings) {
         const Tinting::LayerColorController* panel = colorController.Get();

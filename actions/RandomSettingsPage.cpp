@@ -1,5 +1,7 @@
-// The settings page of RandomSettingsPanel: binding, opening, and the round toggles built beside
-// the rendered lines of the page's text columns.
+// The settings page of RandomSettingsPanel: binding, opening, and the toggles built beside the
+// rendered lines of the page's text columns: check boxes where lines can be on together, rings
+// where one line excludes the others.
+#include <algorithm>
 #include <cmath>
 
 #include "actions/RandomSettingsPanel.h"
@@ -33,6 +35,7 @@ namespace {
 
 constexpr float ToggleSide = 40;
 constexpr float DotSide = 20;
+constexpr float TickSide = 30;
 constexpr float ToggleGap = 48;
 // The ring alone is small for a finger: the whole line beside it takes the tap too.
 constexpr float HitHeight = 56;
@@ -146,7 +149,7 @@ void RandomSettingsPanel::OnEnable() {
 void RandomSettingsPanel::OnDestroy() {
     if (CurrentHandle().Get() == this) CurrentHandle().Reset();
     if (auto* old = static_cast<Button*>(openerButton.Get())) old->Clicked.Remove(openHandler);
-    for (Handle<Sprite>* s : {&ringSprite, &dotSprite}) {
+    for (Handle<Sprite>* s : {&ringSprite, &dotSprite, &boxSprite, &tickSprite}) {
         if (Sprite* sprite = s->Get()) {
             Handle<Platform::Texture> texture = sprite->GetTexture();
             Sprite::Destroy(*s);
@@ -188,15 +191,55 @@ Handle<Sprite> RandomSettingsPanel::MakeDisc(bool ring) {
     return Sprite::CreateFull(t, ring ? "rs-ring" : "rs-dot");
 }
 
+namespace {
+
+// Distance from p to the segment a-b.
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+    float dx = bx - ax, dy = by - ay;
+    float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - ax - t * dx, py - ay - t * dy);
+}
+
+} // namespace
+
+Handle<Sprite> RandomSettingsPanel::MakeCheck(bool box) {
+    constexpr int Side = 64;
+    constexpr float Half = 26, Corner = 10, Stroke = 7; // the box: outline as thick as the ring's
+    Handle<Platform::Texture> t = Platform::Texture::Create(Side, Side, box ? "rs-box" : "rs-tick");
+    t->SetWrap(Platform::WrapMode::Clamp);
+    t->SetFilter(Platform::FilterMode::Bilinear);
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x) {
+            float px = static_cast<float>(x) - 31.5f, py = static_cast<float>(y) - 31.5f;
+            float cover;
+            if (box) {
+                // Signed distance to the rounded square's edge, negative inside.
+                float qx = std::fabs(px) - (Half - Corner), qy = std::fabs(py) - (Half - Corner);
+                float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+                float d = outside + std::min(std::max(qx, qy), 0.0f) - Corner;
+                cover = std::clamp(0.5f - d, 0.0f, 1.0f) * std::clamp(0.5f + d + Stroke, 0.0f, 1.0f);
+            } else {
+                // Rows count up from the bottom: the short stroke falls to the corner, the long
+                // one rises to the right.
+                float d = std::min(SegmentDistance(px, py, -22, 2, -7, -14),
+                                   SegmentDistance(px, py, -7, -14, 22, 17));
+                cover = std::clamp(5.5f - d, 0.0f, 1.0f);
+            }
+            t->SetPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(std::lrintf(cover * 255))});
+        }
+    t->Apply();
+    return Sprite::CreateFull(t, box ? "rs-box" : "rs-tick");
+}
+
 Object* RandomSettingsPanel::CreateToggle(Object* label, const std::string& name, const TextCharacterInfo& ch,
-                                          float lineWidth, bool on, std::function<void()> click) {
+                                          float lineWidth, bool on, bool check, std::function<void()> click) {
     Scene& scene = GetScene();
     Label* text = label->GetComponent<Label>();
     Platform::Color colour = text ? text->color : Platform::Color::White();
     Object* toggle = scene.CreateObject(CirclePrefix + name, label);
     PlaceCircle(*toggle, ch);
     auto* ring = toggle->AddComponent<Image>();
-    ring->sprite = ringSprite;
+    ring->sprite = check ? boxSprite : ringSprite;
     ring->color = colour;
     auto* button = toggle->AddComponent<Button>();
     button->transition = Button::Transition::None;
@@ -205,9 +248,10 @@ Object* RandomSettingsPanel::CreateToggle(Object* label, const std::string& name
 
     Object* dotObject = scene.CreateObject(std::string(CirclePrefix) + "Dot", toggle);
     dotObject->Rect().anchorMin = dotObject->Rect().anchorMax = dotObject->Rect().pivot = {0.5f, 0.5f};
-    dotObject->Rect().sizeDelta = {DotSide, DotSide};
+    dotObject->Rect().sizeDelta =
+        check ? Platform::Vector2{TickSide, TickSide} : Platform::Vector2{DotSide, DotSide};
     auto* dot = dotObject->AddComponent<Image>();
-    dot->sprite = dotSprite;
+    dot->sprite = check ? tickSprite : dotSprite;
     dot->color = colour;
     dot->raycastTarget = false;
     ShowDot(dot, on);
@@ -226,6 +270,8 @@ void RandomSettingsPanel::EnsureCircles() {
     if (built) return;
     if (!ringSprite) ringSprite = MakeDisc(true);
     if (!dotSprite) dotSprite = MakeDisc(false);
+    if (!boxSprite) boxSprite = MakeCheck(true);
+    if (!tickSprite) tickSprite = MakeCheck(false);
     int made = BuildColumn("randomColor", &RandomSettingsPanel::colorChecks, &RandomSettingsPanel::SaveColor);
     made += BuildColumn("randomPart", &RandomSettingsPanel::partChecks, &RandomSettingsPanel::SavePart);
     made +=
@@ -263,7 +309,7 @@ int RandomSettingsPanel::BuildColumn(std::string_view objectName, CheckArray val
         const TextCharacterInfo ch = label->Layout().characters[static_cast<std::size_t>(line.first)];
         Handle<Image> dot;
         Object* toggle = CreateToggle(column, std::string(objectName) + std::to_string(groups.front()), ch,
-                                      line.width, on, {});
+                                      line.width, on, true, {});
         dot = toggle->FindChild(std::string(CirclePrefix) + "Dot")->GetComponent<Image>();
         toggle->GetComponent<Button>()->Clicked.Add([self, groups, values, save, dot] {
             RandomSettingsPanel* p = self.Get();
@@ -332,7 +378,10 @@ int RandomSettingsPanel::BuildTintMode() {
         default:
             continue;
         }
-        Object* toggle = CreateToggle(column, line.text, ch, line.width, on, std::move(click));
+        // Same palette and the lock are flags of their own; the modes and the gradient kinds
+        // each exclude the other.
+        bool check = role == RolePalette || role == RoleLock;
+        Object* toggle = CreateToggle(column, line.text, ch, line.width, on, check, std::move(click));
         *keep = toggle->FindChild(std::string(CirclePrefix) + "Dot")->GetComponent<Image>();
         if (role == RoleLock) lockRow = toggle;
         ++made;
@@ -377,7 +426,7 @@ void RandomSettingsPanel::RefreshLockRow() {
     RenderedLine found;
     if (twoColor && !lockRow && ringSprite && TryFindLine(*label, lockLookup, at, &found)) {
         Handle<RandomSettingsPanel> self(this);
-        Object* toggle = CreateToggle(column, found.text, at, found.width, lockGradient, [self] {
+        Object* toggle = CreateToggle(column, found.text, at, found.width, lockGradient, true, [self] {
             if (RandomSettingsPanel* p = self.Get()) p->ToggleLockGradient();
         });
         lockDot = toggle->FindChild(std::string(CirclePrefix) + "Dot")->GetComponent<Image>();

@@ -82,6 +82,7 @@ class RandomSettingsPanel : public Platform::Component {
     Platform::Handle<Platform::Object> lockRow;
     Platform::Handle<Platform::Object> tintColumn; // the object of the tint-mode column's label
     Platform::Handle<Platform::Sprite> ringSprite, dotSprite;
+    Platform::Handle<Platform::Sprite> boxSprite, tickSprite; // lines that can be on together
 
     template <class V> void VisitFields(V& v) {
         v("curveLookup", curveLookup);
@@ -135,6 +136,8 @@ class RandomSettingsPanel : public Platform::Component {
     static std::string LineText(const std::vector<char32_t>& codes);
     // A 64 x 64 white disc: a ring (inner radius 21) or a full dot, both of outer radius 28.
     static Platform::Handle<Platform::Sprite> MakeDisc(bool ring);
+    // A 64 x 64 white check box: its rounded square outline, or the tick drawn inside it.
+    static Platform::Handle<Platform::Sprite> MakeCheck(bool box);
 
     static int GroupByTag(std::string_view tagName, std::string_view parent);
     static int GroupOf(std::string_view layerName, const Data::ClothingCatalog* catalog);
@@ -212,7 +215,7 @@ class RandomSettingsPanel : public Platform::Component {
     int BuildTintMode();
     Platform::Object* CreateToggle(Platform::Object* label, const std::string& name,
                                    const Platform::TextCharacterInfo& ch, float lineWidth, bool on,
-                                   std::function<void()> click);
+                                   bool check, std::function<void()> click);
     static Platform::Handle<RandomSettingsPanel>& CurrentHandle();
     Platform::Handle<Platform::Component> openerButton;
     std::uint64_t openHandler = 0;

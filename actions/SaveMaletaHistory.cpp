@@ -329,10 +329,15 @@ void SaveMaletaHistory::ClosePad() {
 }
 
 Component* SaveMaletaHistory::Runner() {
-    Object* pad = FindNamed("Pad");
-    if (!pad) return nullptr;
-    auto* runner = pad->GetComponent<SaveMaletaRunner>();
-    if (!runner) runner = pad->AddComponent<SaveMaletaRunner>();
+    if (!FindNamed("Pad")) return nullptr;
+    // Its own object at the scene's root, never hidden: closing the pad must not stop a save
+    // that has begun.
+    Object* host = nullptr;
+    for (const auto& root : GetScene().Roots())
+        if (root->Name() == RunnerName) host = root.get();
+    if (!host) host = GetScene().CreateObject(RunnerName);
+    auto* runner = host->GetComponent<SaveMaletaRunner>();
+    if (!runner) runner = host->AddComponent<SaveMaletaRunner>();
     return runner;
 }
 
@@ -348,14 +353,16 @@ void SaveMaletaHistory::SaveNow() {
         return;
     }
     SetChange(ChangeHome);
-    if (IsActiveAndEnabled()) {
-        StartRoutine(SaveCurrent());
-    } else if (Component* runner = Runner(); runner && runner->IsActiveAndEnabled()) {
+    if (Component* runner = Runner(); runner && runner->IsActiveAndEnabled())
         runner->StartRoutine(SaveCurrent());
-    }
 }
 
 void SaveMaletaHistory::ClearWorking() {
+    // The save copies the working store: it is not emptied under it.
+    if (saving) {
+        AndroidImageSaver::Toast(SavingToast);
+        return;
+    }
     // The import pad's clear: off with the clothes, the store and the outfit saves emptied, the
     // default outfit on. The suitcase itself is left alone.
     if (auto* pad = GetScene().FindComponent<Import::PlayerImportButton>(Inactive::Include))

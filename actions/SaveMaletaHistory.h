@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "actions/ClickHook.h"
@@ -58,6 +59,8 @@ class SaveMaletaHistory : public Platform::Component {
     static constexpr const char* FolderName = "VelmoraMaletas";
     static constexpr const char* IndexName = "index.json";
     static constexpr const char* PreviewName = "preview.png";
+    static constexpr const char* RunnerName = "SaveMaletaRunner";
+    static constexpr const char* SavingToast = "正在储存...";
     static constexpr Platform::Color FrameColor{0.72f, 0.32f, 0.12f, 1};
 
     template <class V> void VisitFields(V&) {}
@@ -122,7 +125,9 @@ class SaveMaletaHistory : public Platform::Component {
     void DimLabel(Platform::Button* button, bool on);
     int SelectedIndex() const;
     Platform::Component* Runner();
-    void BuiltinOnly();
+    bool KeepDamagedIndex(const std::filesystem::path& index, bool readInPart);
+    std::vector<std::string> UnlistedSlots(const std::unordered_set<std::string>& listed);
+    void SweepUnlisted();
 
     std::unordered_map<std::uint64_t, Platform::Color> labelColors; // by button id
     std::vector<Platform::Handle<Platform::Button>> slots;
@@ -135,6 +140,7 @@ class SaveMaletaHistory : public Platform::Component {
     Platform::Handle<Platform::Sprite> builtinArt;
     bool ready = false;
     bool saving = false;
+    bool indexHeld = false; // a damaged index could not be kept aside: it is not written over
     ClickHook backClick, openClick, deleteClick, saveNowClick, clearClick, historyClick, padClick;
 };
 
@@ -152,7 +158,8 @@ class SaveMaletaSlot : public Platform::Component {
     ClickHook click;
 };
 
-// Carries the save routine while the history page is hidden: it lives on "Pad".
+// Carries the save routine on an object of its own at the scene's root, so that hiding the pages
+// or closing the pad never stops a save.
 class SaveMaletaRunner : public Platform::Component {};
 
 } // namespace Velmora::Actions

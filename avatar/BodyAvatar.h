@@ -78,6 +78,9 @@ class BodyAvatar : public Platform::Component {
     void UnequipLayer(const std::string& layerName);
     void ClearLayers(const std::vector<std::string>* layerNames);
     void ClearClothes();
+    // An outfit put on after ClearClothes is complete: until then the first item on a layer the
+    // clear kept replaces what it kept; from now on it pairs with it as usual.
+    void EndCarryOver() { wearing_.EndCarryOver(); }
     void StripAllClothes();
     void CollectWornItemIds(std::string_view layerName, std::vector<std::string>* into) const;
     bool TryGetWearOnLayer(std::string_view layerName, EquippedSlot& slot) const;

@@ -82,6 +82,7 @@ void BodyAvatar::ApplyOutfit(OutfitSnapshot* snapshot, const Data::ClothingCatal
         if (e.hasBack == 1 && worn.size() > 1)
             SetWornPieceColor(e.layerName, 0, Data::SanitizeColor(e.BackColor()), 0);
     }
+    EndCarryOver();
 }
 
 } // namespace Velmora::Avatar

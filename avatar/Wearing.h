@@ -51,6 +51,8 @@ class Wearing {
     // The layer still wears what it wore before the last clear, and nothing was put on or taken
     // off there since: the next item put on replaces it all, a pair included.
     bool IsCarriedOver(std::string_view layerName) const { return carriedOver_.Contains(layerName); }
+    // The outfit put on after the clear is complete: kept layers pair as usual again.
+    void EndCarryOver() { carriedOver_.Clear(); }
 
     // The companion layer `code` shows a picture of `itemId`, worn on `owner`.
     void SetCompanion(const std::string& code, const std::string& owner, const std::string& itemId);

@@ -177,6 +177,7 @@ void ImportedSave::EnsureLoaded() {
     if (Run().loaded) return;
     Run().loaded = true;
     try {
+        FinishInterruptedSwap();
         Path manifest = ManifestPath();
         if (IsLink(Folders::Data())) {
             Log::Warning("[Velmora] 数据文件夹是链接，本地导入不读也不写：" + Folders::Data().string());

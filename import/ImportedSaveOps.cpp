@@ -254,6 +254,9 @@ Handle<Sprite> ImportedSave::ReadSprite(const SavedSprite* picture, const Path& 
         return {};
     }
     Handle<Texture> texture = decoded.Value();
+    // A cut picture's edge rows are drawn at the edge of its frame: sampling must not wrap round to
+    // the opposite edge, or a bottom row shows as a hairline along the top.
+    texture->SetWrap(Platform::WrapMode::Clamp);
     registry->Own(texture);
     Handle<Sprite> sprite = Sprite::CreateFull(texture, picture->file);
     if (picture->framed != 0)
@@ -328,12 +331,17 @@ ImportedSave::ReadManifest(const Path& file) {
     return read;
 }
 
-bool ImportedSave::CopyFolderExcept(const Path& fromDir, const Path& toDir, std::string_view skipFile) {
+bool ImportedSave::CopyFolderExcept(const Path& fromDir, const Path& toDir, std::string_view skipFile,
+                                    std::string* why) {
+    auto failed = [why](const Platform::Result<void>& r) {
+        if (why) *why = r.Error();
+        return false;
+    };
     if (!Files::IsFolder(fromDir)) return true;
-    if (!Files::CreateFolder(toDir)) return false;
+    if (Platform::Result<void> made = Files::CreateFolder(toDir); !made) return failed(made);
     for (const std::string& name : Files::ListFiles(fromDir)) {
         if (Platform::Strings::EqualsIgnoreCase(name, skipFile) || !IsPlainFile(fromDir / name)) continue;
-        if (!Files::Copy(fromDir / name, toDir / name)) return false;
+        if (Platform::Result<void> r = Files::Copy(fromDir / name, toDir / name); !r) return failed(r);
     }
     return true;
 }
@@ -393,7 +401,38 @@ std::optional<Avatar::OutfitSnapshot> ImportedSave::ReadSnapshotOutfit(const Pat
     return std::move(read.Value().record->outfit);
 }
 
-bool ImportedSave::UseSnapshot(const Path& folder) {
+void ImportedSave::FinishInterruptedSwap() {
+    if (IsLink(Folders::Data())) return;
+    Path store = FolderPath();
+    Path staging = store;
+    staging += ".incoming";
+    Path previous = store;
+    previous += ".previous";
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    bool hasStore = fs::exists(fs::symlink_status(store, ec));
+    auto previousType = fs::symlink_status(previous, ec).type();
+    if (!hasStore && previousType == fs::file_type::directory) {
+        // Cut off between the two renames: the old store is whole, so it comes back.
+        fs::rename(previous, store, ec);
+        if (ec)
+            Log::Warning("[Velmora] 没能换回原来的衣柜：" + ec.message());
+        else
+            Log::Warning("[Velmora] 打开衣柜时被打断，已换回原来的衣柜");
+    } else if (hasStore && previousType != fs::file_type::not_found) {
+        // Cut off after the swap: the old store goes, as the open would have let it go.
+        if (previousType == fs::file_type::directory && MustKeep(previous)) {
+            Path aside = store;
+            aside += ".damaged-" + Platform::DateTime::LocalStampNow();
+            fs::rename(previous, aside, ec);
+        } else {
+            (void)Files::DeleteFolder(previous); // a link goes as a link
+        }
+    }
+    (void)Files::DeleteFolder(staging); // a copy never put in place
+}
+
+bool ImportedSave::UseSnapshot(const Path& folder, std::string* why) {
     struct Finish {
         ~Finish() {
             Run().suppress = false;
@@ -413,8 +452,8 @@ bool ImportedSave::UseSnapshot(const Path& folder) {
     DeleteFolder(staging);
     if (!IsSnapshotId(folder.filename().string()) || !Files::IsFolder(folder)) {
         error = "no snapshot at " + folder.filename().string();
-    } else if (!CopyFolderExcept(folder, staging, "preview.png")) {
-        error = "cannot copy the snapshot";
+    } else if (std::string copyError; !CopyFolderExcept(folder, staging, "preview.png", &copyError)) {
+        error = "cannot copy the snapshot: " + copyError;
     } else if (auto read = ReadManifest(staging / ManifestName); !read) {
         error = read.Error();
     } else {
@@ -434,6 +473,7 @@ bool ImportedSave::UseSnapshot(const Path& folder) {
         }
     }
     if (!m) {
+        if (why) *why = error;
         Log::Warning("[Velmora] 打开衣柜失败：" + error);
         DeleteFolder(staging);
         return false;

@@ -9,6 +9,7 @@
 #include "import/ImportedSave.h"
 #include "motion/NumberKeyButton.h"
 #include "pad/PadHost.h"
+#include "pad/PageStates.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -51,6 +52,22 @@ void ResetOutfit(Platform::Scene& scene, const Handle<Avatar::BodyAvatar>& remem
 }
 
 } // namespace
+
+const char* PlayerImportButton::StepName(Step s) {
+    switch (s) {
+    case Step::Modes:
+        return "Modes";
+    case Step::Auto:
+        return "Auto";
+    case Step::ManualPair:
+        return "ManualPair";
+    case Step::Manual:
+        return "Manual";
+    case Step::PictureCategory:
+        return "PictureCategory";
+    }
+    return "";
+}
 
 void PlayerImportButton::EnsureOnInput(Platform::Scene& scene) {
     Object* input = scene.Find("ButtonInput");
@@ -336,6 +353,9 @@ void PlayerImportButton::BindConfirm(Object* root) {
 }
 
 void PlayerImportButton::ShowConfirm(bool home) {
+    // The mode page's keys act at once, so the scene keeps them clear of every later step's back
+    // key (a double tap on 返回 must not land on 清空衣柜) and gives them their own look.
+    if (Object* root = PadRoot()) Pad::PageStates::Use(*root, StepName(step));
     SetCancel(home ? "清空衣柜" : "返回");
     SetSure(home ? "还原初始衣柜" : sureHome);
     if (Button* b = cancelButton.Get()) b->GetObject().SetActive(true);
@@ -506,7 +526,24 @@ void PlayerImportButton::OnSure() {
         ShakeChoose();
         return;
     }
+    // A cancelled pick answers nothing, so an earlier failure would stay on the prompt.
+    if (const ImportPadCopy::Situation* c = StepCopy()) SetChoose(Choose(c));
     AndroidFileDialog::Open(GetObject().Name(), "OnAndroidFilePicked", step == Step::PictureCategory);
+}
+
+const ImportPadCopy::Situation* PlayerImportButton::StepCopy() const {
+    ImportPadCopy* c = copy.Get();
+    if (!c) return nullptr;
+    switch (step) {
+    case Step::Auto:
+        return &c->autoImport;
+    case Step::Manual:
+        return &c->manualImport;
+    case Step::PictureCategory:
+        return &c->pictureCategory;
+    default:
+        return nullptr;
+    }
 }
 
 void PlayerImportButton::HidePad() {

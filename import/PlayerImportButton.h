@@ -43,8 +43,11 @@ class PlayerImportButton : public Platform::Component {
     static constexpr const char* PictureUnreadable = "这张图读不了。";
     static constexpr const char* PickPsdOrPng = "请选 psd 或 png。";
     static constexpr const char* StoreChanged =
-        "导入时衣柜变了（打开了行李箱、清空或删除了衣服），这次导入没有保存，请重新导入。";
+        "导入时衣柜变了（打开了已存的衣柜、清空或删除了衣服），这次导入没有保存，请重新导入。";
     static constexpr const char* Interrupted = "导入被打断了，请重新导入。";
+
+    // The step's name, as the scene's PageStates name how the pad's keys stand in it.
+    static const char* StepName(Step step);
 
     // Start-up: "ButtonInput" gets its controller.
     static void EnsureOnInput(Platform::Scene& scene);
@@ -155,6 +158,8 @@ class PlayerImportButton : public Platform::Component {
     Platform::Routine Shake();
     void RefreshWardrobe();
     void HidePad();
+    // The prompt the current step opens with, none on the mode and pairing steps.
+    const ImportPadCopy::Situation* StepCopy() const;
     bool StepEntry(); // shared start of every step entry; false when refused
     void BindProcessBar(Platform::Object* root);
     void BuildTagIconMap(Platform::Object* root);

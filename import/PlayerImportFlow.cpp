@@ -399,12 +399,13 @@ std::string PlayerImportButton::PictureProblem(std::span<const std::uint8_t> byt
     return text + "最多 " + std::to_string(limits.maxPixels / 10000) + " 万像素。";
 }
 
+// The layers are square canvases as large as the avatar's own rect; its parent may be the whole
+// screen, which would frame a large picture at twice the doll's size.
 float PlayerImportButton::CanvasSize() {
     ResolveTargets();
     Avatar::BodyAvatar* a = avatar.Get();
-    Object* parent = a ? a->GetObject().Parent() : nullptr;
-    if (!parent) return 888;
-    Platform::Vector2 size = parent->Rect().Size();
+    if (!a) return 888;
+    Platform::Vector2 size = a->GetObject().Rect().Size();
     float side = std::max(size.x, size.y);
     return side > 1 ? side : 888;
 }

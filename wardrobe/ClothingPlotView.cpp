@@ -303,6 +303,9 @@ Routine ClothingPlotView::PopAway() {
         float length, stiffness, damping;
     };
     const Stage stages[] = {{0.11f, 0.62f, 0.55f}, {0.14f, 0.5f, 0.58f}, {0.36f, 0.38f, 0.62f}};
+    // The kicks are in scale per second: a spring's velocity is per 1/60 s step, and a kick of
+    // several whole scales in one step would turn the plot inside out.
+    constexpr float PerStep = 1.0f / VelmoraSpring::ReferenceFps;
     VelmoraSpring sx(1), sy(1);
     sx.Target = 1.16f;
     sy.Target = 0.82f;
@@ -318,14 +321,14 @@ Routine ClothingPlotView::PopAway() {
             t = 0;
             if (stage == 1) {
                 sx.Target = 0.82f;
-                sx.Velocity = -2;
+                sx.Velocity = -2 * PerStep;
                 sy.Target = 1.18f;
-                sy.Velocity = 3;
+                sy.Velocity = 3 * PerStep;
             } else {
                 sx.Target = 0;
-                sx.Velocity = 4.5f;
+                sx.Velocity = 4.5f * PerStep;
                 sy.Target = 0;
-                sy.Velocity = -2.5f;
+                sy.Velocity = -2.5f * PerStep;
             }
         }
         float dt = Time::UnscaledDeltaTime();
@@ -336,8 +339,11 @@ Routine ClothingPlotView::PopAway() {
         RectTransform& r = GetObject().Rect();
         if (stage == 1) r.localRotation = 6 * std::sin(46 * t);
         if (stage == 2) r.localRotation = 9 * std::sin(34 * t) * (1 - t / 0.36f);
+        // The shrink only shrinks: the springs swing back past 0, which would show a speck of the
+        // plot again after it had gone.
         if (stage == 2)
-            r.localScale = {std::max(sx.Value, 0.0f), std::max(sy.Value, 0.0f)};
+            r.localScale = {std::max(std::min(sx.Value, r.localScale.x), 0.0f),
+                            std::max(std::min(sy.Value, r.localScale.y), 0.0f)};
         else
             r.localScale = {sx.Value, sy.Value};
         co_await NextFrame{};

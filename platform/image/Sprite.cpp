@@ -35,6 +35,25 @@ Handle<Sprite> Sprite::CreateFull(Handle<Texture> texture, std::string name) {
     return Create(texture, r, {0.5f, 0.5f}, 100.0f, std::move(name));
 }
 
+Handle<Sprite> Sprite::CreateDeferred(std::function<Handle<Texture>()> load, Vector2 textureSize, Rect rect,
+                                      Vector2 pivot, float pixelsPerUnit, std::string name) {
+    if (!load) return {};
+    std::unique_ptr<Sprite> s(SpriteTable::Make({}, rect, pivot, pixelsPerUnit));
+    s->SetName(std::move(name));
+    s->load_ = std::move(load);
+    s->deferredSize_ = textureSize;
+    Handle<Sprite> h(s.get());
+    SpriteTable::Get().live.emplace(s->Id(), std::move(s));
+    return h;
+}
+
+void Sprite::LoadDeferred() const {
+    // Moved out first: a load that asks for this sprite again finds it settled.
+    std::function<Handle<Texture>()> load = std::move(load_);
+    load_ = nullptr;
+    texture_ = load();
+}
+
 void Sprite::Destroy(Handle<Sprite> sprite) {
     auto& table = SpriteTable::Get();
     auto it = table.live.find(sprite.Id());
@@ -58,14 +77,19 @@ void Sprite::SetBorder(Border b) {
 
 void Sprite::MoveTo(Handle<Texture> texture, Rect rect) {
     if (!texture) return;
+    load_ = nullptr;
     texture_ = texture;
     rect_ = rect;
 }
 
 Rect Sprite::UvRect() const {
-    Texture* t = texture_.Get();
-    if (!t) return {};
-    float w = static_cast<float>(t->Width()), h = static_cast<float>(t->Height());
+    Vector2 size = deferredSize_;
+    if (!load_) {
+        Texture* t = texture_.Get();
+        if (!t) return {};
+        size = t->Size();
+    }
+    float w = size.x, h = size.y;
     return {rect_.x / w, rect_.y / h, rect_.width / w, rect_.height / h};
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/core/Asset.h"
@@ -18,10 +19,23 @@ class Sprite final : public Asset {
                                  float pixelsPerUnit = 100.0f, std::string name = {});
     // A sprite over the whole texture, pivot at the centre, 100 pixels per unit.
     static Handle<Sprite> CreateFull(Handle<Texture> texture, std::string name = {});
+    // A sprite whose texture is made the first time anything asks for it (GetTexture), so a
+    // picture nobody shows costs no decoding and no memory. `textureSize` is the size the texture
+    // will have; the rect and UVs are answered from it until then. A load that gives none leaves
+    // a sprite that draws nothing.
+    static Handle<Sprite> CreateDeferred(std::function<Handle<Texture>()> load, Vector2 textureSize,
+                                         Rect rect, Vector2 pivot = {0.5f, 0.5f},
+                                         float pixelsPerUnit = 100.0f, std::string name = {});
     static void Destroy(Handle<Sprite> sprite);
     static std::size_t LiveCount();
 
-    Handle<Texture> GetTexture() const { return texture_; }
+    // Loads a deferred texture first.
+    Handle<Texture> GetTexture() const {
+        if (load_) LoadDeferred();
+        return texture_;
+    }
+    // False while a deferred texture has not been asked for.
+    bool TextureLoaded() const { return !load_; }
     Rect TextureRect() const { return rect_; }
     Vector2 Pivot() const { return pivot_; }
     // The pivot in pixels from the rectangle's bottom-left corner.
@@ -46,8 +60,11 @@ class Sprite final : public Asset {
   private:
     Sprite(Handle<Texture> texture, Rect rect, Vector2 pivot, float pixelsPerUnit);
     friend struct SpriteTable;
+    void LoadDeferred() const;
 
-    Handle<Texture> texture_;
+    mutable Handle<Texture> texture_;
+    mutable std::function<Handle<Texture>()> load_;
+    Vector2 deferredSize_;
     Rect rect_;
     Vector2 pivot_;
     float pixelsPerUnit_;

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool crashBeforeRename = false;
+bool fullDisk = false;
 
 std::string Describe(const char* what, const fs::path& p, int err) {
     return std::string(what) + " " + p.string() + ": " + std::strerror(err);
@@ -68,6 +69,10 @@ Result<void> AtomicWrite(const fs::path& file, std::span<const std::uint8_t> byt
     out.fd = ::mkstemp(temp.data());
     if (out.fd < 0) return Fail(Describe("cannot create a temporary file beside", file, errno));
     ::fchmod(out.fd, 0644);
+    if (fullDisk) {
+        ::unlink(temp.c_str());
+        return Fail(Describe("cannot write", file, ENOSPC));
+    }
     if (!WriteAll(out.fd, bytes.data(), bytes.size()) || ::fsync(out.fd) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
@@ -211,8 +216,17 @@ Result<void> Files::DeleteFile(const Path& file) {
 
 Result<void> Files::DeleteFolder(const Path& folder) {
     std::error_code ec;
-    fs::path target = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    fs::path named = fs::absolute(folder, ec);
     if (ec || folder.empty()) return Fail("cannot resolve " + folder.string());
+    while (!named.has_filename() && named.has_relative_path())
+        named = named.parent_path(); // a trailing separator
+    // Only the folders above are resolved: a folder that is itself a link is the link, and goes
+    // as one, never what it points to. A path ending in "." or ".." names where it leads.
+    fs::path last = named.filename();
+    fs::path target = last == "." || last == ".." || last.empty()
+                          ? fs::weakly_canonical(named, ec)
+                          : fs::weakly_canonical(named.parent_path(), ec) / last;
+    if (ec) return Fail("cannot resolve " + folder.string());
     bool allowed = false;
     for (const fs::path& root : {Folders::Data(), Folders::Cache()}) {
         std::error_code rootEc;
@@ -220,7 +234,7 @@ Result<void> Files::DeleteFolder(const Path& folder) {
         if (!rootEc && StrictlyInside(target, r)) allowed = true;
     }
     if (!allowed) return Fail("refusing to delete outside the data and cache folders: " + folder.string());
-    // What was checked is what goes: the resolved path, never a link's other end.
+    // What was checked is what goes. Links met on the way down are removed, never followed.
     fs::remove_all(target, ec);
     if (ec) return Fail("cannot delete " + folder.string() + ": " + ec.message());
     return {};
@@ -277,6 +291,27 @@ int Files::RemoveStaleFiles(const Path& folder, fs::file_time_type olderThan, bo
 
 void Files::SimulateCrashBeforeRename(bool on) {
     crashBeforeRename = on;
+}
+
+void Files::SimulateFullDisk(bool on) {
+    fullDisk = on;
+}
+
+namespace {
+// Describe ends its messages with the system's text for the error.
+bool EndsWithErrorOf(std::string_view error, std::initializer_list<int> errs) {
+    for (int err : errs)
+        if (error.ends_with(std::string(": ") + std::strerror(err))) return true;
+    return false;
+}
+} // namespace
+
+bool Files::IsFullDisk(std::string_view error) {
+    return EndsWithErrorOf(error, {ENOSPC, EDQUOT});
+}
+
+bool Files::IsReadOnly(std::string_view error) {
+    return EndsWithErrorOf(error, {EROFS, EACCES, EPERM});
 }
 
 } // namespace Velmora::Platform

@@ -54,9 +54,10 @@ class Files {
     static std::vector<std::string> ListFolders(const Path& folder);
     // A missing file is success.
     static Result<void> DeleteFile(const Path& file);
-    // Deletes a folder with everything in it; a missing folder is success. Refused unless the
-    // folder, with ".." and symbolic links resolved, lies strictly inside the data or the cache
-    // folder.
+    // Deletes a folder with everything in it; a missing folder is success. Symbolic links are
+    // removed themselves, the folder's own name included, never what they point to. Refused
+    // unless the folder, with ".." and the links above it resolved, lies strictly inside the data
+    // or the cache folder.
     static Result<void> DeleteFolder(const Path& folder);
 
     // Whether a name read from a file may be joined to a folder: not empty, no "/" or "\", no NUL,
@@ -81,6 +82,11 @@ class Files {
     // Test hook: when set, the next atomic writes stop after the temporary file is complete, as if
     // the program died before the rename, and report failure.
     static void SimulateCrashBeforeRename(bool on);
+    // Test hook: when set, atomic writes fail as on a full disk, leaving nothing behind.
+    static void SimulateFullDisk(bool on);
+    // Whether a failure these functions reported was a full disk, or a disk that takes no writes.
+    static bool IsFullDisk(std::string_view error);
+    static bool IsReadOnly(std::string_view error);
 };
 
 } // namespace Velmora::Platform

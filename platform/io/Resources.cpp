@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <span>
 #include <system_error>
 #include <typeindex>
 
@@ -84,9 +86,9 @@ bool ReadFloat(const nlohmann::json& obj, const char* key, float& out) {
 }
 
 // Reads the optional sprite settings beside a picture. False when the file exists but is bad.
-bool ReadSpriteSettings(const fs::path& file, const Texture& texture, Rect& rect, Vector2& pivot, float& ppu,
+bool ReadSpriteSettings(const fs::path& file, int width, int height, Rect& rect, Vector2& pivot, float& ppu,
                         Sprite::Border& border) {
-    rect = {0, 0, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
+    rect = {0, 0, static_cast<float>(width), static_cast<float>(height)};
     border = {};
     pivot = {0.5f, 0.5f};
     ppu = 100.0f;
@@ -115,8 +117,8 @@ bool ReadSpriteSettings(const fs::path& file, const Texture& texture, Rect& rect
             return false;
     }
     return rect.x >= 0 && rect.y >= 0 && rect.width > 0 && rect.height > 0 &&
-           rect.x + rect.width <= static_cast<float>(texture.Width()) &&
-           rect.y + rect.height <= static_cast<float>(texture.Height());
+           rect.x + rect.width <= static_cast<float>(width) &&
+           rect.y + rect.height <= static_cast<float>(height);
 }
 
 } // namespace
@@ -185,14 +187,12 @@ std::vector<std::string> Resources::ListText(std::string_view folder) {
     return names;
 }
 
-Handle<Texture> Resources::LoadTexture(std::string_view path) {
+namespace {
+
+Handle<Texture> DecodeCached(std::string_view path, std::span<const std::uint8_t> bytes) {
     Cache& cache = TheCache();
     if (auto it = cache.textures.find(path); it != cache.textures.end() && it->second) return it->second;
-    std::optional<fs::path> file = Resolve(path, {".png"});
-    if (!file) return {};
-    Result<std::vector<std::uint8_t>> bytes = Files::ReadBytes(*file);
-    if (!bytes) return {};
-    Result<Handle<Texture>> decoded = Png::DecodeTexture(bytes.Value(), LastComponent(path));
+    Result<Handle<Texture>> decoded = Png::DecodeTexture(bytes, LastComponent(path));
     if (!decoded) {
         Log::Warning("[Resources] cannot decode \"" + std::string(path) + "\": " + decoded.Error());
         return {};
@@ -203,22 +203,60 @@ Handle<Texture> Resources::LoadTexture(std::string_view path) {
     return t;
 }
 
+} // namespace
+
+Handle<Texture> Resources::LoadTexture(std::string_view path) {
+    Cache& cache = TheCache();
+    if (auto it = cache.textures.find(path); it != cache.textures.end() && it->second) return it->second;
+    std::optional<fs::path> file = Resolve(path, {".png"});
+    if (!file) return {};
+    Result<std::vector<std::uint8_t>> bytes = Files::ReadBytes(*file);
+    if (!bytes) return {};
+    return DecodeCached(path, bytes.Value());
+}
+
 Handle<Sprite> Resources::LoadSprite(std::string_view path) {
     Cache& cache = TheCache();
     if (auto it = cache.sprites.find(path); it != cache.sprites.end() && it->second) return it->second;
-    Handle<Texture> t = LoadTexture(path);
-    if (!t) return {};
+    // The picture is decoded when something first draws or reads it; until then only its header
+    // and settings are read, so a catalog of pictures nobody wears costs little at launch.
+    Handle<Texture> loaded;
+    if (auto it = cache.textures.find(path); it != cache.textures.end()) loaded = it->second;
+    std::optional<fs::path> file = Resolve(path, {".png"});
+    if (!loaded && !file) return {};
+    std::shared_ptr<std::vector<std::uint8_t>> bytes;
+    std::pair<int, int> size;
+    if (loaded) {
+        size = {loaded->Width(), loaded->Height()};
+    } else {
+        Result<std::vector<std::uint8_t>> read = Files::ReadBytes(*file);
+        if (!read) return {};
+        std::optional<Png::Size> header = Png::ReadSize(read.Value());
+        if (!header || header->width == 0 || header->height == 0 || Png::OverLimits(*header)) {
+            Log::Warning("[Resources] cannot decode \"" + std::string(path) + "\": not a PNG file in bounds");
+            return {};
+        }
+        size = {static_cast<int>(header->width), static_cast<int>(header->height)};
+        bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(read.Value()));
+    }
     Rect rect;
     Vector2 pivot;
     float ppu;
     Sprite::Border border;
     fs::path settings = Folder() / fs::path(path);
     settings += ".sprite.json";
-    if (!ReadSpriteSettings(settings, *t, rect, pivot, ppu, border)) {
+    if (!ReadSpriteSettings(settings, size.first, size.second, rect, pivot, ppu, border)) {
         Log::Warning("[Resources] bad sprite settings " + settings.string());
         return {};
     }
-    Handle<Sprite> s = Sprite::Create(t, rect, pivot, ppu, LastComponent(path));
+    Handle<Sprite> s;
+    if (loaded) {
+        s = Sprite::Create(loaded, rect, pivot, ppu, LastComponent(path));
+    } else {
+        auto load = [key = std::string(path), bytes]() { return DecodeCached(key, *bytes); };
+        s = Sprite::CreateDeferred(load, {static_cast<float>(size.first), static_cast<float>(size.second)},
+                                   rect, pivot, ppu, LastComponent(path));
+    }
     s->SetBorder(border);
     s->SetResourcePath(std::string(path));
     cache.sprites[std::string(path)] = s;

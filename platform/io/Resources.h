@@ -40,7 +40,10 @@ class Resources {
     // by name; empty for a missing folder.
     static std::vector<std::string> ListText(std::string_view folder);
 
-    // Pictures, cached by path for the run; the cache owns them.
+    // Pictures, cached by path for the run; the cache owns them. A sprite reads only the
+    // picture's header and settings: its pixels are decoded the first time something draws or
+    // reads it (Sprite::GetTexture). A picture broken past its header gives a sprite that draws
+    // nothing, with the decoding warning at that moment.
     static Handle<Texture> LoadTexture(std::string_view path);
     static Handle<Sprite> LoadSprite(std::string_view path);
     // Moves the loaded sprites whose resource path starts with `prefix` onto shared atlas pages

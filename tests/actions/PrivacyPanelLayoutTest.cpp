@@ -10,17 +10,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tests/support/MainSceneSandbox.h"
+#include "tests/support/WorldBoxes.h"
 
 namespace {
 
 using namespace Velmora::Platform;
 using Velmora::Actions::AvatarExportButton;
-
-Rect WorldBox(const Object& o) {
-    Vector2 c[4];
-    o.Rect().WorldCorners(c);
-    return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
-}
+using Velmora::Testing::WorldBox;
 
 // How far in from each side of its rect a sliced picture turns opaque, in scene units: the
 // first fully opaque pixel of the sprite's middle row and column.

@@ -254,3 +254,55 @@ TEST_F(RandomSettingsPageTest, PageWithoutColumnsRetriesAtEachOpening) {
 }
 
 } // namespace
+
+// Lines that can be on together are check boxes, lines that exclude each other rings; the
+// frame's corner tells them apart (a ring leaves its texture's corners clear).
+TEST_F(RandomSettingsPageTest, ChecksAreBoxesAndExclusiveChoicesRings) {
+    TintStyle::SetGradKind(TintStyle::GradLuma); // two-colour style: the lock line is there
+    panel_->Open();
+    struct Case {
+        const char* toggle;
+        bool box;
+    } cases[] = {{"randomColor0", true},
+                 {"randomColor1", true},
+                 {"randomPart0", true},
+                 {"randomPart3", true},
+                 {"ColorChangeSettings0", true},
+                 {"曲线变色", false},
+                 {"色相变色", false},
+                 {"颜色渐变", false},
+                 {"明暗渐变", false},
+                 {"色系保持一致", true},
+                 {"锁定渐变色", true}};
+    for (const Case& c : cases) {
+        Object* toggle = Toggle(c.toggle);
+        ASSERT_NE(toggle, nullptr) << c.toggle;
+        const Image* frame = toggle->GetComponent<Image>();
+        ASSERT_TRUE(frame->sprite) << c.toggle;
+        EXPECT_EQ(frame->sprite->GetTexture()->GetPixel(10, 10).a, c.box ? 255 : 0) << c.toggle;
+        const Image* mark = toggle->FindChild("rs-circle:Dot")->GetComponent<Image>();
+        ASSERT_TRUE(mark->sprite) << c.toggle;
+        // A tick leaves the top of its box open, a dot fills it.
+        EXPECT_EQ(mark->sprite->GetTexture()->GetPixel(31, 50).a, c.box ? 0 : 255) << c.toggle;
+    }
+}
+
+TEST(RandomSettingsLines, CheckBoxPictures) {
+    Handle<Sprite> box = RandomSettingsPanel::MakeCheck(true);
+    Handle<Sprite> tick = RandomSettingsPanel::MakeCheck(false);
+    struct Pixel {
+        int x, y;
+        std::uint8_t box, tick;
+    } pixels[] = {{31, 56, 255, 0}, {10, 10, 255, 0}, {31, 50, 0, 0},
+                  {2, 2, 0, 0},     {24, 17, 0, 255}, {45, 40, 0, 255}};
+    for (const Pixel& p : pixels) {
+        EXPECT_EQ(box->GetTexture()->GetPixel(p.x, p.y), (Color32{255, 255, 255, p.box}))
+            << p.x << "," << p.y;
+        EXPECT_EQ(tick->GetTexture()->GetPixel(p.x, p.y).a, p.tick) << p.x << "," << p.y;
+    }
+    for (auto& s : {box, tick}) {
+        Handle<Texture> t = s->GetTexture();
+        Sprite::Destroy(s);
+        Texture::Destroy(t);
+    }
+}

@@ -305,6 +305,36 @@ TEST(SparkleContent, StarClipHasEightToTwelveFramesThatAllShip) {
     EXPECT_EQ(shipped, frames.size());
 }
 
+// The game draws each star white or black at random. Drawn black, a filled star is a blot on the
+// face or a key; the glint must stay lines: no frame holds a solid patch (a square of pixels at
+// least half opaque) wider than a tenth of its side.
+TEST(SparkleContent, StarFramesAreLinesWithNoSolidPatch) {
+    int mostInk = 0, area = 0;
+    for (const auto& f : Strings(ReadJson("Velmora/StarSparkle"), "frames")) {
+        const fs::path path = Resources / (f + ".png");
+        const auto bytes = ReadBytes(path, static_cast<std::size_t>(fs::file_size(path)));
+        const auto decoded = Velmora::Platform::Png::Decode(bytes);
+        ASSERT_TRUE(decoded) << f << ": " << decoded.Error();
+        const Velmora::Platform::PngImage& image = decoded.Value();
+        // The side of the largest solid square ending at each pixel, row by row.
+        std::vector<int> above(image.width + 1, 0), row(image.width + 1, 0);
+        int widest = 0, ink = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                bool solid = image.pixels[static_cast<std::size_t>(y) * image.width + x].a >= 128;
+                row[x + 1] = solid ? 1 + std::min({above[x], above[x + 1], row[x]}) : 0;
+                widest = std::max(widest, row[x + 1]);
+                ink += solid ? 1 : 0;
+            }
+            std::swap(row, above);
+        }
+        EXPECT_LE(widest, image.width / 10) << f;
+        mostInk = std::max(mostInk, ink);
+        area = image.width * image.height;
+    }
+    EXPECT_GT(mostInk, area / 50) << "the glint shows hardly anything at its peak";
+}
+
 TEST(LayerPictureContent, EveryShippedPictureIsUsed) {
     std::set<std::string> used = {"Velmora/Items/LH/lhS2"};
     for (const char* name : {"BodyPanel", "Orvane"}) {
@@ -396,6 +426,33 @@ TEST(SoundContent, EveryNamedClipIsOggVorbisOfItsLength) {
         EXPECT_GE(seconds, c.minSeconds) << c.name;
         EXPECT_LE(seconds, c.maxSeconds) << c.name;
     }
+}
+
+// The bangs' crown patch ends on the fringe with no outline over it: its edge must not sample
+// darker than the patch, or the fringe shows a seam. Empty pixels beside it carry its colour, and
+// its own soft edge keeps the patch's light tone.
+TEST(LayerPictureContent, TheCrownPatchMeetsTheFringeWithoutASeam) {
+    const fs::path file = Resources / "Velmora" / "Items" / "LH" / "lhS2.png";
+    const auto bytes = ReadBytes(file, static_cast<std::size_t>(fs::file_size(file)));
+    const auto decoded = Velmora::Platform::Png::Decode(bytes);
+    ASSERT_TRUE(decoded) << decoded.Error();
+    const auto& image = decoded.Value();
+    const int w = image.width, h = image.height;
+    auto at = [&](int x, int y) { return image.pixels[static_cast<std::size_t>(y) * w + x]; };
+    int edges = 0, dark = 0;
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+            const auto p = at(x, y);
+            if (p.a == 255) continue;
+            bool besideOpaque = false;
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                besideOpaque = besideOpaque || at(x + dx, y + dy).a == 255;
+            if (!besideOpaque) continue;
+            ++edges;
+            if (p.r < 230 || p.g < 230 || p.b < 230) ++dark;
+        }
+    EXPECT_GT(edges, 100);
+    EXPECT_EQ(dark, 0) << "of " << edges << " edge pixels";
 }
 
 } // namespace

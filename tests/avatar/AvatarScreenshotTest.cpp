@@ -18,7 +18,7 @@ using Velmora::Data::ClothingCatalog;
 using Velmora::Tinting::TintStyle;
 
 constexpr int Width = 540, Height = 960;
-constexpr int TorsoX = 266, TorsoY = 420; // a patch of the shirt, from the top-left
+constexpr int TorsoX = 311, TorsoY = 491; // a patch of the shirt, from the top-left
 
 class AvatarScreenshot : public ::testing::Test {
   protected:

@@ -205,6 +205,14 @@ TEST_F(BodyAvatarWearing, ClearClothesKeepsAKeptPairUntilTheNextItemReplacesIt) 
         avatar_->Equip(&a);
         avatar_->Equip(&b);
     }
+
+    // Once the outfit after the clear is complete, a kept pair pairs with the next item again.
+    avatar_->ClearClothes();
+    avatar_->EndCarryOver();
+    ASSERT_EQ(Worn("WB"), (std::vector<std::string>{"WB_2", "WB_1"}));
+    ASSERT_TRUE(avatar_->Equip(&c));
+    EXPECT_EQ(Worn("WB"), (std::vector<std::string>{"WB_1", "WB_3"}));
+    EXPECT_EQ(backShows(), &a);
 }
 
 // A worn piece whose pictures were replaced (imported again under its id) shows the new ones:

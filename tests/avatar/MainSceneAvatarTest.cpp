@@ -46,5 +46,30 @@ TEST(MainSceneAvatar, BothTemplatesWearEveryCatalogItem) {
     }
 }
 
+TEST(MainSceneAvatar, CatalogPicturesAreDecodedWhenFirstWorn) {
+    Velmora::Testing::MainSceneSandbox main;
+    ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
+    main.Run(3);
+    Velmora::Platform::Handle<ClothingCatalog> catalog = ClothingCatalog::Load("Velmora/Catalogs/BodyPanel");
+    ASSERT_TRUE(catalog);
+    std::size_t pictures = 0;
+    for (const ClothingItem& item : catalog->items)
+        pictures += item.CollectFillSprites().size() + item.CollectOutlineSprites().size();
+    ASSERT_GE(pictures, 180u);
+    // The dressed doll, the interface and the fonts hold far fewer pictures than the catalog has.
+    EXPECT_LT(Texture::LiveCount(), pictures / 2);
+
+    BodyAvatar* avatar = main.scene.FindPath("Canvas/BodyPanel/Avatar")->GetComponent<BodyAvatar>();
+    const ClothingItem* held = catalog->Find("CJ_2");
+    ASSERT_TRUE(avatar && held && held->sprite && held->outlineSprite);
+    ASSERT_FALSE(avatar->IsWearing(held));
+    EXPECT_FALSE(held->sprite->TextureLoaded());
+    // Putting it on shows it: drawing asks for its pixels then.
+    ASSERT_TRUE(avatar->Equip(held));
+    std::size_t before = Texture::LiveCount();
+    EXPECT_TRUE(held->sprite->GetTexture() && held->outlineSprite->GetTexture());
+    EXPECT_EQ(Texture::LiveCount(), before + 2);
+}
+
 } // namespace
 } // namespace AvatarTest

@@ -19,7 +19,7 @@ xdotool mouseup 1
 sleep 1
 finish
 # A patch of the shirt's left chest (clear of its buttons), from the top-left of the 540 x 960 picture.
-read -r r g b < <(python3 "$here/pixel.py" "$out/screen.png" 265 430)
+read -r r g b < <(python3 "$here/pixel.py" "$out/screen.png" 324 484)
 echo "shirt pixel: $r $g $b"
 [ "$g" -gt $((r + 30)) ] || { echo "FAIL: the shirt was not recoloured by the drag"; exit 1; }
 echo "ok: the drag recoloured the shirt; picture in $out/screen.png"

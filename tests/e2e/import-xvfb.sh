@@ -17,7 +17,7 @@ mkdir -p "$out/files"
 cp "$here/../../examples/import/模板示例.psd" "$example"
 click 360 50  # the import key in the top bar
 click 270 255 # 个人私橱: the template mode
-click 380 807 # 确定: the chooser opens
+click 270 807 # 确定: the chooser opens
 choose "$example"
 # The copy, the import and the store's write.
 manifest="$out/data/VelmoraImports/manifest.json"
@@ -25,7 +25,7 @@ for _ in $(seq 1 40); do
   grep -q '"HF_1"' "$manifest" 2>/dev/null && break
   sleep 0.5
 done
-click 380 807 # 确定 after "已完成" closes the pad: the doll wears the replaced pieces
+click 270 807 # 确定 after "已完成" closes the pad: the doll wears the replaced pieces
 finish
 grep -q '"HF_1"' "$manifest" || { echo "FAIL: the template's items were not stored"; exit 1; }
 if find "$out/cache" -name 'velmora-import-*' | grep -q .; then echo "FAIL: the chooser's copy was left in the cache"; exit 1; fi

@@ -47,7 +47,7 @@ click 360 50  # the import key
 click 270 490 # 分类导入: by category
 click 326 379 # 其它饰品
 click 102 235 # 头饰
-click 380 807 # 确定: the chooser opens
+click 270 807 # 确定: the chooser opens
 choose "$example"
 wait_for 'grep -q "\"TSQ_p1\"" "$out/data/VelmoraImports/manifest.json" 2>/dev/null' || fail "the picture was not imported"
 click 474 146 # the pad's close key
@@ -80,7 +80,7 @@ wait_for '[ "$(slots)" = "$first" ]' || fail "the second slot is still in the su
 click 474 146 # close, so the last frame shows the avatar
 finish
 # A patch of the shirt's left chest (clear of its buttons), from the top-left of the 540 x 960 picture.
-read -r r g b < <(python3 "$here/pixel.py" "$out/screen.png" 265 430)
+read -r r g b < <(python3 "$here/pixel.py" "$out/screen.png" 324 484)
 echo "shirt pixel: $r $g $b"
 [ "$r" -gt $((g + 30)) ] || { echo "FAIL: the first slot did not bring the pink shirt back"; exit 1; }
 echo "ok: outfit saved, export in the gallery, two slots saved, the first opened, the second deleted; picture in $out/screen.png"

@@ -17,11 +17,11 @@ xdotool mousemove --window "$wid" 164 209 mousedown 1
 sleep 1.8
 xdotool mouseup 1
 sleep 0.5
-click 181 192
+click 149 200
 sleep 1
 finish
 # A patch of the shirt's left chest (clear of its buttons), from the top-left of the 540 x 960 picture.
-read -r r g b < <(python3 "$here/pixel.py" "$out/screen.png" 265 430)
+read -r r g b < <(python3 "$here/pixel.py" "$out/screen.png" 324 484)
 echo "shirt pixel: $r $g $b"
 [ "$r" -gt $((g + 30)) ] || { echo "FAIL: the pink shirt is not worn"; exit 1; }
 deleted=$(find "$out/data" -name VelmoraDeleted.txt | head -n 1)

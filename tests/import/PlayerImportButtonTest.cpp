@@ -12,11 +12,14 @@
 #include "platform/ui/Text.h"
 #include "tests/import/StoreFixture.h"
 #include "tests/support/PsdWriter.h"
+#include "tests/support/WorldBoxes.h"
 
 using namespace StoreTest;
 using Velmora::Import::PlayerImportButton;
 using Velmora::Import::PsdGroups;
+using Velmora::Testing::Overlap;
 using Velmora::Testing::PsdWriter;
+using Velmora::Testing::WorldBox;
 using Step = PlayerImportButton::Step;
 
 namespace {
@@ -200,12 +203,7 @@ TEST_F(ImportPad, StepsKeysAndTexts) {
     EXPECT_EQ(pad_->CurrentStep(), Step::Auto);
 }
 
-// The world box of an object's rect, and of each laid-out line of a label under an object.
-Rect WorldBox(const Object& o) {
-    Vector2 c[4];
-    o.Rect().WorldCorners(c);
-    return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
-}
+// The world box of each laid-out line of a label under an object.
 std::vector<Rect> LineBoxes(Object& o) {
     auto* label = o.GetComponentInChildren<Velmora::Platform::Text>(Inactive::Include);
     std::vector<Rect> out;
@@ -221,9 +219,6 @@ std::vector<Rect> LineBoxes(Object& o) {
         out.push_back({a.x, a.y, b.x - a.x, b.y - a.y});
     }
     return out;
-}
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 // While an import runs, the bar's icon rides along the bar from end to end: on every route it
@@ -297,6 +292,37 @@ TEST_F(ImportPad, RepliesAndMessages) {
     PsdGroups::Mismatches().push_back("11");
     std::string eleven = PlayerImportButton::MismatchText();
     EXPECT_EQ(eleven.substr(eleven.size() - std::string("【10】...").size()), "【10】...");
+}
+
+// The player's next pick after a failure: while the picker is open and after it is cancelled
+// (an empty reply, which changes nothing), the prompt says what the step asks, not the old failure.
+TEST_F(ImportPad, APickAfterAFailureShowsTheStepsPromptAgain) {
+    struct Case {
+        const char* mode;
+        const char* page; // the key that completes the step, if any
+        Step step;
+        std::string prompt;
+    } cases[] = {{"SelectPad/InputCategory", nullptr, Step::Auto, "点“确定”，选一份按模板画的 PSD。"},
+                 {"SelectPad/InputCategory (1)", "SelectPad/InputCategory", Step::Manual,
+                  "点“确定”，选一份分好图层组的 PSD。"},
+                 {"SelectPad/InputCategory (2)", "PageRoot/衣服", Step::PictureCategory,
+                  "先选一个分类，再点“确定”选文件。"}};
+    for (const Case& c : cases) {
+        pad_->OpenChoice();
+        Tap(c.mode);
+        if (c.page) Tap(c.page);
+        ASSERT_EQ(pad_->CurrentStep(), c.step) << c.mode;
+        EXPECT_EQ(pad_->PromptText(), c.prompt) << c.mode;
+        pad_->OnAndroidFilePicked("error:读不了这个 PSD：不是 PSD 文件。");
+        EXPECT_EQ(pad_->PromptText(), "读不了这个 PSD：不是 PSD 文件。");
+        std::size_t before = picks.size();
+        Tap("sure");
+        Frames(1);
+        EXPECT_EQ(picks.size(), before + 1) << c.mode;
+        pad_->OnAndroidFilePicked(""); // cancelled
+        EXPECT_EQ(pad_->PromptText(), c.prompt) << c.mode;
+        EXPECT_EQ(pad_->CurrentStep(), c.step);
+    }
 }
 
 TEST_F(ImportPad, GroupedImportRegistersAndNamesMisaligned) {

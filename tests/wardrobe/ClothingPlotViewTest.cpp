@@ -47,6 +47,12 @@ struct PlotFixture {
     }
     static void Click(ClothingPlotView* v) { v->GetObject().GetComponent<Button>()->Clicked.Invoke(); }
     static Object* Badge(ClothingPlotView* v) { return v->GetObject().FindChild("delete"); }
+    // Held until armed, then its badge tapped: the plot starts popping away.
+    void HoldAndDelete(ClothingPlotView* v) {
+        v->OnPointerDown(Primary);
+        Run(1.5f);
+        Badge(v)->GetComponent<Button>()->Clicked.Invoke();
+    }
 };
 
 TEST(ClothingPlotView, HoldArmsAndTheReleaseIsNoTap) {
@@ -136,9 +142,7 @@ TEST(ClothingPlotView, DeletePopsAwayAndIgnoresEverything) {
     PlotFixture f;
     ClothingPlotView* v = f.MakePlot("Plot");
     Handle<Object> plot = v->GetObject().GetHandle();
-    v->OnPointerDown(Primary);
-    f.Run(1.5f);
-    PlotFixture::Badge(v)->GetComponent<Button>()->Clicked.Invoke();
+    f.HoldAndDelete(v);
     EXPECT_EQ(f.deletes, 1);
     EXPECT_TRUE(v->IsDeleting());
     EXPECT_FALSE(PlotFixture::Badge(v)->ActiveSelf());
@@ -157,6 +161,38 @@ TEST(ClothingPlotView, DeletePopsAwayAndIgnoresEverything) {
     EXPECT_FALSE(plot);
     EXPECT_NEAR(frames, 0.61f * 60, 2); // about 0.61 s of stages, then gone
     EXPECT_GT(widest, 1.1f);
+}
+
+// Frame by frame at 60 frames a second: a squash, a stretch, then one shrink to nothing. The
+// plot never turns inside out nor swells far past its neighbours, once it has begun to shrink
+// it never comes back to full size, and once gone it stays gone.
+TEST(ClothingPlotView, PopAwayReadsAsSquashStretchAndShrink) {
+    PlotFixture f;
+    ClothingPlotView* v = f.MakePlot("Plot");
+    Handle<Object> plot = v->GetObject().GetHandle();
+    f.HoldAndDelete(v);
+    std::vector<Vector2> scales;
+    while (plot && scales.size() < 120) {
+        f.scene.Step(Step);
+        if (plot) scales.push_back(plot->Rect().localScale);
+    }
+    ASSERT_FALSE(plot);
+    bool squashed = false, stretched = false;
+    int shrinkFrom = -1;
+    for (std::size_t i = 0; i < scales.size(); ++i) {
+        const Vector2& s = scales[i];
+        EXPECT_GE(std::min(s.x, s.y), 0) << "frame " << i;
+        EXPECT_LE(std::max(s.x, s.y), 1.3f) << "frame " << i;
+        squashed = squashed || (s.x > 1.1f && s.y < 0.9f);
+        stretched = stretched || (squashed && s.y > 1.1f && s.x < 0.9f);
+        if (shrinkFrom < 0 && s.x * s.y < 0.5f) shrinkFrom = static_cast<int>(i);
+        if (shrinkFrom >= 0) EXPECT_LT(std::max(s.x, s.y), 1) << "full size again at frame " << i;
+        if (i > 0 && scales[i - 1].x == 0 && scales[i - 1].y == 0)
+            EXPECT_EQ(std::max(s.x, s.y), 0) << "a speck again at frame " << i << " after the plot had gone";
+    }
+    EXPECT_TRUE(squashed);
+    EXPECT_TRUE(stretched) << "the stretch follows the squash";
+    EXPECT_GE(shrinkFrom, 0);
 }
 
 TEST(ClothingPlotView, PictureLayout) {

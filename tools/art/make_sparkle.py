@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Draws the sparkle flip-book: a four-pointed star that grows, glints and fades.
+"""Draws the sparkle flip-book: a line-drawn glint that grows, flares and fades.
 
     python3 tools/art/make_sparkle.py
 
 Writes the frames as 128 x 128 PNGs under assets/Resources/Velmora/StarSparkleFrames/ and the clip
 record assets/Resources/Velmora/StarSparkle.json. Needs rsvg-convert (Debian librsvg2-bin).
 
-The star is drawn light (white core, pale gold edge, a thin warm rim) so that it reads on the
-light ground when shown untinted, and as a clean silhouette when the game tints it black.
+The game tints each star white or black. So the glint is lines only, in the doll's ink manner: a
+cross of slender tapered rays and four short diagonal strokes, light with a thin warm rim. Drawn
+white it is light with an edge that reads on the pale ground; drawn black the rim and the core
+become one thin ink line. Nothing is filled wide and nothing is blurred, so neither tint makes a
+blot.
 """
 
 import json
@@ -24,60 +27,63 @@ SIZE = 128
 C = SIZE / 2
 FPS = 14
 
-# One row per frame: star scale (of the largest radius), turn in degrees, glint strength, opacity.
+# One row per frame: ray length (of the longest), turn in degrees, flare (the diagonal strokes), opacity.
 FRAMES = [
-    (0.16, -8, 0.0, 0.9),
-    (0.38, -5, 0.0, 1.0),
-    (0.62, -2, 0.2, 1.0),
-    (0.84, 0, 0.6, 1.0),
+    (0.18, -8, 0.0, 0.9),
+    (0.40, -5, 0.0, 1.0),
+    (0.64, -2, 0.25, 1.0),
+    (0.86, 0, 0.65, 1.0),
     (1.00, 2, 1.0, 1.0),
-    (0.94, 4, 0.8, 1.0),
-    (0.80, 6, 0.4, 0.92),
-    (0.64, 8, 0.1, 0.78),
+    (0.94, 4, 0.85, 1.0),
+    (0.80, 6, 0.5, 0.92),
+    (0.64, 8, 0.2, 0.78),
     (0.46, 10, 0.0, 0.56),
     (0.28, 12, 0.0, 0.3),
 ]
 R_MAX = 58.0
+CORE = "#ffffff"
+RIM = "#c99a4a"  # warm, a shade of the ground's gold; black under the black tint
+RIM_WIDTH = 2.2  # each side of a line, in frame pixels (128 a side)
 
 
-def star_path(r, waist, turn):
-    """A four-pointed star of tip radius r; its sides bow in towards the centre (waist of r)."""
-    pts = []
-    for i in range(4):
-        a = math.radians(turn + 90 * i - 90)
-        b = math.radians(turn + 90 * i - 45)
-        tip = (C + r * math.cos(a), C + r * math.sin(a))
-        ctl = (C + waist * r * math.cos(b), C + waist * r * math.sin(b))
-        pts.append((tip, ctl))
-    d = f"M{pts[0][0][0]:.2f},{pts[0][0][1]:.2f}"
-    for i in range(4):
-        ctl = pts[i][1]
-        nxt = pts[(i + 1) % 4][0]
-        d += f" Q{ctl[0]:.2f},{ctl[1]:.2f} {nxt[0]:.2f},{nxt[1]:.2f}"
-    return d + " Z"
+def ray_path(length, half_width, angle):
+    """A slender ray through the centre along `angle`, pointed at both ends and widest at the
+    middle; its sides curve in, so it thins fast towards the tips."""
+    u = (math.cos(math.radians(angle)), math.sin(math.radians(angle)))
+    v = (-u[1], u[0])
+
+    def at(a, b):
+        return f"{C + a * u[0] + b * v[0]:.2f},{C + a * u[1] + b * v[1]:.2f}"
+
+    k, w = 0.12 * length, 1.3 * half_width
+    return (f"M{at(length, 0)} C{at(k, w)} {at(-k, w)} {at(-length, 0)} "
+            f"C{at(-k, -w)} {at(k, -w)} {at(length, 0)} Z")
 
 
-def frame_svg(scale, turn, glint, opacity):
-    r = R_MAX * scale
-    body = star_path(r, 0.07, turn)
-    defs = (
-        '<defs><radialGradient id="g" cx="50%" cy="50%" r="50%">'
-        '<stop offset="0" stop-color="#ffffff"/><stop offset="0.45" stop-color="#fffaf0"/>'
-        '<stop offset="1" stop-color="#f0c160"/></radialGradient>'
-        '<filter id="soft" x="-50%" y="-50%" width="200%" height="200%">'
-        '<feGaussianBlur stdDeviation="2.2"/></filter></defs>'
-    )
-    parts = [f'<path d="{body}" fill="#e8b85c" opacity="0.55" filter="url(#soft)"/>',
-             f'<path d="{body}" fill="url(#g)" stroke="#d9a441" stroke-width="1.6" stroke-linejoin="round"/>']
-    if glint > 0:
-        # The glint: a small diagonal star and a bright core that flare at the peak.
-        small = star_path(r * 0.55 * glint + 2, 0.06, turn + 45)
-        parts.append(f'<path d="{small}" fill="#fff6dc" stroke="#e3b04e" stroke-width="1" '
-                     f'opacity="{0.95 * glint:.2f}"/>')
-        parts.append(f'<circle cx="{C}" cy="{C}" r="{3 + 5 * glint:.2f}" fill="#ffffff" '
-                     f'opacity="{glint:.2f}" filter="url(#soft)"/>')
+def frame_svg(scale, turn, flare, opacity):
+    length = R_MAX * scale
+    # The rays stay slim at every size; a small star's are a little fuller so its core shows.
+    half = 1.7 + 1.0 * scale
+    rays = [ray_path(length, half, turn - 90), ray_path(length * 0.72, half * 0.9, turn)]
+    rim = f'fill="{RIM}" stroke="{RIM}" stroke-width="{2 * RIM_WIDTH}" stroke-linejoin="round"'
+    parts = [f'<path d="{d}" {rim}/>' for d in rays]
+    core = [f'<path d="{d}" fill="{CORE}"/>' for d in rays]
+    if flare > 0:
+        # Four short strokes on the diagonals, off the centre, as a pen flicks a glint.
+        r0, r1 = 0.36 * length, (0.36 + 0.2 * flare) * length
+        ticks = ""
+        for i in range(4):
+            a = math.radians(turn + 45 + 90 * i)
+            x0, y0 = C + r0 * math.cos(a), C + r0 * math.sin(a)
+            x1, y1 = C + r1 * math.cos(a), C + r1 * math.sin(a)
+            ticks += f"M{x0:.2f},{y0:.2f} L{x1:.2f},{y1:.2f} "
+        width = 2.0 + 0.6 * flare
+        parts.append(f'<path d="{ticks}" stroke="{RIM}" stroke-width="{width + 2 * RIM_WIDTH:.2f}" '
+                     f'stroke-linecap="round" fill="none" opacity="{min(1.0, 0.4 + flare):.2f}"/>')
+        core.append(f'<path d="{ticks}" stroke="{CORE}" stroke-width="{width:.2f}" stroke-linecap="round" '
+                    f'fill="none" opacity="{min(1.0, 0.4 + flare):.2f}"/>')
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{SIZE}" height="{SIZE}" '
-            f'viewBox="0 0 {SIZE} {SIZE}">{defs}<g opacity="{opacity:.2f}">{"".join(parts)}</g></svg>')
+            f'viewBox="0 0 {SIZE} {SIZE}"><g opacity="{opacity:.2f}">{"".join(parts + core)}</g></svg>')
 
 
 def main():

@@ -201,8 +201,7 @@ TEST_F(FilesTest, DeletionOutsideTheDataAndCacheFoldersIsRefused) {
         tmp_ / "outside",
         tmp_ / "data/../outside",
         tmp_ / "data/inside/../../outside",
-        tmp_ / "data/link", // resolves outside
-        tmp_ / "data",      // the folders themselves
+        tmp_ / "data", // the folders themselves
         tmp_ / "cache/",
         tmp_ / "data/..",
         tmp_.Path(),
@@ -216,11 +215,31 @@ TEST_F(FilesTest, DeletionOutsideTheDataAndCacheFoldersIsRefused) {
     EXPECT_EQ(Files::ReadText(tmp_ / "outside/keep.txt"), "precious");
     EXPECT_TRUE(Files::Exists(tmp_ / "data/inside/x.txt"));
 
-    // A link inside pointing inside is resolved and its target deleted.
+    // Folders above the one named are resolved.
     fs::create_directory_symlink(tmp_ / "data/inside", tmp_ / "cache/alias");
     EXPECT_FALSE(Files::DeleteFolder(tmp_ / "cache/alias/../../outside"));
     EXPECT_TRUE(Files::DeleteFolder(tmp_ / "data/inside/."));
     EXPECT_FALSE(Files::Exists(tmp_ / "data/inside"));
+}
+
+// A folder that is a link, or holds links, loses the links and never what they point to, inside
+// the data folder or outside it.
+TEST_F(FilesTest, DeletingAFolderRemovesLinksNotWhatTheyPointTo) {
+    tmp_.Write("outside/keep.txt", "precious");
+    tmp_.Write("data/VelmoraImports/p1.png", "store");
+    tmp_.Write("data/slot/own.txt", "x");
+    fs::create_directories(tmp_ / "data/VelmoraMaletas");
+    fs::create_directory_symlink(tmp_ / "outside", tmp_ / "data/link");
+    fs::create_directory_symlink("../VelmoraImports", tmp_ / "data/VelmoraMaletas/s1");
+    fs::create_directory_symlink(tmp_ / "data/VelmoraImports", tmp_ / "data/slot/store");
+    fs::create_symlink(tmp_ / "outside/keep.txt", tmp_ / "data/slot/keep.txt");
+    for (const char* name : {"data/link", "data/VelmoraMaletas/s1/", "data/slot"}) {
+        EXPECT_TRUE(Files::DeleteFolder(tmp_ / name)) << name;
+        std::error_code ec;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tmp_ / name, ec))) << name;
+    }
+    EXPECT_EQ(Files::ReadText(tmp_ / "outside/keep.txt"), "precious");
+    EXPECT_EQ(Files::ReadText(tmp_ / "data/VelmoraImports/p1.png"), "store");
 }
 
 TEST(FileNames, OnlyBareNamesPass) {

@@ -119,6 +119,44 @@ TEST_F(ResourcesTest, PicturesAndSpritesLoadOnceByPath) {
     EXPECT_NE(again, t);
 }
 
+TEST_F(ResourcesTest, SpritesDecodeTheirPictureWhenFirstAskedFor) {
+    Put("Velmora/Part.png", PngText(8, 4));
+    Put("Velmora/Part.sprite.json", R"({"rect": {"x": 2, "y": 0, "width": 4, "height": 2}})");
+    std::size_t textures = Texture::LiveCount();
+    Handle<Sprite> part = Resources::LoadSprite("Velmora/Part");
+    ASSERT_TRUE(part);
+    EXPECT_EQ(Texture::LiveCount(), textures); // nothing decoded yet
+    EXPECT_EQ(part->TextureRect(), (Rect{2, 0, 4, 2}));
+    Rect uv = part->UvRect();
+    EXPECT_EQ(uv, (Rect{0.25f, 0, 0.5f, 0.5f}));
+
+    Handle<Texture> t = part->GetTexture();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(Texture::LiveCount(), textures + 1);
+    EXPECT_EQ(t->GetPixel(7, 3), (Color32{10, 20, 30, 255}));
+    EXPECT_EQ(part->UvRect(), uv);
+    EXPECT_EQ(Resources::LoadTexture("Velmora/Part"), t); // one decode serves both
+    EXPECT_EQ(Resources::LoadSprite("Velmora/Part"), part);
+
+    // A picture already decoded is used at once.
+    Put("Velmora/Dot.png", PngText(2, 2));
+    Handle<Texture> dot = Resources::LoadTexture("Velmora/Dot");
+    EXPECT_EQ(Resources::LoadSprite("Velmora/Dot")->GetTexture(), dot);
+}
+
+TEST_F(ResourcesTest, APictureBrokenPastItsHeaderGivesASpriteThatDrawsNothing) {
+    std::string png = PngText(4, 4);
+    Put("cut.png", png.substr(0, 40)); // the header survives, the pixels do not
+    LogCapture log;
+    Handle<Sprite> s = Resources::LoadSprite("cut");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->TextureRect(), (Rect{0, 0, 4, 4}));
+    EXPECT_FALSE(s->GetTexture());
+    EXPECT_TRUE(log.Contains("[Resources] cannot decode \"cut\""));
+    EXPECT_FALSE(s->GetTexture()); // asked once
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+}
+
 TEST_F(ResourcesTest, BadPicturesAndSpriteSettingsAreMisses) {
     Put("bad.png", "not a png");
     LogCapture log;
