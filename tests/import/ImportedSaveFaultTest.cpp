@@ -204,6 +204,15 @@ TEST_F(StoreFaults, DeletionsThatCannotBeWrittenAreToldOnceAndWrittenLater) {
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p2"}));
     EXPECT_TRUE(ImportedSave::IsDeleted("KZ_1"));
     EXPECT_EQ(Pictures(), (std::vector<std::string>{"p2.png"}));
+
+    // The last item too: the quit rewrites the manifest that still names it.
+    Files::SimulateCrashBeforeRename(true);
+    ImportedSave::DeleteOne(ImportedWardrobe::Find("", "YF_p2"));
+    Files::SimulateCrashBeforeRename(false);
+    ImportedSave::FlushNow();
+    Restart();
+    EXPECT_TRUE(RegisteredIds().empty());
+    EXPECT_TRUE(Pictures().empty());
     SaveTrouble::Reset();
 }
 
