@@ -244,6 +244,12 @@ TEST_F(StoreFaults, PicturesNothingNamesGoAtStartAfterAWholeRead) {
     EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png", "p5.png"}));
     EXPECT_TRUE(Files::IsFolder(Store() / "p6.png"));
     EXPECT_TRUE(Files::Exists(outside / "holiday.png"));
+
+    // No manifest at all, as when the first import is cut off: nothing names them either.
+    ASSERT_TRUE(Files::DeleteFile(Store() / ImportedSave::ManifestName));
+    Restart();
+    EXPECT_EQ(Pictures(), (std::vector<std::string>{"p5.png"}));
+    EXPECT_TRUE(Files::Exists(outside / "holiday.png"));
 }
 
 // Links where the store keeps its things: the sweep, the writes and the erase never reach what a
