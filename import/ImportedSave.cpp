@@ -177,6 +177,7 @@ void ImportedSave::EnsureLoaded() {
     if (Run().loaded) return;
     Run().loaded = true;
     try {
+        FinishInterruptedSwap();
         Path manifest = ManifestPath();
         if (IsLink(Folders::Data())) {
             Log::Warning("[Velmora] 数据文件夹是链接，本地导入不读也不写：" + Folders::Data().string());
@@ -220,6 +221,11 @@ void ImportedSave::EnsureLoaded() {
                 else // what a run cut off left: pictures of an import whose items were never stored
                     DeleteStale(FolderPath(), {});
             }
+        } else if (std::error_code ec;
+                   Files::IsFolder(FolderPath()) &&
+                   !std::filesystem::exists(std::filesystem::symlink_status(manifest, ec))) {
+            // No manifest at all (the first import was cut off): nothing names the pictures there.
+            DeleteStale(FolderPath(), {});
         }
     } catch (const std::exception& e) {
         Log::Warning(std::string("[Velmora] 读本地导入失败：") + e.what());

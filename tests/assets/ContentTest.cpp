@@ -428,4 +428,31 @@ TEST(SoundContent, EveryNamedClipIsOggVorbisOfItsLength) {
     }
 }
 
+// The bangs' crown patch ends on the fringe with no outline over it: its edge must not sample
+// darker than the patch, or the fringe shows a seam. Empty pixels beside it carry its colour, and
+// its own soft edge keeps the patch's light tone.
+TEST(LayerPictureContent, TheCrownPatchMeetsTheFringeWithoutASeam) {
+    const fs::path file = Resources / "Velmora" / "Items" / "LH" / "lhS2.png";
+    const auto bytes = ReadBytes(file, static_cast<std::size_t>(fs::file_size(file)));
+    const auto decoded = Velmora::Platform::Png::Decode(bytes);
+    ASSERT_TRUE(decoded) << decoded.Error();
+    const auto& image = decoded.Value();
+    const int w = image.width, h = image.height;
+    auto at = [&](int x, int y) { return image.pixels[static_cast<std::size_t>(y) * w + x]; };
+    int edges = 0, dark = 0;
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+            const auto p = at(x, y);
+            if (p.a == 255) continue;
+            bool besideOpaque = false;
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                besideOpaque = besideOpaque || at(x + dx, y + dy).a == 255;
+            if (!besideOpaque) continue;
+            ++edges;
+            if (p.r < 230 || p.g < 230 || p.b < 230) ++dark;
+        }
+    EXPECT_GT(edges, 100);
+    EXPECT_EQ(dark, 0) << "of " << edges << " edge pixels";
+}
+
 } // namespace

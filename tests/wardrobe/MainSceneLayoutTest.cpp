@@ -1,6 +1,7 @@
 // The shipped main screen with the wardrobe open: the doll in every catalog item stays in view
 // between the panel and the action strip, and an armed plot's delete badge takes a finger anywhere
-// in a 96 x 96 square; a held top-bar key shrinks under the finger instead of greying out.
+// in a 96 x 96 square; small items read in their plots; the stickers show under any top; a held top-bar key
+// shrinks under the finger instead of greying out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "actions/ActiveAvatarBinder.h"
 #include "platform/core/Log.h"
 #include "platform/image/Sprite.h"
+#include "platform/image/Texture.h"
 #include "platform/ui/ColorTintEffect.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerInput.h"
@@ -64,6 +66,25 @@ Box InkBox(const Image& image) {
                           drawn.y + (fy - tr.y) / tr.height * drawn.height};
             out.Add(rt.LocalToWorld(local));
         }
+    return out;
+}
+
+// The picture's alpha at a world point, 0 outside it.
+int AlphaAt(const Image& image, Vector2 world) {
+    const Sprite* s = image.sprite.Get();
+    if (!s) return 0;
+    Rect d = image.DrawnRect();
+    Vector2 local = image.GetObject().Rect().WorldToLocal(world);
+    float u = (local.x - d.x) / d.width, v = (local.y - d.y) / d.height;
+    if (u < 0 || v < 0 || u >= 1 || v >= 1) return 0;
+    Rect tr = s->TextureRect();
+    return s->GetTexture()->GetPixel(int(tr.x + u * tr.width), int(tr.y + v * tr.height)).a;
+}
+
+std::vector<Image*> ShownImages(const Object& layer) {
+    std::vector<Image*> out;
+    for (Image* image : layer.GetComponentsInChildren<Image>())
+        if (image->IsActiveAndEnabled() && image->sprite.Get()) out.push_back(image);
     return out;
 }
 
@@ -174,6 +195,87 @@ TEST_F(MainSceneLayout, AHeldTopBarKeyShrinksAndKeepsItsColour) {
         PointerInput::Up(scene, 0, {540, 1000});
         main_.Run(40);
         EXPECT_FLOAT_EQ(key->Rect().localScale.x, 1) << name;
+    }
+}
+
+// Earrings and hair ornaments are small: each plot shows one piece large enough to make out,
+// shaded deep enough to stand off the white tile.
+TEST_F(MainSceneLayout, SmallItemsAreLegibleInTheirPlots) {
+    int checked = 0;
+    for (const char* tag : {"耳饰", "发饰"}) {
+        wardrobe->ShowCategory(tag, false);
+        main_.Run(5);
+        for (Object* plot : wardrobe->contentRoot->Children()) {
+            auto* view = plot->GetComponent<ClothingPlotView>();
+            if (!plot->ActiveSelf() || !view || !view->Item()) continue;
+            const std::string& id = view->Item()->itemId;
+            auto* pic = plot->FindChild("Pic")->GetComponent<Image>();
+            ASSERT_TRUE(pic && pic->sprite.Get()) << id;
+            Box shown;
+            Rect d = pic->DrawnRect();
+            for (Vector2 p : {Vector2{d.x, d.y}, Vector2{d.x + d.width, d.y + d.height}})
+                shown.Add(pic->GetObject().Rect().LocalToWorld(p));
+            // An earring is a compact piece; a hairband may be long and flat.
+            const float least = std::string(tag) == "耳饰" ? 40 : 20;
+            EXPECT_GE(std::min(shown.right - shown.left, shown.top - shown.bottom), least)
+                << id << " is a sliver";
+
+            const Sprite& s = *pic->sprite;
+            const Texture& t = *s.GetTexture();
+            std::vector<float> luma;
+            Rect r = s.TextureRect();
+            // The built-in pack's pictures come from the store, which keeps no copy to read here.
+            if (id.find("_bi") != std::string::npos) {
+                ++checked;
+                continue;
+            }
+            for (int y = int(r.y); y < int(r.y + r.height); ++y)
+                for (int x = int(r.x); x < int(r.x + r.width); ++x) {
+                    Color32 c = t.GetPixel(x, y);
+                    if (c.a > 200) luma.push_back((0.299f * c.r + 0.587f * c.g + 0.114f * c.b) / 255);
+                }
+            ASSERT_FALSE(luma.empty()) << id;
+            std::sort(luma.begin(), luma.end());
+            EXPECT_LT(luma[luma.size() / 10], 0.8f) << id << " is too pale to make out";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 10); // the built-in pack's earrings too
+}
+
+// The stickers lie under every top and coat, so each must sit where none of them covers it.
+TEST_F(MainSceneLayout, BodyStickersShowUnderEveryTopAndCoat) {
+    const auto& items = wardrobe->Catalog()->items;
+    Object* root = &avatar->GetObject();
+    for (const auto& sticker : items) {
+        if (sticker.layerName != "WS") continue;
+        avatar->Equip(&sticker);
+        main_.Run(40);
+        for (const auto& top : items) {
+            if (top.layerName != "YF" && top.layerName != "WT") continue;
+            avatar->Equip(&top);
+            main_.Run(40);
+            std::vector<Image*> covers = ShownImages(*root->FindChild(top.layerName));
+            int shown = 0, hidden = 0;
+            for (Image* image : ShownImages(*root->FindChild("WS"))) {
+                const Sprite& s = *image->sprite;
+                Rect tr = s.TextureRect(), d = image->DrawnRect();
+                const RectTransform& rt = image->GetObject().Rect();
+                for (int y = int(tr.y); y < int(tr.y + tr.height); y += 2)
+                    for (int x = int(tr.x); x < int(tr.x + tr.width); x += 2) {
+                        if (s.GetTexture()->GetPixel(x, y).a < 128) continue;
+                        Vector2 local{d.x + (x + 0.5f - tr.x) / tr.width * d.width,
+                                      d.y + (y + 0.5f - tr.y) / tr.height * d.height};
+                        Vector2 world = rt.LocalToWorld(local);
+                        bool covered = std::any_of(covers.begin(), covers.end(),
+                                                   [&](Image* c) { return AlphaAt(*c, world) > 128; });
+                        ++(covered ? hidden : shown);
+                    }
+            }
+            EXPECT_GT(shown, 0) << sticker.itemId;
+            EXPECT_EQ(hidden, 0) << sticker.itemId << " is covered by " << top.itemId;
+            avatar->UnequipLayer(top.layerName);
+        }
     }
 }
 

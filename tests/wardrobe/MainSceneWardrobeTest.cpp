@@ -259,6 +259,28 @@ TEST_F(MainSceneWardrobe, BadDefaultsAndMissingParts) {
 
 } // namespace
 
+// Frame by frame after the hanger key: the panel slides in and the tag column arrives with it
+// once, then stays; it never slips back out to a sliver at the screen's edge.
+TEST_F(MainSceneWardrobe, OpeningBringsTheTagColumnInOnce) {
+    Object* column = scene.Find("TagA");
+    ASSERT_TRUE(column);
+    ASSERT_TRUE(main_.Tap("UI_CLOTH", 0));
+    std::vector<float> xs;
+    for (int i = 0; i < 60; ++i) {
+        Run(1);
+        auto p = PointerInput::ScreenPosition(*column);
+        ASSERT_TRUE(p);
+        xs.push_back(p->x);
+    }
+    int arrived = -1;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        if (i > 0) EXPECT_GE(xs[i], xs[i - 1]) << "the column moves back out at frame " << i;
+        if (arrived < 0 && xs[i] == xs.back()) arrived = static_cast<int>(i);
+    }
+    EXPECT_GT(xs.back(), xs.front()) << "the column came in";
+    EXPECT_LE(arrived, 8) << "and stood still from its arrival on";
+}
+
 namespace {
 
 // A store of n imported tops, each a small picture file of its own.

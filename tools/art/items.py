@@ -91,12 +91,13 @@ def mouth(style):
 
 
 def tattoo(style):
+    # On the face: the layer lies under every top, so a sticker on the body would never show.
     if style == 1:
         return item([star(502, 248, 9)])
     if style == 2:
-        band = offset(clip_y(ARM_R, 392, 408), -1)
-        return item([band], lines=[curve([(545, 400), (552, 396), (557, 402)], 2)])
-    return item([heart(404, 352, 11)])
+        plaster = smooth([(427, 222), (461, 216), (463, 228), (429, 234)])
+        return item([plaster], lines=[curve([(441, 221), (443, 231)], 2), curve([(447, 220), (449, 230)], 2)])
+    return item([heart(386, 250, 11)])
 
 
 # ---------------------------------------------------------------- hair
@@ -256,7 +257,7 @@ def braid_ornament(style):
         s = [stroke_poly([(x - 16, y - 6), (x + 16, y - 6)], 10),
              smooth([(x - 4, y - 2), (x - 14, y + 40), (x - 4, y + 34)]),
              smooth([(x + 4, y - 2), (x + 14, y + 42), (x + 4, y + 36)])]
-    return item(s + [mirror(p) for p in s])
+    return pair(item(s + [mirror(p) for p in s]))
 
 
 # ---------------------------------------------------------------- clothes
@@ -371,15 +372,25 @@ def head_back(style):
     return item([veil], lines=both_lines([(580, 260), (602, 460), (616, 680)], 2))
 
 
+def pair(d):
+    """An item worn on both sides: the fill of one side is its own picture (an extra fill), so the
+    main picture, and with it the wardrobe's thumbnail, is one piece drawn large."""
+    right = [p for p in d["shapes"] if sum(x for x, _ in p) / len(p) > C]
+    left = [p for p in d["shapes"] if sum(x for x, _ in p) / len(p) <= C]
+    cut_r = [p for p in d["cuts"] if sum(x for x, _ in p) / len(p) > C]
+    cut_l = [p for p in d["cuts"] if sum(x for x, _ in p) / len(p) <= C]
+    return d | {"fill_only": right, "fill_cuts": cut_r, "extra_fill": left, "extra_cuts": cut_l}
+
+
 def earrings(style):
     x, y = 533, 228
     if style == 1:
         s = [circle(x, y + 12, 12)]
-        return item(both(s[0]), cuts=both(circle(x, y + 12, 7.5)))
+        return pair(item(both(s[0]), cuts=both(circle(x, y + 12, 7.5))))
     if style == 2:
         s = [stroke_poly([(x, y), (x, y + 18)], 3), smooth([(x, y + 16), (x + 8, y + 30), (x, y + 40), (x - 8, y + 30)])]
-        return item([p for q in s for p in both(q)])
-    return item(both(star(x, y + 2, 8)))
+        return pair(item([p for q in s for p in both(q)]))
+    return pair(item(both(star(x, y + 4, 11, inner=0.55))))
 
 
 def necklace(style):

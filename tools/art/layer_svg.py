@@ -40,8 +40,11 @@ def _svg(body, size):
 
 
 def fill_svg(shapes, cuts=(), size=SIZE, blur=9.0, lift=(-10, -12), base=BASE, light=LIGHT, flat=False,
-             lit=(), edge=True):
-    """lit: extra areas kept light, for an edge that another piece covers (no shading seam there)."""
+             lit=(), edge=True, bleed=0):
+    """lit: extra areas kept light, for an edge that another piece covers (no shading seam there).
+    bleed: for a flat piece whose edge shows without an outline, a band that wide around it of its
+    own colour at an alpha too low to see, so that smooth sampling at the edge blends towards that
+    colour instead of the black of empty pixels (which draws a dark line)."""
     union = _paths(shapes)
     cut_mask = ""
     mask_attr = ""
@@ -52,7 +55,9 @@ def fill_svg(shapes, cuts=(), size=SIZE, blur=9.0, lift=(-10, -12), base=BASE, l
     lit_attr = f'fill="{light}"'
     under = f'fill="{base}" stroke="{base}" stroke-width="3" stroke-linejoin="round"' if edge else f'fill="{base}"'
     if flat:
-        body = f'<g{mask_attr}>{_paths(shapes, lit_attr)}</g>'
+        halo = (_paths(shapes, f'fill="none" stroke="{light}" stroke-opacity="0.04" stroke-width="{bleed}"')
+                if bleed else "")
+        body = f'<g{mask_attr}>{halo}{_paths(shapes, lit_attr)}</g>'
         return _svg(f"<defs>{cut_mask}</defs>{body}", size)
     dx, dy = lift
     defs = (f'<defs>{cut_mask}<clipPath id="u">{union}</clipPath>'

@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import items as it  # noqa: E402
 import icons  # noqa: E402
+from geom import move  # noqa: E402
 from layer_svg import fill_svg, outline_svg  # noqa: E402
 from render import render_all  # noqa: E402
 
@@ -72,6 +73,10 @@ PALETTE = {
 EYES = {"BodyPanel": [(0.5, 0.36, 0.26), (0.36, 0.56, 0.86), (0.42, 0.66, 0.44)],
         "Orvane": [(0.66, 0.4, 0.86), (0.9, 0.56, 0.3), (0.36, 0.76, 0.8)]}
 WHITE_LAYERS = ("ED", "DS", "GG", "HFBZZS")
+# Earrings and hair ornaments are small and worn white: a tighter, deeper shading keeps their
+# shape readable in a wardrobe plot, where the fill shows untinted on a white tile.
+SMALL_LAYERS = ("ED", "GG", "HFBZZS")
+SMALL_FILL = {"blur": 3.0, "lift": (-3, -4), "base": "#b6b6bc"}
 
 TEMPLATES = {
     "BodyPanel": {"suffix": "", "bodies": [1, 2],
@@ -156,6 +161,10 @@ def png_path(res):
     return os.path.join(RES, *res.split("/")) + ".png"
 
 
+def fill_style(layer):
+    return SMALL_FILL if layer in SMALL_LAYERS else {}
+
+
 def jobs():
     """Every picture to render: (resource path, svg text)."""
     out = []
@@ -163,13 +172,20 @@ def jobs():
         for n in range(1, count + 1):
             d = fn(n)
             fill_shapes = d.get("fill_only", d["shapes"])
-            out.append((sprite_res(layer, n, "S1"), fill_svg(fill_shapes, d["cuts"])))
+            style = fill_style(layer)
+            if layer == "LH":
+                # The crown covers the fringe's top: shading starts below the crown's edge, so
+                # the two meet in one tone.
+                style = {"lit": [move(it.CROWN, 10, 24)]}
+            out.append((sprite_res(layer, n, "S1"), fill_svg(fill_shapes, d.get("fill_cuts", d["cuts"]), **style)))
+            if d.get("extra_fill"):
+                out.append((sprite_res(layer, n, "S2"), fill_svg(d["extra_fill"], d["extra_cuts"], **style)))
             out.append((sprite_res(layer, n, "B1"), outline_svg(d["shapes"], d["cuts"], d["lines"], d["inks"])))
             if d["comp"]:
                 out.append((sprite_res("YJT", n, "S1"), fill_svg(d["comp"], flat=True, light="#ffffff")))
-    # The crown's lower edge lies on the fringe: keep it light so no shading seam shows there.
-    out.append((PATCH_RES, fill_svg(it.lh_patch()["shapes"], lit=[[(300, 118), (600, 118), (600, 260), (300, 260)]],
-                                                 edge=False)))
+    # The crown's lower edge lies on the fringe with no outline over it: drawn flat and light, with
+    # a bleed, so neither a grey shading rim nor a dark sampling edge shows as a seam there.
+    out.append((PATCH_RES, fill_svg(it.lh_patch()["shapes"], flat=True, bleed=8)))
     for name, svg in icons.all_icons():
         out.append((f"Velmora/Icons/Orvane/{name}", svg))
     return out
@@ -199,15 +215,16 @@ def catalog(template):
     t = TEMPLATES[template]
     suffix = t["suffix"]
     items = []
-    for layer, (_, count) in LAYERS.items():
+    for layer, (fn, count) in LAYERS.items():
         for n in range(1, count + 1):
             art = t["bodies"][n - 1] if layer == "RM" else n
+            extra = [sprite_res(layer, art, "S2")] if fn(art).get("extra_fill") else []
             rec = {
                 "layerName": layer,
                 "itemId": f"{layer}_{suffix}{n}",
                 "sprite": sprite_res(layer, art, "S1"),
                 "outlineSprite": sprite_res(layer, art, "B1"),
-                "extraFillSprites": [],
+                "extraFillSprites": extra,
                 "extraOutlineSprites": [],
                 "tintCompanionLayer": "YJT" if layer == "YJ" else "",
                 "companionSprite": sprite_res("YJT", art, "S1") if layer == "YJ" else None,
