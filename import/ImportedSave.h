@@ -263,12 +263,17 @@ class ImportedSave {
                                                           const Avatar::OutfitSnapshot* outfit);
     static std::string WriteSnapshot(const SnapshotPlan& plan);
     static std::optional<Avatar::OutfitSnapshot> ReadSnapshotOutfit(const Path& folder);
-    // False (the store untouched) when the folder or its manifest is missing or bad.
-    static bool UseSnapshot(const Path& folder);
+    // False (the store untouched) when the folder or its manifest is missing or bad, or the copy
+    // fails; `why`, when given, gets the reason.
+    static bool UseSnapshot(const Path& folder, std::string* why = nullptr);
+    // At start: a run cut off while a snapshot was being put in place leaves the store as one
+    // whole version, the old one back when the new one never took its place; copies left aside go.
+    static void FinishInterruptedSwap();
     static bool CopySpriteFile(const SavedSprite& picture, const Path& fromDir, const Path& toDir);
     static void CopySpriteList(const std::vector<SavedSprite>& pictures, const Path& fromDir,
                                const Path& toDir);
-    static bool CopyFolderExcept(const Path& fromDir, const Path& toDir, std::string_view skipFile);
+    static bool CopyFolderExcept(const Path& fromDir, const Path& toDir, std::string_view skipFile,
+                                 std::string* why = nullptr);
     // A manifest file read and parsed; an empty one is a failure too.
     static Platform::Result<Platform::JsonRead<ImportManifest>> ReadManifest(const Path& file);
     // A folder name the store accepts for a snapshot: 32 lower-case hex digits, or "builtin".

@@ -46,7 +46,7 @@ class PlayerImportButton : public Platform::Component {
         "导入时衣柜变了（打开了已存的衣柜、清空或删除了衣服），这次导入没有保存，请重新导入。";
     static constexpr const char* Interrupted = "导入被打断了，请重新导入。";
 
-    // The step's name, as the scene's PagePlaces name the places of the pad's chrome.
+    // The step's name, as the scene's PageStates name how the pad's keys stand in it.
     static const char* StepName(Step step);
 
     // Start-up: "ButtonInput" gets its controller.

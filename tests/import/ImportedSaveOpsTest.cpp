@@ -155,6 +155,46 @@ TEST_F(StoreOps, SnapshotsHoldThePlayersItemsAndComeBack) {
     EXPECT_FALSE(ImportedSave::Run().pendingOutfit);
 }
 
+// A run cut off while a slot was being put in place: the next start finds one whole store, the
+// old one when the new one never took its place, and no copy left aside.
+TEST_F(StoreOps, AnInterruptedSwapIsFinishedOrUndoneAtStart) {
+    struct Case {
+        const char* what;
+        bool store, previous, incoming;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"cut off between the renames", false, true, true, {"YF_old"}},
+        {"cut off before the first rename", true, false, true, {"YF_now"}},
+        {"cut off after the second rename", true, true, false, {"YF_now"}},
+        {"cut off while copying, no store before", false, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(data_.Path());
+        std::filesystem::create_directories(data_.Path());
+        auto write = [&](const char* suffix, const char* itemId) {
+            Manifest m;
+            m.items = {Record("YF", itemId, "p0.png")};
+            std::filesystem::path dir = Store();
+            dir += suffix;
+            WritePicture(dir / "p0.png");
+            ASSERT_TRUE(Files::WriteText(dir / ImportedSave::ManifestName, JsonRecord::Write(m)));
+        };
+        if (c.store) write("", "YF_now");
+        if (c.previous) write(".previous", "YF_old");
+        if (c.incoming) write(".incoming", "YF_new");
+        Restart();
+        EXPECT_EQ(RegisteredIds(), c.expected) << c.what;
+        for (const char* suffix : {".previous", ".incoming"}) {
+            std::filesystem::path left = Store();
+            left += suffix;
+            EXPECT_FALSE(Files::Exists(left)) << c.what << suffix;
+        }
+        if (!c.expected.empty()) {
+            EXPECT_TRUE(Files::IsFile(Store() / "p0.png")) << c.what;
+        }
+    }
+}
+
 TEST_F(StoreOps, ASnapshotOfBuiltinItemsAloneIsNotWritten) {
     WriteBuiltinPack({Record("TSQ", "TSQ_b1", "builtin-hat")});
     ImportedSave::EnsureLoaded();
