@@ -47,10 +47,6 @@ std::string Quoted(std::string_view id) {
     return "\"" + out + (id.size() > 40 ? "...\"" : "\"");
 }
 
-bool IsLink(const std::filesystem::path& p) {
-    return ImportedSave::IsLink(p);
-}
-
 // A suitcase folder that is a link may lead anywhere: the link itself is moved aside, what it
 // leads to is left alone, and the suitcase starts afresh in a folder of its own.
 void SetAsideLink(const std::filesystem::path& link) {
@@ -111,14 +107,15 @@ void SaveMaletaHistory::LoadRecords() {
     records.clear();
     indexHeld = false;
     std::filesystem::path root = Root();
-    if (IsLink(root)) SetAsideLink(root);
+    if (ImportedSave::IsLink(root)) SetAsideLink(root);
     std::filesystem::path index = IndexPath();
     bool missing = !Files::Exists(index);
     std::string error;
     std::vector<std::string> problems;
     std::optional<MaletaFile> file;
     if (!missing) {
-        auto text = IsLink(index) ? Result<std::string>(Fail("the index is a link")) : Files::ReadText(index);
+        auto text = ImportedSave::IsLink(index) ? Result<std::string>(Fail("the index is a link"))
+                                                : Files::ReadText(index);
         if (!text) {
             error = text.Error();
         } else if (auto read = JsonRecord::Read<MaletaFile>(text.Value()); !read) {
@@ -143,7 +140,7 @@ void SaveMaletaHistory::LoadRecords() {
                 Log::Warning("[Velmora] 衣柜记录无效，已跳过：" + Quoted(r.id));
                 continue;
             }
-            if (!r.builtin && IsLink(SlotFolder(r.id))) {
+            if (!r.builtin && ImportedSave::IsLink(SlotFolder(r.id))) {
                 Log::Warning("[Velmora] 衣柜文件夹是链接，已跳过：" + Quoted(r.id));
                 continue;
             }
@@ -199,7 +196,7 @@ std::vector<std::string> SaveMaletaHistory::UnlistedSlots(const std::unordered_s
     std::error_code ec;
     for (const std::string& id : Files::ListFolders(Root())) {
         std::filesystem::path manifest = Root() / id / ImportedSave::ManifestName;
-        if (!IsGuidText(id) || listed.count(id) || IsLink(Root() / id) ||
+        if (!IsGuidText(id) || listed.count(id) || ImportedSave::IsLink(Root() / id) ||
             !std::filesystem::is_regular_file(std::filesystem::symlink_status(manifest, ec)))
             continue;
         found.emplace_back(std::filesystem::last_write_time(manifest, ec), id);
@@ -401,7 +398,7 @@ void SaveMaletaHistory::Open() {
         std::optional<Data::OutfitSnapshot> outfit = ImportedSave::ReadSnapshotOutfit(folder);
         // A slot whose folder or manifest is gone or bad is refused; the working wardrobe stays.
         std::string why;
-        if (IsLink(folder)) {
+        if (ImportedSave::IsLink(folder)) {
             Log::Warning("[Velmora] 衣柜文件夹是链接，不打开：" + Quoted(record.id));
             why = "a link";
         }

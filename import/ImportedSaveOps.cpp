@@ -46,6 +46,7 @@ void Supersede() {
     ImportedSave::Run().deletedIds->insert(ImportedSave::Run().undeletedUnstored.begin(),
                                            ImportedSave::Run().undeletedUnstored.end());
     ImportedSave::Run().undeletedUnstored.clear();
+    ImportedSave::Run().manifestUnsaved = false; // what is on disk now is the reset's
     ImportedSave::Run().pendingOutfit.reset();
     ImportedSave::Run().imagesDirty = false;
     ImportedSave::Run().outfitDirty = false;

@@ -88,9 +88,13 @@ void PlayerImportButton::OnCreate() {
     AnswerMessage("OnAndroidFilePicked", [this](const std::string& m) { OnAndroidFilePicked(m); });
     AnswerMessage("OnWebFilePicked", [this](const std::string& m) { OnWebFilePicked(m); });
     AnswerMessage("OnDesktopFilePicked", [this](const std::string& m) {
-        if (m.empty() || busy) return;
+        if (m.empty()) return;
         if (m.rfind("error:", 0) == 0) {
-            SetChoose(m.substr(6));
+            if (!busy) SetChoose(m.substr(6));
+            return;
+        }
+        if (busy) {
+            ReleaseWebFile(m); // not acted on: its copy goes
             return;
         }
         ImportFromPath(m);

@@ -273,6 +273,7 @@ int Files::RemoveStaleFiles(const Path& folder, fs::file_time_type olderThan, bo
                             const std::function<bool(std::string_view)>& match) {
     int removed = 0;
     std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(folder, ec))) return 0; // what a link leads to is not ours
     auto options = fs::directory_options::skip_permission_denied;
     fs::recursive_directory_iterator it(folder, options, ec), end;
     for (; !ec && it != end; it.increment(ec)) {

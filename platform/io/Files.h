@@ -71,8 +71,8 @@ class Files {
     // Whether a file name is one the atomic write makes for its temporary files.
     static bool IsAtomicWriteTemporary(std::string_view name);
     // Removes the atomic write's temporary files (by name, regular files only, links never
-    // followed) last changed before `olderThan` in `folder`, and in its subfolders when
-    // `subfolders`: what a write cut off by a kill left behind. Returns how many went.
+    // followed, nothing when `folder` itself is a link) last changed before `olderThan` in `folder`, and in
+    // its subfolders when `subfolders`: what a write cut off by a kill left behind. Returns how many went.
     static int RemoveStaleTemporaries(const Path& folder, std::filesystem::file_time_type olderThan,
                                       bool subfolders);
     // The same for any files whose names `match` accepts.

@@ -575,6 +575,11 @@ TEST_F(ImportPad, AnAnswerNotActedOnLeavesNoCopy) {
     auto whileBusy = copy("velmora-import-3.psd");
     pad_->OnAndroidFilePicked(whileBusy.string());
     EXPECT_FALSE(std::filesystem::exists(whileBusy));
+    auto desktopWhileBusy = copy("velmora-import-4.psd");
+    Host::SendMessage("ButtonInput", "OnDesktopFilePicked", desktopWhileBusy.string());
+    Frames(1);
+    ASSERT_TRUE(pad_->Busy());
+    EXPECT_FALSE(std::filesystem::exists(desktopWhileBusy));
     FramesWhileBusy();
     EXPECT_EQ(pad_->PromptText(), "已完成") << "the running import is not disturbed";
     EXPECT_TRUE(Files::ListFiles(cache_.Path()).empty());

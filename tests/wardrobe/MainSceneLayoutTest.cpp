@@ -11,6 +11,7 @@
 #include "actions/ActiveAvatarBinder.h"
 #include "platform/core/Log.h"
 #include "platform/image/Sprite.h"
+#include "platform/image/Texture.h"
 #include "platform/ui/ColorTintEffect.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerInput.h"
@@ -208,20 +209,26 @@ TEST_F(MainSceneLayout, SmallItemsAreLegibleInTheirPlots) {
             auto* view = plot->GetComponent<ClothingPlotView>();
             if (!plot->ActiveSelf() || !view || !view->Item()) continue;
             const std::string& id = view->Item()->itemId;
-            if (id.find("_bi") != std::string::npos) continue; // the built-in pack's own art
             auto* pic = plot->FindChild("Pic")->GetComponent<Image>();
             ASSERT_TRUE(pic && pic->sprite.Get()) << id;
             Box shown;
             Rect d = pic->DrawnRect();
             for (Vector2 p : {Vector2{d.x, d.y}, Vector2{d.x + d.width, d.y + d.height}})
                 shown.Add(pic->GetObject().Rect().LocalToWorld(p));
-            EXPECT_GE(std::min(shown.right - shown.left, shown.top - shown.bottom), 20)
+            // An earring is a compact piece; a hairband may be long and flat.
+            const float least = std::string(tag) == "耳饰" ? 40 : 20;
+            EXPECT_GE(std::min(shown.right - shown.left, shown.top - shown.bottom), least)
                 << id << " is a sliver";
 
             const Sprite& s = *pic->sprite;
             const Texture& t = *s.GetTexture();
             std::vector<float> luma;
             Rect r = s.TextureRect();
+            // The built-in pack's pictures come from the store, which keeps no copy to read here.
+            if (id.find("_bi") != std::string::npos) {
+                ++checked;
+                continue;
+            }
             for (int y = int(r.y); y < int(r.y + r.height); ++y)
                 for (int x = int(r.x); x < int(r.x + r.width); ++x) {
                     Color32 c = t.GetPixel(x, y);
@@ -233,7 +240,7 @@ TEST_F(MainSceneLayout, SmallItemsAreLegibleInTheirPlots) {
             ++checked;
         }
     }
-    EXPECT_GE(checked, 9);
+    EXPECT_GE(checked, 10); // the built-in pack's earrings too
 }
 
 // The stickers lie under every top and coat, so each must sit where none of them covers it.
