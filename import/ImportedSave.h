@@ -233,7 +233,8 @@ class ImportedSave {
     static void UseBuiltin();
     static bool DeleteFolder(const Path& dir);
 
-    // Pictures on demand.
+    // Pictures on demand. LoadPage: worn items fully loaded, the tag's other items keep what they
+    // hold (their plots ask for previews as they come into view), everything else released.
     static void LoadPage(const Data::ClothingCatalog* catalog, std::string_view category,
                          const Avatar::BodyAvatar* avatar);
     static void EnsureResident(const ClothingItem* item);

@@ -168,11 +168,11 @@ void ImportedSave::LoadPage(const Data::ClothingCatalog* catalog, std::string_vi
     registry->CopyItems(items);
     for (const auto& item : items) {
         if (item->itemId.empty() || !Run().book.Contains(item->itemId)) continue;
+        // A shown item keeps what it holds: the grid makes its preview when its plot comes into
+        // view, so a tag of thousands of items is not decoded in one frame.
         if (avatar && avatar->IsWearing(item.get()))
             EnsureResident(item.get());
-        else if (shown.count(item->itemId))
-            EnsurePreview(item.get());
-        else
+        else if (!shown.count(item->itemId))
             ReleaseResident(item.get());
     }
 }

@@ -169,7 +169,7 @@ bool ImportedSave::WriteManifest(const Path& dir, const ImportManifest& manifest
 
 bool ImportedSave::WriteOutfitOnly(const Path& dir) {
     Path file = dir / ManifestName;
-    if (!Files::Exists(file)) return false;
+    if (!Files::Exists(file) || IsLink(file)) return false;
     std::string error;
     bool written = false; // the manifest was read and its write failed
     if (auto text = Files::ReadText(file); !text) {
