@@ -22,9 +22,9 @@
 namespace Velmora::Actions {
 
 using Avatar::BodyAvatar;
-using Avatar::OutfitSnapshot;
 using Data::ClothingCatalog;
 using Data::ClothingItem;
+using Data::OutfitSnapshot;
 using Import::ImportedSave;
 using Import::ImportedWardrobe;
 using Platform::Color;
@@ -264,7 +264,7 @@ void AvatarRandomButton::RestoreKeptColors(BodyAvatar* avatar, const ClothingCat
                                            const OutfitSnapshot* snapshot,
                                            const RandomSettingsPanel* settings) {
     if (!avatar || !snapshot || !settings) return;
-    Avatar::EquippedSlot worn;
+    Data::EquippedSlot worn;
     for (const auto& entry : snapshot->layerColors) {
         const std::string& layer = entry.layerName;
         if (layer.empty() || settings->PartEnabled(layer, catalog) || settings->ColorEnabled(layer, catalog))

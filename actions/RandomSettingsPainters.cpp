@@ -108,7 +108,7 @@ bool RandomSettingsPanel::PaintSameColor(BodyAvatar* avatar, const std::vector<s
     }
     ids.clear();
     if (!avatar || layers.empty()) return false;
-    Avatar::EquippedSlot worn;
+    Data::EquippedSlot worn;
     for (const std::string& code : layers) {
         if (!avatar->TryGetWearOnLayer(code, worn)) continue;
         avatar->SetLayerColor(code, c, 0, false, end);
@@ -130,7 +130,7 @@ bool RandomSettingsPanel::PaintEachPiece(BodyAvatar* avatar, const std::vector<s
     if (!avatar || layers.empty()) return false;
     bool painted = false;
     bool twoColor = TintStyle::TwoColor();
-    Avatar::EquippedSlot worn;
+    Data::EquippedSlot worn;
     for (const std::string& code : layers) {
         if (!avatar->TryGetWearOnLayer(code, worn)) continue;
         std::size_t first = ids.size();

@@ -1,7 +1,7 @@
 #include "actions/RandomSettingsPanel.h"
 
 #include "actions/AvatarRandomButton.h"
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/io/Settings.h"

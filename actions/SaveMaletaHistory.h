@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "actions/ClickHook.h"
@@ -124,7 +125,9 @@ class SaveMaletaHistory : public Platform::Component {
     void DimLabel(Platform::Button* button, bool on);
     int SelectedIndex() const;
     Platform::Component* Runner();
-    void BuiltinOnly();
+    bool KeepDamagedIndex(const std::filesystem::path& index, bool readInPart);
+    std::vector<std::string> UnlistedSlots(const std::unordered_set<std::string>& listed);
+    void SweepUnlisted();
 
     std::unordered_map<std::uint64_t, Platform::Color> labelColors; // by button id
     std::vector<Platform::Handle<Platform::Button>> slots;
@@ -137,6 +140,7 @@ class SaveMaletaHistory : public Platform::Component {
     Platform::Handle<Platform::Sprite> builtinArt;
     bool ready = false;
     bool saving = false;
+    bool indexHeld = false; // a damaged index could not be kept aside: it is not written over
     ClickHook backClick, openClick, deleteClick, saveNowClick, clearClick, historyClick, padClick;
 };
 

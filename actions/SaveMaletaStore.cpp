@@ -14,9 +14,11 @@
 #include "pad/PadHost.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/host/SaveTrouble.h"
 #include "platform/host/WorkerJob.h"
 #include "platform/image/ImageResize.h"
 #include "platform/image/Png.h"
+#include "platform/io/DateTime.h"
 #include "platform/io/Files.h"
 #include "platform/io/Folders.h"
 #include "platform/io/Guid.h"
@@ -45,6 +47,37 @@ std::string Quoted(std::string_view id) {
     return "\"" + out + (id.size() > 40 ? "...\"" : "\"");
 }
 
+// A suitcase folder that is a link may lead anywhere: the link itself is moved aside, what it
+// leads to is left alone, and the suitcase starts afresh in a folder of its own.
+void SetAsideLink(const std::filesystem::path& link) {
+    std::filesystem::path aside = link;
+    aside += ".link-" + DateTime::LocalStampNow();
+    std::error_code ec;
+    std::filesystem::rename(link, aside, ec);
+    if (ec)
+        Log::Warning("[Velmora] 衣柜文件夹是链接，没能移开：" + ec.message());
+    else
+        Log::Warning("[Velmora] 衣柜文件夹是链接，已移开：" + aside.filename().string());
+}
+
+constexpr std::string_view DamagedMark = ".damaged-";
+
+// Whether an earlier run kept a damaged index aside: its records may name folders no index lists.
+bool HasDamagedIndex(const std::filesystem::path& root) {
+    std::string prefix = std::string(SaveMaletaHistory::IndexName) + std::string(DamagedMark);
+    for (const std::string& name : Files::ListFiles(root))
+        if (name.starts_with(prefix)) return true;
+    return false;
+}
+
+// The toast of a slot that would not open: the player learns whether making room would help.
+std::string OpenFailure(const std::string& why) {
+    std::string message = "打不开这个衣柜";
+    if (Files::IsFullDisk(why)) return message + "：存储空间不够了";
+    if (Files::IsReadOnly(why)) return message + "：存储不让写入";
+    return message;
+}
+
 Avatar::BodyAvatar* FindAvatar(Scene& scene) {
     if (auto* binder = Avatar::ActiveAvatarBinder::Find())
         if (Avatar::BodyAvatar* avatar = binder->ActiveAvatar()) return avatar;
@@ -70,58 +103,138 @@ bool SaveMaletaHistory::IsValidRecord(const MaletaRecord& record) {
     return record.builtin ? record.id == BuiltinId : IsGuidText(record.id);
 }
 
-void SaveMaletaHistory::BuiltinOnly() {
-    records.clear();
-    records.push_back({BuiltinId, true});
-}
-
 void SaveMaletaHistory::LoadRecords() {
     records.clear();
+    indexHeld = false;
+    std::filesystem::path root = Root();
+    if (ImportedSave::IsLink(root)) SetAsideLink(root);
     std::filesystem::path index = IndexPath();
-    if (!Files::Exists(index)) {
-        BuiltinOnly();
-        WriteIndex();
-        return;
-    }
+    bool missing = !Files::Exists(index);
     std::string error;
-    auto text = Files::ReadText(index);
+    std::vector<std::string> problems;
     std::optional<MaletaFile> file;
-    if (!text) {
-        error = text.Error();
-    } else {
-        auto read = JsonRecord::Read<MaletaFile>(text.Value());
-        // A value of the wrong kind would drop records silently: the index counts as unreadable.
-        if (!read)
+    if (!missing) {
+        auto text = ImportedSave::IsLink(index) ? Result<std::string>(Fail("the index is a link"))
+                                                : Files::ReadText(index);
+        if (!text) {
+            error = text.Error();
+        } else if (auto read = JsonRecord::Read<MaletaFile>(text.Value()); !read) {
             error = read.Error();
-        else if (!read.Value().problems.empty())
-            error = read.Value().problems.front();
-        else
+        } else if (!read.Value().record) {
+            error = "empty index";
+        } else {
             file = std::move(read.Value().record);
+            problems = std::move(read.Value().problems);
+        }
     }
-    if (!error.empty()) {
-        Log::Warning("[Velmora] 读衣柜列表失败：" + error);
-        BuiltinOnly();
+    if (!error.empty()) Log::Warning("[Velmora] 读衣柜列表失败：" + error);
+    for (const std::string& p : problems)
+        Log::Warning("[Velmora] 读衣柜列表失败：" + p);
+    bool cut = false;
+    std::unordered_set<std::string> seen;
+    if (file)
+        for (MaletaRecord& r : file->slots) {
+            // Ids name folders that Open replaces the store from and Delete removes: only ours
+            // pass, once each, and never a link.
+            if (!IsValidRecord(r) || !seen.insert(r.id).second) {
+                Log::Warning("[Velmora] 衣柜记录无效，已跳过：" + Quoted(r.id));
+                continue;
+            }
+            if (!r.builtin && ImportedSave::IsLink(SlotFolder(r.id))) {
+                Log::Warning("[Velmora] 衣柜文件夹是链接，已跳过：" + Quoted(r.id));
+                continue;
+            }
+            if (static_cast<int>(records.size()) == SlotCount) {
+                cut = true; // the folders of records cut off are not litter
+                Log::Warning("[Velmora] 衣柜记录超过 " + std::to_string(SlotCount) + " 个，已跳过：" +
+                             Quoted(r.id));
+                continue;
+            }
+            records.push_back(std::move(r));
+        }
+    bool damaged = !missing && (!file || !problems.empty());
+    if (!missing && !damaged) {
+        if (!cut) SweepUnlisted();
         return;
     }
-    if (!file) return;
-    std::unordered_set<std::string> seen;
-    for (MaletaRecord& r : file->slots) {
-        // Ids name folders that Open replaces the store from and Delete removes: only ours pass,
-        // and once each.
-        if (!IsValidRecord(r) || !seen.insert(r.id).second) {
-            Log::Warning("[Velmora] 衣柜记录无效，已跳过：" + Quoted(r.id));
-            continue;
-        }
-        if (static_cast<int>(records.size()) == SlotCount) {
-            Log::Warning("[Velmora] 衣柜记录超过 " + std::to_string(SlotCount) + " 个，已跳过：" +
-                         Quoted(r.id));
-            continue;
-        }
-        records.push_back(std::move(r));
+    // Not read whole: what is on disk keeps its place. A damaged index is kept aside before any
+    // write replaces it, and the whole slots no index lists come back after its records.
+    if (damaged && !KeepDamagedIndex(index, file.has_value())) return;
+    for (std::string& id : UnlistedSlots(seen)) {
+        if (static_cast<int>(records.size()) == SlotCount) break;
+        Log::Warning("[Velmora] 衣柜找回没记录的存档：" + id);
+        records.push_back({std::move(id), false});
     }
+    if (seen.empty() && static_cast<int>(records.size()) < SlotCount) // nothing read: as at a first start
+        records.push_back({BuiltinId, true});
+    WriteIndex();
+}
+
+bool SaveMaletaHistory::KeepDamagedIndex(const std::filesystem::path& index, bool readInPart) {
+    std::filesystem::path aside = index;
+    aside += std::string(DamagedMark) + DateTime::LocalStampNow();
+    Result<void> kept = Fail("");
+    if (readInPart) {
+        kept = Files::Copy(index, aside); // the records read stay in use meanwhile
+    } else {
+        std::error_code ec;
+        std::filesystem::rename(index, aside, ec);
+        kept = ec ? Result<void>(Fail(ec.message())) : Result<void>();
+    }
+    if (!kept) {
+        Log::Warning("[Velmora] 衣柜列表没能另存：" + kept.Error());
+        indexHeld = true; // never written over without the records it holds
+        return false;
+    }
+    Log::Warning("[Velmora] 衣柜列表已另存：" + aside.filename().string());
+    return true;
+}
+
+std::vector<std::string> SaveMaletaHistory::UnlistedSlots(const std::unordered_set<std::string>& listed) {
+    // Whole slots only (their manifest is written after the pictures), newest first.
+    std::vector<std::pair<std::filesystem::file_time_type, std::string>> found;
+    std::error_code ec;
+    for (const std::string& id : Files::ListFolders(Root())) {
+        std::filesystem::path manifest = Root() / id / ImportedSave::ManifestName;
+        if (!IsGuidText(id) || listed.count(id) || ImportedSave::IsLink(Root() / id) ||
+            !std::filesystem::is_regular_file(std::filesystem::symlink_status(manifest, ec)))
+            continue;
+        found.emplace_back(std::filesystem::last_write_time(manifest, ec), id);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> ids;
+    for (auto& [time, id] : found)
+        ids.push_back(std::move(id));
+    return ids;
+}
+
+void SaveMaletaHistory::SweepUnlisted() {
+    // Only after a whole read, and never while a damaged index kept aside may still name a slot.
+    std::filesystem::path root = Root();
+    if (HasDamagedIndex(root)) return;
+    std::unordered_set<std::string> listed;
+    for (const MaletaRecord& r : records)
+        listed.insert(r.id);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::error_code typeEc;
+        auto type = it->symlink_status(typeEc).type();
+        if (typeEc || !IsGuidText(name) || listed.count(name)) continue;
+        // A save cut off before its record was written; a link goes as a link.
+        Result<void> gone = type == std::filesystem::file_type::directory ? Files::DeleteFolder(it->path())
+                            : type == std::filesystem::file_type::symlink ? Files::DeleteFile(it->path())
+                                                                          : Result<void>();
+        if (gone) Log::Info("[Velmora] 清掉没记录的衣柜文件夹：" + name);
+    }
+    (void)Files::RemoveStaleTemporaries(root, std::filesystem::file_time_type::clock::now(), false);
 }
 
 bool SaveMaletaHistory::WriteIndex() {
+    if (indexHeld) {
+        Log::Warning("[Velmora] 储存衣柜失败：衣柜列表坏了，没能另存，先不改写");
+        return false;
+    }
     MaletaFile file{records};
     Result<void> result = Files::CreateFolder(Root());
     if (result) result = Files::WriteText(IndexPath(), JsonRecord::Write(file));
@@ -175,7 +288,7 @@ Routine SaveMaletaHistory::SaveCurrent() {
 
     Avatar::BodyAvatar* avatar = FindAvatar(GetScene());
     if (!avatar || slots.empty()) co_return;
-    Avatar::OutfitSnapshot outfit = avatar->CaptureOutfit();
+    Data::OutfitSnapshot outfit = avatar->CaptureOutfit();
     // What is kept is the wardrobe at the press: nothing done during the capture changes it.
     std::string id = Guid::NewText();
     std::filesystem::path folder = SlotFolder(id);
@@ -282,10 +395,15 @@ void SaveMaletaHistory::Open() {
         if (binder) binder->ResetToDefaultOutfit();
     } else {
         std::filesystem::path folder = SlotFolder(record.id);
-        std::optional<Avatar::OutfitSnapshot> outfit = ImportedSave::ReadSnapshotOutfit(folder);
+        std::optional<Data::OutfitSnapshot> outfit = ImportedSave::ReadSnapshotOutfit(folder);
         // A slot whose folder or manifest is gone or bad is refused; the working wardrobe stays.
-        if (!ImportedSave::UseSnapshot(folder)) {
-            AndroidImageSaver::Toast("打不开这个衣柜");
+        std::string why;
+        if (ImportedSave::IsLink(folder)) {
+            Log::Warning("[Velmora] 衣柜文件夹是链接，不打开：" + Quoted(record.id));
+            why = "a link";
+        }
+        if (!why.empty() || !ImportedSave::UseSnapshot(folder, &why)) {
+            AndroidImageSaver::Toast(OpenFailure(why));
             return;
         }
         if (avatar && outfit) avatar->ApplyOutfit(&*outfit, wardrobe ? wardrobe->Catalog() : nullptr);
@@ -303,13 +421,18 @@ void SaveMaletaHistory::Delete() {
     if (auto* audio = Audio::VelmoraAudio::Get()) audio->PlayDelete();
     MaletaRecord record = records[index];
     records.erase(records.begin() + index);
-    if (!record.builtin) {
+    // The record leaves the index before the folder goes: cut off in between, the folder is
+    // unlisted litter for the next start, never a listed slot with half its files. While the
+    // index cannot be written the folder stays, and so does the slot at the next start.
+    if (!WriteIndex()) {
+        SaveTrouble::Tell();
+    } else if (!record.builtin) {
         std::filesystem::path folder = SlotFolder(record.id);
-        if (Files::Exists(folder))
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(folder, ec)))
             if (Result<void> gone = Files::DeleteFolder(folder); !gone)
                 Log::Warning("[Velmora] 删除衣柜失败：" + gone.Error());
     }
-    WriteIndex();
     Paint();
     ClearSelection();
 }

@@ -14,6 +14,7 @@
 
 #include "actions/ActiveAvatarBinder.h"
 #include "app/AppTypes.h"
+#include "bench/BenchFrame.h"
 #include "import/ImportedSave.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -38,16 +39,9 @@ using Velmora::Wardrobe::WardrobeController;
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
-double Ms(Steady::time_point a, Steady::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using BenchFrame::Median;
+using BenchFrame::Ms;
+using BenchFrame::Steady;
 
 // A tag "Bench<N>" on the tops' layer holding n items, each with a sprite of its own (so every
 // one is a new thumbnail), drawn from the shipped tops in turn. With ownTextures each also gets a

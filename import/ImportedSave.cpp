@@ -177,11 +177,16 @@ void ImportedSave::EnsureLoaded() {
     if (Run().loaded) return;
     Run().loaded = true;
     try {
+        FinishInterruptedSwap();
         Path manifest = ManifestPath();
         if (IsLink(Folders::Data())) {
             Log::Warning("[Velmora] 数据文件夹是链接，本地导入不读也不写：" + Folders::Data().string());
         } else if (IsLink(FolderPath())) {
             SetAsideLink(FolderPath());
+        } else if (IsLink(manifest)) {
+            // Not read through: the link is kept aside like a damaged manifest.
+            Log::Warning("[Velmora] 读本地导入失败：manifest.json 是链接");
+            SetAside(manifest);
         } else if (Files::Exists(manifest)) {
             std::string error;
             std::optional<ImportManifest> m;
@@ -220,6 +225,11 @@ void ImportedSave::EnsureLoaded() {
                 else // what a run cut off left: pictures of an import whose items were never stored
                     DeleteStale(FolderPath(), {});
             }
+        } else if (std::error_code ec;
+                   Files::IsFolder(FolderPath()) &&
+                   !std::filesystem::exists(std::filesystem::symlink_status(manifest, ec))) {
+            // No manifest at all (the first import was cut off): nothing names the pictures there.
+            DeleteStale(FolderPath(), {});
         }
     } catch (const std::exception& e) {
         Log::Warning(std::string("[Velmora] 读本地导入失败：") + e.what());

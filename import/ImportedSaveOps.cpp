@@ -46,6 +46,7 @@ void Supersede() {
     ImportedSave::Run().deletedIds->insert(ImportedSave::Run().undeletedUnstored.begin(),
                                            ImportedSave::Run().undeletedUnstored.end());
     ImportedSave::Run().undeletedUnstored.clear();
+    ImportedSave::Run().manifestUnsaved = false; // what is on disk now is the reset's
     ImportedSave::Run().pendingOutfit.reset();
     ImportedSave::Run().imagesDirty = false;
     ImportedSave::Run().outfitDirty = false;
@@ -167,11 +168,11 @@ void ImportedSave::LoadPage(const Data::ClothingCatalog* catalog, std::string_vi
     registry->CopyItems(items);
     for (const auto& item : items) {
         if (item->itemId.empty() || !Run().book.Contains(item->itemId)) continue;
+        // A shown item keeps what it holds: the grid makes its preview when its plot comes into
+        // view, so a tag of thousands of items is not decoded in one frame.
         if (avatar && avatar->IsWearing(item.get()))
             EnsureResident(item.get());
-        else if (shown.count(item->itemId))
-            EnsurePreview(item.get());
-        else
+        else if (!shown.count(item->itemId))
             ReleaseResident(item.get());
     }
 }
@@ -331,18 +332,23 @@ ImportedSave::ReadManifest(const Path& file) {
     return read;
 }
 
-bool ImportedSave::CopyFolderExcept(const Path& fromDir, const Path& toDir, std::string_view skipFile) {
+bool ImportedSave::CopyFolderExcept(const Path& fromDir, const Path& toDir, std::string_view skipFile,
+                                    std::string* why) {
+    auto failed = [why](const Platform::Result<void>& r) {
+        if (why) *why = r.Error();
+        return false;
+    };
     if (!Files::IsFolder(fromDir)) return true;
-    if (!Files::CreateFolder(toDir)) return false;
+    if (Platform::Result<void> made = Files::CreateFolder(toDir); !made) return failed(made);
     for (const std::string& name : Files::ListFiles(fromDir)) {
         if (Platform::Strings::EqualsIgnoreCase(name, skipFile) || !IsPlainFile(fromDir / name)) continue;
-        if (!Files::Copy(fromDir / name, toDir / name)) return false;
+        if (Platform::Result<void> r = Files::Copy(fromDir / name, toDir / name); !r) return failed(r);
     }
     return true;
 }
 
 std::optional<ImportedSave::SnapshotPlan>
-ImportedSave::PlanPlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit) {
+ImportedSave::PlanPlayerSnapshot(const Path& folder, const Data::OutfitSnapshot* outfit) {
     EnsureLoaded();
     if (!IsSnapshotId(folder.filename().string())) return std::nullopt;
     SnapshotPlan plan;
@@ -378,7 +384,7 @@ std::string ImportedSave::WriteSnapshot(const SnapshotPlan& plan) {
     return written.Ok() ? std::string() : written.Error();
 }
 
-bool ImportedSave::WritePlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit) {
+bool ImportedSave::WritePlayerSnapshot(const Path& folder, const Data::OutfitSnapshot* outfit) {
     std::optional<SnapshotPlan> plan = PlanPlayerSnapshot(folder, outfit);
     if (!plan) return false;
     std::string error = WriteSnapshot(*plan);
@@ -386,7 +392,7 @@ bool ImportedSave::WritePlayerSnapshot(const Path& folder, const Avatar::OutfitS
     return error.empty();
 }
 
-std::optional<Avatar::OutfitSnapshot> ImportedSave::ReadSnapshotOutfit(const Path& folder) {
+std::optional<Data::OutfitSnapshot> ImportedSave::ReadSnapshotOutfit(const Path& folder) {
     Path file = folder / ManifestName;
     if (!Files::Exists(file)) return std::nullopt;
     auto text = Files::ReadText(file);
@@ -396,7 +402,38 @@ std::optional<Avatar::OutfitSnapshot> ImportedSave::ReadSnapshotOutfit(const Pat
     return std::move(read.Value().record->outfit);
 }
 
-bool ImportedSave::UseSnapshot(const Path& folder) {
+void ImportedSave::FinishInterruptedSwap() {
+    if (IsLink(Folders::Data())) return;
+    Path store = FolderPath();
+    Path staging = store;
+    staging += ".incoming";
+    Path previous = store;
+    previous += ".previous";
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    bool hasStore = fs::exists(fs::symlink_status(store, ec));
+    auto previousType = fs::symlink_status(previous, ec).type();
+    if (!hasStore && previousType == fs::file_type::directory) {
+        // Cut off between the two renames: the old store is whole, so it comes back.
+        fs::rename(previous, store, ec);
+        if (ec)
+            Log::Warning("[Velmora] 没能换回原来的衣柜：" + ec.message());
+        else
+            Log::Warning("[Velmora] 打开衣柜时被打断，已换回原来的衣柜");
+    } else if (hasStore && previousType != fs::file_type::not_found) {
+        // Cut off after the swap: the old store goes, as the open would have let it go.
+        if (previousType == fs::file_type::directory && MustKeep(previous)) {
+            Path aside = store;
+            aside += ".damaged-" + Platform::DateTime::LocalStampNow();
+            fs::rename(previous, aside, ec);
+        } else {
+            (void)Files::DeleteFolder(previous); // a link goes as a link
+        }
+    }
+    (void)Files::DeleteFolder(staging); // a copy never put in place
+}
+
+bool ImportedSave::UseSnapshot(const Path& folder, std::string* why) {
     struct Finish {
         ~Finish() {
             Run().suppress = false;
@@ -416,8 +453,8 @@ bool ImportedSave::UseSnapshot(const Path& folder) {
     DeleteFolder(staging);
     if (!IsSnapshotId(folder.filename().string()) || !Files::IsFolder(folder)) {
         error = "no snapshot at " + folder.filename().string();
-    } else if (!CopyFolderExcept(folder, staging, "preview.png")) {
-        error = "cannot copy the snapshot";
+    } else if (std::string copyError; !CopyFolderExcept(folder, staging, "preview.png", &copyError)) {
+        error = "cannot copy the snapshot: " + copyError;
     } else if (auto read = ReadManifest(staging / ManifestName); !read) {
         error = read.Error();
     } else {
@@ -437,6 +474,7 @@ bool ImportedSave::UseSnapshot(const Path& folder) {
         }
     }
     if (!m) {
+        if (why) *why = error;
         Log::Warning("[Velmora] 打开衣柜失败：" + error);
         DeleteFolder(staging);
         return false;

@@ -35,10 +35,13 @@ void UiSlideMotion::EnsureRest() {
     if (!restCaptured) CaptureRestFromCurrent();
 }
 
-// An absolute closed position left of rest: an opening overshoot is mirrored back onto the
-// closing side, so the panel never passes its open place.
+// An absolute closed position left of rest: the panel never passes its open place.
+bool UiSlideMotion::StopsAtRest() const {
+    return useAbsoluteClosedX && closedAnchoredX < restAnchored.x;
+}
+
 float UiSlideMotion::Shown(float offset) const {
-    if (useAbsoluteClosedX && closedAnchoredX < restAnchored.x && offset > 0) return -offset;
+    if (StopsAtRest() && offset > 0) return -offset;
     return offset;
 }
 
@@ -81,6 +84,15 @@ void UiSlideMotion::OnUpdate() {
     if (!settled) {
         spring.UpdateFixed60(Time::UnscaledDeltaTime(), stiffness, damping, 5);
         settled = spring.IsSettled(0.5f, 0.05f);
+    }
+    // An opening that reaches its open place lands there. Its overshoot, shown mirrored, would
+    // pull the panel back out by a fifth of its way right after it arrived.
+    if (StopsAtRest() && spring.Target == 0 && spring.Value >= 0) {
+        spring.Reset(0);
+        Place(0);
+        lastApplied = 0;
+        animating = false;
+        return;
     }
     float v = Shown(spring.Value);
     if (std::isnan(lastApplied) || std::fabs(lastApplied - v) >= 0.01f || !settled) {

@@ -60,6 +60,7 @@ class UiSlideMotion : public Platform::Component {
 
   private:
     void EnsureRest();
+    bool StopsAtRest() const;
     float Shown(float offset) const;
     void Place(float offset);
 };

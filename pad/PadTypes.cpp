@@ -1,14 +1,14 @@
 #include "pad/PadTypes.h"
 
 #include "pad/PadHost.h"
-#include "pad/PagePlaces.h"
+#include "pad/PageStates.h"
 #include "platform/core/Engine.h"
 
 namespace Velmora::Pad {
 
 void RegisterPadTypes(Platform::Engine& engine) {
     engine.Components().Add<PadHost>("PadHost");
-    engine.Components().Add<PagePlaces>("PagePlaces");
+    engine.Components().Add<PageStates>("PageStates");
 }
 
 } // namespace Velmora::Pad

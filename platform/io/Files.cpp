@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool crashBeforeRename = false;
+bool fullDisk = false;
 
 std::string Describe(const char* what, const fs::path& p, int err) {
     return std::string(what) + " " + p.string() + ": " + std::strerror(err);
@@ -68,6 +69,10 @@ Result<void> AtomicWrite(const fs::path& file, std::span<const std::uint8_t> byt
     out.fd = ::mkstemp(temp.data());
     if (out.fd < 0) return Fail(Describe("cannot create a temporary file beside", file, errno));
     ::fchmod(out.fd, 0644);
+    if (fullDisk) {
+        ::unlink(temp.c_str());
+        return Fail(Describe("cannot write", file, ENOSPC));
+    }
     if (!WriteAll(out.fd, bytes.data(), bytes.size()) || ::fsync(out.fd) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
@@ -268,6 +273,7 @@ int Files::RemoveStaleFiles(const Path& folder, fs::file_time_type olderThan, bo
                             const std::function<bool(std::string_view)>& match) {
     int removed = 0;
     std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(folder, ec))) return 0; // what a link leads to is not ours
     auto options = fs::directory_options::skip_permission_denied;
     fs::recursive_directory_iterator it(folder, options, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
@@ -285,6 +291,27 @@ int Files::RemoveStaleFiles(const Path& folder, fs::file_time_type olderThan, bo
 
 void Files::SimulateCrashBeforeRename(bool on) {
     crashBeforeRename = on;
+}
+
+void Files::SimulateFullDisk(bool on) {
+    fullDisk = on;
+}
+
+namespace {
+// Describe ends its messages with the system's text for the error.
+bool EndsWithErrorOf(std::string_view error, std::initializer_list<int> errs) {
+    for (int err : errs)
+        if (error.ends_with(std::string(": ") + std::strerror(err))) return true;
+    return false;
+}
+} // namespace
+
+bool Files::IsFullDisk(std::string_view error) {
+    return EndsWithErrorOf(error, {ENOSPC, EDQUOT});
+}
+
+bool Files::IsReadOnly(std::string_view error) {
+    return EndsWithErrorOf(error, {EROFS, EACCES, EPERM});
 }
 
 } // namespace Velmora::Platform

@@ -71,8 +71,8 @@ class Files {
     // Whether a file name is one the atomic write makes for its temporary files.
     static bool IsAtomicWriteTemporary(std::string_view name);
     // Removes the atomic write's temporary files (by name, regular files only, links never
-    // followed) last changed before `olderThan` in `folder`, and in its subfolders when
-    // `subfolders`: what a write cut off by a kill left behind. Returns how many went.
+    // followed, nothing when `folder` itself is a link) last changed before `olderThan` in `folder`, and in
+    // its subfolders when `subfolders`: what a write cut off by a kill left behind. Returns how many went.
     static int RemoveStaleTemporaries(const Path& folder, std::filesystem::file_time_type olderThan,
                                       bool subfolders);
     // The same for any files whose names `match` accepts.
@@ -82,6 +82,11 @@ class Files {
     // Test hook: when set, the next atomic writes stop after the temporary file is complete, as if
     // the program died before the rename, and report failure.
     static void SimulateCrashBeforeRename(bool on);
+    // Test hook: when set, atomic writes fail as on a full disk, leaving nothing behind.
+    static void SimulateFullDisk(bool on);
+    // Whether a failure these functions reported was a full disk, or a disk that takes no writes.
+    static bool IsFullDisk(std::string_view error);
+    static bool IsReadOnly(std::string_view error);
 };
 
 } // namespace Velmora::Platform

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "actions/RandomSettingsPanel.h"
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "platform/image/ColorHsv.h"
 #include "platform/io/Random.h"
 #include "tests/avatar/AvatarFixture.h"

@@ -5,7 +5,7 @@
 
 #include "actions/AvatarRandomButton.h"
 #include "actions/RandomSettingsPanel.h"
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Settings.h"
 #include "tests/support/TintSandbox.h"

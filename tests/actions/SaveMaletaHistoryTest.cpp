@@ -8,6 +8,7 @@
 #include "pad/PadHost.h"
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
+#include "platform/host/SaveTrouble.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
@@ -89,6 +90,18 @@ class Suitcase : public StoreFixture {
     std::string Caption() {
         return scene_.FindPath("Canvas/Pad/SaveMaleta/Change")->GetComponent<Text>()->text;
     }
+    // The damaged indexes kept aside, by content.
+    std::vector<std::string> DamagedCopies() const {
+        std::vector<std::string> out;
+        for (const std::string& name : Files::ListFiles(Root()))
+            if (name.starts_with("index.json.damaged-"))
+                out.push_back(Files::ReadText(Root() / name).Value());
+        return out;
+    }
+    void RemoveDamagedCopies() const {
+        for (const std::string& name : Files::ListFiles(Root()))
+            if (name.starts_with("index.json.damaged-")) std::filesystem::remove(Root() / name);
+    }
     Color LabelColor(const char* key) {
         return page2_->FindChild(key)->FindChild("Text")->GetComponent<Text>()->color;
     }
@@ -142,7 +155,7 @@ TEST_F(Suitcase, OnlyOurOwnIdsComeInFromTheIndex) {
     EXPECT_EQ(Files::ReadText(data_.Path() / "keep.txt"), "precious");
 }
 
-TEST_F(Suitcase, MoreThanSixRecordsAreCutToSixAndDamagedIndexesShowTheBuiltinOnly) {
+TEST_F(Suitcase, MoreThanSixRecordsAreCutToSixAndDamagedIndexesAreKeptAside) {
     std::vector<MaletaRecord> many;
     for (int i = 0; i < 8; ++i)
         many.push_back({std::string(31, 'a') + char('0' + i), false});
@@ -154,17 +167,118 @@ TEST_F(Suitcase, MoreThanSixRecordsAreCutToSixAndDamagedIndexesShowTheBuiltinOnl
     history_->Delete(); // the last visible one can go, and then there is room
     EXPECT_TRUE(history_->HasRoom());
 
-    for (const char* damaged : {"{\"slots\": [", "{\"slots\": \"x\"}", "[1]"}) {
+    // Nothing readable: the built-in record, as at a first start; the file itself is kept aside
+    // before the index is written again.
+    for (const char* damaged : {"{\"slots\": [", "{\"slots\": \"x\"}", "[1]", "", "null"}) {
         WriteIndex(damaged);
         LogCapture log;
         history_->LoadRecords();
         EXPECT_EQ(Ids(), std::vector<std::string>{"builtin"}) << damaged;
         EXPECT_TRUE(log.Contains("[Velmora] 读衣柜列表失败：")) << damaged;
-        EXPECT_EQ(Files::ReadText(Root() / "index.json"), damaged); // not rewritten
+        EXPECT_EQ(DamagedCopies(), std::vector<std::string>{damaged});
+        RemoveDamagedCopies();
     }
     WriteIndex(R"({"slots":[]})");
     history_->LoadRecords();
     EXPECT_TRUE(history_->Records().empty()); // a deleted built-in record stays deleted
+    EXPECT_TRUE(DamagedCopies().empty());
+}
+
+// A damaged index loses no slot: the records it still holds stay, the whole slots it no longer
+// names come back, and the file is kept aside before anything is written over it.
+TEST_F(Suitcase, ADamagedIndexKeepsEverySlotOnDisk) {
+    WriteSlot(IdA, "YF_a");
+    WriteSlot(IdB, "YF_b");
+    const std::string wrongRecord =
+        std::string(R"({"slots":[{"id":")") + IdA + R"("},7,{"id":"builtin","builtin":true}]})";
+    WriteIndex(wrongRecord);
+    Wire();
+    EXPECT_EQ(Ids(), (std::vector<std::string>{IdA, "builtin", IdB}));
+    EXPECT_EQ(DamagedCopies(), std::vector<std::string>{wrongRecord});
+    RemoveDamagedCopies();
+
+    for (const char* empty : {"", "null", "{"}) {
+        WriteIndex(empty);
+        std::filesystem::last_write_time(Root() / IdB / "manifest.json",
+                                         std::filesystem::file_time_type::clock::now() +
+                                             std::chrono::hours(1));
+        history_->LoadRecords();
+        EXPECT_EQ(Ids(), (std::vector<std::string>{IdB, IdA, "builtin"})) << empty; // newest first
+        EXPECT_EQ(DamagedCopies(), std::vector<std::string>{empty});
+        RemoveDamagedCopies();
+        history_->LoadRecords(); // the index written holds them all
+        EXPECT_EQ(Ids(), (std::vector<std::string>{IdB, IdA, "builtin"})) << empty;
+    }
+    EXPECT_TRUE(Files::IsFolder(Root() / IdA));
+    EXPECT_TRUE(Files::IsFolder(Root() / IdB));
+}
+
+// A delete takes the record out of the index before the folder goes: when the index cannot be
+// written the folder stays whole, the player is told, and the slot is there at the next start.
+TEST_F(Suitcase, ADeleteThatCannotWriteTheIndexLeavesTheSlotWhole) {
+    WriteSlot(IdA, "YF_a");
+    WriteIndex(Index({{IdA, false}, {"builtin", true}}));
+    Wire();
+    SaveTrouble::Reset();
+    LogCapture log;
+    history_->Select(SlotButton(0));
+    Files::SimulateCrashBeforeRename(true);
+    history_->Delete();
+    Files::SimulateCrashBeforeRename(false);
+    Host::DrainUiThread();
+    EXPECT_EQ(Ids(), std::vector<std::string>{"builtin"}) << "gone for this run";
+    EXPECT_TRUE(log.Has(LogLevel::Info, std::string("[Toast] ") + SaveTrouble::Message));
+    EXPECT_EQ(Files::ListFiles(Root() / IdA),
+              (std::vector<std::string>{"manifest.json", "p0.png", "preview.png"}));
+    history_->LoadRecords();
+    EXPECT_EQ(Ids(), (std::vector<std::string>{IdA, "builtin"}));
+    SaveTrouble::Reset();
+}
+
+// At start, after a whole read only: folders of saves cut off before their record, and links of
+// slot folders, go; a link goes as a link; other names and the store are left alone.
+TEST_F(Suitcase, UnlistedSlotFoldersGoAtStartOnlyAfterAWholeRead) {
+    const std::string half = std::string(32, 'c'), linked = std::string(32, 'd');
+    WriteSlot(IdA, "YF_a");
+    WritePicture(Root() / half / "p0.png"); // no manifest: the save was cut off
+    WritePicture(Store() / "p9.png");
+    std::filesystem::create_directory_symlink("../VelmoraImports", Root() / linked);
+    std::filesystem::create_directories(Root() / "notes");
+    WriteIndex("{");
+    LogCapture log;
+    Wire(); // not read whole: nothing goes, the half folder is not listed
+    EXPECT_EQ(Ids(), (std::vector<std::string>{IdA, "builtin"}));
+    EXPECT_TRUE(Files::IsFolder(Root() / half));
+    RemoveDamagedCopies();
+
+    WriteIndex(Index({{IdA, false}, {linked, false}, {"builtin", true}}));
+    history_->LoadRecords();
+    EXPECT_EQ(Ids(), (std::vector<std::string>{IdA, "builtin"})) << "a slot folder that is a link is refused";
+    EXPECT_TRUE(log.Contains("衣柜文件夹是链接"));
+    EXPECT_EQ(Files::ListFolders(Root()), (std::vector<std::string>{IdA, "notes"}));
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Root() / linked, ec)));
+    EXPECT_TRUE(Files::IsFile(Store() / "p9.png"));
+}
+
+// A slot that cannot be copied in for want of room says so; the working wardrobe stays.
+TEST_F(Suitcase, OpeningASlotOnAFullDiskSaysWhy) {
+    Manifest working;
+    working.items = {Record("KZ", "KZ_w", "p0.png")};
+    WriteManifest(working);
+    ImportedSave::EnsureLoaded();
+    WriteSlot(IdA, "YF_a");
+    WriteIndex(Index({{IdA, false}, {"builtin", true}}));
+    Wire();
+    LogCapture log;
+    history_->Select(SlotButton(0));
+    Files::SimulateFullDisk(true);
+    history_->Open();
+    Files::SimulateFullDisk(false);
+    Host::DrainUiThread();
+    EXPECT_TRUE(log.Has(LogLevel::Info, "[Toast] 打不开这个衣柜：存储空间不够了"));
+    EXPECT_EQ(RegisteredIds(), std::vector<std::string>{"KZ_w"});
+    EXPECT_TRUE(Files::IsFile(Store() / "p0.png"));
 }
 
 TEST_F(Suitcase, CaptureSizesAndPreviewFit) {

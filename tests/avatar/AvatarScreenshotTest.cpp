@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "platform/core/Fields.h"
 #include "platform/ui/Screenshot.h"
 #include "tests/avatar/AvatarFixture.h"

@@ -7,7 +7,7 @@
 namespace AvatarTest {
 namespace {
 
-using Velmora::Avatar::EquippedSlot;
+using Velmora::Data::EquippedSlot;
 using Velmora::Import::ImportedSave;
 
 class BodyAvatarWearing : public AvatarFixture {
@@ -149,7 +149,7 @@ TEST_F(BodyAvatarWearing, ClearClothesKeepsKeptLayersWornAndTakesOffTheRest) {
     Color chosen;
     EXPECT_TRUE(avatar_->TryGetChosenColor("YF_1", chosen)); // chosen colours stay
 
-    Velmora::Avatar::OutfitSnapshot saved = avatar_->CaptureOutfit();
+    Velmora::Data::OutfitSnapshot saved = avatar_->CaptureOutfit();
     ASSERT_EQ(saved.slots.size(), 1u);
     EXPECT_EQ(saved.slots[0].itemId, "RM_1");
 }
@@ -313,7 +313,7 @@ TEST_F(BodyAvatarWearing, BangsPatch) {
                  {"LH_P2", false}, {"LH_k", false}, {"XLH_1", false}};
     for (const Case& c : cases) {
         ClothingItem bangs = Item("LH", c.id);
-        EXPECT_EQ(Velmora::Avatar::Wearing::IsTemplateBangs(&bangs), c.patched) << c.id;
+        EXPECT_EQ(Velmora::Data::Wearing::IsTemplateBangs(&bangs), c.patched) << c.id;
         ASSERT_TRUE(avatar_->Equip(&bangs));
         Image* s2 = Part("LH/S2");
         EXPECT_EQ(s2 && s2->Enabled() && s2->sprite == avatar_->lhS2, c.patched) << c.id;

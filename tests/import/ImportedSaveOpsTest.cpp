@@ -66,6 +66,8 @@ TEST_F(StoreOps, EraseAlsoRemovesOutfitSavesAndRestoreBringsBackTheUndeletedPack
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"TSQ_b1"}));
 }
 
+// The page loads nothing for the items it shows: their plots ask for previews as they come into
+// view (EnsurePreview); an item shown keeps the preview it has.
 TEST_F(StoreOps, PicturesAreResidentWhenWornAndPreviewedWhenShown) {
     ClothingCatalog catalog;
     catalog.tags = {{"衣服", "", {"YF"}}, {"裤子", "", {"KZ"}}};
@@ -79,10 +81,14 @@ TEST_F(StoreOps, PicturesAreResidentWhenWornAndPreviewedWhenShown) {
     auto* avatar = o->AddComponent<Velmora::Avatar::BodyAvatar>();
 
     ImportedSave::LoadPage(&catalog, "衣服", avatar);
+    EXPECT_FALSE(top->sprite.Get()); // shown, but no plot has asked yet
+    ImportedSave::EnsurePreview(top);
     EXPECT_TRUE(top->sprite.Get());
     EXPECT_FALSE(top->outlineSprite.Get()); // a thumbnail only
     EXPECT_FALSE(trousers->sprite.Get());
     Handle<Sprite> thumb = top->sprite;
+    ImportedSave::LoadPage(&catalog, "衣服", avatar);
+    EXPECT_EQ(top->sprite, thumb); // the page again keeps it
 
     ASSERT_TRUE(avatar->Equip(trousers)); // wearing loads every picture
     EXPECT_TRUE(trousers->sprite.Get());
@@ -134,7 +140,7 @@ TEST_F(StoreOps, AReplacedItemStillHeldGetsTheCurrentPictures) {
 
 TEST_F(StoreOps, SnapshotsHoldThePlayersItemsAndComeBack) {
     Standard();
-    Velmora::Avatar::OutfitSnapshot outfit;
+    Velmora::Data::OutfitSnapshot outfit;
     outfit.slots = {{"YF", "YF_p1"}};
     ASSERT_TRUE(ImportedSave::WritePlayerSnapshot(Slot(), &outfit));
     EXPECT_EQ(Files::ListFiles(Slot()),
@@ -153,6 +159,46 @@ TEST_F(StoreOps, SnapshotsHoldThePlayersItemsAndComeBack) {
     EXPECT_EQ(Settings::GetInt(ImportedSave::BuiltinHiddenKey), 1);
     EXPECT_EQ(ImportedSave::Run().fileSerial, 3);
     EXPECT_FALSE(ImportedSave::Run().pendingOutfit);
+}
+
+// A run cut off while a slot was being put in place: the next start finds one whole store, the
+// old one when the new one never took its place, and no copy left aside.
+TEST_F(StoreOps, AnInterruptedSwapIsFinishedOrUndoneAtStart) {
+    struct Case {
+        const char* what;
+        bool store, previous, incoming;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"cut off between the renames", false, true, true, {"YF_old"}},
+        {"cut off before the first rename", true, false, true, {"YF_now"}},
+        {"cut off after the second rename", true, true, false, {"YF_now"}},
+        {"cut off while copying, no store before", false, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(data_.Path());
+        std::filesystem::create_directories(data_.Path());
+        auto write = [&](const char* suffix, const char* itemId) {
+            Manifest m;
+            m.items = {Record("YF", itemId, "p0.png")};
+            std::filesystem::path dir = Store();
+            dir += suffix;
+            WritePicture(dir / "p0.png");
+            ASSERT_TRUE(Files::WriteText(dir / ImportedSave::ManifestName, JsonRecord::Write(m)));
+        };
+        if (c.store) write("", "YF_now");
+        if (c.previous) write(".previous", "YF_old");
+        if (c.incoming) write(".incoming", "YF_new");
+        Restart();
+        EXPECT_EQ(RegisteredIds(), c.expected) << c.what;
+        for (const char* suffix : {".previous", ".incoming"}) {
+            std::filesystem::path left = Store();
+            left += suffix;
+            EXPECT_FALSE(Files::Exists(left)) << c.what << suffix;
+        }
+        if (!c.expected.empty()) {
+            EXPECT_TRUE(Files::IsFile(Store() / "p0.png")) << c.what;
+        }
+    }
 }
 
 TEST_F(StoreOps, ASnapshotOfBuiltinItemsAloneIsNotWritten) {

@@ -165,7 +165,7 @@ TEST(UiSlideMotion, ClosedPlaces) {
     }
 }
 
-TEST(UiSlideMotion, AbsoluteOpeningNeverPassesRest) {
+TEST(UiSlideMotion, AbsoluteOpeningLandsAtRestOnce) {
     Scene scene;
     Object* o = scene.CreateObject("Maleta");
     auto* s = o->AddComponent<UiSlideMotion>();
@@ -173,12 +173,19 @@ TEST(UiSlideMotion, AbsoluteOpeningNeverPassesRest) {
     s->SnapClosed();
     s->Open();
     float most = -1000;
+    int landed = -1;
     for (int i = 0; i < 120; ++i) {
+        float before = o->Rect().anchoredPosition.x;
         scene.Step(Step);
-        most = std::max(most, o->Rect().anchoredPosition.x);
+        float x = o->Rect().anchoredPosition.x;
+        most = std::max(most, x);
+        EXPECT_GE(x, before) << "the opening panel moves back out at frame " << i;
+        if (landed < 0 && x == 0) landed = i;
     }
     EXPECT_LE(most, 0);
     EXPECT_EQ(o->Rect().anchoredPosition.x, 0);
+    EXPECT_FALSE(s->animating) << "landed, not bouncing";
+    EXPECT_EQ(landed, 4) << "the spring's first arrival at rest, on the fifth frame";
 
     s->Close(); // closing may swing past -420: only positive offsets are mirrored
     float least = 0;

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "pad/PagePlaces.h"
+#include "pad/PageStates.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tests/support/MainSceneSandbox.h"
 #include "tests/support/WorldBoxes.h"
@@ -15,7 +16,7 @@
 namespace {
 
 using namespace Velmora::Platform;
-using Velmora::Pad::PagePlaces;
+using Velmora::Pad::PageStates;
 using Velmora::Testing::Overlap;
 using Velmora::Testing::WorldBox;
 
@@ -111,33 +112,49 @@ TEST_F(PadPages, TheSuitcasesHistoryPageCoversNeitherItsClearKeyNorTheOtherWay) 
     ExpectClearOf(erase, "save page");
 }
 
-// A state the scene names takes its place; any other puts the object back where the scene had it.
-TEST(PagePlacesTest, EachStateTakesItsPlaceAndTheRestTheScenes) {
+// A state the scene names takes its place (and its colours, when it gives them); any other puts
+// the object back as the scene had it.
+TEST(PageStatesTest, EachNamedStateTakesItsPlaceAndLookAndTheRestTheScenes) {
     Scene scene;
     Object* root = scene.CreateObject("Root");
     Object* key = scene.CreateObject("Key", root);
     key->Rect().anchoredPosition = {10, 20};
     key->Rect().sizeDelta = {100, 50};
-    auto* places = key->AddComponent<PagePlaces>();
-    PagePlaces::Place away;
-    away.states = {"Auto", "Manual"};
+    const Color face{1, 1, 1, 1}, ink{0.85f, 0.33f, 0.31f, 1}, accent{0.88f, 0.48f, 0.48f, 1};
+    auto* image = key->AddComponent<Image>();
+    image->color = face;
+    auto* label = scene.CreateObject("Text", key)->AddComponent<Text>();
+    label->color = ink;
+    auto* states = key->AddComponent<PageStates>();
+    PageStates::State away;
+    away.names = {"Auto", "Manual"};
     away.anchorMin = away.anchorMax = away.pivot = {0, 1};
     away.anchoredPosition = {30, -40};
     away.sizeDelta = {200, 60};
-    places->places = {away};
+    away.recolour = true;
+    away.face = accent;
+    away.text = face;
+    PageStates::State moved = away;
+    moved.names = {"PictureCategory"};
+    moved.recolour = false;
+    states->states = {away, moved};
     struct Case {
         const char* state;
         Vector2 position, size, pivot;
-    } cases[] = {{"Modes", {10, 20}, {100, 50}, {0.5f, 0.5f}},
-                 {"Auto", {30, -40}, {200, 60}, {0, 1}},
-                 {"ManualPair", {10, 20}, {100, 50}, {0.5f, 0.5f}},
-                 {"Manual", {30, -40}, {200, 60}, {0, 1}},
-                 {"Modes", {10, 20}, {100, 50}, {0.5f, 0.5f}}};
+        Color face, text;
+    } cases[] = {{"Modes", {10, 20}, {100, 50}, {0.5f, 0.5f}, face, ink},
+                 {"Auto", {30, -40}, {200, 60}, {0, 1}, accent, face},
+                 {"ManualPair", {10, 20}, {100, 50}, {0.5f, 0.5f}, face, ink},
+                 {"Manual", {30, -40}, {200, 60}, {0, 1}, accent, face},
+                 {"PictureCategory", {30, -40}, {200, 60}, {0, 1}, face, ink},
+                 {"Modes", {10, 20}, {100, 50}, {0.5f, 0.5f}, face, ink}};
     for (const Case& c : cases) {
-        PagePlaces::Use(*root, c.state);
+        PageStates::Use(*root, c.state);
         EXPECT_EQ(key->Rect().anchoredPosition, c.position) << c.state;
         EXPECT_EQ(key->Rect().sizeDelta, c.size) << c.state;
         EXPECT_EQ(key->Rect().pivot, c.pivot) << c.state;
+        EXPECT_EQ(image->color, c.face) << c.state;
+        EXPECT_EQ(label->color, c.text) << c.state;
     }
 }
 

@@ -70,7 +70,7 @@ class TintRouting : public ::testing::Test {
         return c;
     }
     std::string Worn(const char* layer) {
-        Velmora::Avatar::EquippedSlot slot;
+        Velmora::Data::EquippedSlot slot;
         return avatar_->TryGetWearOnLayer(layer, slot) ? slot.itemId : "";
     }
 

@@ -27,10 +27,13 @@ ICONS = {
         <path d="M24 20 v-5 a3 3 0 0 1 3 -3 h10 a3 3 0 0 1 3 3 v5"/>
         <path d="M9 33 h46"/>
         <path d="M29 33 v5 h6 v-5"/>""",
+    # Bring in a picture of your own: a picture with a plus, not an arrow into a tray (that
+    # reads as saving).
     "import": """
-        <path d="M32 10 v28"/>
-        <path d="M21 27 l11 11 l11 -11"/>
-        <path d="M12 40 v10 a4 4 0 0 0 4 4 h32 a4 4 0 0 0 4 -4 v-10"/>""",
+        <path d="M40 12 H16 a6 6 0 0 0 -6 6 v28 a6 6 0 0 0 6 6 h28 a6 6 0 0 0 6 -6 v-14"/>
+        <path d="M11 45 l12 -12 l8 8 l5 -5 l13 13"/>
+        <circle cx="22" cy="23" r="3"/>
+        <path d="M50 6 v16"/><path d="M42 14 h16"/>""",
     "dice": """
         <rect x="11" y="11" width="42" height="42" rx="9"/>
         <circle cx="22" cy="22" r="1.6" class="dot"/>

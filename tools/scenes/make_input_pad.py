@@ -11,11 +11,15 @@ MUTED = {"r": 0.541, "g": 0.506, "b": 0.478, "a": 1}
 ACCENT = {"r": 0.878, "g": 0.478, "b": 0.478, "a": 1}
 WHITE = {"r": 1, "g": 1, "b": 1, "a": 1}
 KEYFACE = {"r": 0.965, "g": 0.941, "b": 0.918, "a": 1}
+DANGER = {"r": 0.851, "g": 0.325, "b": 0.31, "a": 1}
 
-ICON = {"衣服": "top", "外套": "top", "裤子": "pant", "鞋子": "shoes", "袜子": "shoes", "头饰": "hat",
-        "手持": "hand", "背饰": "back", "尾巴": "back", "头发": "hair", "刘海": "hair", "后发": "hair",
-        "侧发": "hair", "鬓发": "hair", "束发": "hair", "辫子": "hair", "后发辫": "hair", "呆毛": "hair",
-        "发饰": "hair"}
+# Each category key shows the wardrobe's line icon of its tag (Velmora/UI/Tags, tools/art/wardrobe_art.py).
+ICON = {"人模": "body", "眼睛": "eye", "眉毛": "brow", "嘴": "mouth", "头发": "hair", "衣服": "shirt",
+        "裤子": "pants", "鞋子": "shoe", "袜子": "sock", "外套": "coat", "其它饰品": "accessory",
+        "刘海": "bangs", "后发": "backhair", "侧发": "sidehair", "鬓发": "sidelock", "束发": "tiedhair",
+        "辫子": "braid", "后发辫": "backbraid", "呆毛": "ahoge", "发饰": "hairclip",
+        "头饰": "hat", "兽耳": "ears", "耳饰": "earring", "项链": "necklace", "腰饰": "belt", "背饰": "wings",
+        "尾巴": "tail", "手持": "held"}
 
 
 def rect_top(x, y, w, h):
@@ -59,7 +63,7 @@ def tag_key(name, category, x, y, width, height, icon=True, text=None):
         side, font = (44, 26) if big else (32, 22)
         icon_x = -width / 2 + 12 + side / 2 + (14 if big else 4)
         kids.append({"name": "Icon", "rect": {**centred(side, side, 0), "anchoredPosition": {"x": icon_x, "y": 0}},
-                     "components": [{"type": "Image", "sprite": "Velmora/Icons/Orvane/" + ICON.get(name, "dec"),
+                     "components": [{"type": "Image", "sprite": "Velmora/UI/Tags/" + ICON[name],
                                      "color": TEXT, "raycastTarget": False}]})
         left = icon_x + side / 2 + 4
         right = width / 2 - 10
@@ -94,13 +98,14 @@ def grid(names, cols, width, height, gap, top, back=False, marks=True):
     return out
 
 
-# The import pad's steps after the mode page, as the pad names them to its PagePlaces.
+# The import pad's steps after the mode page, as the pad names them to its PageStates.
 STEPS = ["Auto", "ManualPair", "Manual", "PictureCategory"]
 
 
-def places(states, rect):
-    """Where an object sits in the named steps instead of its own place."""
-    return {"type": "PagePlaces", "places": [{"states": states, **rect}]}
+def in_steps(names, rect, face, text):
+    """Where a key sits, and its face and caption colours, in the named steps instead of its own."""
+    return {"type": "PageStates",
+            "states": [{"names": names, **rect, "recolour": True, "face": face, "text": text}]}
 
 
 def page(name, keys, active=False):
@@ -156,14 +161,14 @@ children = [
     {"name": "CautionText", "rect": rect_top(0, 1162, 840, 170),
      "children": [label("", 26, MUTED, fill(), align=1)]},
     bar,
-    # The scene's own places are the mode page's, where the two keys clear or restore the wardrobe
-    # at once, at the corners of the foot. Every later step turns them into 返回 (top left, by
-    # the title) and 确定 (the middle of the foot), so that no key of a step, and no second tap
-    # after a step's 返回, lands on 清空衣柜 or 还原初始衣柜.
-    key("cancel", "返回", rect_top(-305, 1340, 290, 112), 36, KEYFACE,
-        extra=[places(STEPS, rect_top(-W / 2 + 40 + 100, 30, 200, 100))]),
-    key("sure", "确定", rect_top(305, 1340, 290, 112), 36, ACCENT, WHITE,
-        extra=[places(STEPS, rect_top(0, 1340, 280, 112))]),
+    # The scene's own places and colours are the mode page's, where the two keys clear or restore
+    # the wardrobe at once: at the corners of the foot, in the destructive colour. Every later
+    # step turns them into 返回 (top left, by the title) and 确定 (the middle of the foot), so that
+    # no key of a step, and no second tap after a step's 返回, lands on 清空衣柜 or 还原初始衣柜.
+    key("cancel", "返回", rect_top(-305, 1340, 290, 112), 36, WHITE, DANGER,
+        extra=[in_steps(STEPS, rect_top(-W / 2 + 40 + 100, 30, 200, 100), KEYFACE, TEXT)]),
+    key("sure", "确定", rect_top(305, 1340, 290, 112), 36, WHITE, DANGER,
+        extra=[in_steps(STEPS, rect_top(0, 1340, 280, 112), ACCENT, WHITE)]),
 ]
 
 pad = {"name": "InputPad", "active": False, "rect": fill(),

@@ -136,6 +136,13 @@ TEST_F(FilesTest, StaleTemporariesOfInterruptedWritesAreRemoved) {
         EXPECT_TRUE(fs::exists(p)) << p;
     EXPECT_TRUE(fs::is_symlink(data / ".keep.txt.tmp-EEEEEE"));
     EXPECT_EQ(Files::RemoveStaleTemporaries(tmp_ / "missing", cutoff, true), 0);
+
+    // A folder that is a link: what it leads to is left alone.
+    fs::path elsewhere = tmp_.Write("elsewhere/.x.tmp-AAAAAA", "not ours");
+    fs::last_write_time(elsewhere, past);
+    fs::create_directory_symlink(elsewhere.parent_path(), tmp_ / "linked");
+    EXPECT_EQ(Files::RemoveStaleTemporaries(tmp_ / "linked", cutoff, true), 0);
+    EXPECT_TRUE(fs::exists(elsewhere));
 }
 
 TEST_F(FilesTest, AnInterruptedWriteLeavesTheOldFileWhole) {
