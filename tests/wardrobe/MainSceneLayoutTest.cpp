@@ -11,6 +11,7 @@
 #include "actions/ActiveAvatarBinder.h"
 #include "platform/core/Log.h"
 #include "platform/image/Sprite.h"
+#include "platform/image/Texture.h"
 #include "platform/ui/ColorTintEffect.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerInput.h"
@@ -203,25 +204,39 @@ TEST_F(MainSceneLayout, SmallItemsAreLegibleInTheirPlots) {
     int checked = 0;
     for (const char* tag : {"耳饰", "发饰"}) {
         wardrobe->ShowCategory(tag, false);
+        // Pictures are made a few a frame as their plots come into view: until none waits.
+        auto waiting = [&] {
+            for (const auto& v : wardrobe->plotViews)
+                if (v.Get() && v->PictureWaiting()) return true;
+            return false;
+        };
         main_.Run(5);
+        for (int i = 0; i < 120 && waiting(); ++i)
+            main_.Run(1);
         for (Object* plot : wardrobe->contentRoot->Children()) {
             auto* view = plot->GetComponent<ClothingPlotView>();
             if (!plot->ActiveSelf() || !view || !view->Item()) continue;
             const std::string& id = view->Item()->itemId;
-            if (id.find("_bi") != std::string::npos) continue; // the built-in pack's own art
             auto* pic = plot->FindChild("Pic")->GetComponent<Image>();
             ASSERT_TRUE(pic && pic->sprite.Get()) << id;
             Box shown;
             Rect d = pic->DrawnRect();
             for (Vector2 p : {Vector2{d.x, d.y}, Vector2{d.x + d.width, d.y + d.height}})
                 shown.Add(pic->GetObject().Rect().LocalToWorld(p));
-            EXPECT_GE(std::min(shown.right - shown.left, shown.top - shown.bottom), 20)
+            // An earring is a compact piece; a hairband may be long and flat.
+            const float least = std::string(tag) == "耳饰" ? 40 : 20;
+            EXPECT_GE(std::min(shown.right - shown.left, shown.top - shown.bottom), least)
                 << id << " is a sliver";
 
             const Sprite& s = *pic->sprite;
             const Texture& t = *s.GetTexture();
             std::vector<float> luma;
             Rect r = s.TextureRect();
+            // The built-in pack's pictures come from the store, which keeps no copy to read here.
+            if (id.find("_bi") != std::string::npos) {
+                ++checked;
+                continue;
+            }
             for (int y = int(r.y); y < int(r.y + r.height); ++y)
                 for (int x = int(r.x); x < int(r.x + r.width); ++x) {
                     Color32 c = t.GetPixel(x, y);
@@ -233,7 +248,7 @@ TEST_F(MainSceneLayout, SmallItemsAreLegibleInTheirPlots) {
             ++checked;
         }
     }
-    EXPECT_GE(checked, 9);
+    EXPECT_GE(checked, 10); // the built-in pack's earrings too
 }
 
 // The stickers lie under every top and coat, so each must sit where none of them covers it.

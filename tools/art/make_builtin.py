@@ -17,8 +17,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from body import TORSO, ARM_R, both  # noqa: E402
 from geom import C, smooth, sym, ell, circle, offset, clip_y, stroke_poly, star, heart, arc_band  # noqa: E402
-from items import item, curve, both_lines  # noqa: E402
+from items import item, curve, both_lines, pair  # noqa: E402
 from layer_svg import SIZE, fill_svg, outline_svg  # noqa: E402
+from make_art import SMALL_FILL, SMALL_LAYERS  # noqa: E402
 from render import render_all  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -74,7 +75,7 @@ def heart_earrings():
     x, y = 533, 230
     hook = stroke_poly([(x, y), (x, y + 12)], 3)
     drop = heart(x, y + 24, 9)
-    return item(both(hook) + both(drop))
+    return pair(item(both(hook) + both(drop)))
 
 
 def lollipop():
@@ -147,15 +148,29 @@ def main():
         box = bounds(d)
         fill = f"builtin-{item_id}_S1"
         outline = f"builtin-{item_id}_B1"
-        pictures.append((crop(fill_svg(d["shapes"], d["cuts"]), box), os.path.join(OUT, fill + ".png")))
+        style = SMALL_FILL if layer in SMALL_LAYERS else {}
+        extra = []
+        if d.get("extra_fill"):
+            # A pair: each side's fill is its own picture, cut to that side.
+            fill_box = bounds({"shapes": d["fill_only"], "lines": [], "inks": []})
+            pictures.append((crop(fill_svg(d["fill_only"], d["fill_cuts"], **style), fill_box),
+                             os.path.join(OUT, fill + ".png")))
+            side = f"builtin-{item_id}_S2"
+            side_box = bounds({"shapes": d["extra_fill"], "lines": [], "inks": []})
+            pictures.append((crop(fill_svg(d["extra_fill"], d["extra_cuts"], **style), side_box),
+                             os.path.join(OUT, side + ".png")))
+            extra = [sprite(side, side_box)]
+        else:
+            fill_box = box
+            pictures.append((crop(fill_svg(d["shapes"], d["cuts"], **style), box), os.path.join(OUT, fill + ".png")))
         pictures.append((crop(outline_svg(d["shapes"], d["cuts"], d["lines"], d["inks"]), box),
                          os.path.join(OUT, outline + ".png")))
         empty = {"file": "", "framed": 0, "ax": 0, "ay": 0, "w": 0, "h": 0}
         records.append({
             "layerName": layer, "itemId": item_id, "tintCompanionLayer": "", "tintable": tintable,
             "cr": rgb[0], "cg": rgb[1], "cb": rgb[2], "ca": 1.0,
-            "sprite": sprite(fill, box), "outlineSprite": sprite(outline, box), "companionSprite": empty,
-            "extraFillSprites": [], "extraOutlineSprites": [],
+            "sprite": sprite(fill, fill_box), "outlineSprite": sprite(outline, box), "companionSprite": empty,
+            "extraFillSprites": extra, "extraOutlineSprites": [],
         })
     render_all(pictures)
     manifest = {"version": 1, "hasOutfit": False, "outfit": {"characterId": "", "slots": [], "layerColors": []},
