@@ -5,6 +5,7 @@
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatar.h"
 #include "avatar/BodyAvatarWearPop.h"
+#include "data/TintStyle.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/ComponentRegistry.h"
@@ -16,15 +17,14 @@
 #include "platform/io/Random.h"
 #include "platform/ui/Button.h"
 #include "tinting/LayerColorController.h"
-#include "tinting/TintStyle.h"
 #include "wardrobe/WardrobeController.h"
 
 namespace Velmora::Actions {
 
 using Avatar::BodyAvatar;
-using Avatar::OutfitSnapshot;
 using Data::ClothingCatalog;
 using Data::ClothingItem;
+using Data::OutfitSnapshot;
 using Import::ImportedSave;
 using Import::ImportedWardrobe;
 using Platform::Color;
@@ -161,7 +161,7 @@ void AvatarRandomButton::Randomize() {
         BodyAvatar* a = targetAvatar.Get();
         if (!a) return;
         a->EndOutfitBatch();
-        if (colorFlag && (Tinting::TintStyle::Curve() || Tinting::TintStyle::TwoColor())) {
+        if (colorFlag && (Data::TintStyle::Get().Curve() || Data::TintStyle::Get().TwoColor())) {
             std::vector<std::string> except(skip.begin(), skip.end());
             a->RefreshCurveOnWornExcept(&except);
         }
@@ -264,7 +264,7 @@ void AvatarRandomButton::RestoreKeptColors(BodyAvatar* avatar, const ClothingCat
                                            const OutfitSnapshot* snapshot,
                                            const RandomSettingsPanel* settings) {
     if (!avatar || !snapshot || !settings) return;
-    Avatar::EquippedSlot worn;
+    Data::EquippedSlot worn;
     for (const auto& entry : snapshot->layerColors) {
         const std::string& layer = entry.layerName;
         if (layer.empty() || settings->PartEnabled(layer, catalog) || settings->ColorEnabled(layer, catalog))

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "avatar/ClothingCatalog.h"
-#include "avatar/OutfitSnapshot.h"
+#include "data/ClothingCatalog.h"
 #include "data/ClothingItem.h"
+#include "data/OutfitSnapshot.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
@@ -69,13 +69,12 @@ class AvatarRandomButton : public Platform::Component {
     int PoolBuilds() const { return poolBuilds; }
 
     static int RestoreKept(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog,
-                           const Avatar::OutfitSnapshot* snapshot, const RandomSettingsPanel* settings);
+                           const Data::OutfitSnapshot* snapshot, const RandomSettingsPanel* settings);
     static void CollectColorCheckedLayers(const RandomSettingsPanel* settings,
                                           const Data::ClothingCatalog* catalog,
                                           Platform::OrderedSetIgnoreCase& into);
     static void RestoreKeptColors(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog,
-                                  const Avatar::OutfitSnapshot* snapshot,
-                                  const RandomSettingsPanel* settings);
+                                  const Data::OutfitSnapshot* snapshot, const RandomSettingsPanel* settings);
 
     // The layers of the hair tags (the first-level "头发" tag and its children), first form kept.
     static std::vector<std::string> CollectHairTintLayers(const Data::ClothingCatalog* cat);
@@ -88,7 +87,7 @@ class AvatarRandomButton : public Platform::Component {
 
   private:
     void Pass(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* cat, RandomSettingsPanel* settings,
-              const Avatar::OutfitSnapshot& snapshot, bool colorFlag, Platform::Color& lastColor,
+              const Data::OutfitSnapshot& snapshot, bool colorFlag, Platform::Color& lastColor,
               std::vector<std::string>& pops, Platform::OrderedSetIgnoreCase& skip, int& count,
               bool& painted);
 

@@ -9,8 +9,8 @@
 
 #include "actions/RandomSettingsPanel.h"
 #include "avatar/BodyAvatar.h"
-#include "avatar/ClothingCatalog.h"
 #include "bench/BenchEngine.h"
+#include "data/ClothingCatalog.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Folders.h"
 #include "platform/io/Settings.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "import/layered/PsdDocument.h"

@@ -125,7 +125,7 @@ void WardrobeController::OnPlayerTintApplied(Color color, float lift) {
     if (ResolveTintLinked(tinted)) {
         tintWornIdsScratch.clear();
         for (const std::string& layer : tintLinkedScratch) {
-            Avatar::EquippedSlot worn;
+            Data::EquippedSlot worn;
             if (!avatar->TryGetWearOnLayer(layer, worn)) continue;
             avatar->SetLayerColor(layer, color, lift, false);
             std::size_t first = tintWornIdsScratch.size();

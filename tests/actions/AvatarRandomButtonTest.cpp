@@ -7,7 +7,7 @@
 
 #include "actions/AvatarRandomButton.h"
 #include "actions/RandomSettingsPanel.h"
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
@@ -16,8 +16,8 @@
 
 using Velmora::Actions::AvatarRandomButton;
 using Velmora::Actions::RandomSettingsPanel;
-using Velmora::Avatar::OutfitSnapshot;
 using Velmora::Data::ClothingCatalog;
+using Velmora::Data::OutfitSnapshot;
 using Velmora::Import::ImportedSave;
 using Velmora::Import::ImportedWardrobe;
 
