@@ -5,6 +5,7 @@
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatar.h"
 #include "avatar/BodyAvatarWearPop.h"
+#include "data/TintStyle.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/ComponentRegistry.h"
@@ -16,7 +17,6 @@
 #include "platform/io/Random.h"
 #include "platform/ui/Button.h"
 #include "tinting/LayerColorController.h"
-#include "tinting/TintStyle.h"
 #include "wardrobe/WardrobeController.h"
 
 namespace Velmora::Actions {
@@ -161,7 +161,7 @@ void AvatarRandomButton::Randomize() {
         BodyAvatar* a = targetAvatar.Get();
         if (!a) return;
         a->EndOutfitBatch();
-        if (colorFlag && (Tinting::TintStyle::Curve() || Tinting::TintStyle::TwoColor())) {
+        if (colorFlag && (Data::TintStyle::Get().Curve() || Data::TintStyle::Get().TwoColor())) {
             std::vector<std::string> except(skip.begin(), skip.end());
             a->RefreshCurveOnWornExcept(&except);
         }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "actions/RandomSettingsPanel.h"
+#include "data/TintStyle.h"
 #include "pad/PadHost.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -15,10 +16,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tinting/LayerColorController.h"
-#include "tinting/TintStyle.h"
 
 namespace Velmora::Actions {
 
+using Data::TintStyle;
 using Pad::PadHost;
 using Platform::Button;
 using Platform::Handle;
@@ -28,7 +29,6 @@ using Platform::Object;
 using Platform::Scene;
 using Platform::Sprite;
 using Platform::TextCharacterInfo;
-using Tinting::TintStyle;
 using Label = Platform::Text;
 
 namespace {
@@ -352,7 +352,7 @@ int RandomSettingsPanel::BuildTintMode() {
         case RoleCurve:
         case RoleHue: {
             int mode = role == RoleCurve ? TintStyle::CurveMode : TintStyle::Hue;
-            on = TintStyle::Mode() == mode;
+            on = TintStyle::Get().Mode() == mode;
             click = call([mode](RandomSettingsPanel& p) { p.ChooseTintMode(mode); });
             keep = role == RoleCurve ? &curveDot : &hueDot;
             break;
@@ -365,7 +365,7 @@ int RandomSettingsPanel::BuildTintMode() {
         case RoleVertical:
         case RoleLuma: {
             int kind = role == RoleVertical ? TintStyle::GradVertical : TintStyle::GradLuma;
-            on = TintStyle::GradKind() == kind;
+            on = TintStyle::Get().GradKind() == kind;
             click = call([kind](RandomSettingsPanel& p) { p.ToggleGradKind(kind); });
             keep = role == RoleVertical ? &verticalDot : &lumaDot;
             break;
@@ -390,10 +390,10 @@ int RandomSettingsPanel::BuildTintMode() {
 }
 
 void RandomSettingsPanel::SyncTintDots() {
-    ShowDot(curveDot.Get(), TintStyle::Mode() == TintStyle::CurveMode);
-    ShowDot(hueDot.Get(), TintStyle::Mode() == TintStyle::Hue);
-    ShowDot(verticalDot.Get(), TintStyle::GradKind() == TintStyle::GradVertical);
-    ShowDot(lumaDot.Get(), TintStyle::GradKind() == TintStyle::GradLuma);
+    ShowDot(curveDot.Get(), TintStyle::Get().Mode() == TintStyle::CurveMode);
+    ShowDot(hueDot.Get(), TintStyle::Get().Mode() == TintStyle::Hue);
+    ShowDot(verticalDot.Get(), TintStyle::Get().GradKind() == TintStyle::GradVertical);
+    ShowDot(lumaDot.Get(), TintStyle::Get().GradKind() == TintStyle::GradLuma);
     ShowDot(lockDot.Get(), lockGradient);
     RefreshLockRow();
 }
@@ -407,7 +407,7 @@ void RandomSettingsPanel::RefreshLockRow() {
         if (c != '\r') text += c;
     std::string line = MatchingLine(text, lockLookup);
     if (!line.empty()) lockLineBody = line;
-    bool twoColor = TintStyle::TwoColor();
+    bool twoColor = TintStyle::Get().TwoColor();
     if (twoColor && line.empty()) {
         std::string body = !lockLineBody.empty() ? lockLineBody : lockLookup;
         if (!body.empty()) {
@@ -440,16 +440,16 @@ void RandomSettingsPanel::RefreshLockRow() {
 }
 
 void RandomSettingsPanel::ChooseTintMode(int mode) {
-    if (mode == TintStyle::Mode()) return;
-    TintStyle::SetMode(mode);
+    if (mode == TintStyle::Get().Mode()) return;
+    TintStyle::Get().SetMode(mode);
     SyncTintDots();
 }
 
 void RandomSettingsPanel::ToggleGradKind(int kind) {
-    bool same = kind == TintStyle::GradKind();
+    bool same = kind == TintStyle::Get().GradKind();
     int next = same ? TintStyle::GradNone : kind;
-    TintStyle::SetGradKind(next);
-    if (same || next == TintStyle::GradNone) TintStyle::ReleaseOriginal();
+    TintStyle::Get().SetGradKind(next);
+    if (same || next == TintStyle::GradNone) TintStyle::Get().ReleaseOriginal();
     SyncTintDots();
     if (Scene* scene = Scene::Current())
         if (auto* panel = scene->FindComponent<Tinting::LayerColorController>(Inactive::Include))
@@ -464,7 +464,7 @@ void RandomSettingsPanel::ToggleSamePalette() {
 }
 
 void RandomSettingsPanel::ToggleLockGradient() {
-    if (!TintStyle::TwoColor()) return;
+    if (!TintStyle::Get().TwoColor()) return;
     lockGradient = !lockGradient;
     ShowDot(lockDot.Get(), lockGradient);
     Platform::Settings::SetInt(LockKey, lockGradient ? 1 : 0);

@@ -3,17 +3,17 @@
 
 #include "actions/RandomSettingsPanel.h"
 #include "avatar/BodyAvatar.h"
+#include "data/TintStyle.h"
 #include "import/ImportedSave.h"
 #include "platform/image/ColorHsv.h"
 #include "platform/io/Random.h"
-#include "tinting/TintStyle.h"
 
 namespace Velmora::Actions {
 
 using Avatar::BodyAvatar;
 using Data::ClothingCatalog;
+using Data::TintStyle;
 using Platform::ColorHsv;
-using Tinting::TintStyle;
 
 namespace {
 
@@ -96,14 +96,14 @@ bool RandomSettingsPanel::PaintSameColor(BodyAvatar* avatar, const std::vector<s
     Color c;
     std::optional<Color> end;
     if (locked) {
-        c = Opaque(TintStyle::GradientStart());
-        end = Opaque(TintStyle::GradientEnd());
+        c = Opaque(TintStyle::Get().GradientStart());
+        end = Opaque(TintStyle::Get().GradientEnd());
     } else {
         float h = fixedHue ? *fixedHue : NextHue();
         c = ColorHsv::ToRgb(h, saturation, 1);
-        if (TintStyle::TwoColor()) {
+        if (TintStyle::Get().TwoColor()) {
             end = ColorHsv::ToRgb(EndHue(h), saturation, 1);
-            TintStyle::SetGradientPair(c, *end);
+            TintStyle::Get().SetGradientPair(c, *end);
         }
     }
     ids.clear();
@@ -129,7 +129,7 @@ bool RandomSettingsPanel::PaintEachPiece(BodyAvatar* avatar, const std::vector<s
     ids.clear();
     if (!avatar || layers.empty()) return false;
     bool painted = false;
-    bool twoColor = TintStyle::TwoColor();
+    bool twoColor = TintStyle::Get().TwoColor();
     Data::EquippedSlot worn;
     for (const std::string& code : layers) {
         if (!avatar->TryGetWearOnLayer(code, worn)) continue;
@@ -141,7 +141,7 @@ bool RandomSettingsPanel::PaintEachPiece(BodyAvatar* avatar, const std::vector<s
             std::optional<Color> end;
             if (twoColor) {
                 end = ColorHsv::ToRgb(EndHue(h), saturation, 1);
-                TintStyle::SetGradientPair(c, *end);
+                TintStyle::Get().SetGradientPair(c, *end);
             }
             avatar->SetWornPieceColor(code, static_cast<int>(i - first), c, 0, end);
             lastColor = c;

@@ -2,11 +2,11 @@
 
 #include "actions/AvatarRandomButton.h"
 #include "data/ClothingCatalog.h"
+#include "data/TintStyle.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/io/Settings.h"
 #include "platform/io/Strings.h"
-#include "tinting/TintStyle.h"
 
 namespace Velmora::Actions {
 
@@ -201,7 +201,7 @@ int RandomSettingsPanel::TintLinkMask() const {
 }
 
 bool RandomSettingsPanel::LockGradientActive() const {
-    return lockGradient && Tinting::TintStyle::TwoColor();
+    return lockGradient && Data::TintStyle::Get().TwoColor();
 }
 
 int RandomSettingsPanel::MaskOf(std::span<const bool> values) {

@@ -6,14 +6,14 @@
 
 #include "actions/RandomSettingsPanel.h"
 #include "data/ClothingCatalog.h"
+#include "data/TintStyle.h"
 #include "platform/image/ColorHsv.h"
 #include "platform/io/Random.h"
 #include "tests/avatar/AvatarFixture.h"
-#include "tinting/TintStyle.h"
 
 using Velmora::Actions::RandomSettingsPanel;
 using Velmora::Data::ClothingCatalog;
-using Velmora::Tinting::TintStyle;
+using Velmora::Data::TintStyle;
 
 namespace {
 
@@ -134,28 +134,28 @@ TEST_F(RandomPaintersTest, LastColourIsTheLastCallsAndWhiteWhenItPaintedNothing)
 
 TEST_F(RandomPaintersTest, TwoColourStyleMovesThePairUnlessLocked) {
     Wear({"HF_1"});
-    TintStyle::SetGradKind(TintStyle::GradLuma);
-    TintStyle::SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
+    TintStyle::Get().SetGradKind(TintStyle::GradLuma);
+    TintStyle::Get().SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
 
     // Same palette with nothing colour-checked still moves the pair (kept as it always was).
     panel_->samePalette = true;
     Check({});
     Color last;
     EXPECT_FALSE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
-    Color start = TintStyle::GradientStart();
+    Color start = TintStyle::Get().GradientStart();
     EXPECT_FALSE(Same(start, {1, 0, 0, 1}));
     float h = ColorHsv::FromRgb(start).h;
-    EXPECT_NEAR(ColorHsv::FromRgb(TintStyle::GradientEnd()).h, RandomSettingsPanel::EndHue(h), 1e-4f);
+    EXPECT_NEAR(ColorHsv::FromRgb(TintStyle::Get().GradientEnd()).h, RandomSettingsPanel::EndHue(h), 1e-4f);
 
     // The lock paints the stops and leaves them alone; outside two-colour style it is ignored.
-    TintStyle::SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
+    TintStyle::Get().SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
     panel_->lockGradient = true;
     Check({0});
     EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
     EXPECT_TRUE(Same(last, {1, 0, 0, 1}));
-    EXPECT_TRUE(Same(TintStyle::GradientEnd(), {0, 0, 1, 1}));
+    EXPECT_TRUE(Same(TintStyle::Get().GradientEnd(), {0, 0, 1, 1}));
 
-    TintStyle::SetGradKind(TintStyle::GradNone);
+    TintStyle::Get().SetGradKind(TintStyle::GradNone);
     EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
     EXPECT_FALSE(Same(last, {1, 0, 0, 1}));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "actions/RandomSettingsPanel.h"
+#include "data/TintStyle.h"
 #include "pad/PadHost.h"
 #include "platform/core/Scene.h"
 #include "platform/image/Sprite.h"
@@ -14,11 +15,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/io/TempFolder.h"
-#include "tinting/TintStyle.h"
 
 using namespace Velmora::Platform;
 using Velmora::Actions::RandomSettingsPanel;
-using Velmora::Tinting::TintStyle;
+using Velmora::Data::TintStyle;
 
 namespace {
 
@@ -92,7 +92,7 @@ class RandomSettingsPageTest : public ::testing::Test {
     void SetUp() override {
         Folders::SetData(data_.Path());
         Settings::Reload();
-        TintStyle::Forget();
+        TintStyle::Get().Forget();
         Object* canvas = scene_.CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
         Object* pad = scene_.CreateObject("Pad", canvas);
@@ -112,7 +112,7 @@ class RandomSettingsPageTest : public ::testing::Test {
     }
     void TearDown() override {
         scene_.Shutdown();
-        TintStyle::Forget();
+        TintStyle::Get().Forget();
         Settings::Reload();
         Folders::Reset();
     }
@@ -213,9 +213,9 @@ TEST_F(RandomSettingsPageTest, TintModeToggles) {
     panel_->Open();
     EXPECT_TRUE(DotOn("色相变色"));
     Click("色相变色"); // the current mode: nothing changes
-    EXPECT_EQ(TintStyle::Mode(), TintStyle::Hue);
+    EXPECT_EQ(TintStyle::Get().Mode(), TintStyle::Hue);
     Click("曲线变色");
-    EXPECT_EQ(TintStyle::Mode(), TintStyle::CurveMode);
+    EXPECT_EQ(TintStyle::Get().Mode(), TintStyle::CurveMode);
     EXPECT_TRUE(DotOn("曲线变色"));
     EXPECT_FALSE(DotOn("色相变色"));
 
@@ -223,7 +223,7 @@ TEST_F(RandomSettingsPageTest, TintModeToggles) {
     Click("锁定渐变色");
     EXPECT_FALSE(panel_->lockGradient);
     Click("明暗渐变");
-    EXPECT_EQ(TintStyle::GradKind(), TintStyle::GradLuma);
+    EXPECT_EQ(TintStyle::Get().GradKind(), TintStyle::GradLuma);
     EXPECT_TRUE(Toggle("锁定渐变色")->ActiveSelf());
     Text* tint = page_->FindChild("ColorChangeSettings 2")->GetComponent<Text>();
     EXPECT_TRUE(tint->text.ends_with("锁定渐变色"));
@@ -231,7 +231,7 @@ TEST_F(RandomSettingsPageTest, TintModeToggles) {
     EXPECT_TRUE(panel_->lockGradient);
     EXPECT_EQ(Settings::GetInt(RandomSettingsPanel::LockKey), 1);
     Click("明暗渐变"); // luma again: gradient off, the held original released
-    EXPECT_EQ(TintStyle::GradKind(), TintStyle::GradNone);
+    EXPECT_EQ(TintStyle::Get().GradKind(), TintStyle::GradNone);
     EXPECT_FALSE(Toggle("锁定渐变色")->ActiveSelf());
     EXPECT_EQ(tint->text.find("锁定渐变色"), std::string::npos);
 
@@ -258,7 +258,7 @@ TEST_F(RandomSettingsPageTest, PageWithoutColumnsRetriesAtEachOpening) {
 // Lines that can be on together are check boxes, lines that exclude each other rings; the
 // frame's corner tells them apart (a ring leaves its texture's corners clear).
 TEST_F(RandomSettingsPageTest, ChecksAreBoxesAndExclusiveChoicesRings) {
-    TintStyle::SetGradKind(TintStyle::GradLuma); // two-colour style: the lock line is there
+    TintStyle::Get().SetGradKind(TintStyle::GradLuma); // two-colour style: the lock line is there
     panel_->Open();
     struct Case {
         const char* toggle;

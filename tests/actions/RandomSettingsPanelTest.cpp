@@ -6,17 +6,17 @@
 #include "actions/AvatarRandomButton.h"
 #include "actions/RandomSettingsPanel.h"
 #include "data/ClothingCatalog.h"
+#include "data/TintStyle.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Settings.h"
 #include "tests/support/TintSandbox.h"
-#include "tinting/TintStyle.h"
 
 using Velmora::Actions::AvatarRandomButton;
 using Velmora::Actions::RandomSettingsPanel;
 using Velmora::Data::ClothingCatalog;
+using Velmora::Data::TintStyle;
 using Velmora::Platform::Scene;
 using Velmora::Platform::Settings;
-using Velmora::Tinting::TintStyle;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -220,7 +220,7 @@ TEST_F(RandomSettingsTest, CurrentPanel) {
     // The lock counts only in two-colour style.
     first->lockGradient = true;
     EXPECT_FALSE(first->LockGradientActive());
-    TintStyle::SetGradKind(TintStyle::GradLuma);
+    TintStyle::Get().SetGradKind(TintStyle::GradLuma);
     EXPECT_TRUE(first->LockGradientActive());
 
     auto* second = scene.CreateObject("Other")->AddComponent<RandomSettingsPanel>();

@@ -7,11 +7,11 @@
 
 #include "actions/RandomSettingsPanel.h"
 #include "avatar/BodyAvatar.h"
+#include "data/TintStyle.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PointerInput.h"
 #include "tests/support/MainSceneSandbox.h"
 #include "tinting/LayerColorController.h"
-#include "tinting/TintStyle.h"
 #include "wardrobe/WardrobeController.h"
 
 namespace {
@@ -19,8 +19,8 @@ namespace {
 using namespace Velmora::Platform;
 using Velmora::Actions::RandomSettingsPanel;
 using Velmora::Avatar::BodyAvatar;
+using Velmora::Data::TintStyle;
 using Velmora::Tinting::LayerColorController;
-using Velmora::Tinting::TintStyle;
 using Velmora::Wardrobe::WardrobeController;
 
 class TintRouting : public ::testing::Test {
@@ -127,10 +127,10 @@ TEST_F(TintRouting, LinkedLayersTakeTheColourWhenSomethingIsWornOnThem) {
               "L|YF_2|YF|" + std::to_string(settings_->TintLinkMask())); // one lookup while nothing changes
 
     // The gradient's end stop reaches every linked layer, worn or not.
-    TintStyle::SetGradKind(TintStyle::GradLuma);
+    TintStyle::Get().SetGradKind(TintStyle::GradLuma);
     Tap("渐变止");
     Move("HueBar", 0.7f);
-    Color end = TintStyle::GradientEnd();
+    Color end = TintStyle::Get().GradientEnd();
     for (const char* layer : {"YF", "KZ", "WT"}) {
         Color got{};
         ASSERT_TRUE(avatar_->FindLayer(layer)->TryGetGradientEnd(got)) << layer;
@@ -152,7 +152,7 @@ TEST_F(TintRouting, AnItemTakenOffElsewhereLosesThePanel) {
 // differs and the colour did not change (here: white, which the avatar keeps in hue mode), the
 // layer's main fill must still end up as the avatar paints it.
 TEST_F(TintRouting, TheMainFillFollowsTheAvatarsRuleEvenWhenTheColourIsUnchanged) {
-    TintStyle::SetMode(TintStyle::CurveMode);
+    TintStyle::Get().SetMode(TintStyle::CurveMode);
     Select("衣服", "Plot_YF_2");
     Move("ValBar", 1); // white whatever the other bars say
     Image* fill = nullptr;
