@@ -9,7 +9,7 @@
 #include "actions/SaveMaletaHistory.h"
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatarWearPop.h"
-#include "avatar/TagIconSet.h"
+#include "data/TagIconSet.h"
 #include "import/ImportedSave.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"

@@ -1,12 +1,13 @@
-// import_bench: imports a 2048 x 2048 PSD of 60 layers in 12 groups through the grouped route and
-// a template PSD of 80 layers through the template route, start to finish, stepping frames as the
-// game does. Prints each route's total time against the reader's own open-and-decode time plus
-// the PNG encodes of the stored pictures (goal: within 1.5 x), the longest frame during the import
-// (goal: under 50 ms; frames are paced at 60 per second like the window's) and how far peak
-// memory grew during the route (goal: within file size + 3 x
-// the largest layer's RGBA). Each route runs in a process of its own (`import_bench grouped`,
-// `import_bench template`), so one route's peak never hides the other's. The files are made by
-// the test writer.
+// import_bench: imports a 2048 x 2048 PSD of 60 layers in 12 groups through the grouped route,
+// a template PSD of 80 layers through the template route and a 2048 x 2048 PNG through the picture
+// route of the game's own pad, start to finish, stepping frames as the game does. Prints each route's total
+// time against the reader's own open-and-decode time plus the PNG encodes of the stored pictures (goal:
+// within 1.5 x), the longest frame during the import (goal: under 50 ms; frames are paced at 60 per second
+// like the window's) and how far peak memory grew during the route (goal: within file size + 3 x the largest
+// layer's RGBA). The picture route prints its longest frame (goal: 33 ms) against the frame the same work
+// takes in one piece: read, decode, encode and write. Each route runs in a process of its own (`import_bench
+// grouped`, `import_bench template`, `import_bench picture`), so one route's peak never hides the other's.
+// The files are made by the test writer.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,13 +24,16 @@
 #include "bench/BenchEngine.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
+#include "import/PlayerImportButton.h"
 #include "import/PsdClothingBuilder.h"
 #include "import/layered/PsdGroups.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/host/Host.h"
 #include "platform/image/Png.h"
+#include "platform/io/Files.h"
 #include "platform/io/Folders.h"
+#include "platform/ui/Button.h"
 #include "tests/support/PsdWriter.h"
 
 using namespace Velmora::Import;
@@ -204,12 +208,92 @@ int RunRoute(bool grouped) {
     return 0;
 }
 
+// A garment-like 2048 x 2048 picture: a soft shape with varied pixels, clear around it.
+std::vector<std::uint8_t> PicturePng() {
+    const int side = 2048;
+    std::vector<Velmora::Platform::Color32> px(std::size_t(side) * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            float dx = (x - side / 2.0f) / (side / 2.2f), dy = (y - side / 2.0f) / (side / 2.4f);
+            if (dx * dx + dy * dy > 1) continue;
+            px[std::size_t(y) * side + x] = {std::uint8_t(x * 7 + y), std::uint8_t(y / 3),
+                                             std::uint8_t(200 + x % 40), std::uint8_t(180 + (x * y) % 75)};
+        }
+    return Velmora::Platform::Png::Encode(px, side, side).Value();
+}
+
+int RunPicture() {
+    namespace P = Velmora::Platform;
+    using P::Files, P::Folders, P::Log, P::Png, P::Texture, P::Host, P::Object, P::Button;
+    P::Engine engine;
+    Velmora::App::RegisterAllTypes(engine);
+    Log::SetQuiet(true);
+    auto root =
+        std::filesystem::temp_directory_path() / ("velmora-import-bench-" + std::to_string(::getpid()));
+    Folders::SetData(root / "data");
+    Folders::SetCache(root / "cache");
+    std::filesystem::create_directories(root / "cache");
+    P::Scene scene;
+    if (!scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json").Ok()) return 1;
+    for (int i = 0; i < 5; ++i)
+        scene.Step(1 / 60.0f);
+    const std::vector<std::uint8_t> png = PicturePng();
+    const auto file = root / "picture.png";
+    if (!Files::WriteBytes(file, png)) return 1;
+
+    // The same work in one piece, as one frame would do it.
+    auto start = Clock::now();
+    auto bytes = Files::ReadBytes(file);
+    P::Handle<Texture> texture = Png::DecodeTexture(bytes.Value()).Value();
+    auto encoded = Png::Encode(*texture.Get());
+    (void)Files::WriteBytes(root / "once.png", encoded.Value());
+    const double once = Ms(Clock::now() - start);
+    Texture::Destroy(texture);
+
+    auto* pad = scene.FindComponent<PlayerImportButton>(P::Inactive::Include);
+    if (!pad) return 1;
+    pad->OpenChoice();
+    for (const char* key : {"SelectPad/InputCategory (2)", "PageRoot/其它饰品", "PageOther/背饰"}) {
+        Object* o = scene.FindPath(std::string("Canvas/Pad/InputPad/") + key);
+        auto* b = o ? o->GetComponent<Button>() : nullptr;
+        if (!b) return 1;
+        b->Clicked.Invoke();
+        scene.Step(1 / 60.0f);
+    }
+    double longest = 0;
+    int frames = 0;
+    start = Clock::now();
+    do {
+        auto f = Clock::now();
+        if (frames == 0)
+            pad->HandlePickedFile(file.string()); // in the frame the picker's answer arrives
+        else
+            scene.Step(1 / 60.0f);
+        Host::DrainUiThread();
+        longest = std::max(longest, Ms(Clock::now() - f));
+        ++frames;
+        std::this_thread::sleep_until(f + std::chrono::microseconds(16667));
+    } while (pad->Busy());
+    const double total = Ms(Clock::now() - start);
+    std::printf("picture route: %s in %d frames, total %.1f ms (\"%s\")\n",
+                ImportedSave::Run().book.Find("BS_p1") ? "BS_p1" : "nothing", frames, total,
+                pad->PromptText().c_str());
+    std::printf("  longest frame %.1f ms (goal 33 ms); read, decode, encode and write in one piece %.1f ms\n",
+                longest, once);
+    scene.Shutdown();
+    Host::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "picture") return RunPicture();
     if (argc > 1) return RunRoute(std::string(argv[1]) == "grouped");
     int status = 0;
-    for (const char* route : {"grouped", "template"}) {
+    for (const char* route : {"grouped", "template", "picture"}) {
         char* args[] = {argv[0], const_cast<char*>(route), nullptr};
         pid_t pid = 0;
         int child = 1;

@@ -183,6 +183,10 @@ void ImportedSave::EnsureLoaded() {
             Log::Warning("[Velmora] 数据文件夹是链接，本地导入不读也不写：" + Folders::Data().string());
         } else if (IsLink(FolderPath())) {
             SetAsideLink(FolderPath());
+        } else if (IsLink(manifest)) {
+            // Not read through: the link is kept aside like a damaged manifest.
+            Log::Warning("[Velmora] 读本地导入失败：manifest.json 是链接");
+            SetAside(manifest);
         } else if (Files::Exists(manifest)) {
             std::string error;
             std::optional<ImportManifest> m;

@@ -169,7 +169,7 @@ bool ImportedSave::WriteManifest(const Path& dir, const ImportManifest& manifest
 
 bool ImportedSave::WriteOutfitOnly(const Path& dir) {
     Path file = dir / ManifestName;
-    if (!Files::Exists(file)) return false;
+    if (!Files::Exists(file) || IsLink(file)) return false;
     std::string error;
     bool written = false; // the manifest was read and its write failed
     if (auto text = Files::ReadText(file); !text) {
@@ -255,12 +255,12 @@ void ImportedSave::FlushNow() {
     }
 }
 
-Avatar::OutfitSnapshot ImportedSave::CaptureOutfit() {
+Data::OutfitSnapshot ImportedSave::CaptureOutfit() {
     Avatar::BodyAvatar* avatar = Run().ActiveAvatarSource ? Run().ActiveAvatarSource() : nullptr;
     if (!avatar)
         if (Platform::Scene* scene = Platform::Scene::Current())
             avatar = scene->FindComponent<Avatar::BodyAvatar>();
-    return avatar ? avatar->CaptureOutfit() : Avatar::OutfitSnapshot{};
+    return avatar ? avatar->CaptureOutfit() : Data::OutfitSnapshot{};
 }
 
 std::optional<ImportedSave::SavedSprite> ImportedSave::WriteSprite(Handle<Sprite> sprite, const Path& dir,

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "import/InputPadMenu.h"
 #include "import/PsdClothingBuilder.h"
 #include "import/layered/PsdGroups.h"
@@ -87,9 +87,11 @@ class PlayerImportButton : public Platform::Component {
     Platform::Routine BuildGroupedItems(const std::vector<PsdGarment>* garments, PsdDocument* doc,
                                         std::string tagName, PsdClothingBuilder::Items* items,
                                         ImportProgress* progress);
-    void ImportMergedPicture(const std::string& path);
-    // No sprite when the file cannot be read or decoded; `why` then gets the prompt to show.
-    Platform::Handle<Platform::Sprite> LoadSprite(const std::string& path, std::string* why = nullptr);
+    Platform::Routine ImportMergedPicture(std::string path);
+    // The picture's sprite from what the route's worker read; none when the file could not be
+    // read or decoded, `why` then gets the prompt to show.
+    struct PickedPicture;
+    Platform::Handle<Platform::Sprite> MakePictureSprite(PickedPicture& picked, std::string* why = nullptr);
     // The prompt for picture bytes that do not decode: the size when that is what is wrong.
     static std::string PictureProblem(std::span<const std::uint8_t> bytes);
     float CanvasSize();

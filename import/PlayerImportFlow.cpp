@@ -14,6 +14,7 @@
 #include "platform/core/Scene.h"
 #include "platform/host/Host.h"
 #include "platform/host/PickActivity.h"
+#include "platform/host/WorkerJob.h"
 #include "platform/image/Png.h"
 #include "platform/io/Files.h"
 #include "platform/io/Folders.h"
@@ -107,7 +108,7 @@ void PlayerImportButton::HandlePickedFile(const std::string& message) {
 
 void PlayerImportButton::ImportFromPath(const std::string& path) {
     if (EndsWithNoCase(path, ".png")) {
-        ImportMergedPicture(path);
+        StartRoutine(ImportMergedPicture(path));
     } else if (EndsWithNoCase(path, ".psd")) {
         StartRoutine(ImportGrouped(path, chosenTag, true));
     } else {
@@ -335,13 +336,51 @@ void PlayerImportButton::Discard(PsdClothingBuilder::Items& items) {
     items.clear();
 }
 
-void PlayerImportButton::ImportMergedPicture(const std::string& path) {
+// What the picture route's worker read and decoded.
+struct PlayerImportButton::PickedPicture {
+    std::optional<Platform::Result<std::vector<std::uint8_t>>> bytes;
+    std::optional<Platform::Result<Platform::PngImage>> image;
+};
+
+namespace {
+
+// A picture handed to the store's background write that the route has not collected: when the
+// route stops first, its file goes.
+struct Uncollected {
+    ImportedSave::PendingRef pending;
+    ~Uncollected() {
+        if (pending) ImportedSave::Abandon(pending);
+    }
+};
+
+} // namespace
+
+// A large picture costs a long decode and a longer encode: both run on workers while frames go
+// on, and only the texture and the item are made on the main thread.
+Platform::Routine PlayerImportButton::ImportMergedPicture(std::string path) {
+    RouteGuard guard(this);
     SetChoose(Importing);
+    const int epoch = ImportedSave::Run().epoch;
+    auto picked = std::make_shared<PickedPicture>();
+    {
+        auto job = Platform::WorkerJob::Start([picked, path]() -> std::string {
+            picked->bytes = Platform::Files::ReadBytes(path);
+            if (*picked->bytes) picked->image = Platform::Png::Decode(picked->bytes->Value());
+            return {};
+        });
+        Platform::WorkerJob::Waiter waiter(job, {});
+        while (!job->Done())
+            co_await Platform::NextFrame{};
+    }
+    ReleaseWebFile(path);
     std::string why = PictureUnreadable;
-    Handle<Sprite> sprite = LoadSprite(path, &why);
+    Handle<Sprite> sprite = MakePictureSprite(*picked, &why);
+    picked.reset();
     if (!sprite) {
+        guard.done = true;
+        busy = false;
         SetChoose(why);
-        return;
+        co_return;
     }
     ResolveTargets();
     ImportedSave::EnsureLoaded();
@@ -354,31 +393,37 @@ void PlayerImportButton::ImportMergedPicture(const std::string& path) {
     item->presetColor = {1, 1, 1, 1};
     PsdClothingBuilder::Items items;
     ImportProgress progress;
-    if (ImportedSave::PictureRef picture = ImportedSave::Take(sprite)) {
+    Uncollected taken{ImportedSave::TakeInBackground(sprite)};
+    if (taken.pending) {
+        while (!taken.pending->Done())
+            co_await Platform::NextFrame{};
+    } else {
+        ImportedSave::DropSprite(sprite);
+    }
+    if (ImportedSave::PictureRef picture = ImportedSave::Collect(std::exchange(taken.pending, nullptr))) {
         ImportedSave::Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
         items.push_back(std::move(item));
     } else {
         // Without its picture the item would be registered invisible: say why instead.
-        ImportedSave::DropSprite(sprite);
         ++progress.Lost;
         ++progress.NotStored;
     }
-    FinishRoute(nullptr, "", items, {"", "", PictureUnreadable, false, false}, ImportedSave::Run().epoch,
-                progress);
+    FinishRoute(&guard, "", items, {"", "", PictureUnreadable, false, false}, epoch, progress);
 }
 
-Handle<Sprite> PlayerImportButton::LoadSprite(const std::string& path, std::string* why) {
-    auto bytes = Platform::Files::ReadBytes(path);
-    ReleaseWebFile(path);
-    if (!bytes) {
-        SetChoose(bytes.Error());
+Handle<Sprite> PlayerImportButton::MakePictureSprite(PickedPicture& picked, std::string* why) {
+    if (!picked.bytes || !*picked.bytes) {
+        if (picked.bytes) SetChoose(picked.bytes->Error());
         return {};
     }
-    Handle<Platform::Texture> texture = Platform::Png::DecodeTexture(bytes.Value()).ValueOr({});
-    if (!texture) {
-        if (why) *why = PictureProblem(bytes.Value());
+    if (!picked.image || !*picked.image) {
+        if (why) *why = PictureProblem(picked.bytes->Value());
         return {};
     }
+    const Platform::PngImage& image = picked.image->Value();
+    Handle<Platform::Texture> texture = Platform::Texture::Create(image.width, image.height);
+    texture->SetPixels(image.pixels);
+    texture->Apply();
     Handle<Sprite> sprite = Sprite::CreateFull(texture);
     float c = CanvasSize() - 1;
     float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/VelmoraAudio.h"
+#include "import/ImportedSave.h"
 #include "motion/VelmoraSpring.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
@@ -123,10 +124,15 @@ void ClothingPlotView::Bind(const ClothingItem* clothingItem, ItemAction clicked
     Calm();
     Image* pic = picImage.Get();
     if (!pic) return;
-    Handle<Sprite> sprite = item ? item->sprite : Handle<Sprite>();
-    if (zoomThumbnail && sprite) sprite = SpriteThumbnailUtil::GetZoomedContentSprite(sprite, 12);
-    pic->sprite = sprite;
-    pic->SetEnabled(bool(sprite));
+    zoomPicture = zoomThumbnail;
+    pictureWaiting = item != nullptr;
+    const Sprite* source = item ? item->sprite.Get() : nullptr;
+    if (source && source->TextureLoaded()) {
+        ShowPicture();
+    } else {
+        pic->sprite = {};
+        pic->SetEnabled(false);
+    }
     pic->preserveAspect = true;
     pic->raycastTarget = false;
     pic->SetVerticesDirty();
@@ -141,8 +147,22 @@ void ClothingPlotView::Bind(const ClothingItem* clothingItem, ItemAction clicked
     if (item) pic->color = item->ResolvePresetColor();
 }
 
+void ClothingPlotView::ShowPicture() {
+    if (!pictureWaiting) return;
+    pictureWaiting = false;
+    Image* pic = picImage.Get();
+    if (!pic || !item) return;
+    Import::ImportedSave::EnsurePreview(item); // an imported item's fill, when it is not loaded
+    Handle<Sprite> sprite = item->sprite;
+    if (zoomPicture && sprite) sprite = SpriteThumbnailUtil::GetZoomedContentSprite(sprite, 12);
+    pic->sprite = sprite;
+    pic->SetEnabled(bool(sprite));
+    pic->SetVerticesDirty();
+}
+
 void ClothingPlotView::BindEmpty(Action cleared) {
     EnsureRefs();
+    pictureWaiting = false;
     item = nullptr;
     isEmptySlot = true;
     onEmptyClicked = std::move(cleared);
@@ -176,7 +196,7 @@ void ClothingPlotView::ShowImportLook() {
     Image* pic = picImage.Get();
     if (!pic) return;
     pic->color = Color::White();
-    Tinting::SpriteBrighten::Set(pic, 0, Tinting::TintSetting{});
+    Tinting::SpriteBrighten::Set(pic, 0, Data::TintSetting{});
 }
 
 void ClothingPlotView::PlayClickFeedback() {

@@ -52,6 +52,11 @@ class ClothingPlotView : public Platform::Component,
     void Bind(const ClothingItem* clothingItem, ItemAction clicked, bool zoomThumbnail, float thumbScale,
               ItemAction deleted);
     void BindEmpty(Action cleared);
+    // A plot bound to an item whose picture is not decoded yet shows no picture until the grid
+    // calls ShowPicture as the plot comes into view: opening a tag of thousands of items decodes
+    // only what is seen.
+    bool PictureWaiting() const { return pictureWaiting; }
+    void ShowPicture();
     void SetWorn(bool worn);
     void Calm();
     void ApplyPicLayout(float scale);
@@ -85,6 +90,8 @@ class ClothingPlotView : public Platform::Component,
     bool armed = false;
     bool deleting = false;
     bool swallowRelease = false;
+    bool pictureWaiting = false;
+    bool zoomPicture = true;
     double holdStart = 0;
     ItemAction onItemClicked;
     Action onEmptyClicked;

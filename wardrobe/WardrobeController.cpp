@@ -1,13 +1,16 @@
 #include "wardrobe/WardrobeController.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "audio/VelmoraAudio.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/ScrollView.h"
 #include "wardrobe/SpriteThumbnailUtil.h"
@@ -44,7 +47,76 @@ void WardrobeController::PlayPopup() {
 
 // ---- creation and the first fill
 
+namespace {
+
+struct LiveGrids {
+    std::vector<Handle<WardrobeController>> list;
+};
+
+// The world box of a rect (min and max corners).
+std::pair<Vector2, Vector2> WorldBox(const RectTransform& r) {
+    Vector2 c[4];
+    r.WorldCorners(c);
+    Vector2 lo = c[0], hi = c[0];
+    for (const Vector2& p : c) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return {lo, hi};
+}
+
+} // namespace
+
+void WardrobeController::ShowWaitingPicturesIn(Scene&) {
+    auto& grids = Engine::Get().State<LiveGrids>().list;
+    std::erase_if(grids, [](const Handle<WardrobeController>& h) { return !h.Get(); });
+    for (std::size_t i = 0; i < grids.size(); ++i)
+        if (WardrobeController* w = grids[i].Get(); w && w->IsActiveAndEnabled())
+            Scene::Guard("wardrobe pictures", &w->GetObject(), w,
+                         [&] { w->ShowWaitingPictures(PictureBudgetMs); });
+}
+
+void WardrobeController::ShowWaitingPictures(double budgetMs) {
+    // The frame that rebuilt the grid has spent its share: the pictures start with the next one.
+    if (rebuiltFrame_ == Time::FrameCount()) return;
+    std::vector<ClothingPlotView*> waiting;
+    for (const auto& h : plotViews)
+        if (ClothingPlotView* p = h.Get(); p && p->PictureWaiting() && p->GetObject().ActiveInHierarchy())
+            waiting.push_back(p);
+    if (waiting.empty()) return;
+    // The view: the scroll view's viewport, else the grid's own panel.
+    const Object* view = &GetObject();
+    if (ScrollView* scroll = GetObject().GetComponentInChildren<ScrollView>())
+        view = scroll->viewport.Get() ? scroll->viewport.Get() : &scroll->GetObject();
+    auto [lo, hi] = WorldBox(view->Rect());
+    const float reach = hi.y - lo.y;
+    auto overlaps = [](std::pair<Vector2, Vector2> a, Vector2 blo, Vector2 bhi) {
+        return a.first.x <= bhi.x && a.second.x >= blo.x && a.first.y <= bhi.y && a.second.y >= blo.y;
+    };
+    std::vector<ClothingPlotView*> seen, near;
+    for (ClothingPlotView* p : waiting) {
+        auto box = WorldBox(p->GetObject().Rect());
+        if (overlaps(box, lo, hi))
+            seen.push_back(p);
+        else if (overlaps(box, {lo.x, lo.y - reach}, {hi.x, hi.y + reach}))
+            near.push_back(p);
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    bool first = true;
+    for (const auto* list : {&seen, &near})
+        for (ClothingPlotView* p : *list) {
+            if (!first && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs)
+                return;
+            first = false;
+            Handle<ClothingPlotView> alive(p);
+            p->ShowPicture();
+            if (!alive) return; // a picture's load changed the grid under us
+        }
+}
+
 void WardrobeController::OnCreate() {
+    Engine::Get().State<LiveGrids>().list.emplace_back(this);
     FindClothesContent();
     Object& self = GetObject();
     if (ScrollView* scroll = self.GetComponentInChildren<ScrollView>(Inactive::Include)) {
@@ -235,6 +307,7 @@ void WardrobeController::RebuildPlots() {
         return;
     }
     ImportedSave::LoadPage(cat, CurrentCategory(), targetAvatar.Get());
+    rebuiltFrame_ = Time::FrameCount();
     std::vector<const ClothingItem*> items;
     if (!CurrentCategory().empty()) items = ImportedWardrobe::MergeTag(cat, CurrentCategory());
     for (std::size_t i = items.size(); i-- > 0;)

@@ -1,11 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "avatar/BodyAvatar.h"
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -82,6 +83,13 @@ class WardrobeController : public Platform::Component {
     void ClearTintIfNotWorn();
     void InvalidateTintLinkCache();
 
+    // Makes the waiting pictures of the plots in view, then of those within a view's height of it,
+    // until `budgetMs` is spent (at least one a call): run after layout, before drawing. Each
+    // grid in the scene, through ShowWaitingPicturesIn.
+    void ShowWaitingPictures(double budgetMs);
+    static void ShowWaitingPicturesIn(Platform::Scene& scene);
+    static constexpr double PictureBudgetMs = 6;
+
     // Whether an item pointer still names a catalog item or a registered imported item.
     bool IsLiveItem(const ClothingItem* item) const;
 
@@ -125,6 +133,7 @@ class WardrobeController : public Platform::Component {
     };
     std::vector<TagHook> tagHooks;
     Platform::EventHandlerId tintHook_ = 0, gradientEndHook_ = 0;
+    std::uint64_t rebuiltFrame_ = UINT64_MAX;
 };
 
 } // namespace Velmora::Wardrobe

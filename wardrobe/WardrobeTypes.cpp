@@ -18,6 +18,8 @@ void RegisterWardrobeTypes(Platform::Engine& engine) {
                             [](Platform::Scene& scene) { WardrobePanelController::EnsureInScene(scene); });
     engine.Components().Add<ClothingPlotView>("ClothingPlotView");
     engine.Components().Add<WardrobeController>("WardrobeController");
+    // After the canvases are laid out, so the plots' places are this frame's.
+    engine.AddPhaseHook(Platform::FramePhase::Layout, WardrobeController::ShowWaitingPicturesIn);
     engine.Components().Add<WardrobeTag>("WardrobeTag");
     engine.Components().Add<WardrobeTagNavigator>("WardrobeTagNavigator");
     Import::ImportTargets::SetWardrobe(

@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "actions/RandomSettingsPanel.h"
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
+#include "data/TintStyle.h"
 #include "platform/image/ColorHsv.h"
 #include "platform/io/Random.h"
 #include "tests/avatar/AvatarFixture.h"
-#include "tinting/TintStyle.h"
 
 using Velmora::Actions::RandomSettingsPanel;
 using Velmora::Data::ClothingCatalog;
-using Velmora::Tinting::TintStyle;
+using Velmora::Data::TintStyle;
 
 namespace {
 
@@ -55,12 +55,12 @@ class RandomPaintersTest : public AvatarFixture {
         return c;
     }
     void Check(std::initializer_list<int> colour, std::initializer_list<int> link = {}) {
-        panel_->colorChecks = {};
-        panel_->linkChecks = {};
+        panel_->Rules().colorChecks = {};
+        panel_->Rules().linkChecks = {};
         for (int g : colour)
-            panel_->colorChecks[g] = true;
+            panel_->Rules().colorChecks[g] = true;
         for (int g : link)
-            panel_->linkChecks[g] = true;
+            panel_->Rules().linkChecks[g] = true;
     }
 
     ClothingCatalog catalog_;
@@ -79,7 +79,7 @@ TEST(RandomPainterColours, SaturationAndEndHue) {
 
 TEST_F(RandomPaintersTest, SamePaletteGivesOneColourWhateverTheLinks) {
     Wear({"HF_1", "YF_1", "KZ_1", "ED_1", "ED_2"});
-    panel_->samePalette = true;
+    panel_->Rules().samePalette = true;
     Check({0, 1, 5}, {});
     Color last;
     EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
@@ -102,13 +102,13 @@ TEST_F(RandomPaintersTest, BundlesAndAccessoriesWithoutSamePalette) {
     };
     Wear({"YF_1", "KZ_1", "WT_1", "ED_1", "ED_2"});
     for (const Case& c : cases) {
-        panel_->samePalette = false;
-        panel_->colorChecks = {};
-        panel_->linkChecks = {};
+        panel_->Rules().samePalette = false;
+        panel_->Rules().colorChecks = {};
+        panel_->Rules().linkChecks = {};
         for (int g : {1, 2, 5, 7})
-            panel_->colorChecks[g] = true;
+            panel_->Rules().colorChecks[g] = true;
         for (int g : c.links)
-            panel_->linkChecks[g] = true;
+            panel_->Rules().linkChecks[g] = true;
         Color last;
         EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
         bool clothes = Same(Chosen("YF_1"), Chosen("KZ_1")) && Same(Chosen("KZ_1"), Chosen("WT_1"));
@@ -120,7 +120,7 @@ TEST_F(RandomPaintersTest, BundlesAndAccessoriesWithoutSamePalette) {
 
 TEST_F(RandomPaintersTest, LastColourIsTheLastCallsAndWhiteWhenItPaintedNothing) {
     Wear({"HF_1"});
-    panel_->samePalette = false;
+    panel_->Rules().samePalette = false;
     Check({0, 5});
     Color last = {0, 0, 0, 1};
     EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
@@ -134,35 +134,35 @@ TEST_F(RandomPaintersTest, LastColourIsTheLastCallsAndWhiteWhenItPaintedNothing)
 
 TEST_F(RandomPaintersTest, TwoColourStyleMovesThePairUnlessLocked) {
     Wear({"HF_1"});
-    TintStyle::SetGradKind(TintStyle::GradLuma);
-    TintStyle::SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
+    TintStyle::Get().SetGradKind(TintStyle::GradLuma);
+    TintStyle::Get().SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
 
     // Same palette with nothing colour-checked still moves the pair (kept as it always was).
-    panel_->samePalette = true;
+    panel_->Rules().samePalette = true;
     Check({});
     Color last;
     EXPECT_FALSE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
-    Color start = TintStyle::GradientStart();
+    Color start = TintStyle::Get().GradientStart();
     EXPECT_FALSE(Same(start, {1, 0, 0, 1}));
     float h = ColorHsv::FromRgb(start).h;
-    EXPECT_NEAR(ColorHsv::FromRgb(TintStyle::GradientEnd()).h, RandomSettingsPanel::EndHue(h), 1e-4f);
+    EXPECT_NEAR(ColorHsv::FromRgb(TintStyle::Get().GradientEnd()).h, RandomSettingsPanel::EndHue(h), 1e-4f);
 
     // The lock paints the stops and leaves them alone; outside two-colour style it is ignored.
-    TintStyle::SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
-    panel_->lockGradient = true;
+    TintStyle::Get().SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
+    panel_->Rules().lockGradient = true;
     Check({0});
     EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
     EXPECT_TRUE(Same(last, {1, 0, 0, 1}));
-    EXPECT_TRUE(Same(TintStyle::GradientEnd(), {0, 0, 1, 1}));
+    EXPECT_TRUE(Same(TintStyle::Get().GradientEnd(), {0, 0, 1, 1}));
 
-    TintStyle::SetGradKind(TintStyle::GradNone);
+    TintStyle::Get().SetGradKind(TintStyle::GradNone);
     EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
     EXPECT_FALSE(Same(last, {1, 0, 0, 1}));
 }
 
 TEST_F(RandomPaintersTest, SeededPassRepeats) {
     Wear({"HF_1", "ED_1", "ED_2"});
-    panel_->samePalette = false;
+    panel_->Rules().samePalette = false;
     Check({0, 5});
     Color first[3], again[3];
     Color last;

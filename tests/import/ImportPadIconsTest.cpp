@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "avatar/TagIconSet.h"
+#include "data/TagIconSet.h"
 #include "platform/core/Log.h"
 #include "platform/image/Sprite.h"
 #include "platform/image/Texture.h"

@@ -301,6 +301,20 @@ TEST_F(StoreFaults, LinkedFoldersNeverLeadTheStoreOutside) {
     EXPECT_EQ(ReadManifest()->items.size(), 1u);
     EXPECT_EQ(planted(), before);
 
+    // A manifest that is a link is not read through: it is kept aside, and the store starts afresh.
+    Restart();
+    ASSERT_TRUE(Files::DeleteFile(Store() / ImportedSave::ManifestName));
+    Manifest theirs;
+    theirs.items = {Record("YF", "YF_x1", "holiday.png")};
+    ASSERT_TRUE(Files::WriteText(outside / "theirs.json", JsonRecord::Write(theirs)));
+    std::filesystem::create_symlink(outside / "theirs.json", Store() / ImportedSave::ManifestName);
+    Restart();
+    EXPECT_TRUE(RegisteredIds().empty());
+    EXPECT_FALSE(Files::Exists(Store() / ImportedSave::ManifestName));
+    std::filesystem::remove(outside / "theirs.json");
+    EXPECT_EQ(planted(), before);
+    EXPECT_TRUE(importOne("YF_p1"));
+
     // It becomes a link during the run: writes, the sweep and the erase stop at the link.
     std::filesystem::rename(Store(), data_.Path() / "real");
     std::filesystem::create_directory_symlink(outside.Path(), Store());

@@ -66,6 +66,8 @@ TEST_F(StoreOps, EraseAlsoRemovesOutfitSavesAndRestoreBringsBackTheUndeletedPack
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"TSQ_b1"}));
 }
 
+// The page loads nothing for the items it shows: their plots ask for previews as they come into
+// view (EnsurePreview); an item shown keeps the preview it has.
 TEST_F(StoreOps, PicturesAreResidentWhenWornAndPreviewedWhenShown) {
     ClothingCatalog catalog;
     catalog.tags = {{"衣服", "", {"YF"}}, {"裤子", "", {"KZ"}}};
@@ -79,10 +81,14 @@ TEST_F(StoreOps, PicturesAreResidentWhenWornAndPreviewedWhenShown) {
     auto* avatar = o->AddComponent<Velmora::Avatar::BodyAvatar>();
 
     ImportedSave::LoadPage(&catalog, "衣服", avatar);
+    EXPECT_FALSE(top->sprite.Get()); // shown, but no plot has asked yet
+    ImportedSave::EnsurePreview(top);
     EXPECT_TRUE(top->sprite.Get());
     EXPECT_FALSE(top->outlineSprite.Get()); // a thumbnail only
     EXPECT_FALSE(trousers->sprite.Get());
     Handle<Sprite> thumb = top->sprite;
+    ImportedSave::LoadPage(&catalog, "衣服", avatar);
+    EXPECT_EQ(top->sprite, thumb); // the page again keeps it
 
     ASSERT_TRUE(avatar->Equip(trousers)); // wearing loads every picture
     EXPECT_TRUE(trousers->sprite.Get());
@@ -134,7 +140,7 @@ TEST_F(StoreOps, AReplacedItemStillHeldGetsTheCurrentPictures) {
 
 TEST_F(StoreOps, SnapshotsHoldThePlayersItemsAndComeBack) {
     Standard();
-    Velmora::Avatar::OutfitSnapshot outfit;
+    Velmora::Data::OutfitSnapshot outfit;
     outfit.slots = {{"YF", "YF_p1"}};
     ASSERT_TRUE(ImportedSave::WritePlayerSnapshot(Slot(), &outfit));
     EXPECT_EQ(Files::ListFiles(Slot()),

@@ -281,7 +281,7 @@ TEST_F(ImportPad, RepliesAndMessages) {
     pad_->OnAndroidFilePicked((cache_.Path() / "a.txt").string());
     EXPECT_EQ(pad_->PromptText(), "请选 psd 或 png。");
     std::ofstream(cache_.Path() / "fake.png") << "\xFF\xD8\xFF\xE0 a JPEG";
-    pad_->OnAndroidFilePicked((cache_.Path() / "fake.png").string());
+    Pick((cache_.Path() / "fake.png").string());
     EXPECT_EQ(pad_->PromptText(), "这张图读不了。");
 
     PsdGroups::Mismatches().clear();
@@ -478,7 +478,7 @@ TEST_F(ImportPad, APictureTooLargeToTakeSaysSo) {
     ChooseBackPieces();
     auto path = cache_.Path() / "velmora-import-wide.png";
     ASSERT_TRUE(Files::WriteBytes(path, PngBytes(9000, 10)));
-    pad_->OnAndroidFilePicked(path.string());
+    Pick(path.string());
     EXPECT_EQ(pad_->PromptText(), "这张图太大了（9000 × 10 像素），每边最多 8192 像素。");
     EXPECT_TRUE(ImportedIds().empty());
 
@@ -516,7 +516,7 @@ TEST_F(ImportPad, PictureRouteFramesAndIds) {
         auto path = cache_.Path() / ("velmora-import-" + std::to_string(n) + ".png");
         auto bytes = PngBytes(c.w, c.h);
         ASSERT_TRUE(Files::WriteBytes(path, bytes));
-        pad_->OnAndroidFilePicked(path.string());
+        Pick(path.string());
         EXPECT_EQ(pad_->PromptText(), "已完成");
         std::string id = "BS_p" + std::to_string(++n);
         auto* r = ImportedSave::Run().book.Find(id);
@@ -525,6 +525,50 @@ TEST_F(ImportPad, PictureRouteFramesAndIds) {
         EXPECT_FALSE(std::filesystem::exists(path)) << "the game's own copy is deleted after reading";
         ChooseBackPieces();
     }
+}
+
+// A picture is decoded and encoded off the frame: the pad is busy until it is stored, turns away a
+// second answer meanwhile, and stores the picture's own pixels. A pad that goes away half-way
+// leaves no picture behind.
+TEST_F(ImportPad, APictureImportSpansFramesWhileThePadIsBusy) {
+    ChooseBackPieces();
+    std::vector<Color32> px(std::size_t(300) * 200);
+    for (std::size_t i = 0; i < px.size(); ++i)
+        px[i] = {std::uint8_t(i), std::uint8_t(i / 300), 90, std::uint8_t(i % 7 ? 255 : 40)};
+    auto path = cache_.Path() / "velmora-import-big.png";
+    ASSERT_TRUE(Files::WriteBytes(path, Png::Encode(px, 300, 200).Value()));
+    pad_->OnAndroidFilePicked(path.string());
+    EXPECT_TRUE(pad_->Busy());
+    EXPECT_EQ(pad_->PromptText(), PlayerImportButton::Importing);
+    auto second = cache_.Path() / "velmora-import-second.png";
+    ASSERT_TRUE(Files::WriteBytes(second, PngBytes(4, 4)));
+    pad_->OnAndroidFilePicked(second.string());
+    EXPECT_FALSE(std::filesystem::exists(second)) << "an answer while busy is turned away";
+    FramesWhileBusy();
+    EXPECT_EQ(pad_->PromptText(), "已完成");
+    EXPECT_EQ(ImportedIds(), (std::vector<std::string>{"BS_p1"}));
+    auto* r = ImportedSave::Run().book.Find("BS_p1");
+    ASSERT_TRUE(r && *r);
+    auto stored = Files::ReadBytes(ImportedSave::FolderPath() / (*r)->sprite.file);
+    ASSERT_TRUE(stored);
+    auto image = Png::Decode(stored.Value());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image.Value().width, 300);
+    EXPECT_TRUE(image.Value().pixels == px);
+
+    ChooseBackPieces();
+    auto before = Files::ListFiles(ImportedSave::FolderPath());
+    ASSERT_TRUE(Files::WriteBytes(path, Png::Encode(px, 300, 200).Value()));
+    pad_->OnAndroidFilePicked(path.string());
+    ASSERT_TRUE(pad_->Busy());
+    Frames(1);
+    scene_.Destroy(&pad_->GetObject());
+    pad_ = nullptr;
+    Frames(1);
+    Host::WaitForBackground();
+    Frames(2);
+    EXPECT_EQ(Files::ListFiles(ImportedSave::FolderPath()), before) << "no picture of the stopped import";
+    EXPECT_EQ(ImportedIds(), (std::vector<std::string>{"BS_p1"}));
 }
 
 TEST_F(ImportPad, DesktopOpenFileRouteImportsThePickedFile) {
@@ -537,6 +581,7 @@ TEST_F(ImportPad, DesktopOpenFileRouteImportsThePickedFile) {
         pad_->ImportChosenCategory();
         Host::WaitForBackground();
         Frames(2); // the reply comes back as a message, delivered at the next frame
+        FramesWhileBusy();
     };
 
     desktopPick(ChooserAnswer::Cancelled());

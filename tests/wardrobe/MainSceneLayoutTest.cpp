@@ -204,7 +204,15 @@ TEST_F(MainSceneLayout, SmallItemsAreLegibleInTheirPlots) {
     int checked = 0;
     for (const char* tag : {"耳饰", "发饰"}) {
         wardrobe->ShowCategory(tag, false);
+        // Pictures are made a few a frame as their plots come into view: until none waits.
+        auto waiting = [&] {
+            for (const auto& v : wardrobe->plotViews)
+                if (v.Get() && v->PictureWaiting()) return true;
+            return false;
+        };
         main_.Run(5);
+        for (int i = 0; i < 120 && waiting(); ++i)
+            main_.Run(1);
         for (Object* plot : wardrobe->contentRoot->Children()) {
             auto* view = plot->GetComponent<ClothingPlotView>();
             if (!plot->ActiveSelf() || !view || !view->Item()) continue;

@@ -1,6 +1,7 @@
 // The wardrobe in the shipped scene: launch order, the grid, taps, delete and the two tag levels.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,12 @@
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/image/Png.h"
+#include "platform/io/Files.h"
+#include "platform/io/JsonRecord.h"
+#include "platform/io/Settings.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
 #include "tests/support/MainSceneSandbox.h"
 #include "tinting/LayerColorController.h"
 #include "wardrobe/WardrobeController.h"
@@ -272,4 +279,71 @@ TEST_F(MainSceneWardrobe, OpeningBringsTheTagColumnInOnce) {
     }
     EXPECT_GT(xs.back(), xs.front()) << "the column came in";
     EXPECT_LE(arrived, 8) << "and stood still from its arrival on";
+}
+
+namespace {
+
+// A store of n imported tops, each a small picture file of its own.
+void WriteTops(int n) {
+    std::filesystem::path store = ImportedSave::FolderPath();
+    std::filesystem::create_directories(store);
+    std::vector<Color32> px(16 * 20, Color32{90, 140, 200, 255});
+    std::vector<std::uint8_t> png = Png::Encode(px, 16, 20).Value();
+    ImportedSave::ImportManifest m;
+    for (int i = 1; i <= n; ++i) {
+        ImportedSave::SavedItem r;
+        r.layerName = "YF";
+        r.itemId = "YF_p" + std::to_string(i);
+        r.sprite.file = "p" + std::to_string(i) + ".png";
+        ASSERT_TRUE(Files::WriteBytes(store / r.sprite.file, png).Ok());
+        m.items.push_back(r);
+    }
+    ASSERT_TRUE(Files::WriteText(store / ImportedSave::ManifestName, JsonRecord::Write(m)).Ok());
+}
+
+} // namespace
+
+TEST(MainSceneWardrobePictures, ATagOfManyItemsDecodesWhatComesIntoViewAsItScrolls) {
+    Log::SetQuiet(true);
+    Velmora::Testing::MainSceneSandbox main;
+    ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
+    Settings::SetInt(ImportedSave::BuiltinHiddenKey, 1);
+    const int n = 300;
+    WriteTops(n);
+    // The scene read the empty store as it loaded: read it again with the tops in it.
+    if (ImportedWardrobe* r = ImportedWardrobe::Instance()) r->ClearAll();
+    ImportedSave::Forget();
+    ImportedSave::EnsureLoaded();
+    main.Run(3);
+    auto* wardrobe = main.scene.FindComponent<WardrobeController>();
+    ASSERT_TRUE(wardrobe);
+    auto loaded = [&] {
+        int count = 0;
+        for (int i = 1; i <= n; ++i)
+            if (ImportedWardrobe::Find("YF", "YF_p" + std::to_string(i))->sprite.Get()) ++count;
+        return count;
+    };
+    auto pictured = [&](int i) {
+        Object* o = main.scene.Find("Plot_YF_p" + std::to_string(i));
+        Image* pic = o ? o->FindChild("Pic")->GetComponent<Image>() : nullptr;
+        return pic && pic->Enabled() && pic->sprite.Get();
+    };
+    ASSERT_TRUE(main.Tap("UI_CLOTH"));
+    wardrobe->ShowCategory("衣服", false);
+    ASSERT_EQ(wardrobe->plotViews.size(), static_cast<std::size_t>(n + 3)); // with the catalog's three
+    EXPECT_EQ(loaded(), 0); // the frame that builds the grid decodes nothing
+    main.Run(30);
+    int first = loaded();
+    EXPECT_GT(first, 10);
+    EXPECT_LT(first, n / 3); // the plots in view and a view's height on, not the whole tag
+    EXPECT_TRUE(pictured(1));
+    EXPECT_FALSE(pictured(n));
+
+    ScrollView* scroll = wardrobe->GetObject().GetComponentInChildren<ScrollView>();
+    ASSERT_TRUE(scroll);
+    scroll->SetNormalizedPosition(1, 0); // to the end
+    main.Run(30);
+    EXPECT_TRUE(pictured(n));
+    EXPECT_LT(loaded(), n * 2 / 3); // the middle, never in view, still waits
+    Log::SetQuiet(false);
 }
