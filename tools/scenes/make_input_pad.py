@@ -102,11 +102,11 @@ def hidden_in(names):
     return {"type": "PageStates", "states": [{"names": names, "hidden": True}]}
 
 
-def key_icon(sprite, color, name="Icon", extra=None):
+def key_icon(sprite, color, name="Icon", extra=None, side=48):
     """A line icon at a key's left end, as the suitcase's keys carry theirs."""
     return {"name": name, "rect": {"anchorMin": {"x": 0, "y": 0.5}, "anchorMax": {"x": 0, "y": 0.5},
                                    "pivot": {"x": 0, "y": 0.5}, "anchoredPosition": {"x": 20, "y": 0},
-                                   "sizeDelta": {"x": 48, "y": 48}},
+                                   "sizeDelta": {"x": side, "y": side}},
             "components": [{"type": "Image", "sprite": "Velmora/UI/Icons/" + sprite, "color": color,
                             "raycastTarget": False}] + (extra or [])}
 
@@ -194,7 +194,7 @@ children = [
     {"name": "cancel", "rect": rect_top(-285, 1316, 260, 112),
      "components": [{"type": "Image", "sprite": "Velmora/UI/Key", "imageType": 2, "color": WHITE},
                     {"type": "Button"}, in_steps(STEPS, BACK_PLACE, KEYFACE, TEXT)],
-     "children": [key_icon("eraser", DANGER, "ClearIcon", [hidden_in(STEPS)]),
+     "children": [key_icon("eraser", DANGER, "ClearIcon", [hidden_in(STEPS)], side=38),
                   key_icon("back", TEXT, extra=[hidden_in(["Modes"])]),
                   shifted_label("返回", 36, DANGER)]},
     key("sure", "确定", rect_top(285, 1316, 260, 112), 36, WHITE, DANGER,
