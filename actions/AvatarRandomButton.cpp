@@ -35,30 +35,6 @@ namespace {
 constexpr Platform::IgnoreAsciiCaseEqual SameCode;
 } // namespace
 
-bool AvatarRandomButton::IsHairTintSkipLayer(std::string_view layer) {
-    for (std::string_view s : HairTintSkipLayers)
-        if (SameCode(layer, s)) return true;
-    return false;
-}
-
-std::vector<std::string> AvatarRandomButton::CollectHairTintLayers(const ClothingCatalog* cat) {
-    std::vector<std::string> out;
-    if (!cat) return out;
-    for (const auto& tag : cat->tags) {
-        if (tag.layers.empty()) continue;
-        bool hair = IsHairParent(tag.parentTag) || (IsHairParent(tag.tagName) && tag.parentTag.empty());
-        if (!hair) continue;
-        for (const std::string& name : tag.layers) {
-            if (name.empty() || IsHairTintSkipLayer(name)) continue;
-            bool seen = false;
-            for (const std::string& s : out)
-                seen = seen || SameCode(s, name);
-            if (!seen) out.push_back(name);
-        }
-    }
-    return out;
-}
-
 void AvatarRandomButton::OnCreate() {
     Platform::Button* b = GetObject().GetComponent<Platform::Button>();
     if (!b) b = GetObject().AddComponent<Platform::Button>();
@@ -146,8 +122,9 @@ void AvatarRandomButton::Randomize() {
     }
 
     RandomSettingsPanel* settings = RandomSettingsPanel::Current();
+    const Data::RandomRules* rules = Data::RandomRules::Active();
     OutfitSnapshot snapshot = avatar->CaptureOutfit();
-    bool colorFlag = settings && settings->HasColorChecks();
+    bool colorFlag = rules && rules->HasColorChecks();
     avatar->BeginOutfitBatch(colorFlag);
     Color lastColor{1, 1, 1, 1};
     std::vector<std::string> pops;
@@ -167,7 +144,7 @@ void AvatarRandomButton::Randomize() {
         }
     };
     try {
-        Pass(avatar, cat, settings, snapshot, colorFlag, lastColor, pops, skip, count, painted);
+        Pass(avatar, cat, settings, rules, snapshot, colorFlag, lastColor, pops, skip, count, painted);
     } catch (...) {
         close();
         throw;
@@ -184,15 +161,15 @@ void AvatarRandomButton::Randomize() {
         if (auto* any = scene.FindComponent<Tinting::LayerColorController>()) colorController = any;
     if (Tinting::LayerColorController* panel = colorController.Get()) {
         panel->ClearTintTarget();
-        if (painted && (!settings || !settings->LockGradientActive())) panel->SetBarColor(lastColor);
+        if (painted && (!rules || !rules->LockGradientActive())) panel->SetBarColor(lastColor);
     }
     if (count == 0) Platform::Log::Warning("[AvatarRandomButton] 没有可随机的衣服。", &GetObject());
 }
 
 void AvatarRandomButton::Pass(BodyAvatar* avatar, const ClothingCatalog* cat, RandomSettingsPanel* settings,
-                              const OutfitSnapshot& snapshot, bool colorFlag, Color& lastColor,
-                              std::vector<std::string>& pops, OrderedSetIgnoreCase& skip, int& count,
-                              bool& painted) {
+                              const Data::RandomRules* rules, const OutfitSnapshot& snapshot, bool colorFlag,
+                              Color& lastColor, std::vector<std::string>& pops, OrderedSetIgnoreCase& skip,
+                              int& count, bool& painted) {
     EnsurePool();
     Platform::OrderedMapIgnoreCase<std::vector<const ClothingItem*>> groups;
     for (const ClothingItem* item : poolCache) {
@@ -202,12 +179,12 @@ void AvatarRandomButton::Pass(BodyAvatar* avatar, const ClothingCatalog* cat, Ra
         if (companionCache.Contains(layer) || !ImportedSave::HasPicture(item)) continue;
         Platform::Image* fill = nullptr;
         if (!avatar->TryGetLayer(layer, fill) || !fill) continue;
-        if (settings && !settings->PartEnabled(layer, cat)) continue;
+        if (rules && !rules->PartEnabled(layer, cat)) continue;
         groups[layer].push_back(item);
     }
 
     avatar->ClearClothes();
-    count = RestoreKept(avatar, cat, &snapshot, settings);
+    count = RestoreKept(avatar, cat, &snapshot, rules);
 
     Platform::Random& rng = Platform::Random::Shared();
     for (const auto& [layer, items] : groups) {
@@ -229,17 +206,17 @@ void AvatarRandomButton::Pass(BodyAvatar* avatar, const ClothingCatalog* cat, Ra
         painted = settings->ApplyChecked(avatar, cat, saturation, lastColor);
     }
     if (colorFlag) {
-        CollectColorCheckedLayers(settings, cat, skip);
-        RestoreKeptColors(avatar, cat, &snapshot, settings);
+        CollectColorCheckedLayers(rules, cat, skip);
+        RestoreKeptColors(avatar, cat, &snapshot, rules);
     }
 }
 
 int AvatarRandomButton::RestoreKept(BodyAvatar* avatar, const ClothingCatalog* catalog,
-                                    const OutfitSnapshot* snapshot, const RandomSettingsPanel* settings) {
-    if (!avatar || !snapshot || !catalog || !settings) return 0;
+                                    const OutfitSnapshot* snapshot, const Data::RandomRules* rules) {
+    if (!avatar || !snapshot || !catalog || !rules) return 0;
     int count = 0;
     for (const auto& slot : snapshot->slots) {
-        if (slot.layerName.empty() || slot.itemId.empty() || settings->PartEnabled(slot.layerName, catalog))
+        if (slot.layerName.empty() || slot.itemId.empty() || rules->PartEnabled(slot.layerName, catalog))
             continue;
         const ClothingItem* item = ImportedWardrobe::Find(slot.layerName, slot.itemId);
         if (!item) item = catalog->Find(slot.layerName, slot.itemId);
@@ -249,25 +226,23 @@ int AvatarRandomButton::RestoreKept(BodyAvatar* avatar, const ClothingCatalog* c
     return count;
 }
 
-void AvatarRandomButton::CollectColorCheckedLayers(const RandomSettingsPanel* settings,
+void AvatarRandomButton::CollectColorCheckedLayers(const Data::RandomRules* rules,
                                                    const ClothingCatalog* catalog,
                                                    OrderedSetIgnoreCase& into) {
     into.Clear();
-    if (!settings || !catalog) return;
+    if (!rules || !catalog) return;
     for (const auto& tag : catalog->tags)
         for (const std::string& code : tag.layers)
-            if (!code.empty() && !into.Contains(code) && settings->ColorEnabled(code, catalog))
-                into.Add(code);
+            if (!code.empty() && !into.Contains(code) && rules->ColorEnabled(code, catalog)) into.Add(code);
 }
 
 void AvatarRandomButton::RestoreKeptColors(BodyAvatar* avatar, const ClothingCatalog* catalog,
-                                           const OutfitSnapshot* snapshot,
-                                           const RandomSettingsPanel* settings) {
-    if (!avatar || !snapshot || !settings) return;
+                                           const OutfitSnapshot* snapshot, const Data::RandomRules* rules) {
+    if (!avatar || !snapshot || !rules) return;
     Data::EquippedSlot worn;
     for (const auto& entry : snapshot->layerColors) {
         const std::string& layer = entry.layerName;
-        if (layer.empty() || settings->PartEnabled(layer, catalog) || settings->ColorEnabled(layer, catalog))
+        if (layer.empty() || rules->PartEnabled(layer, catalog) || rules->ColorEnabled(layer, catalog))
             continue;
         if (!avatar->TryGetWearOnLayer(layer, worn)) continue;
         std::optional<Color> end;

@@ -12,6 +12,7 @@ namespace Velmora::Actions {
 
 using Avatar::BodyAvatar;
 using Data::ClothingCatalog;
+using Data::RandomRules;
 using Data::TintStyle;
 using Platform::ColorHsv;
 
@@ -46,35 +47,36 @@ bool RandomSettingsPanel::ApplyChecked(BodyAvatar* avatar, const ClothingCatalog
                                        Color& lastColor) const {
     lastColor = White;
     if (!avatar) return false;
-    if (LockGradientActive()) return PaintLocked(avatar, catalog, lastColor);
+    const RandomRules& rules = Rules();
+    if (rules.LockGradientActive()) return PaintLocked(avatar, catalog, lastColor);
 
     std::vector<std::string> layers, ids;
-    if (samePalette) {
+    if (rules.samePalette) {
         // Also with nothing colour-checked: in two-colour style the pair still moves, as it always has.
-        ColorCheckedLayers(catalog, layers);
+        rules.ColorCheckedLayers(catalog, layers);
         float hue = NextHue();
         return PaintSameColor(avatar, layers, saturation, hue, ids, lastColor);
     }
 
     bool painted = false;
-    std::array<bool, GroupCount> done{};
-    for (int g = 0; g < GroupCount; ++g) {
-        if (!colorChecks[g] || done[g]) continue;
-        Bundle bundle = BundleOf(g);
-        if (!bundle.empty() && AllBundleLinked(bundle)) {
+    std::array<bool, RandomRules::GroupCount> done{};
+    for (int g = 0; g < RandomRules::GroupCount; ++g) {
+        if (!rules.colorChecks[g] || done[g]) continue;
+        RandomRules::Bundle bundle = RandomRules::BundleOf(g);
+        if (!bundle.empty() && rules.AllBundleLinked(bundle)) {
             layers.clear();
             for (int m : bundle) {
                 done[m] = true;
-                if (colorChecks[m]) AppendLayersFor(m, catalog, layers);
+                if (rules.colorChecks[m]) RandomRules::AppendLayersFor(m, catalog, layers);
             }
             painted = PaintSameColor(avatar, layers, saturation, std::nullopt, ids, lastColor) || painted;
             continue;
         }
         done[g] = true;
-        LayersFor(g, catalog, layers);
+        RandomRules::LayersFor(g, catalog, layers);
         if (layers.empty()) continue;
         // Accessories differ piece by piece unless their link check ties them together.
-        if (g == 5 && !linkChecks[g])
+        if (g == 5 && !rules.linkChecks[g])
             painted = PaintEachPiece(avatar, layers, saturation, std::nullopt, ids, lastColor) || painted;
         else
             painted = PaintSameColor(avatar, layers, saturation, std::nullopt, ids, lastColor) || painted;
@@ -85,7 +87,7 @@ bool RandomSettingsPanel::ApplyChecked(BodyAvatar* avatar, const ClothingCatalog
 bool RandomSettingsPanel::PaintLocked(BodyAvatar* avatar, const ClothingCatalog* catalog,
                                       Color& lastColor) const {
     std::vector<std::string> layers, ids;
-    ColorCheckedLayers(catalog, layers);
+    Rules().ColorCheckedLayers(catalog, layers);
     return PaintSameColor(avatar, layers, 1, std::nullopt, true, ids, lastColor);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/RandomRules.h"
 #include "data/TintStyle.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
-#include "tinting/GradientLock.h"
 #include "tinting/HsvBarFill.h"
 #include "tinting/SpriteBrighten.h"
 
@@ -521,7 +521,8 @@ void LayerColorController::SnapHidden() {
 }
 
 bool LayerColorController::GradientLockActive() const {
-    return GradientLock::Active();
+    const Data::RandomRules* rules = Data::RandomRules::Active();
+    return rules && rules->LockGradientActive();
 }
 
 } // namespace Velmora::Tinting

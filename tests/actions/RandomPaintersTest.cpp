@@ -55,12 +55,12 @@ class RandomPaintersTest : public AvatarFixture {
         return c;
     }
     void Check(std::initializer_list<int> colour, std::initializer_list<int> link = {}) {
-        panel_->colorChecks = {};
-        panel_->linkChecks = {};
+        panel_->Rules().colorChecks = {};
+        panel_->Rules().linkChecks = {};
         for (int g : colour)
-            panel_->colorChecks[g] = true;
+            panel_->Rules().colorChecks[g] = true;
         for (int g : link)
-            panel_->linkChecks[g] = true;
+            panel_->Rules().linkChecks[g] = true;
     }
 
     ClothingCatalog catalog_;
@@ -79,7 +79,7 @@ TEST(RandomPainterColours, SaturationAndEndHue) {
 
 TEST_F(RandomPaintersTest, SamePaletteGivesOneColourWhateverTheLinks) {
     Wear({"HF_1", "YF_1", "KZ_1", "ED_1", "ED_2"});
-    panel_->samePalette = true;
+    panel_->Rules().samePalette = true;
     Check({0, 1, 5}, {});
     Color last;
     EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
@@ -102,13 +102,13 @@ TEST_F(RandomPaintersTest, BundlesAndAccessoriesWithoutSamePalette) {
     };
     Wear({"YF_1", "KZ_1", "WT_1", "ED_1", "ED_2"});
     for (const Case& c : cases) {
-        panel_->samePalette = false;
-        panel_->colorChecks = {};
-        panel_->linkChecks = {};
+        panel_->Rules().samePalette = false;
+        panel_->Rules().colorChecks = {};
+        panel_->Rules().linkChecks = {};
         for (int g : {1, 2, 5, 7})
-            panel_->colorChecks[g] = true;
+            panel_->Rules().colorChecks[g] = true;
         for (int g : c.links)
-            panel_->linkChecks[g] = true;
+            panel_->Rules().linkChecks[g] = true;
         Color last;
         EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
         bool clothes = Same(Chosen("YF_1"), Chosen("KZ_1")) && Same(Chosen("KZ_1"), Chosen("WT_1"));
@@ -120,7 +120,7 @@ TEST_F(RandomPaintersTest, BundlesAndAccessoriesWithoutSamePalette) {
 
 TEST_F(RandomPaintersTest, LastColourIsTheLastCallsAndWhiteWhenItPaintedNothing) {
     Wear({"HF_1"});
-    panel_->samePalette = false;
+    panel_->Rules().samePalette = false;
     Check({0, 5});
     Color last = {0, 0, 0, 1};
     EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
@@ -138,7 +138,7 @@ TEST_F(RandomPaintersTest, TwoColourStyleMovesThePairUnlessLocked) {
     TintStyle::Get().SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
 
     // Same palette with nothing colour-checked still moves the pair (kept as it always was).
-    panel_->samePalette = true;
+    panel_->Rules().samePalette = true;
     Check({});
     Color last;
     EXPECT_FALSE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
@@ -149,7 +149,7 @@ TEST_F(RandomPaintersTest, TwoColourStyleMovesThePairUnlessLocked) {
 
     // The lock paints the stops and leaves them alone; outside two-colour style it is ignored.
     TintStyle::Get().SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
-    panel_->lockGradient = true;
+    panel_->Rules().lockGradient = true;
     Check({0});
     EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
     EXPECT_TRUE(Same(last, {1, 0, 0, 1}));
@@ -162,7 +162,7 @@ TEST_F(RandomPaintersTest, TwoColourStyleMovesThePairUnlessLocked) {
 
 TEST_F(RandomPaintersTest, SeededPassRepeats) {
     Wear({"HF_1", "ED_1", "ED_2"});
-    panel_->samePalette = false;
+    panel_->Rules().samePalette = false;
     Check({0, 5});
     Color first[3], again[3];
     Color last;

@@ -227,7 +227,7 @@ TEST(ColorPanel, PointingAtALayerSetsTheStartStopByTheHeldFlagAndTheLock) {
         auto* settings =
             s.Box("RandomSettings", {0, 0, 10, 10}, nullptr, false)->AddComponent<RandomSettingsPanel>();
         settings->Bind();
-        settings->lockGradient = c.locked;
+        settings->Rules().lockGradient = c.locked;
         TintStyle::Get().SetGradKind(TintStyle::GradLuma);
         TintStyle::Get().SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
         if (c.held) TintStyle::Get().HoldOriginal();

@@ -162,12 +162,13 @@ children = [
      "children": [label("", 26, MUTED, fill(), align=1)]},
     bar,
     # The scene's own places and colours are the mode page's, where the two keys clear or restore
-    # the wardrobe at once: at the corners of the foot, in the destructive colour. Every later
-    # step turns them into 返回 (top left, by the title) and 确定 (the middle of the foot), so that
-    # no key of a step, and no second tap after a step's 返回, lands on 清空衣柜 or 还原初始衣柜.
-    key("cancel", "返回", rect_top(-305, 1340, 290, 112), 36, WHITE, DANGER,
+    # the wardrobe at once: at the corners of the foot, clear of the card's rounded edge, in the
+    # destructive colour. Every later step turns them into 返回 (top left, by the title) and 确定
+    # (the middle of the foot), so that no key of a step, and no second tap after a step's 返回,
+    # lands on 清空衣柜 or 还原初始衣柜.
+    key("cancel", "返回", rect_top(-285, 1316, 260, 112), 36, WHITE, DANGER,
         extra=[in_steps(STEPS, rect_top(-W / 2 + 40 + 100, 30, 200, 100), KEYFACE, TEXT)]),
-    key("sure", "确定", rect_top(305, 1340, 290, 112), 36, WHITE, DANGER,
+    key("sure", "确定", rect_top(285, 1316, 260, 112), 36, WHITE, DANGER,
         extra=[in_steps(STEPS, rect_top(0, 1340, 280, 112), ACCENT, WHITE)]),
 ]
 
