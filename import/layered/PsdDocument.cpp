@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/core/Memory.h"
 #include "platform/io/Strings.h"
 
 namespace Velmora::Import {
@@ -256,6 +257,7 @@ std::unique_ptr<PsdDocument> PsdDocument::OpenBytes(std::vector<std::uint8_t> by
 }
 
 std::unique_ptr<PsdDocument> PsdDocument::OpenSource(std::unique_ptr<PsdSource> source) {
+    Platform::Memory::KeepLargeBlocks(); // layers come and go in large buffers
     std::unique_ptr<PsdDocument> doc(new PsdDocument(std::move(source)));
     try {
         doc->ReadStructure();
