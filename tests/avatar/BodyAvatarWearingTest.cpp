@@ -379,16 +379,16 @@ TEST_F(BodyAvatarWearing, EquipColours) {
     EXPECT_EQ(avatar_->ColorForEquip(&top), Color(0.7f, 0.1f, 0.1f));
     EXPECT_FLOAT_EQ(avatar_->LiftForEquip(&top), 0.5f);
 
-    Velmora::Tinting::TintStyle::SetMode(1);
+    Velmora::Data::TintStyle::Get().SetMode(1);
     avatar_->BeginOutfitBatch(true); // plain colours: preset, no lift, curve off
     ASSERT_TRUE(avatar_->Equip(&top));
     ExpectColorNear(Part("YF/S1")->color, top.presetColor);
-    EXPECT_EQ(avatar_->FindLayer("YF")->LastPaint()->setting.mode, Velmora::Tinting::TintMode::Hue);
+    EXPECT_EQ(avatar_->FindLayer("YF")->LastPaint()->setting.mode, Velmora::Data::TintMode::Hue);
     EXPECT_EQ(avatar_->LiftForEquip(&top), 0);
     avatar_->EndOutfitBatch();
     ASSERT_TRUE(avatar_->Equip(&top));
     ExpectColorNear(Part("YF/S1")->color, Color(0.7f, 0.1f, 0.1f));
-    EXPECT_EQ(avatar_->FindLayer("YF")->LastPaint()->setting.mode, Velmora::Tinting::TintMode::Curve);
+    EXPECT_EQ(avatar_->FindLayer("YF")->LastPaint()->setting.mode, Velmora::Data::TintMode::Curve);
 }
 
 TEST_F(BodyAvatarWearing, WearPopScalesTheWornLayer) {
