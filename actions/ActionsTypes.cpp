@@ -11,9 +11,7 @@
 #include "import/ImportTargets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "tinting/GradientLock.h"
 #include "tinting/LayerColorController.h"
-#include "wardrobe/TintLinks.h"
 #include "wardrobe/WardrobeController.h"
 #include "wardrobe/WardrobeTagNavigator.h"
 
@@ -31,21 +29,6 @@ void RegisterActionsTypes(Platform::Engine& engine) {
     engine.Components().Add<AvatarSaveButton>("AvatarSaveButton");
     engine.Components().Add<PrivacyPanelKey>("PrivacyPanelKey");
     engine.Components().Add<RandomSettingsPanel>("RandomSettingsPanel");
-    Tinting::GradientLock::SetSource(engine, [] {
-        const RandomSettingsPanel* settings = RandomSettingsPanel::Current();
-        return settings && settings->LockGradientActive();
-    });
-    Wardrobe::TintLinks::SetSource(engine,
-                                   {[]() -> std::optional<int> {
-                                        const RandomSettingsPanel* settings = RandomSettingsPanel::Current();
-                                        if (!settings) return std::nullopt;
-                                        return settings->TintLinkMask();
-                                    },
-                                    [](std::string_view layerName, const Data::ClothingCatalog* catalog,
-                                       std::vector<std::string>* into) {
-                                        const RandomSettingsPanel* settings = RandomSettingsPanel::Current();
-                                        return settings && settings->CollectLinked(layerName, catalog, into);
-                                    }});
     using Velmora::Avatar::ActiveAvatarBinder;
     Import::ImportTargets::SetBinder(
         engine, {[](Platform::Scene& scene) -> Avatar::BodyAvatar* {

@@ -9,7 +9,7 @@
 #include "actions/SaveMaletaHistory.h"
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatarWearPop.h"
-#include "avatar/TagIconSet.h"
+#include "data/TagIconSet.h"
 #include "import/ImportedSave.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
@@ -257,7 +257,8 @@ void ActiveAvatarBinder::ApplyDefaultOutfit(BodyAvatar* avatar, const ClothingCa
     if (InRange(activeIndex) && !characters[activeIndex].defaultOutfitItemIds.empty())
         ids = &characters[activeIndex].defaultOutfitItemIds;
     for (const std::string& id : *ids) {
-        if (id.empty()) continue;
+        // A default the player deleted for good has no plot left to take it off by.
+        if (id.empty() || ImportedSave::IsDeleted(id)) continue;
         const ClothingItem* item = catalog->Find(id);
         if (!item) {
             Log::Warning("[VelmoraBinder] 初始穿戴找不到「" + id + "」", &GetObject());

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "avatar/BodyAvatar.h"
-#include "avatar/ClothingCatalog.h"
-#include "avatar/TagSlotDef.h"
+#include "data/ClothingCatalog.h"
+#include "data/TagSlotDef.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -28,6 +28,8 @@ struct ActiveTemplateIds {
 } // namespace Velmora::Data
 
 namespace Velmora::Avatar {
+
+using Data::TagSlotDef;
 
 // One character template: its panel, avatar, catalog, first tag bar and default outfit.
 struct CharacterBinding {

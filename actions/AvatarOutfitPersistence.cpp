@@ -21,7 +21,7 @@ std::filesystem::path AvatarOutfitPersistence::GetSavePath(const std::string& ch
 
 void AvatarOutfitPersistence::Save(Avatar::BodyAvatar* avatar) {
     if (!avatar) return;
-    Avatar::OutfitSnapshot outfit = avatar->CaptureOutfit();
+    Data::OutfitSnapshot outfit = avatar->CaptureOutfit();
     std::filesystem::path path = GetSavePath(avatar->CharacterId());
     Result<void> written = Files::WriteText(path, JsonRecord::Write(outfit, JsonRecord::Style::Indented));
     if (!written) throw std::runtime_error(written.Error());
@@ -37,7 +37,7 @@ bool AvatarOutfitPersistence::TryLoad(Avatar::BodyAvatar* avatar, const Data::Cl
         Log::Warning("[Velmora] 读穿搭存档失败：" + text.Error(), &avatar->GetObject());
         return false;
     }
-    auto read = JsonRecord::Read<Avatar::OutfitSnapshot>(text.Value());
+    auto read = JsonRecord::Read<Data::OutfitSnapshot>(text.Value());
     if (!read) {
         Log::Warning("[Velmora] 读穿搭存档失败：" + read.Error(), &avatar->GetObject());
         return false;

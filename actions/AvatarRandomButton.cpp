@@ -1,10 +1,12 @@
 #include "actions/AvatarRandomButton.h"
 
 #include "actions/ActiveAvatarBinder.h"
+#include "actions/RandomColorPainters.h"
 #include "actions/RandomSettingsPanel.h"
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatar.h"
 #include "avatar/BodyAvatarWearPop.h"
+#include "data/TintStyle.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/ComponentRegistry.h"
@@ -16,15 +18,14 @@
 #include "platform/io/Random.h"
 #include "platform/ui/Button.h"
 #include "tinting/LayerColorController.h"
-#include "tinting/TintStyle.h"
 #include "wardrobe/WardrobeController.h"
 
 namespace Velmora::Actions {
 
 using Avatar::BodyAvatar;
-using Avatar::OutfitSnapshot;
 using Data::ClothingCatalog;
 using Data::ClothingItem;
+using Data::OutfitSnapshot;
 using Import::ImportedSave;
 using Import::ImportedWardrobe;
 using Platform::Color;
@@ -34,30 +35,6 @@ namespace {
 // Layer codes and ids compare ignoring ASCII case here.
 constexpr Platform::IgnoreAsciiCaseEqual SameCode;
 } // namespace
-
-bool AvatarRandomButton::IsHairTintSkipLayer(std::string_view layer) {
-    for (std::string_view s : HairTintSkipLayers)
-        if (SameCode(layer, s)) return true;
-    return false;
-}
-
-std::vector<std::string> AvatarRandomButton::CollectHairTintLayers(const ClothingCatalog* cat) {
-    std::vector<std::string> out;
-    if (!cat) return out;
-    for (const auto& tag : cat->tags) {
-        if (tag.layers.empty()) continue;
-        bool hair = IsHairParent(tag.parentTag) || (IsHairParent(tag.tagName) && tag.parentTag.empty());
-        if (!hair) continue;
-        for (const std::string& name : tag.layers) {
-            if (name.empty() || IsHairTintSkipLayer(name)) continue;
-            bool seen = false;
-            for (const std::string& s : out)
-                seen = seen || SameCode(s, name);
-            if (!seen) out.push_back(name);
-        }
-    }
-    return out;
-}
 
 void AvatarRandomButton::OnCreate() {
     Platform::Button* b = GetObject().GetComponent<Platform::Button>();
@@ -145,9 +122,9 @@ void AvatarRandomButton::Randomize() {
         return;
     }
 
-    RandomSettingsPanel* settings = RandomSettingsPanel::Current();
+    const Data::RandomRules* rules = Data::RandomRules::Active();
     OutfitSnapshot snapshot = avatar->CaptureOutfit();
-    bool colorFlag = settings && settings->HasColorChecks();
+    bool colorFlag = rules && rules->HasColorChecks();
     avatar->BeginOutfitBatch(colorFlag);
     Color lastColor{1, 1, 1, 1};
     std::vector<std::string> pops;
@@ -161,13 +138,13 @@ void AvatarRandomButton::Randomize() {
         BodyAvatar* a = targetAvatar.Get();
         if (!a) return;
         a->EndOutfitBatch();
-        if (colorFlag && (Tinting::TintStyle::Curve() || Tinting::TintStyle::TwoColor())) {
+        if (colorFlag && (Data::TintStyle::Get().Curve() || Data::TintStyle::Get().TwoColor())) {
             std::vector<std::string> except(skip.begin(), skip.end());
             a->RefreshCurveOnWornExcept(&except);
         }
     };
     try {
-        Pass(avatar, cat, settings, snapshot, colorFlag, lastColor, pops, skip, count, painted);
+        Pass(avatar, cat, rules, snapshot, colorFlag, lastColor, pops, skip, count, painted);
     } catch (...) {
         close();
         throw;
@@ -184,12 +161,12 @@ void AvatarRandomButton::Randomize() {
         if (auto* any = scene.FindComponent<Tinting::LayerColorController>()) colorController = any;
     if (Tinting::LayerColorController* panel = colorController.Get()) {
         panel->ClearTintTarget();
-        if (painted && (!settings || !settings->LockGradientActive())) panel->SetBarColor(lastColor);
+        if (painted && (!rules || !rules->LockGradientActive())) panel->SetBarColor(lastColor);
     }
     if (count == 0) Platform::Log::Warning("[AvatarRandomButton] 没有可随机的衣服。", &GetObject());
 }
 
-void AvatarRandomButton::Pass(BodyAvatar* avatar, const ClothingCatalog* cat, RandomSettingsPanel* settings,
+void AvatarRandomButton::Pass(BodyAvatar* avatar, const ClothingCatalog* cat, const Data::RandomRules* rules,
                               const OutfitSnapshot& snapshot, bool colorFlag, Color& lastColor,
                               std::vector<std::string>& pops, OrderedSetIgnoreCase& skip, int& count,
                               bool& painted) {
@@ -202,12 +179,12 @@ void AvatarRandomButton::Pass(BodyAvatar* avatar, const ClothingCatalog* cat, Ra
         if (companionCache.Contains(layer) || !ImportedSave::HasPicture(item)) continue;
         Platform::Image* fill = nullptr;
         if (!avatar->TryGetLayer(layer, fill) || !fill) continue;
-        if (settings && !settings->PartEnabled(layer, cat)) continue;
+        if (rules && !rules->PartEnabled(layer, cat)) continue;
         groups[layer].push_back(item);
     }
 
     avatar->ClearClothes();
-    count = RestoreKept(avatar, cat, &snapshot, settings);
+    count = RestoreKept(avatar, cat, &snapshot, rules);
 
     Platform::Random& rng = Platform::Random::Shared();
     for (const auto& [layer, items] : groups) {
@@ -222,24 +199,24 @@ void AvatarRandomButton::Pass(BodyAvatar* avatar, const ClothingCatalog* cat, Ra
     }
     avatar->EndCarryOver();
 
-    if (settings) {
+    if (rules) {
         const Tinting::LayerColorController* panel = colorController.Get();
-        float saturation = RandomSettingsPanel::SaturationFor(panel ? std::optional<Color>(panel->BarColor())
+        float saturation = RandomColorPainters::SaturationFor(panel ? std::optional<Color>(panel->BarColor())
                                                                     : std::nullopt);
-        painted = settings->ApplyChecked(avatar, cat, saturation, lastColor);
+        painted = RandomColorPainters::ApplyChecked(*rules, avatar, cat, saturation, lastColor);
     }
     if (colorFlag) {
-        CollectColorCheckedLayers(settings, cat, skip);
-        RestoreKeptColors(avatar, cat, &snapshot, settings);
+        CollectColorCheckedLayers(rules, cat, skip);
+        RestoreKeptColors(avatar, cat, &snapshot, rules);
     }
 }
 
 int AvatarRandomButton::RestoreKept(BodyAvatar* avatar, const ClothingCatalog* catalog,
-                                    const OutfitSnapshot* snapshot, const RandomSettingsPanel* settings) {
-    if (!avatar || !snapshot || !catalog || !settings) return 0;
+                                    const OutfitSnapshot* snapshot, const Data::RandomRules* rules) {
+    if (!avatar || !snapshot || !catalog || !rules) return 0;
     int count = 0;
     for (const auto& slot : snapshot->slots) {
-        if (slot.layerName.empty() || slot.itemId.empty() || settings->PartEnabled(slot.layerName, catalog))
+        if (slot.layerName.empty() || slot.itemId.empty() || rules->PartEnabled(slot.layerName, catalog))
             continue;
         const ClothingItem* item = ImportedWardrobe::Find(slot.layerName, slot.itemId);
         if (!item) item = catalog->Find(slot.layerName, slot.itemId);
@@ -249,25 +226,23 @@ int AvatarRandomButton::RestoreKept(BodyAvatar* avatar, const ClothingCatalog* c
     return count;
 }
 
-void AvatarRandomButton::CollectColorCheckedLayers(const RandomSettingsPanel* settings,
+void AvatarRandomButton::CollectColorCheckedLayers(const Data::RandomRules* rules,
                                                    const ClothingCatalog* catalog,
                                                    OrderedSetIgnoreCase& into) {
     into.Clear();
-    if (!settings || !catalog) return;
+    if (!rules || !catalog) return;
     for (const auto& tag : catalog->tags)
         for (const std::string& code : tag.layers)
-            if (!code.empty() && !into.Contains(code) && settings->ColorEnabled(code, catalog))
-                into.Add(code);
+            if (!code.empty() && !into.Contains(code) && rules->ColorEnabled(code, catalog)) into.Add(code);
 }
 
 void AvatarRandomButton::RestoreKeptColors(BodyAvatar* avatar, const ClothingCatalog* catalog,
-                                           const OutfitSnapshot* snapshot,
-                                           const RandomSettingsPanel* settings) {
-    if (!avatar || !snapshot || !settings) return;
-    Avatar::EquippedSlot worn;
+                                           const OutfitSnapshot* snapshot, const Data::RandomRules* rules) {
+    if (!avatar || !snapshot || !rules) return;
+    Data::EquippedSlot worn;
     for (const auto& entry : snapshot->layerColors) {
         const std::string& layer = entry.layerName;
-        if (layer.empty() || settings->PartEnabled(layer, catalog) || settings->ColorEnabled(layer, catalog))
+        if (layer.empty() || rules->PartEnabled(layer, catalog) || rules->ColorEnabled(layer, catalog))
             continue;
         if (!avatar->TryGetWearOnLayer(layer, worn)) continue;
         std::optional<Color> end;

@@ -6,9 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "avatar/ClothingCatalog.h"
-#include "avatar/OutfitSnapshot.h"
+#include "data/ClothingCatalog.h"
 #include "data/ClothingItem.h"
+#include "data/OutfitSnapshot.h"
+#include "data/RandomRules.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
@@ -29,17 +30,11 @@ class WardrobeController;
 
 namespace Velmora::Actions {
 
-class RandomSettingsPanel;
-
 // The random-outfit key: one tap dresses the avatar anew under the random settings, as one outfit
 // batch, so the wardrobe, the wear pop and the save pump see one change.
 class AvatarRandomButton : public Platform::Component {
   public:
     static constexpr float MinRandomInterval = 0.08f;
-
-    // Hair ornaments and glasses tint on their own, never with the hair (compared ignoring case).
-    static constexpr std::array<std::string_view, 2> HairTintSkipLayers = {"GG", "HFBZZS"};
-    static bool IsHairTintSkipLayer(std::string_view layer);
 
     Platform::Handle<Avatar::BodyAvatar> targetAvatar;
     Platform::Handle<Data::ClothingCatalog> catalog;
@@ -69,17 +64,12 @@ class AvatarRandomButton : public Platform::Component {
     int PoolBuilds() const { return poolBuilds; }
 
     static int RestoreKept(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog,
-                           const Avatar::OutfitSnapshot* snapshot, const RandomSettingsPanel* settings);
-    static void CollectColorCheckedLayers(const RandomSettingsPanel* settings,
+                           const Data::OutfitSnapshot* snapshot, const Data::RandomRules* rules);
+    static void CollectColorCheckedLayers(const Data::RandomRules* rules,
                                           const Data::ClothingCatalog* catalog,
                                           Platform::OrderedSetIgnoreCase& into);
     static void RestoreKeptColors(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog,
-                                  const Avatar::OutfitSnapshot* snapshot,
-                                  const RandomSettingsPanel* settings);
-
-    // The layers of the hair tags (the first-level "头发" tag and its children), first form kept.
-    static std::vector<std::string> CollectHairTintLayers(const Data::ClothingCatalog* cat);
-    static bool IsHairParent(std::string_view name) { return name == "头发"; }
+                                  const Data::OutfitSnapshot* snapshot, const Data::RandomRules* rules);
 
   protected:
     void OnCreate() override;
@@ -87,8 +77,8 @@ class AvatarRandomButton : public Platform::Component {
     void OnDestroy() override;
 
   private:
-    void Pass(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* cat, RandomSettingsPanel* settings,
-              const Avatar::OutfitSnapshot& snapshot, bool colorFlag, Platform::Color& lastColor,
+    void Pass(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* cat, const Data::RandomRules* rules,
+              const Data::OutfitSnapshot& snapshot, bool colorFlag, Platform::Color& lastColor,
               std::vector<std::string>& pops, Platform::OrderedSetIgnoreCase& skip, int& count,
               bool& painted);
 

@@ -6,7 +6,7 @@
 #include "actions/AvatarOutfitPersistence.h"
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatar.h"
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 

@@ -32,8 +32,8 @@ std::string RandomSettingsPanel::NormalizeOptionLabel(std::string_view label) {
 
 int RandomSettingsPanel::IndexOfOption(std::string_view label) {
     std::string name = NormalizeOptionLabel(label);
-    for (int i = 0; i < GroupCount; ++i)
-        if (Options[static_cast<std::size_t>(i)] == name) return i;
+    for (int i = 0; i < Data::RandomRules::GroupCount; ++i)
+        if (Data::RandomRules::Options[static_cast<std::size_t>(i)] == name) return i;
     return -1;
 }
 

@@ -5,20 +5,21 @@
 #include <cmath>
 
 #include "actions/RandomSettingsPanel.h"
+#include "data/TintStyle.h"
 #include "pad/PadHost.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/image/Sprite.h"
 #include "platform/image/Texture.h"
-#include "platform/io/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tinting/LayerColorController.h"
-#include "tinting/TintStyle.h"
 
 namespace Velmora::Actions {
 
+using Data::RandomRules;
+using Data::TintStyle;
 using Pad::PadHost;
 using Platform::Button;
 using Platform::Handle;
@@ -28,7 +29,6 @@ using Platform::Object;
 using Platform::Scene;
 using Platform::Sprite;
 using Platform::TextCharacterInfo;
-using Tinting::TintStyle;
 using Label = Platform::Text;
 
 namespace {
@@ -113,8 +113,8 @@ void RandomSettingsPanel::Wire() {
 }
 
 void RandomSettingsPanel::Bind(Object* opener) {
-    LoadChecks();
-    CurrentHandle() = this;
+    Rules().LoadChecks();
+    SetCurrent(this);
     if (auto* old = static_cast<Button*>(openerButton.Get())) old->Clicked.Remove(openHandler);
     openerButton.Reset();
     Button* b = opener ? opener->GetComponent<Button>() : nullptr;
@@ -143,11 +143,11 @@ void RandomSettingsPanel::IgnoreTitleClicks() {
 void RandomSettingsPanel::OnEnable() {
     DestroyGeneratedCircles();
     built = false;
-    CurrentHandle() = this;
+    SetCurrent(this);
 }
 
 void RandomSettingsPanel::OnDestroy() {
-    if (CurrentHandle().Get() == this) CurrentHandle().Reset();
+    if (CurrentHandle().Get() == this) SetCurrent(nullptr);
     if (auto* old = static_cast<Button*>(openerButton.Get())) old->Clicked.Remove(openHandler);
     for (Handle<Sprite>* s : {&ringSprite, &dotSprite, &boxSprite, &tickSprite}) {
         if (Sprite* sprite = s->Get()) {
@@ -272,10 +272,9 @@ void RandomSettingsPanel::EnsureCircles() {
     if (!dotSprite) dotSprite = MakeDisc(false);
     if (!boxSprite) boxSprite = MakeCheck(true);
     if (!tickSprite) tickSprite = MakeCheck(false);
-    int made = BuildColumn("randomColor", &RandomSettingsPanel::colorChecks, &RandomSettingsPanel::SaveColor);
-    made += BuildColumn("randomPart", &RandomSettingsPanel::partChecks, &RandomSettingsPanel::SavePart);
-    made +=
-        BuildColumn("ColorChangeSettings", &RandomSettingsPanel::linkChecks, &RandomSettingsPanel::SaveLink);
+    int made = BuildColumn("randomColor", &RandomRules::colorChecks, &RandomRules::SaveColor);
+    made += BuildColumn("randomPart", &RandomRules::partChecks, &RandomRules::SavePart);
+    made += BuildColumn("ColorChangeSettings", &RandomRules::linkChecks, &RandomRules::SaveLink);
     made += BuildTintMode();
     SyncTintDots();
     built = made > 0;
@@ -292,36 +291,36 @@ int RandomSettingsPanel::BuildColumn(std::string_view objectName, CheckArray val
         std::string name = NormalizeOptionLabel(line.text);
         std::vector<int> groups;
         if (name == "衣裤" || name == "服装") {
-            groups.assign(OutfitGroups.begin(), OutfitGroups.end());
+            groups.assign(RandomRules::OutfitGroups.begin(), RandomRules::OutfitGroups.end());
         } else if (name == "鞋袜") {
-            groups.assign(FootwearGroups.begin(), FootwearGroups.end());
+            groups.assign(RandomRules::FootwearGroups.begin(), RandomRules::FootwearGroups.end());
         } else {
             int g = IndexOfOption(name);
             // The coat has no toggle of its own: it goes with the clothes bundle.
-            if (g < 0 || g == CoatGroup || g >= GroupCount) continue;
+            if (g < 0 || g == RandomRules::CoatGroup || g >= RandomRules::GroupCount) continue;
             groups.push_back(g);
         }
-        std::erase_if(groups, [](int g) { return g < 0 || g >= GroupCount; });
+        std::erase_if(groups, [](int g) { return g < 0 || g >= RandomRules::GroupCount; });
         if (groups.empty()) continue;
         bool on = true;
         for (int g : groups)
-            on = on && (this->*values)[static_cast<std::size_t>(g)];
+            on = on && (Rules().*values)[static_cast<std::size_t>(g)];
         const TextCharacterInfo ch = label->Layout().characters[static_cast<std::size_t>(line.first)];
         Handle<Image> dot;
         Object* toggle = CreateToggle(column, std::string(objectName) + std::to_string(groups.front()), ch,
                                       line.width, on, true, {});
         dot = toggle->FindChild(std::string(CirclePrefix) + "Dot")->GetComponent<Image>();
         toggle->GetComponent<Button>()->Clicked.Add([self, groups, values, save, dot] {
-            RandomSettingsPanel* p = self.Get();
-            if (!p) return;
-            Checks& checks = p->*values;
+            if (!self.Get()) return;
+            RandomRules& rules = Rules();
+            RandomRules::Checks& checks = rules.*values;
             bool anyOff = false;
             for (int g : groups)
                 anyOff = anyOff || !checks[static_cast<std::size_t>(g)];
             for (int g : groups)
                 checks[static_cast<std::size_t>(g)] = anyOff;
             ShowDot(dot.Get(), anyOff);
-            (p->*save)();
+            (rules.*save)();
         });
         ++made;
     }
@@ -352,26 +351,26 @@ int RandomSettingsPanel::BuildTintMode() {
         case RoleCurve:
         case RoleHue: {
             int mode = role == RoleCurve ? TintStyle::CurveMode : TintStyle::Hue;
-            on = TintStyle::Mode() == mode;
+            on = TintStyle::Get().Mode() == mode;
             click = call([mode](RandomSettingsPanel& p) { p.ChooseTintMode(mode); });
             keep = role == RoleCurve ? &curveDot : &hueDot;
             break;
         }
         case RolePalette:
-            on = samePalette;
+            on = Rules().samePalette;
             click = call([](RandomSettingsPanel& p) { p.ToggleSamePalette(); });
             keep = &paletteDot;
             break;
         case RoleVertical:
         case RoleLuma: {
             int kind = role == RoleVertical ? TintStyle::GradVertical : TintStyle::GradLuma;
-            on = TintStyle::GradKind() == kind;
+            on = TintStyle::Get().GradKind() == kind;
             click = call([kind](RandomSettingsPanel& p) { p.ToggleGradKind(kind); });
             keep = role == RoleVertical ? &verticalDot : &lumaDot;
             break;
         }
         case RoleLock:
-            on = lockGradient;
+            on = Rules().lockGradient;
             click = call([](RandomSettingsPanel& p) { p.ToggleLockGradient(); });
             keep = &lockDot;
             break;
@@ -390,11 +389,11 @@ int RandomSettingsPanel::BuildTintMode() {
 }
 
 void RandomSettingsPanel::SyncTintDots() {
-    ShowDot(curveDot.Get(), TintStyle::Mode() == TintStyle::CurveMode);
-    ShowDot(hueDot.Get(), TintStyle::Mode() == TintStyle::Hue);
-    ShowDot(verticalDot.Get(), TintStyle::GradKind() == TintStyle::GradVertical);
-    ShowDot(lumaDot.Get(), TintStyle::GradKind() == TintStyle::GradLuma);
-    ShowDot(lockDot.Get(), lockGradient);
+    ShowDot(curveDot.Get(), TintStyle::Get().Mode() == TintStyle::CurveMode);
+    ShowDot(hueDot.Get(), TintStyle::Get().Mode() == TintStyle::Hue);
+    ShowDot(verticalDot.Get(), TintStyle::Get().GradKind() == TintStyle::GradVertical);
+    ShowDot(lumaDot.Get(), TintStyle::Get().GradKind() == TintStyle::GradLuma);
+    ShowDot(lockDot.Get(), Rules().lockGradient);
     RefreshLockRow();
 }
 
@@ -407,7 +406,7 @@ void RandomSettingsPanel::RefreshLockRow() {
         if (c != '\r') text += c;
     std::string line = MatchingLine(text, lockLookup);
     if (!line.empty()) lockLineBody = line;
-    bool twoColor = TintStyle::TwoColor();
+    bool twoColor = TintStyle::Get().TwoColor();
     if (twoColor && line.empty()) {
         std::string body = !lockLineBody.empty() ? lockLineBody : lockLookup;
         if (!body.empty()) {
@@ -426,9 +425,10 @@ void RandomSettingsPanel::RefreshLockRow() {
     RenderedLine found;
     if (twoColor && !lockRow && ringSprite && TryFindLine(*label, lockLookup, at, &found)) {
         Handle<RandomSettingsPanel> self(this);
-        Object* toggle = CreateToggle(column, found.text, at, found.width, lockGradient, true, [self] {
-            if (RandomSettingsPanel* p = self.Get()) p->ToggleLockGradient();
-        });
+        Object* toggle =
+            CreateToggle(column, found.text, at, found.width, Rules().lockGradient, true, [self] {
+                if (RandomSettingsPanel* p = self.Get()) p->ToggleLockGradient();
+            });
         lockDot = toggle->FindChild(std::string(CirclePrefix) + "Dot")->GetComponent<Image>();
         lockRow = toggle;
     }
@@ -440,16 +440,16 @@ void RandomSettingsPanel::RefreshLockRow() {
 }
 
 void RandomSettingsPanel::ChooseTintMode(int mode) {
-    if (mode == TintStyle::Mode()) return;
-    TintStyle::SetMode(mode);
+    if (mode == TintStyle::Get().Mode()) return;
+    TintStyle::Get().SetMode(mode);
     SyncTintDots();
 }
 
 void RandomSettingsPanel::ToggleGradKind(int kind) {
-    bool same = kind == TintStyle::GradKind();
+    bool same = kind == TintStyle::Get().GradKind();
     int next = same ? TintStyle::GradNone : kind;
-    TintStyle::SetGradKind(next);
-    if (same || next == TintStyle::GradNone) TintStyle::ReleaseOriginal();
+    TintStyle::Get().SetGradKind(next);
+    if (same || next == TintStyle::GradNone) TintStyle::Get().ReleaseOriginal();
     SyncTintDots();
     if (Scene* scene = Scene::Current())
         if (auto* panel = scene->FindComponent<Tinting::LayerColorController>(Inactive::Include))
@@ -457,18 +457,16 @@ void RandomSettingsPanel::ToggleGradKind(int kind) {
 }
 
 void RandomSettingsPanel::ToggleSamePalette() {
-    samePalette = !samePalette;
-    ShowDot(paletteDot.Get(), samePalette);
-    Platform::Settings::SetInt(PaletteKey, samePalette ? 1 : 0);
-    (void)Platform::Settings::Save();
+    RandomRules& rules = Rules();
+    rules.SetSamePalette(!rules.samePalette);
+    ShowDot(paletteDot.Get(), rules.samePalette);
 }
 
 void RandomSettingsPanel::ToggleLockGradient() {
-    if (!TintStyle::TwoColor()) return;
-    lockGradient = !lockGradient;
-    ShowDot(lockDot.Get(), lockGradient);
-    Platform::Settings::SetInt(LockKey, lockGradient ? 1 : 0);
-    (void)Platform::Settings::Save();
+    if (!TintStyle::Get().TwoColor()) return;
+    RandomRules& rules = Rules();
+    rules.SetLockGradient(!rules.lockGradient);
+    ShowDot(lockDot.Get(), rules.lockGradient);
 }
 
 } // namespace Velmora::Actions

@@ -288,7 +288,7 @@ Routine SaveMaletaHistory::SaveCurrent() {
 
     Avatar::BodyAvatar* avatar = FindAvatar(GetScene());
     if (!avatar || slots.empty()) co_return;
-    Avatar::OutfitSnapshot outfit = avatar->CaptureOutfit();
+    Data::OutfitSnapshot outfit = avatar->CaptureOutfit();
     // What is kept is the wardrobe at the press: nothing done during the capture changes it.
     std::string id = Guid::NewText();
     std::filesystem::path folder = SlotFolder(id);
@@ -395,7 +395,7 @@ void SaveMaletaHistory::Open() {
         if (binder) binder->ResetToDefaultOutfit();
     } else {
         std::filesystem::path folder = SlotFolder(record.id);
-        std::optional<Avatar::OutfitSnapshot> outfit = ImportedSave::ReadSnapshotOutfit(folder);
+        std::optional<Data::OutfitSnapshot> outfit = ImportedSave::ReadSnapshotOutfit(folder);
         // A slot whose folder or manifest is gone or bad is refused; the working wardrobe stays.
         std::string why;
         if (ImportedSave::IsLink(folder)) {

@@ -199,7 +199,7 @@ int RunGame(const AppOptions& o) {
             }
         }
         fixedClock ? scene.Step(FrameTime) : scene.RunFrame();
-        if (!o.headless) window.Present();
+        if (!o.headless) window.Present(scene);
     }
     signals.reset(); // a second Ctrl-C ends the process at once
     if (status == 0 && !o.screenshot.empty()) {

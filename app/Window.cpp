@@ -135,6 +135,9 @@ bool Window::PumpEvents(Scene& scene) {
                 scene.PostFocus(false);
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 Resized(scene);
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                SceneRenderer::RepaintScreen(scene);
             } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 open = false;
             }
@@ -161,13 +164,16 @@ bool Window::PumpEvents(Scene& scene) {
     return open;
 }
 
-void Window::Present() {
+void Window::Present(Scene& scene) {
     if (!window_) return;
-    if (!shown_) {
-        SDL_ShowWindow(window_);
-        shown_ = true;
+    // A frame that drew nothing keeps the picture on screen as it is: no swap, and the game rests.
+    if (SceneRenderer::TakeNewFrame(scene) || !RenderDevice::Available()) {
+        if (!shown_) {
+            SDL_ShowWindow(window_);
+            shown_ = true;
+        }
+        SDL_GL_SwapWindow(window_);
     }
-    SDL_GL_SwapWindow(window_);
     // Vsync may be off or faster than 60 Hz: never run ahead of 60 frames a second.
     double now = SDL_GetTicks64() / 1000.0;
     double wait = lastPresent_ + FrameSeconds - now;

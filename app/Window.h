@@ -47,8 +47,8 @@ class Window {
     // Handles the window system's events: pointer and focus changes go to the scene. Returns
     // false once the player closed the window.
     bool PumpEvents(Platform::Scene& scene);
-    // Shows the frame just drawn and waits for the next one.
-    void Present();
+    // Shows the frame just drawn, when it drew anything, and waits for the next one.
+    void Present(Platform::Scene& scene);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -2,8 +2,8 @@
 
 #include "avatar/BodyAvatar.h"
 #include "avatar/BodyAvatarWearPop.h"
-#include "avatar/ClothingCatalog.h"
-#include "avatar/TagIconSet.h"
+#include "data/ClothingCatalog.h"
+#include "data/TagIconSet.h"
 #include "platform/core/Engine.h"
 
 namespace Velmora::Avatar {

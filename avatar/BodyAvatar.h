@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "avatar/LayerMap.h"
 #include "avatar/LayerSlot.h"
-#include "avatar/OutfitSnapshot.h"
-#include "avatar/Wearing.h"
 #include "data/ClothingItem.h"
+#include "data/LayerMap.h"
+#include "data/OutfitSnapshot.h"
+#include "data/Wearing.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -22,6 +22,11 @@ class ClothingCatalog;
 namespace Velmora::Avatar {
 
 using Data::ClothingItem;
+using Data::EquippedSlot;
+using Data::LayerColorEntry;
+using Data::LayerMap;
+using Data::OutfitSnapshot;
+using Data::Wearing;
 using Platform::Color;
 using Platform::Handle;
 using Platform::Image;

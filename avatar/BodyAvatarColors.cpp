@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "avatar/BodyAvatar.h"
+#include "data/TintStyle.h"
 #include "platform/core/Log.h"
 #include "tinting/SpriteBrighten.h"
-#include "tinting/TintStyle.h"
 
 namespace Velmora::Avatar {
 
+using Data::TintStyle;
 using Tinting::SpriteBrighten;
-using Tinting::TintStyle;
 
 namespace {
 
@@ -126,7 +126,7 @@ void BodyAvatar::ClearChosenColors() {
 }
 
 void BodyAvatar::RefreshCurveOnWornExcept(const std::vector<std::string>* skipLayers) {
-    if (!TintStyle::Curve() && !TintStyle::TwoColor()) return;
+    if (!TintStyle::Get().Curve() && !TintStyle::Get().TwoColor()) return;
     std::vector<std::string> worn;
     wearing_.CollectFrontLayers(&worn);
     for (const auto& code : worn) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "avatar/BodyAvatar.h"
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "data/ClothingStore.h"
 #include "tinting/SpriteBrighten.h"
 

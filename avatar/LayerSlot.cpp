@@ -5,15 +5,15 @@
 #include <limits>
 
 #include "data/ClothingStore.h"
+#include "data/TintStyle.h"
 #include "platform/core/Scene.h"
 #include "tinting/SpriteBrighten.h"
-#include "tinting/TintStyle.h"
 
 namespace Velmora::Avatar {
 
+using Data::TintStyle;
 using Platform::Vector2;
 using Tinting::SpriteBrighten;
-using Tinting::TintStyle;
 
 namespace {
 
@@ -251,7 +251,7 @@ void LayerSlot::ClearImage(Image* image) {
     image->sprite = Handle<Sprite>();
     image->color = White;
     image->SetEnabled(false);
-    SpriteBrighten::Set(image, 0, Tinting::TintSetting{});
+    SpriteBrighten::Set(image, 0, Data::TintSetting{});
 }
 
 void LayerSlot::HideIfNoSprite(Image* image) {
@@ -351,8 +351,8 @@ bool LayerSlot::TryGetGradientEnd(Color& end) const {
 
 void LayerSlot::SetFillColor(Color color, float lift, std::optional<bool> curveOverride,
                              std::optional<Color> nextEnd, bool shareEnd) {
-    using Tinting::GradientKind;
-    using Tinting::TintMode;
+    using Data::GradientKind;
+    using Data::TintMode;
     if (nextEnd) gradientEnd_ = Color{nextEnd->r, nextEnd->g, nextEnd->b, 1};
     Object* root = root_.Get();
     bool body = root && Platform::NamesEqual(root->Name(), "RM", Platform::NameMatch::IgnoreAsciiCase);
@@ -366,7 +366,7 @@ void LayerSlot::SetFillColor(Color color, float lift, std::optional<bool> curveO
         mode = *ownedMode_;
     else if (!shareEnd && lastPaint_)
         mode = lastPaint_->setting.mode;
-    else if (tinted && TintStyle::Curve())
+    else if (tinted && TintStyle::Get().Curve())
         mode = TintMode::Curve;
     else
         mode = TintMode::Hue;
@@ -374,27 +374,27 @@ void LayerSlot::SetFillColor(Color color, float lift, std::optional<bool> curveO
     GradientKind kind;
     if (forcedOff || body)
         kind = GradientKind::None;
-    else if (TintStyle::GradientAtOriginal() && !gradientEnd_)
+    else if (TintStyle::Get().GradientAtOriginal() && !gradientEnd_)
         kind = GradientKind::None;
     else if (tinted || gradientEnd_)
-        kind = Tinting::ToGradientKind(TintStyle::GradKind());
+        kind = Data::ToGradientKind(TintStyle::Get().GradKind());
     else
         kind = GradientKind::None;
 
     if (shareEnd) {
         if (!forcedOff) ownedMode_ = mode;
-        if (kind != GradientKind::None && !gradientEnd_) gradientEnd_ = TintStyle::GradientEnd();
+        if (kind != GradientKind::None && !gradientEnd_) gradientEnd_ = TintStyle::Get().GradientEnd();
     } else if (!gradientEnd_) {
         kind = GradientKind::None;
     }
     // Not value_or: asking the style is not free, and a layer with its own end need not.
-    Color end = gradientEnd_ ? *gradientEnd_ : TintStyle::GradientEnd();
+    Color end = gradientEnd_ ? *gradientEnd_ : TintStyle::Get().GradientEnd();
 
-    Paint paint{color, lift, Tinting::TintSetting{mode, kind, end, false}, TintStyle::MaterialStamp()};
+    Paint paint{color, lift, Data::TintSetting{mode, kind, end, false}, TintStyle::Get().MaterialStamp()};
     if (lastPaint_ && !repaintNext_ && paint.Same(*lastPaint_)) return;
     lastPaint_ = paint;
     repaintNext_ = false;
-    const Tinting::TintSetting& fill = paint.setting;
+    const Data::TintSetting& fill = paint.setting;
 
     if (Image* legacy = legacy_.Get(); fills_.empty() && legacy) {
         legacy->color = color;
@@ -415,7 +415,7 @@ void LayerSlot::SetFillColor(Color color, float lift, std::optional<bool> curveO
         if (!o || !o->Enabled()) continue;
         if (kind == GradientKind::Luma) {
             o->color = color;
-            Tinting::TintSetting keepValue;
+            Data::TintSetting keepValue;
             keepValue.keepValue = true;
             SpriteBrighten::Set(o, 0, keepValue);
         } else if (mode == TintMode::Curve) {
@@ -423,10 +423,10 @@ void LayerSlot::SetFillColor(Color color, float lift, std::optional<bool> curveO
             o->color = hair ? Color{1 + (color.r - 1) * k, 1 + (color.g - 1) * k, 1 + (color.b - 1) * k,
                                     1 + (color.a - 1) * k}
                             : White;
-            SpriteBrighten::Set(o, 0, Tinting::TintSetting{});
+            SpriteBrighten::Set(o, 0, Data::TintSetting{});
         } else {
             o->color = color;
-            SpriteBrighten::Set(o, lift, Tinting::TintSetting{TintMode::Hue, kind, end, false});
+            SpriteBrighten::Set(o, lift, Data::TintSetting{TintMode::Hue, kind, end, false});
         }
         o->SetVerticesDirty();
     }

@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "data/TintSetting.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Object.h"
 #include "platform/image/Sprite.h"
 #include "platform/ui/Image.h"
-#include "tinting/TintSetting.h"
 
 namespace Velmora::Avatar {
 
@@ -48,7 +48,7 @@ class LayerSlot {
     struct Paint {
         Color color;
         float lift = 0;
-        Tinting::TintSetting setting;
+        Data::TintSetting setting;
         int styleStamp = 0;
         bool Same(const Paint& other) const;
     };
@@ -112,7 +112,7 @@ class LayerSlot {
     std::optional<Paint> lastPaint_;
     bool repaintNext_ = false;
     // The item's own mode and gradient end, kept while a shared style change repaints it.
-    std::optional<Tinting::TintMode> ownedMode_;
+    std::optional<Data::TintMode> ownedMode_;
     std::optional<Color> gradientEnd_;
 };
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # compare-ag-psd.sh [FILE...]: times our reader (psd_bench) and the npm package ag-psd (readPsd
-# with image data, no composite, no thumbnail) on the same files and prints both throughputs.
-# Without files it uses the in-scope files of ../shared/corpus/psd plus two large generated files
-# with full-canvas layers, and compares again on those two alone.
+# with image data, no composite, no thumbnail) on the same files and prints both throughputs, for
+# our reader reading layer after layer into one buffer and keeping every layer (--keep, as ag-psd
+# does), then the ratio per file, slowest first. Without files it uses the in-scope files of
+# ../shared/corpus/psd (VELMORA_CORPUS) plus three generated files, and compares again on those
+# alone: two large ones with full-canvas layers and a 2048 x 2048 one of 60 garment-sized layers.
 # ag-psd goes into a temporary folder; it is never a dependency of the game.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,9 +57,28 @@ write('full.psd', 4000, 3000, 6, (data, k) => {
     data[i + 3] = d < r ? 255 : (d < r + 200 ? 255 - ((d - r) * 1.27 | 0) : 0);
   }
 });
+// 2048 x 2048, 60 layers: soft shapes of 300-700 pixels a side, every other one a line, spread
+// over the canvas (the shapes of import_bench's grouped file).
+{
+  const layers = [];
+  for (let n = 0; n < 60; n++) {
+    const line = n % 2 === 1, side = 300 + (n * 37) % 400, data = new Uint8ClampedArray(side * side * 4);
+    for (let j = 0; j < side; j++) for (let i = 0; i < side; i++) {
+      const dx = (i - side / 2) / (side / 2), dy = (j - side / 2) / (side / 2), r = dx * dx + dy * dy;
+      if (line ? !(r > 0.8 && r < 0.9) : !(r < 0.8)) continue;
+      const p = (j * side + i) * 4;
+      data[p] = (n * 37 + i) & 255; data[p + 1] = (n * 11 + j) & 255; data[p + 2] = 200;
+      data[p + 3] = line ? 255 : 160 + (i * j) % 90;
+    }
+    layers.push({ name: `图层 ${n + 1}`, left: (n * 131) % 1500, top: (n * 89) % 1500,
+                  imageData: { width: side, height: side, data } });
+  }
+  fs.writeFileSync('layers60.psd', writePsdBuffer({ width: 2048, height: 2048, children: layers },
+                                                  { generateThumbnail: false }));
+}
 EOF
   )
-  large=("$work/large.psd" "$work/full.psd")
+  large=("$work/large.psd" "$work/full.psd" "$work/layers60.psd")
   files+=("${large[@]}")
 fi
 
@@ -68,7 +89,7 @@ const fs = require('fs');
 initializeCanvas(() => { throw new Error('no canvas'); },
                  (w, h) => ({ width: w, height: h, data: new Uint8ClampedArray(w * h * 4), colorSpace: 'srgb' }));
 const runs = Number(process.env.RUNS || 7);
-let total = 0, bytes = 0, ok = [], decoded = 0;
+let total = 0, bytes = 0, ok = [], decoded = 0, each = [];
 // Counts the decoded RGBA bytes once per file, so that both readers are seen doing the same work.
 const check = (psd) => {
   const walk = (layers) => { for (const l of layers || []) { walk(l.children); if (l.imageData) decoded += l.imageData.data.length; } };
@@ -89,31 +110,41 @@ for (const file of process.argv.slice(2)) {
   }
   times.sort((a, b) => a - b);
   total += times[times.length >> 1];
+  each.push(`${file}\t${times[times.length >> 1] * 1000}`);
   bytes += fs.statSync(file).size;
   ok.push(file);
 }
 fs.writeFileSync(process.env.OK_LIST, ok.join('\n') + '\n');
+fs.writeFileSync(process.env.EACH_LIST, each.join('\n') + '\n');
 const mib = 1024 * 1024;
 console.log(`ag-psd: ${ok.length} files, ${(bytes / mib).toFixed(1)} MiB, decoded ${(decoded / mib).toFixed(1)} MiB, ` +
             `sum of medians ${(total * 1000).toFixed(1)} ms, ` +
             `throughput ${(bytes / mib / total).toFixed(1)} MiB/s of file`);
 EOF
 
-# compare LABEL FILE...: ag-psd, then psd_bench on the files ag-psd read, then the ratio.
+# compare LABEL FILE...: ag-psd, then psd_bench on the files ag-psd read, one buffer and keeping
+# every layer, then the ratios: overall, and per file for the five slowest.
 compare() {
-  local label=$1 ag ours ag_rate our_rate
+  local label=$1 ag ours ag_rate our_rate mode
   shift
   echo "== $label: ag-psd"
-  ag=$(cd "$work" && OK_LIST="$work/ok.txt" RUNS=$runs node time-ag-psd.js "$@" 2> "$work/ag-errors.txt")
+  ag=$(cd "$work" && OK_LIST="$work/ok.txt" EACH_LIST="$work/ag-each.tsv" RUNS=$runs node time-ag-psd.js "$@" 2> "$work/ag-errors.txt")
   echo "$ag"
   [ -s "$work/ag-errors.txt" ] && sed 's/^/  /' "$work/ag-errors.txt" | head -20
   mapfile -t same < "$work/ok.txt"
-  echo "== $label: psd_bench (the same files)"
-  ours=$("$bench" --runs "$runs" "${same[@]}" | tail -3)
-  echo "$ours"
   ag_rate=$(echo "$ag" | sed -n 's/.*throughput \([0-9.]*\) MiB\/s.*/\1/p')
-  our_rate=$(echo "$ours" | sed -n 's/^throughput: \([0-9.]*\) MiB\/s of file.*/\1/p')
-  echo "== $label: ours $our_rate MiB/s / ag-psd $ag_rate MiB/s = $(awk -v a="$our_rate" -v b="$ag_rate" 'BEGIN { printf "%.1fx", a / b }')"
+  for mode in one keep; do
+    echo "== $label: psd_bench on the same files, $([ $mode = one ] && echo "one buffer" || echo "every layer kept")"
+    "$bench" --runs "$runs" $([ $mode = keep ] && echo --keep) "${same[@]}" > "$work/ours.txt"
+    ours=$(tail -3 "$work/ours.txt")
+    echo "$ours"
+    our_rate=$(echo "$ours" | sed -n 's/^throughput: \([0-9.]*\) MiB\/s of file.*/\1/p')
+    echo "== $label, $mode: ours $our_rate MiB/s / ag-psd $ag_rate MiB/s = $(awk -v a="$our_rate" -v b="$ag_rate" 'BEGIN { printf "%.1fx", a / b }')"
+    # Per file, ag-psd's median time over ours: the five lowest.
+    awk -F'\t' 'NR == FNR { ag[$1] = $2; next } ($1 in ag) && $2 > 0 {
+        printf "   %6.1fx  ag-psd %9.3f ms, ours %8.3f ms  %s\n", ag[$1] / $2, ag[$1], $2, $1 }' \
+      "$work/ag-each.tsv" <(awk 'NF == 5 && $2 ~ /^[0-9]+$/ { print $1 "\t" $5 }' "$work/ours.txt") | sort -n | head -5
+  done
 }
 
 compare "all files" "${files[@]}"

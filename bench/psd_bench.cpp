@@ -1,7 +1,9 @@
-// psd_bench [--runs N] FILE...: opens each file, decodes every layer to RGBA, and prints the
+// psd_bench [--runs N] [--keep] FILE...: opens each file, decodes every layer to RGBA, and prints the
 // layers, decoded bytes, a pixel checksum and the median time per file, then the totals and how
 // far memory grew over the program's own baseline, against the budget (largest file + twice the
-// largest layer's RGBA). A path that is missing or not a PSD file is reported refused.
+// largest layer's RGBA). A path that is missing or not a PSD file is reported refused. With --keep
+// every layer is read into a buffer of its own and all are kept until the file is done, as a caller
+// that holds every layer does (the budget is then the file plus every layer's RGBA).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -42,17 +44,26 @@ std::uint64_t Mix(std::uint64_t h, const std::vector<std::uint8_t>& bytes) {
     return (h ^ sum) * 0x100000001B3ULL;
 }
 
-// Layer after layer into one buffer, as the import flow reads them.
-Pass DecodeAll(const std::string& path, bool withChecksum) {
+// Layer after layer into one buffer, as the import flow reads them; or, keeping all, each layer
+// into a buffer of its own.
+Pass DecodeAll(const std::string& path, bool withChecksum, bool keepAll) {
     Pass pass;
     auto doc = PsdDocument::Open(path);
     pass.layers = doc->Layers().size();
     std::vector<std::uint8_t> rgba;
+    std::vector<std::vector<std::uint8_t>> kept;
     for (const PsdLayerInfo& layer : doc->Layers()) {
-        if (!doc->ReadRgbaInto(layer, rgba)) continue;
+        if (keepAll) {
+            auto read = doc->ReadRgba(layer);
+            if (!read) continue;
+            rgba = std::move(*read);
+        } else if (!doc->ReadRgbaInto(layer, rgba)) {
+            continue;
+        }
         pass.decodedBytes += rgba.size();
         pass.largestLayerBytes = std::max<std::uint64_t>(pass.largestLayerBytes, rgba.size());
         if (withChecksum) pass.checksum = Mix(pass.checksum, rgba);
+        if (keepAll) kept.push_back(std::move(rgba));
     }
     return pass;
 }
@@ -73,10 +84,13 @@ int main(int argc, char** argv) {
     Velmora::Platform::Engine engine;
     Velmora::App::RegisterAllTypes(engine);
     int runs = 7;
+    bool keepAll = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--keep") == 0)
+            keepAll = true;
         else
             files.push_back(argv[i]);
     }
@@ -94,10 +108,10 @@ int main(int argc, char** argv) {
         Pass first;
         std::vector<double> times;
         try {
-            first = DecodeAll(path, true);
+            first = DecodeAll(path, true, keepAll);
             for (int r = 0; r < runs; ++r) {
                 auto start = std::chrono::steady_clock::now();
-                DecodeAll(path, false);
+                DecodeAll(path, false, keepAll);
                 times.push_back(
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             }
@@ -118,7 +132,7 @@ int main(int argc, char** argv) {
         totalFileBytes += fileBytes;
         totalDecoded += first.decodedBytes;
         largestFile = std::max(largestFile, fileBytes);
-        largestLayer = std::max(largestLayer, first.largestLayerBytes);
+        largestLayer = std::max(largestLayer, keepAll ? first.decodedBytes : first.largestLayerBytes);
     }
     const double mib = 1024.0 * 1024.0;
     std::printf("\nfiles %zu (refused %d), file bytes %.1f MiB, decoded %.1f MiB, sum of medians %.1f ms\n",
@@ -131,8 +145,9 @@ int main(int argc, char** argv) {
     const double growth = PeakMemoryMiB() - baseline;
     const double budget = (largestFile + 2 * largestLayer) / mib;
     std::printf("memory grew %.1f MiB over the %.1f MiB baseline; budget %.1f MiB = largest file %.1f + "
-                "2 x largest layer RGBA %.1f: %s\n",
-                growth, baseline, budget, largestFile / mib, largestLayer / mib,
+                "2 x %s %.1f: %s\n",
+                growth, baseline, budget, largestFile / mib,
+                keepAll ? "the RGBA of the largest file's layers" : "largest layer RGBA", largestLayer / mib,
                 growth <= budget + ReaderAllowanceMiB ? "within budget" : "OVER BUDGET");
     return failed == int(files.size()) ? 1 : 0;
 }

@@ -11,7 +11,7 @@
 
 #include "actions/AvatarRandomButton.h"
 #include "app/AppTypes.h"
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Engine.h"

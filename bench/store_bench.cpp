@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "avatar/ClothingCatalog.h"
 #include "bench/BenchEngine.h"
+#include "data/ClothingCatalog.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"

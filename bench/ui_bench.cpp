@@ -9,8 +9,8 @@
 
 #include "actions/RandomSettingsPanel.h"
 #include "avatar/BodyAvatar.h"
-#include "avatar/ClothingCatalog.h"
 #include "bench/BenchEngine.h"
+#include "data/ClothingCatalog.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Folders.h"
 #include "platform/io/Settings.h"
@@ -146,8 +146,8 @@ struct MainScene {
         // and whatever else the bundle holds that is worn.
         auto* settings = Velmora::Actions::RandomSettingsPanel::Current();
         if (!settings) return;
-        for (int g : Velmora::Actions::RandomSettingsPanel::OutfitGroups)
-            settings->linkChecks[g] = true;
+        for (int g : Velmora::Data::RandomRules::OutfitGroups)
+            settings->Rules().linkChecks[g] = true;
         avatar->Equip(catalog->Find("WT_1"));
         // Selected as a player does: the wardrobe key, the tops, a shirt.
         for (const char* name : {"UI_CLOTH", "衣服", "Plot_YF_2"}) {

@@ -11,9 +11,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "avatar/ClothingCatalog.h"
-#include "avatar/OutfitSnapshot.h"
+#include "data/ClothingCatalog.h"
 #include "data/ClothingItem.h"
+#include "data/OutfitSnapshot.h"
 #include "platform/core/Routine.h"
 #include "platform/image/Sprite.h"
 #include "platform/io/JsonRecord.h"
@@ -85,7 +85,7 @@ class ImportedSave {
     struct ImportManifest {
         int version = 1;
         bool hasOutfit = false;
-        Avatar::OutfitSnapshot outfit;
+        Data::OutfitSnapshot outfit;
         std::vector<SavedItem> items;
 
         template <class V> void VisitFields(V& v) {
@@ -251,7 +251,7 @@ class ImportedSave {
     // Snapshot folders (the suitcase).
     static int CountPlayerItems();
     static bool IsPlayerSaved(const SavedItem& record);
-    static bool WritePlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit);
+    static bool WritePlayerSnapshot(const Path& folder, const Data::OutfitSnapshot* outfit);
     // The same in two steps, so the files can be written off the frame: the plan reads the store
     // (main thread; none when there is nothing to save or the folder is not a snapshot's), and
     // writing it touches only files (any thread; "" or why it failed).
@@ -261,9 +261,9 @@ class ImportedSave {
         std::string manifest;
     };
     static std::optional<SnapshotPlan> PlanPlayerSnapshot(const Path& folder,
-                                                          const Avatar::OutfitSnapshot* outfit);
+                                                          const Data::OutfitSnapshot* outfit);
     static std::string WriteSnapshot(const SnapshotPlan& plan);
-    static std::optional<Avatar::OutfitSnapshot> ReadSnapshotOutfit(const Path& folder);
+    static std::optional<Data::OutfitSnapshot> ReadSnapshotOutfit(const Path& folder);
     // False (the store untouched) when the folder or its manifest is missing or bad, or the copy
     // fails; `why`, when given, gets the reason.
     static bool UseSnapshot(const Path& folder, std::string* why = nullptr);
@@ -298,7 +298,7 @@ class ImportedSave {
     static bool RewriteManifest(std::string* error = nullptr);
     // Writes whatever is pending at once, without frames (orderly quit).
     static void FlushNow();
-    static Avatar::OutfitSnapshot CaptureOutfit();
+    static Data::OutfitSnapshot CaptureOutfit();
     static std::optional<SavedSprite> WriteSprite(Platform::Handle<Platform::Sprite> sprite, const Path& dir,
                                                   const std::string& stem,
                                                   std::unordered_set<std::string>& keep);

@@ -348,7 +348,7 @@ bool ImportedSave::CopyFolderExcept(const Path& fromDir, const Path& toDir, std:
 }
 
 std::optional<ImportedSave::SnapshotPlan>
-ImportedSave::PlanPlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit) {
+ImportedSave::PlanPlayerSnapshot(const Path& folder, const Data::OutfitSnapshot* outfit) {
     EnsureLoaded();
     if (!IsSnapshotId(folder.filename().string())) return std::nullopt;
     SnapshotPlan plan;
@@ -384,7 +384,7 @@ std::string ImportedSave::WriteSnapshot(const SnapshotPlan& plan) {
     return written.Ok() ? std::string() : written.Error();
 }
 
-bool ImportedSave::WritePlayerSnapshot(const Path& folder, const Avatar::OutfitSnapshot* outfit) {
+bool ImportedSave::WritePlayerSnapshot(const Path& folder, const Data::OutfitSnapshot* outfit) {
     std::optional<SnapshotPlan> plan = PlanPlayerSnapshot(folder, outfit);
     if (!plan) return false;
     std::string error = WriteSnapshot(*plan);
@@ -392,7 +392,7 @@ bool ImportedSave::WritePlayerSnapshot(const Path& folder, const Avatar::OutfitS
     return error.empty();
 }
 
-std::optional<Avatar::OutfitSnapshot> ImportedSave::ReadSnapshotOutfit(const Path& folder) {
+std::optional<Data::OutfitSnapshot> ImportedSave::ReadSnapshotOutfit(const Path& folder) {
     Path file = folder / ManifestName;
     if (!Files::Exists(file)) return std::nullopt;
     auto text = Files::ReadText(file);

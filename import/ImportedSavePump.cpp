@@ -255,12 +255,12 @@ void ImportedSave::FlushNow() {
     }
 }
 
-Avatar::OutfitSnapshot ImportedSave::CaptureOutfit() {
+Data::OutfitSnapshot ImportedSave::CaptureOutfit() {
     Avatar::BodyAvatar* avatar = Run().ActiveAvatarSource ? Run().ActiveAvatarSource() : nullptr;
     if (!avatar)
         if (Platform::Scene* scene = Platform::Scene::Current())
             avatar = scene->FindComponent<Avatar::BodyAvatar>();
-    return avatar ? avatar->CaptureOutfit() : Avatar::OutfitSnapshot{};
+    return avatar ? avatar->CaptureOutfit() : Data::OutfitSnapshot{};
 }
 
 std::optional<ImportedSave::SavedSprite> ImportedSave::WriteSprite(Handle<Sprite> sprite, const Path& dir,

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "data/ClothingItem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "import/InputPadMenu.h"
 #include "import/PsdClothingBuilder.h"
 #include "import/layered/PsdGroups.h"

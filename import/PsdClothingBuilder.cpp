@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -61,13 +62,14 @@ Handle<Sprite> PsdClothingBuilder::CreateSprite(PsdDocument& doc, const PsdLayer
                                                 OwnedTextures* owned, bool placeOnPanel) {
     if (!layer || layer->IsGroup || layer->IsGroupEnd) return {};
     if (!layer->HasPixels()) return CreateBlank(owned);
-    auto rgba = doc.ReadRgba(*layer);
+    std::vector<std::uint8_t>& rgba = doc.LayerBuffer();
     int left, top, right, bottom;
-    if (!rgba || !PsdPixels::ContentBounds(*rgba, layer->Width(), layer->Height(), left, top, right, bottom))
+    if (!doc.ReadRgbaInto(*layer, rgba) ||
+        !PsdPixels::ContentBounds(rgba, layer->Width(), layer->Height(), left, top, right, bottom))
         return CreateBlank(owned);
     // Sampled straight from the layer's pixels: no cropped copy of a large layer.
     const std::uint8_t* first =
-        rgba->data() + (std::size_t(top) * std::size_t(layer->Width()) + std::size_t(left)) * 4;
+        rgba.data() + (std::size_t(top) * std::size_t(layer->Width()) + std::size_t(left)) * 4;
     std::int64_t docX = std::int64_t(left) + layer->Left, docY = std::int64_t(top) + layer->Top;
     return Cut(first, std::size_t(layer->Width()), right - left, bottom - top,
                static_cast<int>(std::clamp<std::int64_t>(docX, INT32_MIN, INT32_MAX)),
@@ -103,6 +105,15 @@ Handle<Sprite> PsdClothingBuilder::Cut(const std::uint8_t* topLeft, std::size_t 
 
     Handle<Texture> texture = Texture::Create(tw, th);
     std::span<Color32> out = texture->MutablePixels();
+    static_assert(sizeof(Color32) == 4);
+    // Source columns once per picture, not a division per pixel; at full size a row is a copy.
+    const bool sameWidth = tw == width;
+    std::vector<std::uint32_t> columns(sameWidth ? 0 : std::size_t(tw));
+    for (int j = 0; j < int(columns.size()); ++j)
+        columns[std::size_t(j)] =
+            width < 2
+                ? 0
+                : static_cast<std::uint32_t>(std::min<std::int64_t>(width - 1, std::int64_t(j) * width / tw));
     std::int64_t covered = 0;
     for (int i = 0; i < th; ++i) {
         int sy = height < 2
@@ -110,14 +121,19 @@ Handle<Sprite> PsdClothingBuilder::Cut(const std::uint8_t* topLeft, std::size_t 
                      : static_cast<int>(std::min<std::int64_t>(height - 1, std::int64_t(i) * height / th));
         const std::uint8_t* row = topLeft + std::size_t(sy) * rowPixels * 4;
         Color32* dst = out.data() + std::size_t(th - 1 - i) * std::size_t(tw);
-        for (int j = 0; j < tw; ++j) {
-            int sx = width < 2
-                         ? 0
-                         : static_cast<int>(std::min<std::int64_t>(width - 1, std::int64_t(j) * width / tw));
-            const std::uint8_t* p = row + std::size_t(sx) * 4;
-            dst[j] = Color32{p[0], p[1], p[2], p[3]};
-            if (p[3] > 16) ++covered;
+        std::int64_t rowCovered = 0;
+        if (sameWidth) {
+            std::memcpy(static_cast<void*>(dst), row, std::size_t(tw) * 4);
+            for (int j = 0; j < tw; ++j)
+                rowCovered += row[std::size_t(j) * 4 + 3] > 16;
+        } else {
+            for (int j = 0; j < tw; ++j) {
+                const std::uint8_t* p = row + std::size_t(columns[std::size_t(j)]) * 4;
+                dst[j] = Color32{p[0], p[1], p[2], p[3]};
+                rowCovered += p[3] > 16;
+            }
         }
+        covered += rowCovered;
     }
     texture->Apply();
     if (owned) owned->push_back(texture);

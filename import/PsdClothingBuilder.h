@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "import/layered/PsdDocument.h"
@@ -77,11 +77,12 @@ class PsdClothingBuilder {
     };
 
     static constexpr int LayersPerYield = 8;
-    // A slice also ends once it has read this many layer pixels, so large layers get a frame of
-    // their own instead of eight to a frame.
-    static constexpr std::int64_t PixelsPerYield = 1 << 20;
-    // Pictures encoded and written at once by background jobs (most of a job is the file's sync).
-    static constexpr int MaxPicturesInFlight = 8;
+    // A slice also ends once it has read this many layer pixels, so large layers (a full 2048 x
+    // 2048 one and up) get a frame of their own instead of eight to a frame.
+    static constexpr std::int64_t PixelsPerYield = 1 << 22;
+    // Pictures encoded and written at once by background jobs (most of a job is the file's sync):
+    // two slices' worth, so a slice does not wait a frame for the jobs of the one before.
+    static constexpr int MaxPicturesInFlight = 16;
     // Larger pictures could not be read back from the store's files; such layers are skipped.
     static constexpr int MaxTextureSide = 8192;
     static constexpr float PanelCanvas = 888.0f;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/RandomRules.h"
+#include "data/TintStyle.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -10,13 +12,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
-#include "tinting/GradientLock.h"
 #include "tinting/HsvBarFill.h"
 #include "tinting/SpriteBrighten.h"
-#include "tinting/TintStyle.h"
 
 namespace Velmora::Tinting {
 
+using Data::TintStyle;
 using Platform::ColorHsv;
 using Platform::Inactive;
 using Platform::NameMatch;
@@ -199,14 +200,14 @@ void LayerColorController::ApplyCurrentColor() {
     Image* target = tintTarget.Get();
     if (suppressCallback || !target) return;
     Color tint = BarColor();
-    if (TintStyle::TwoColor() && TintStyle::EditingEnd()) {
-        TintStyle::SetGradientEnd(tint);
+    if (TintStyle::Get().TwoColor() && TintStyle::Get().EditingEnd()) {
+        TintStyle::Get().SetGradientEnd(tint);
         PlayerGradientEndApplied.Invoke(tint);
         RefreshChips();
         return;
     }
-    if (TintStyle::TwoColor()) {
-        TintStyle::SetGradientStart(tint);
+    if (TintStyle::Get().TwoColor()) {
+        TintStyle::Get().SetGradientStart(tint);
         RefreshChips();
     }
     PaintTarget(*target, tint);
@@ -224,16 +225,16 @@ void LayerColorController::SetTintTarget(Image* layerImage, bool syncBars) {
     }
     ShowPanel();
     if (syncBars) {
-        if (TintStyle::TwoColor() && TintStyle::EditingEnd()) {
-            ShowColorOnBars(TintStyle::GradientEnd());
+        if (TintStyle::Get().TwoColor() && TintStyle::Get().EditingEnd()) {
+            ShowColorOnBars(TintStyle::Get().GradientEnd());
         } else {
             Color own = Clean(layerImage->color);
             ShowColorOnBars(own);
-            if (TintStyle::TwoColor() && !GradientLockActive()) {
-                if (TintStyle::GradientAtOriginal()) {
-                    if (!TintStyle::NearWhite(own)) TintStyle::RememberOriginalColor(own);
+            if (TintStyle::Get().TwoColor() && !GradientLockActive()) {
+                if (TintStyle::Get().GradientAtOriginal()) {
+                    if (!TintStyle::NearWhite(own)) TintStyle::Get().RememberOriginalColor(own);
                 } else {
-                    TintStyle::SetGradientStart(own);
+                    TintStyle::Get().SetGradientStart(own);
                 }
             }
         }
@@ -249,20 +250,20 @@ void LayerColorController::ClearTintTarget() {
 void LayerColorController::SetBarColor(Color color) {
     color = Clean(color);
     ShowColorOnBars(color);
-    if (TintStyle::TwoColor() && TintStyle::EditingEnd()) {
-        TintStyle::SetGradientEnd(color);
+    if (TintStyle::Get().TwoColor() && TintStyle::Get().EditingEnd()) {
+        TintStyle::Get().SetGradientEnd(color);
         PlayerGradientEndApplied.Invoke(color);
         return;
     }
-    if (TintStyle::TwoColor()) TintStyle::SetGradientStart(color);
+    if (TintStyle::Get().TwoColor()) TintStyle::Get().SetGradientStart(color);
     if (Image* target = tintTarget.Get()) PaintTarget(*target, color);
 }
 
 void LayerColorController::ShowOriginalGradient() {
-    if (TintStyle::TwoColor()) {
-        TintStyle::HoldOriginal();
+    if (TintStyle::Get().TwoColor()) {
+        TintStyle::Get().HoldOriginal();
         if (Image* target = tintTarget.Get(); target && !TintStyle::NearWhite(Clean(target->color)))
-            TintStyle::RememberOriginalColor(Clean(target->color));
+            TintStyle::Get().RememberOriginalColor(Clean(target->color));
     }
     RefreshChips();
 }
@@ -278,7 +279,7 @@ void LayerColorController::OnCreate() {
 void LayerColorController::OnEnable() {
     AttachBarListeners(true);
     if (!styleListener_)
-        styleListener_ = TintStyle::Changed().Add([this] {
+        styleListener_ = TintStyle::Get().Changed.Add([this] {
             RefreshChips();
             RefreshHsvStrips(true);
         });
@@ -289,7 +290,7 @@ void LayerColorController::OnEnable() {
 
 void LayerColorController::OnDisable() {
     AttachBarListeners(false);
-    if (styleListener_) TintStyle::Changed().Remove(styleListener_);
+    if (styleListener_) TintStyle::Get().Changed.Remove(styleListener_);
     styleListener_ = 0;
 }
 
@@ -336,19 +337,19 @@ bool LayerColorController::BindChips() {
 
 void LayerColorController::RefreshChips() {
     if (!BindChips()) return;
-    bool two = TintStyle::TwoColor();
+    bool two = TintStyle::Get().TwoColor();
     for (const Handle<Object>& chip : {startChip, endChip})
         if (Object* o = chip.Get(); o && o->ActiveSelf() != two) o->SetActive(two);
     if (!two) return;
-    bool held = TintStyle::GradientAtOriginal();
+    bool held = TintStyle::Get().GradientAtOriginal();
     auto paintSwatch = [held](Image* swatch, Color stop) {
         if (!swatch || (held && TintStyle::NearWhite(stop))) return;
         swatch->color = {stop.r, stop.g, stop.b, 1};
         swatch->SetVerticesDirty();
     };
-    paintSwatch(startSwatch.Get(), TintStyle::GradientStart());
-    paintSwatch(endSwatch.Get(), TintStyle::GradientEnd());
-    int point = TintStyle::EditPoint();
+    paintSwatch(startSwatch.Get(), TintStyle::Get().GradientStart());
+    paintSwatch(endSwatch.Get(), TintStyle::Get().GradientEnd());
+    int point = TintStyle::Get().EditPoint();
     auto paintRing = [](Image* ring, Image* swatch, bool selected) {
         if (!ring || ring == swatch) return;
         ring->color = selected ? RingSelected : RingUnselected;
@@ -359,8 +360,9 @@ void LayerColorController::RefreshChips() {
 }
 
 void LayerColorController::SelectEditPoint(int point) {
-    TintStyle::SetEditPoint(point);
-    ShowColorOnBars(point == TintStyle::EditEnd ? TintStyle::GradientEnd() : TintStyle::GradientStart());
+    TintStyle::Get().SetEditPoint(point);
+    ShowColorOnBars(point == TintStyle::EditEnd ? TintStyle::Get().GradientEnd()
+                                                : TintStyle::Get().GradientStart());
     RefreshChips();
 }
 
@@ -519,7 +521,8 @@ void LayerColorController::SnapHidden() {
 }
 
 bool LayerColorController::GradientLockActive() const {
-    return GradientLock::Active();
+    const Data::RandomRules* rules = Data::RandomRules::Active();
+    return rules && rules->LockGradientActive();
 }
 
 } // namespace Velmora::Tinting

@@ -4,14 +4,15 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "data/TintStyle.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/render/Shader.h"
-#include "tinting/TintStyle.h"
 
 namespace Velmora::Tinting {
 
+using Data::TintStyle;
 using Platform::Handle;
 
 namespace {
@@ -91,8 +92,9 @@ void SpriteBrighten::Set(Image* image, float lift, const TintSetting& setting) {
 
 void SpriteBrighten::Set(Image* image, float lift) {
     Set(image, lift,
-        TintSetting{ToTintMode(TintStyle::Mode()), ToGradientKind(TintStyle::GradKind()),
-                    TintStyle::GradientEnd(), false});
+        TintSetting{Data::ToTintMode(TintStyle::Get().Mode()),
+                    Data::ToGradientKind(TintStyle::Get().GradKind()), TintStyle::Get().GradientEnd(),
+                    false});
 }
 
 float SpriteBrighten::Get(const Image* image) {
@@ -113,7 +115,7 @@ Image* SpriteBrighten::LiftMaterial::FindImage() {
 void SpriteBrighten::LiftMaterial::Apply(float value, const TintSetting& next) {
     value = Clamp01(value);
     int s = LiftStep(value);
-    int stamp = TintStyle::MaterialStamp();
+    int stamp = TintStyle::Get().MaterialStamp();
     Image* img = image.Get();
     if (next == setting && s == step && stamp == styleStamp && img && (img->material || noShader_)) {
         lift = value;

@@ -1,15 +1,17 @@
 #pragma once
 #include <cstdint>
 
+#include "data/TintSetting.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Image.h"
-#include "tinting/TintSetting.h"
 
 namespace Velmora::Tinting {
 
+using Data::TintSetting;
+using Data::TintSettingHash;
 using Platform::Color;
 using Platform::Image;
 using Platform::Material;

@@ -196,7 +196,7 @@ void ClothingPlotView::ShowImportLook() {
     Image* pic = picImage.Get();
     if (!pic) return;
     pic->color = Color::White();
-    Tinting::SpriteBrighten::Set(pic, 0, Tinting::TintSetting{});
+    Tinting::SpriteBrighten::Set(pic, 0, Data::TintSetting{});
 }
 
 void ClothingPlotView::PlayClickFeedback() {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "avatar/BodyAvatar.h"
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"

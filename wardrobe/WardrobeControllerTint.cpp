@@ -3,11 +3,11 @@
 // the random settings tint together, the save).
 #include <algorithm>
 
+#include "data/RandomRules.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "wardrobe/TintLinks.h"
 #include "wardrobe/WardrobeController.h"
 
 namespace Velmora::Wardrobe {
@@ -100,17 +100,18 @@ void WardrobeController::InvalidateTintLinkCache() {
 }
 
 bool WardrobeController::ResolveTintLinked(const ClothingItem* tinted) {
-    std::optional<int> mask = TintLinks::Mask();
-    if (!tinted || !mask) {
+    const Data::RandomRules* rules = Data::RandomRules::Active();
+    if (!tinted || !rules) {
         InvalidateTintLinkCache();
         return false;
     }
-    std::string key = "L|" + tintItemId.value_or("") + "|" + tinted->layerName + "|" + std::to_string(*mask);
+    std::string key = "L|" + tintItemId.value_or("") + "|" + tinted->layerName + "|" +
+                      std::to_string(rules->TintLinkMask());
     if (tintLinkCacheKey && *tintLinkCacheKey == key)
         return tintLinkCacheTogether && !tintLinkedScratch.empty();
     tintLinkCacheKey = std::move(key);
     tintLinkedScratch.clear();
-    tintLinkCacheTogether = TintLinks::Collect(tinted->layerName, catalog.Get(), &tintLinkedScratch);
+    tintLinkCacheTogether = rules->CollectLinked(tinted->layerName, catalog.Get(), &tintLinkedScratch);
     return tintLinkCacheTogether;
 }
 
@@ -125,7 +126,7 @@ void WardrobeController::OnPlayerTintApplied(Color color, float lift) {
     if (ResolveTintLinked(tinted)) {
         tintWornIdsScratch.clear();
         for (const std::string& layer : tintLinkedScratch) {
-            Avatar::EquippedSlot worn;
+            Data::EquippedSlot worn;
             if (!avatar->TryGetWearOnLayer(layer, worn)) continue;
             avatar->SetLayerColor(layer, color, lift, false);
             std::size_t first = tintWornIdsScratch.size();

@@ -14,7 +14,7 @@
 namespace Velmora::Wardrobe {
 
 using namespace Velmora::Platform;
-using Avatar::TagSlotDef;
+using Data::TagSlotDef;
 using Motion::UiTagColumnStaggerMotion;
 
 // ---- columns

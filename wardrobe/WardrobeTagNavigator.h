@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "avatar/TagSlotDef.h"
+#include "data/TagSlotDef.h"
 #include "motion/UiTagColumnStaggerMotion.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -59,8 +59,8 @@ class WardrobeTagNavigator : public Platform::Component {
     void ExitSubLevel();
     void ResetToRootImmediate();
     void RefreshTagButtons();
-    std::vector<Avatar::TagSlotDef> CaptureTagASlots();
-    void ApplyTagASlots(const std::vector<Avatar::TagSlotDef>* slots);
+    std::vector<Data::TagSlotDef> CaptureTagASlots();
+    void ApplyTagASlots(const std::vector<Data::TagSlotDef>* slots);
 
     // The tag of each direct child of a column: its own, else the first below it.
     static std::vector<WardrobeTag*> TagSlots(Platform::Object* column);

@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/core/Memory.h"
 #include "platform/io/Strings.h"
 
 namespace Velmora::Import {
@@ -121,11 +122,25 @@ class FileSource final : public PsdSource {
                  "not a regular file: " + path);
         }
         size_ = std::int64_t(st.st_size);
+        // A small file is read whole at once: one read instead of one per window and channel.
+        if (size_ <= WholeFileBytes) {
+            whole_.resize(std::size_t(size_));
+            whole_.resize(ReadAt(0, whole_.data(), whole_.size()));
+            size_ = std::int64_t(whole_.size());
+            inMemory_ = true;
+        }
     }
     ~FileSource() override {
         if (fd_ >= 0) ::close(fd_);
     }
+    const std::uint8_t* Direct() const override { return inMemory_ ? whole_.data() : nullptr; }
     std::size_t ReadAt(std::int64_t offset, std::uint8_t* dst, std::size_t n) override {
+        if (inMemory_) {
+            if (offset >= size_) return 0;
+            n = std::size_t(std::min<std::int64_t>(std::int64_t(n), size_ - offset));
+            std::memcpy(dst, whole_.data() + offset, n);
+            return n;
+        }
         std::size_t done = 0;
         while (done < n) {
             ssize_t got = ::pread(fd_, dst + done, n - done, off_t(offset + std::int64_t(done)));
@@ -138,8 +153,11 @@ class FileSource final : public PsdSource {
     }
 
   private:
+    static constexpr std::int64_t WholeFileBytes = std::int64_t(1) << 20;
     std::string path_;
     int fd_ = -1;
+    bool inMemory_ = false;
+    std::vector<std::uint8_t> whole_;
 };
 
 } // namespace
@@ -227,6 +245,7 @@ void PsdDocument::Dispose() {
     readerBuffer_ = {};
     for (auto& buffer : channelBuffers_)
         buffer = {};
+    std::vector<std::uint8_t>().swap(layerBuffer_);
 }
 
 std::unique_ptr<PsdDocument> PsdDocument::Open(const std::string& path) {
@@ -238,6 +257,7 @@ std::unique_ptr<PsdDocument> PsdDocument::OpenBytes(std::vector<std::uint8_t> by
 }
 
 std::unique_ptr<PsdDocument> PsdDocument::OpenSource(std::unique_ptr<PsdSource> source) {
+    Platform::Memory::KeepLargeBlocks(); // layers come and go in large buffers
     std::unique_ptr<PsdDocument> doc(new PsdDocument(std::move(source)));
     try {
         doc->ReadStructure();

@@ -108,6 +108,9 @@ class PsdDocument {
     // layer without area. A caller reading layer after layer keeps one buffer: large layers then
     // land in memory that is already mapped instead of faulting in fresh pages every time.
     bool ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8_t>& rgba);
+    // A buffer for ReadRgbaInto that lives with the document: callers that cut one layer after
+    // another share it instead of mapping fresh memory for every layer. Freed by Dispose.
+    std::vector<std::uint8_t>& LayerBuffer() { return layerBuffer_; }
 
   private:
     explicit PsdDocument(std::unique_ptr<PsdSource> source);
@@ -124,6 +127,7 @@ class PsdDocument {
     // Read windows, kept across pixel reads so that small layers cost no fresh allocations.
     PsdReadBuffer readerBuffer_;
     PsdReadBuffer channelBuffers_[4];
+    std::vector<std::uint8_t> layerBuffer_;
     std::unique_ptr<PsdSource> stream_;
     std::unique_ptr<PsdByteReader> reader_;
     int width_ = 0;

@@ -34,6 +34,9 @@ class Texture final : public Asset {
     struct GpuSlot {
         std::uint32_t id = 0; // the renderer's object, 0 for none
         bool dirty = true;    // the CPU pixels changed since the last upload
+        // Set anew (from one counter for all textures) each time the GPU pixels change: an
+        // upload, or drawing into it as a target. 0 before the GPU has any.
+        std::uint64_t version = 0;
     };
 
     // A size below 1 is taken as 1. The pixels start transparent black.

@@ -26,6 +26,21 @@ struct DrawCommand {
     std::uint32_t indexCount = 0;
 };
 
+// One graphic's share of a list, in tree order, with what its pixels depend on: two frames whose
+// pieces compare equal draw the same pixels there.
+struct DrawPiece {
+    std::uint64_t material = 0, materialVersion = 0;
+    // A digest of the material's other textures: each one's id, pixel version and sampling.
+    std::uint64_t materialTextures = 0;
+    std::uint64_t texture = 0, textureVersion = 0;
+    std::uint8_t filter = 0, wrap = 0;
+    bool clipped = false;
+    Rect clip;
+    std::uint32_t firstVertex = 0, vertexCount = 0;
+    std::uint32_t firstIndex = 0, indexCount = 0; // into treeIndices, relative to firstVertex
+    Rect bounds;                                  // of its vertices, canvas units
+};
+
 // What one canvas draws, in order: the UI collects it, the renderer only submits it. Positions
 // are canvas units; the viewport shows the canvas rect from `origin`, `size` wide and high.
 struct DrawList {
@@ -36,11 +51,15 @@ struct DrawList {
     std::vector<std::uint32_t> indices;
     std::vector<DrawCommand> commands;
     int graphics = 0; // graphics that reached the list
+    std::vector<DrawPiece> pieces;
+    std::vector<std::uint32_t> treeIndices;
 
     void Clear() {
         vertices.clear();
         indices.clear();
         commands.clear();
+        pieces.clear();
+        treeIndices.clear();
         graphics = 0;
     }
 };

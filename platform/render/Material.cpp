@@ -65,6 +65,7 @@ std::size_t Material::LiveCount() {
 
 void Material::SetFloat(std::string_view p, float v) {
     Put(floats_, p, v);
+    ++version_;
 }
 float Material::GetFloat(std::string_view p) const {
     auto* v = Find(floats_, p);
@@ -72,6 +73,7 @@ float Material::GetFloat(std::string_view p) const {
 }
 void Material::SetColor(std::string_view p, Color v) {
     Put(colors_, p, v);
+    ++version_;
 }
 Color Material::GetColor(std::string_view p) const {
     auto* v = Find(colors_, p);
@@ -79,6 +81,7 @@ Color Material::GetColor(std::string_view p) const {
 }
 void Material::SetTexture(std::string_view p, Handle<Texture> v) {
     Put(textures_, p, v);
+    ++version_;
 }
 Handle<Texture> Material::GetTexture(std::string_view p) const {
     auto* v = Find(textures_, p);

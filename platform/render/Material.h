@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,8 @@ class Material final : public Asset {
     const std::vector<std::pair<std::string, float>>& Floats() const { return floats_; }
     const std::vector<std::pair<std::string, Color>>& Colors() const { return colors_; }
     const std::vector<std::pair<std::string, Handle<Texture>>>& Textures() const { return textures_; }
+    // Goes up with every property set, so a renderer can tell a frame's uniforms are unchanged.
+    std::uint64_t Version() const { return version_; }
 
   private:
     explicit Material(Handle<Shader> shader) : shader_(shader) {}
@@ -47,6 +50,7 @@ class Material final : public Asset {
     std::vector<std::pair<std::string, float>> floats_;
     std::vector<std::pair<std::string, Color>> colors_;
     std::vector<std::pair<std::string, Handle<Texture>>> textures_;
+    std::uint64_t version_ = 0;
 };
 
 } // namespace Velmora::Platform

@@ -17,6 +17,12 @@ namespace Velmora::Platform {
 
 namespace {
 
+// Texture pixel versions come from one counter for the whole run, so a version is never seen twice.
+std::uint64_t NextPixelVersion() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 const char* BlitVertex = R"(#version 300 es
 in vec2 a_position;
 out vec2 v_uv;
@@ -313,6 +319,7 @@ GLuint GlDevice::EnsureTexture(Texture& t) {
         info.width = t.Width();
         info.height = t.Height();
         t.gpu.dirty = false;
+        t.gpu.version = NextPixelVersion();
         FindContentBounds(t, info);
     } else if (sizeChanged) {
         // An unreadable texture without GPU pixels yet (a render target): storage only.
@@ -322,6 +329,7 @@ GLuint GlDevice::EnsureTexture(Texture& t) {
         info.height = t.Height();
         info.boundsKnown = false;
         t.gpu.dirty = false;
+        t.gpu.version = NextPixelVersion();
     }
     if (!info.paramsSet || info.filter != t.Filter() || info.wrap != t.Wrap()) {
         GLint f = t.Filter() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
@@ -373,6 +381,8 @@ GLuint GlDevice::Framebuffer(RenderTexture& target) {
     Texture* color = target.ColorTexture().Get();
     if (!color) return 0;
     GLuint tex = EnsureTexture(*color);
+    // Whoever asks for the framebuffer draws into it.
+    color->gpu.version = NextPixelVersion();
     auto it = framebuffers.find(tex);
     if (it != framebuffers.end()) return it->second;
     GLuint fbo = 0;
@@ -542,7 +552,7 @@ const std::string& RenderDevice::FailureReason() {
     return State().failure;
 }
 
-bool RenderDevice::Submit(const DrawList& list, Rect viewport, RenderStats& stats) {
+bool RenderDevice::Submit(const DrawList& list, Rect viewport, RenderStats& stats, const PixelRect* limit) {
     GlDevice* dp = GlDevice::Get();
     if (!dp) return false;
     GlDevice& d = *dp;
@@ -584,14 +594,19 @@ bool RenderDevice::Submit(const DrawList& list, Rect viewport, RenderStats& stat
         if (!program) continue;
         d.BindTexture(b.texture, 0);
         if (b.clipped) {
-            glEnable(GL_SCISSOR_TEST);
             float sx = viewport.width / size.x, sy = viewport.height / size.y;
             float x0 = std::floor(viewport.x + (b.clip.x - origin.x) * sx + 0.5f);
             float y0 = std::floor(viewport.y + (b.clip.y - origin.y) * sy + 0.5f);
             float x1 = std::floor(viewport.x + (b.clip.x + b.clip.width - origin.x) * sx + 0.5f);
             float y1 = std::floor(viewport.y + (b.clip.y + b.clip.height - origin.y) * sy + 0.5f);
-            glScissor(GLint(x0), GLint(y0), GLsizei(std::max(0.0f, x1 - x0)),
-                      GLsizei(std::max(0.0f, y1 - y0)));
+            PixelRect r{int(x0), int(y0), int(x1), int(y1)};
+            if (limit) r = r.Intersect(*limit);
+            if (r.Empty()) continue;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        } else if (limit) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(limit->x0, limit->y0, limit->x1 - limit->x0, limit->y1 - limit->y0);
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
@@ -606,6 +621,13 @@ bool RenderDevice::Submit(const DrawList& list, Rect viewport, RenderStats& stat
     return d.Check("drawing a canvas");
 }
 
+std::uint64_t RenderDevice::PixelVersion(Texture& texture) {
+    GlDevice* d = GlDevice::Get();
+    if (!d) return 0;
+    d->EnsureTexture(texture);
+    return texture.gpu.version;
+}
+
 bool RenderDevice::Ink(Texture& texture, InkBounds& out) {
     GlDevice* d = GlDevice::Get();
     if (!d) return false;
@@ -615,6 +637,41 @@ bool RenderDevice::Ink(Texture& texture, InkBounds& out) {
     const auto& b = it->second;
     out = {b.x0, b.y0, b.x1, b.y1, b.width, b.height};
     return true;
+}
+
+bool RenderDevice::BindTarget(RenderTexture& target) {
+    GlDevice* d = GlDevice::Get();
+    if (!d) return false;
+    GLuint fbo = d->Framebuffer(target);
+    if (!fbo) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    return true;
+}
+
+void RenderDevice::ClearArea(const PixelRect& area, Color color) {
+    if (!Available() || area.Empty()) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+bool RenderDevice::CopyToWindow(RenderTexture& picture, int fbWidth, int fbHeight, Rect viewport,
+                                Color border) {
+    GlDevice* d = GlDevice::Get();
+    if (!d) return false;
+    Texture* color = picture.ColorTexture().Get();
+    if (!color) return false;
+    // Texel centres on pixel centres with nearest sampling: a copy pixel for pixel. A drawn quad,
+    // because a blit into a window without alpha takes the rasteriser's slow conversion path.
+    color->SetFilter(FilterMode::Point);
+    if (viewport.x > 0 || viewport.y > 0 || int(viewport.width) < fbWidth || int(viewport.height) < fbHeight)
+        ClearFramebuffer(0, fbWidth, fbHeight, border);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(GLint(viewport.x), GLint(viewport.y), picture.Width(), picture.Height());
+    d->DrawFullscreen(*color);
+    return d->Check("showing the screen picture");
 }
 
 void RenderDevice::BindFramebuffer(unsigned framebuffer) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -55,6 +56,11 @@ class CanvasCollector {
     }
 
   private:
+    struct Piece {
+        DrawCommand command;
+        float x0, y0, x1, y1; // bounds of its vertices, canvas units
+    };
+
     void Walk(Object& o, const Matrix2D& parentWorld, float alpha, bool clipped, Rect clip) {
         if (!o.ActiveSelf()) return;
         if (&o != &root_.GetObject())
@@ -155,8 +161,11 @@ class CanvasCollector {
             vertices_.push_back({p.x, p.y, c32.r, c32.g, c32.b, c32.a, v.uv0.x, v.uv0.y,
                                  uv1_ ? v.uv1.x : 0.0f, uv1_ ? v.uv1.y : 0.0f});
         }
-        if (clipped &&
-            (x1 < clip.x || y1 < clip.y || x0 > clip.x + clip.width || y0 > clip.y + clip.height)) {
+        // Off the canvas (a panel parked aside) or outside its mask, it covers no pixel.
+        const Vector2 o = out_.origin, s = out_.size;
+        if (x1 < o.x || y1 < o.y || x0 > o.x + s.x || y0 > o.y + s.y ||
+            (clipped &&
+             (x1 < clip.x || y1 < clip.y || x0 > clip.x + clip.width || y0 > clip.y + clip.height))) {
             vertices_.resize(base);
             return;
         }
@@ -165,15 +174,52 @@ class CanvasCollector {
             if (i < mesh.vertices.size()) indices_.push_back(base + i);
         auto count = static_cast<std::uint32_t>(indices_.size()) - first;
         ++out_.graphics;
-        if (count == 0) return;
+        if (count == 0) {
+            vertices_.resize(base);
+            return;
+        }
         Piece piece{{material, texture, clipped, clip, first, count}, x0, y0, x1, y1};
         pieces_.push_back(piece);
+        Describe(*material, texture, piece, base);
     }
 
-    struct Piece {
-        DrawCommand command;
-        float x0, y0, x1, y1; // bounds of its vertices, canvas units
-    };
+    // What the piece's pixels depend on, for telling frames apart.
+    void Describe(Material& material, Texture* texture, const Piece& p, std::uint32_t base) {
+        DrawPiece d;
+        d.material = material.Id();
+        d.materialVersion = material.Version();
+        std::uint64_t digest = 1469598103934665603ull;
+        auto mix = [&](std::uint64_t v) {
+            for (int i = 0; i < 8; ++i) {
+                digest ^= (v >> (8 * i)) & 0xff;
+                digest *= 1099511628211ull;
+            }
+        };
+        for (auto& [name, t] : material.Textures()) {
+            Texture* mt = t.Get();
+            if (!mt || name == "_MainTex") continue;
+            mix(mt->Id());
+            mix(RenderDevice::PixelVersion(*mt));
+            mix(std::uint64_t(mt->Filter()) << 8 | std::uint64_t(mt->Wrap()));
+        }
+        d.materialTextures = digest;
+        if (texture) {
+            d.texture = texture->Id();
+            d.textureVersion = RenderDevice::PixelVersion(*texture);
+            d.filter = std::uint8_t(texture->Filter());
+            d.wrap = std::uint8_t(texture->Wrap());
+        }
+        d.clipped = p.command.clipped;
+        if (d.clipped) d.clip = p.command.clip;
+        d.firstVertex = base;
+        d.vertexCount = static_cast<std::uint32_t>(out_.vertices.size()) - base;
+        d.firstIndex = static_cast<std::uint32_t>(out_.treeIndices.size());
+        d.indexCount = p.command.indexCount;
+        for (std::uint32_t k = 0; k < p.command.indexCount; ++k)
+            out_.treeIndices.push_back(out_.indices[p.command.firstIndex + k] - base);
+        d.bounds = {p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
+        out_.pieces.push_back(d);
+    }
 
     static bool SameState(const DrawCommand& a, const DrawCommand& b) {
         return a.material == b.material && a.texture == b.texture && a.clipped == b.clipped &&
@@ -255,10 +301,101 @@ struct RenderScratch : SceneExtension {
 
 struct ScreenOutput : SceneExtension {
     bool on = false;
+    bool window = true;
     int width = 0, height = 0;
     Rect viewport;
     Color border = Color::Black();
+    // The screen's picture, kept from frame to frame: a frame draws only where its pieces differ
+    // from those the picture was drawn from, and a frame where none differ draws nothing.
+    Handle<RenderTexture> picture;
+    std::vector<DrawList> shown, next;
+    std::vector<std::uint64_t> shownCanvases;
+    bool valid = false;
+    bool repaint = false;  // the window lost its picture: show it again
+    bool newFrame = false; // the window's framebuffer holds a frame not yet presented
+    SceneRenderer::ScreenFrames frames;
+
+    ~ScreenOutput() override { RenderTexture::Destroy(picture); }
 };
+
+// Picture pixels a rect in canvas units may touch, with a pixel to spare on each side.
+PixelRect ToPixels(const Rect& r, const DrawList& list, int w, int h) {
+    const PixelRect all{0, 0, w, h};
+    float sx = float(w) / list.size.x, sy = float(h) / list.size.y;
+    float x0 = std::floor((r.x - list.origin.x) * sx) - 1, y0 = std::floor((r.y - list.origin.y) * sy) - 1;
+    float x1 = std::ceil((r.x + r.width - list.origin.x) * sx) + 1;
+    float y1 = std::ceil((r.y + r.height - list.origin.y) * sy) + 1;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return all;
+    auto in = [](float v, int hi) { return int(std::clamp(v, 0.0f, float(hi))); };
+    return {in(x0, w), in(y0, h), in(x1, w), in(y1, h)};
+}
+
+bool SamePiece(const DrawList& a, std::size_t i, const DrawList& b, std::size_t j) {
+    const DrawPiece& p = a.pieces[i];
+    const DrawPiece& q = b.pieces[j];
+    if (p.material != q.material || p.materialVersion != q.materialVersion ||
+        p.materialTextures != q.materialTextures || p.texture != q.texture ||
+        p.textureVersion != q.textureVersion || p.filter != q.filter || p.wrap != q.wrap ||
+        p.clipped != q.clipped || (p.clipped && !(p.clip == q.clip)) || p.vertexCount != q.vertexCount ||
+        p.indexCount != q.indexCount)
+        return false;
+    return std::memcmp(a.vertices.data() + p.firstVertex, b.vertices.data() + q.firstVertex,
+                       p.vertexCount * sizeof(GpuVertex)) == 0 &&
+           std::memcmp(a.treeIndices.data() + p.firstIndex, b.treeIndices.data() + q.firstIndex,
+                       p.indexCount * sizeof(std::uint32_t)) == 0;
+}
+
+// Where two frames of one canvas may differ. Pieces that compare equal draw the same pixels, and
+// the picture is the one tree order gives, so a pixel no differing piece touches is unchanged.
+void Damage(const DrawList& was, const DrawList& now, int w, int h, std::vector<PixelRect>& out) {
+    const std::size_t n = was.pieces.size(), m = now.pieces.size();
+    std::size_t pre = 0, suf = 0;
+    while (pre < n && pre < m && SamePiece(was, pre, now, pre))
+        ++pre;
+    while (suf < n - pre && suf < m - pre && SamePiece(was, n - 1 - suf, now, m - 1 - suf))
+        ++suf;
+    auto add = [&](const DrawList& l, std::size_t k) {
+        const DrawPiece& p = l.pieces[k];
+        Rect r = p.bounds;
+        if (p.clipped) {
+            float x0 = std::max(r.x, p.clip.x), y0 = std::max(r.y, p.clip.y);
+            float x1 = std::min(r.x + r.width, p.clip.x + p.clip.width);
+            float y1 = std::min(r.y + r.height, p.clip.y + p.clip.height);
+            if (x1 < x0 || y1 < y0) return;
+            r = {x0, y0, x1 - x0, y1 - y0};
+        }
+        if (PixelRect px = ToPixels(r, l, w, h); !px.Empty()) out.push_back(px);
+    };
+    if (n - suf - pre == m - suf - pre) {
+        for (std::size_t k = pre; k < n - suf; ++k)
+            if (!SamePiece(was, k, now, k)) {
+                add(was, k);
+                add(now, k);
+            }
+        return;
+    }
+    for (std::size_t k = pre; k < n - suf; ++k)
+        add(was, k);
+    for (std::size_t k = pre; k < m - suf; ++k)
+        add(now, k);
+}
+
+// Overlapping or touching areas become one, so no pixel is drawn twice.
+void MergeAreas(std::vector<PixelRect>& areas) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < areas.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < areas.size(); ++j) {
+                const PixelRect& a = areas[i];
+                const PixelRect& b = areas[j];
+                if (a.x0 > b.x1 || b.x0 > a.x1 || a.y0 > b.y1 || b.y0 > a.y1) continue;
+                areas[i] = a.Union(b);
+                areas.erase(areas.begin() + std::ptrdiff_t(j));
+                merged = true;
+                break;
+            }
+    }
+}
 
 bool DrawCanvases(Scene& scene, const std::vector<Canvas*>& canvases, Rect viewport) {
     if (!RenderDevice::Available()) return false;
@@ -320,27 +457,131 @@ bool SceneRenderer::RenderScreenCanvases(Scene& scene, unsigned framebuffer, Rec
     return DrawCanvases(scene, screen, viewport);
 }
 
+namespace {
+
+// Brings the screen picture up to date; false when nothing needed drawing or drawing failed.
+bool UpdatePicture(Scene& scene, ScreenOutput& out) {
+    const int w = std::max(int(out.viewport.width), 1), h = std::max(int(out.viewport.height), 1);
+    RenderTexture* picture = out.picture.Get();
+    if (!picture || picture->Width() != w || picture->Height() != h) {
+        RenderTexture::Destroy(out.picture);
+        out.picture = RenderTexture::Create(w, h, "ScreenPicture");
+        picture = out.picture.Get();
+        out.valid = false;
+    }
+    std::vector<std::uint64_t> ids;
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : RootCanvases(scene))
+        if (IsScreenCanvas(*c)) {
+            canvases.push_back(c);
+            ids.push_back(c->Id());
+        }
+    out.next.resize(canvases.size());
+    for (std::size_t i = 0; i < canvases.size(); ++i)
+        SceneRenderer::Collect(*canvases[i], out.next[i]);
+
+    const PixelRect all{0, 0, w, h};
+    std::vector<PixelRect> areas;
+    bool full = !out.valid || ids != out.shownCanvases;
+    for (std::size_t i = 0; i < canvases.size() && !full; ++i) {
+        const DrawList &was = out.shown[i], &now = out.next[i];
+        full = !(was.origin == now.origin) || !(was.size == now.size) || was.uv1 != now.uv1;
+        if (!full) Damage(was, now, w, h, areas);
+    }
+    if (!full) {
+        MergeAreas(areas);
+        long long area = 0;
+        for (const PixelRect& a : areas)
+            area += a.Area();
+        // Past a point, one draw of everything costs less than many scissored ones.
+        full = areas.size() > 8 || area * 2 > all.Area();
+        if (areas.empty()) {
+            ++out.frames.unchanged;
+            out.shown.swap(out.next);
+            return false;
+        }
+    }
+    if (full) areas.assign(1, all);
+
+    const Rect viewport{0, 0, float(w), float(h)};
+    RenderStats stats;
+    bool ok = RenderDevice::BindTarget(*picture);
+    for (const PixelRect& a : areas) {
+        if (!ok) break;
+        RenderDevice::ClearArea(a, out.border);
+        for (const DrawList& list : out.next)
+            if (!RenderDevice::Submit(list, viewport, stats, full ? nullptr : &a)) ok = false;
+    }
+    RenderDevice::BindFramebuffer(0);
+    RenderDevice::SetLastStats(stats);
+    out.shown.swap(out.next);
+    out.shownCanvases = std::move(ids);
+    out.valid = ok;
+    if (!ok) return false;
+    if (full) {
+        ++out.frames.full;
+    } else {
+        ++out.frames.partial;
+        out.frames.lastAreas = areas;
+    }
+    return true;
+}
+
+} // namespace
+
 void SceneRenderer::RenderPhase(Scene& scene) {
     if (!RenderDevice::Available()) return;
     RenderCameras(scene);
     auto& out = scene.Extension<ScreenOutput>();
     if (!out.on || !RenderDevice::Available()) return;
-    RenderDevice::ClearFramebuffer(0, out.width, out.height, out.border);
-    RenderScreenCanvases(scene, 0, out.viewport);
+    bool drawn = UpdatePicture(scene, out);
+    if (!out.window || !(drawn || out.repaint) || !out.valid) return;
+    if (RenderDevice::CopyToWindow(*out.picture.Get(), out.width, out.height, out.viewport, out.border)) {
+        out.newFrame = true;
+        out.repaint = false;
+    }
 }
 
-void SceneRenderer::SetScreenOutput(Scene& scene, int fbWidth, int fbHeight, Rect viewport, Color border) {
+void SceneRenderer::SetScreenOutput(Scene& scene, int fbWidth, int fbHeight, Rect viewport, Color border,
+                                    bool window) {
     auto& out = scene.Extension<ScreenOutput>();
     out.on = true;
+    out.window = window;
     out.width = std::max(fbWidth, 1);
     out.height = std::max(fbHeight, 1);
     out.viewport = viewport;
     out.border = border;
+    out.valid = false; // the framebuffer is new, or its border is
+    out.frames = {};
     Canvas::SetScreenSize(scene, static_cast<int>(viewport.width), static_cast<int>(viewport.height));
 }
 
 void SceneRenderer::ClearScreenOutput(Scene& scene) {
-    scene.Extension<ScreenOutput>().on = false;
+    auto& out = scene.Extension<ScreenOutput>();
+    out.on = false;
+    out.valid = false;
+    RenderTexture::Destroy(out.picture);
+    out.picture = {};
+}
+
+bool SceneRenderer::TakeNewFrame(Scene& scene) {
+    auto& out = scene.Extension<ScreenOutput>();
+    bool fresh = out.newFrame;
+    out.newFrame = false;
+    return fresh;
+}
+
+void SceneRenderer::RepaintScreen(Scene& scene) {
+    scene.Extension<ScreenOutput>().repaint = true;
+}
+
+Handle<Texture> SceneRenderer::ScreenPicture(Scene& scene) {
+    RenderTexture* picture = scene.Extension<ScreenOutput>().picture.Get();
+    return picture ? picture->ColorTexture() : Handle<Texture>();
+}
+
+const SceneRenderer::ScreenFrames& SceneRenderer::ScreenFrameCounts(Scene& scene) {
+    return scene.Extension<ScreenOutput>().frames;
 }
 
 bool SceneRenderer::DrawToScreen(Scene& scene, Rect viewport) {

@@ -1,7 +1,11 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/image/Texture.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/RenderDevice.h"
 
 namespace Velmora::Platform {
 
@@ -28,12 +32,27 @@ class SceneRenderer {
     // Each frame's render phase: the cameras, then the screen output when one is set.
     static void RenderPhase(Scene& scene);
 
-    // The window's framebuffer: each frame's render phase draws the scene's screen canvases into
-    // framebuffer 0 within the viewport (pixels from the bottom-left; letterboxing), after
-    // clearing the whole framebuffer to `border`. Also sets the screen canvases' size.
+    // The window's picture: each frame's render phase brings a picture of the scene's screen
+    // canvases (the viewport's size, over `border`) up to date, drawing only the areas where
+    // something drawn changed, and nothing when nothing did; a frame that drew copies it into
+    // framebuffer 0 within the viewport (pixels from the bottom-left; letterboxing), the rest of
+    // the framebuffer cleared to `border`. Without `window` the picture is kept and not copied.
+    // Also sets the screen canvases' size.
     static void SetScreenOutput(Scene& scene, int framebufferWidth, int framebufferHeight, Rect viewport,
-                                Color border = Color::Black());
+                                Color border = Color::Black(), bool window = true);
     static void ClearScreenOutput(Scene& scene);
+    // Whether framebuffer 0 got a frame since the last call: the window presents only then.
+    static bool TakeNewFrame(Scene& scene);
+    // The window's framebuffer lost the picture (exposed, restored): the next frame copies it again.
+    static void RepaintScreen(Scene& scene);
+    // The screen picture's colour texture; none before the first frame.
+    static Handle<Texture> ScreenPicture(Scene& scene);
+    // How the picture's frames went since the output was set.
+    struct ScreenFrames {
+        std::uint64_t full = 0, partial = 0, unchanged = 0;
+        std::vector<PixelRect> lastAreas; // what the last partial frame drew
+    };
+    static const ScreenFrames& ScreenFrameCounts(Scene& scene);
     // Draws the scene's screen canvases into framebuffer 0 now.
     static bool DrawToScreen(Scene& scene, Rect viewport);
     // Renders the scene's screen canvases at width x height into a new readable texture

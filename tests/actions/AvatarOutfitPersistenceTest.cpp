@@ -2,7 +2,7 @@
 #include "actions/AvatarOutfitPersistence.h"
 #include "actions/AvatarClearButton.h"
 #include "actions/AvatarSaveButton.h"
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
 #include "platform/io/Files.h"

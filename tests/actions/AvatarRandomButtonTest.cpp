@@ -7,7 +7,7 @@
 
 #include "actions/AvatarRandomButton.h"
 #include "actions/RandomSettingsPanel.h"
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
@@ -16,8 +16,8 @@
 
 using Velmora::Actions::AvatarRandomButton;
 using Velmora::Actions::RandomSettingsPanel;
-using Velmora::Avatar::OutfitSnapshot;
 using Velmora::Data::ClothingCatalog;
+using Velmora::Data::OutfitSnapshot;
 using Velmora::Import::ImportedSave;
 using Velmora::Import::ImportedWardrobe;
 
@@ -65,8 +65,8 @@ class AvatarRandomButtonTest : public AvatarFixture {
         panel_ = scene_.CreateObject("RandomSettings")->AddComponent<RandomSettingsPanel>();
         scene_.Step(0.1f); // the key's start binds the panel, loading the stored settings
         ASSERT_EQ(RandomSettingsPanel::Current(), panel_);
-        panel_->colorChecks = {};
-        panel_->samePalette = false;
+        panel_->Rules().colorChecks = {};
+        panel_->Rules().samePalette = false;
         Velmora::Platform::Random::Shared().Seed(21);
     }
     const ClothingItem* CatalogItem(const char* id) { return catalog_.Find(id); }
@@ -108,8 +108,8 @@ TEST_F(AvatarRandomButtonTest, UncheckedGroupsKeepTheirItems) {
     ASSERT_TRUE(avatar_->Equip(CatalogItem("YF_2")));
     ASSERT_TRUE(avatar_->Equip(CatalogItem("ED_3")));
     ASSERT_TRUE(avatar_->Equip(CatalogItem("ED_1")));
-    panel_->partChecks[1] = false; // clothes
-    panel_->partChecks[5] = false; // accessories: both items come back, oldest first
+    panel_->Rules().partChecks[1] = false; // clothes
+    panel_->Rules().partChecks[5] = false; // accessories: both items come back, oldest first
     for (int i = 0; i < 5; ++i) {
         Tap();
         EXPECT_EQ(Worn("YF"), Names{"YF_2"});
@@ -117,12 +117,12 @@ TEST_F(AvatarRandomButtonTest, UncheckedGroupsKeepTheirItems) {
         EXPECT_EQ(Worn("HF").size(), 1u);
     }
     // Checked again, the accessory layer ends with exactly one random item.
-    panel_->partChecks[5] = true;
+    panel_->Rules().partChecks[5] = true;
     Tap();
     EXPECT_EQ(Worn("ED").size(), 1u);
 
     // Nothing checked: the pass only keeps, so it does not warn.
-    panel_->partChecks = {};
+    panel_->Rules().partChecks = {};
     Velmora::Platform::LogCapture log;
     Tap();
     EXPECT_EQ(Worn("YF"), Names{"YF_2"});
@@ -151,8 +151,8 @@ TEST_F(AvatarRandomButtonTest, GuardTimeAndMissingCatalog) {
 }
 
 TEST_F(AvatarRandomButtonTest, SeededPassRepeats) {
-    panel_->colorChecks[0] = true;
-    panel_->colorChecks[5] = true;
+    panel_->Rules().colorChecks[0] = true;
+    panel_->Rules().colorChecks[5] = true;
     auto pass = [&](std::uint64_t seed) {
         avatar_->StripAllClothes();
         Velmora::Platform::Random::Shared().Seed(seed);
@@ -179,8 +179,8 @@ TEST_F(AvatarRandomButtonTest, ColoursByPartAndColourChecks) {
     avatar_->SetLayerColor("YF", red, 0, false);
     avatar_->RememberChosenColor("YF_2", red, 0);
     avatar_->RememberChosenColor("YF_1", red, 0);
-    panel_->colorChecks[0] = true; // some colour check on: drawn items wear their preset colour
-    panel_->partChecks[2] = false; // trousers kept, not coloured: their snapshot colour comes back
+    panel_->Rules().colorChecks[0] = true; // some colour check on: drawn items wear their preset colour
+    panel_->Rules().partChecks[2] = false; // trousers kept, not coloured: their snapshot colour comes back
     Tap();
     OutfitSnapshot o = avatar_->CaptureOutfit();
     for (const auto& c : o.layerColors) {
@@ -189,7 +189,7 @@ TEST_F(AvatarRandomButtonTest, ColoursByPartAndColourChecks) {
     }
 
     // No colour check on: a drawn item wears its remembered colour.
-    panel_->colorChecks = {};
+    panel_->Rules().colorChecks = {};
     Tap();
     for (const auto& c : avatar_->CaptureOutfit().layerColors)
         if (c.layerName == "YF") ExpectColorNear({c.r, c.g, c.b, c.a}, red);
@@ -248,8 +248,8 @@ TEST_F(AvatarRandomButtonTest, AKeptPairKeepsEachPiecesColour) {
     ASSERT_TRUE(avatar_->Equip(CatalogItem("ED_1")));
     avatar_->SetWornPieceColor("ED", 0, green, 0);
     avatar_->SetWornPieceColor("ED", 1, red, 0);
-    panel_->partChecks[5] = false; // accessories kept, not coloured
-    panel_->colorChecks[0] = true; // another group coloured
+    panel_->Rules().partChecks[5] = false; // accessories kept, not coloured
+    panel_->Rules().colorChecks[0] = true; // another group coloured
     for (int i = 0; i < 3; ++i) {
         Tap();
         ASSERT_EQ(Worn("ED"), (Names{"ED_3", "ED_1"}));

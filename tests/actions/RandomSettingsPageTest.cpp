@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "actions/RandomSettingsPanel.h"
+#include "data/TintStyle.h"
 #include "pad/PadHost.h"
 #include "platform/core/Scene.h"
 #include "platform/image/Sprite.h"
@@ -14,11 +15,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/io/TempFolder.h"
-#include "tinting/TintStyle.h"
 
 using namespace Velmora::Platform;
 using Velmora::Actions::RandomSettingsPanel;
-using Velmora::Tinting::TintStyle;
+using Velmora::Data::RandomRules;
+using Velmora::Data::TintStyle;
 
 namespace {
 
@@ -92,7 +93,7 @@ class RandomSettingsPageTest : public ::testing::Test {
     void SetUp() override {
         Folders::SetData(data_.Path());
         Settings::Reload();
-        TintStyle::Forget();
+        TintStyle::Get().Forget();
         Object* canvas = scene_.CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
         Object* pad = scene_.CreateObject("Pad", canvas);
@@ -112,7 +113,7 @@ class RandomSettingsPageTest : public ::testing::Test {
     }
     void TearDown() override {
         scene_.Shutdown();
-        TintStyle::Forget();
+        TintStyle::Get().Forget();
         Settings::Reload();
         Folders::Reset();
     }
@@ -149,7 +150,7 @@ class RandomSettingsPageTest : public ::testing::Test {
 TEST_F(RandomSettingsPageTest, WiredBeforeOpeningAndOpenedByItsKey) {
     ASSERT_NE(panel_, nullptr);
     EXPECT_EQ(RandomSettingsPanel::Current(), panel_);
-    EXPECT_TRUE(panel_->colorChecks[0]); // loaded, though the page was never shown
+    EXPECT_TRUE(panel_->Rules().colorChecks[0]); // loaded, though the page was never shown
     EXPECT_EQ(Toggles(), 0);
     opener_->Clicked.Invoke();
     EXPECT_TRUE(page_->ActiveInHierarchy());
@@ -183,62 +184,65 @@ TEST_F(RandomSettingsPageTest, WiredBeforeOpeningAndOpenedByItsKey) {
     ASSERT_NE(Toggle("锁定渐变色"), nullptr);
     EXPECT_TRUE(Toggle("锁定渐变色")->ActiveSelf());
     Click("锁定渐变色");
-    EXPECT_TRUE(panel_->lockGradient);
+    EXPECT_TRUE(panel_->Rules().lockGradient);
     EXPECT_TRUE(DotOn("锁定渐变色"));
     scene_.Step(0.1f);
     EXPECT_NE(Toggle("randomColor0"), nullptr);
 }
 
 TEST_F(RandomSettingsPageTest, BundleToggleSwitchesItsGroupsTogetherAndTheSettingSurvives) {
-    panel_->partChecks[1] = true;
-    panel_->partChecks[2] = false;
-    panel_->partChecks[7] = false;
+    panel_->Rules().partChecks[1] = true;
+    panel_->Rules().partChecks[2] = false;
+    panel_->Rules().partChecks[7] = false;
     panel_->Open();
     EXPECT_FALSE(DotOn("randomPart1"));
     Click("randomPart1");
-    EXPECT_TRUE(panel_->partChecks[1] && panel_->partChecks[2] && panel_->partChecks[7]);
+    EXPECT_TRUE(panel_->Rules().partChecks[1] && panel_->Rules().partChecks[2] &&
+                panel_->Rules().partChecks[7]);
     EXPECT_TRUE(DotOn("randomPart1"));
     Click("randomPart1");
-    EXPECT_FALSE(panel_->partChecks[1] || panel_->partChecks[2] || panel_->partChecks[7]);
+    EXPECT_FALSE(panel_->Rules().partChecks[1] || panel_->Rules().partChecks[2] ||
+                 panel_->Rules().partChecks[7]);
     EXPECT_FALSE(DotOn("randomPart1"));
 
     // A restart reads the same masks back.
+    int tapped = RandomRules::MaskOf(panel_->Rules().partChecks);
     Settings::Reload();
-    RandomSettingsPanel fresh;
+    RandomRules fresh;
     fresh.LoadChecks();
-    EXPECT_EQ(RandomSettingsPanel::MaskOf(fresh.partChecks), RandomSettingsPanel::MaskOf(panel_->partChecks));
+    EXPECT_EQ(RandomRules::MaskOf(fresh.partChecks), tapped);
 }
 
 TEST_F(RandomSettingsPageTest, TintModeToggles) {
     panel_->Open();
     EXPECT_TRUE(DotOn("色相变色"));
     Click("色相变色"); // the current mode: nothing changes
-    EXPECT_EQ(TintStyle::Mode(), TintStyle::Hue);
+    EXPECT_EQ(TintStyle::Get().Mode(), TintStyle::Hue);
     Click("曲线变色");
-    EXPECT_EQ(TintStyle::Mode(), TintStyle::CurveMode);
+    EXPECT_EQ(TintStyle::Get().Mode(), TintStyle::CurveMode);
     EXPECT_TRUE(DotOn("曲线变色"));
     EXPECT_FALSE(DotOn("色相变色"));
 
     // The lock works only in two-colour style; its line comes and goes with that style.
     Click("锁定渐变色");
-    EXPECT_FALSE(panel_->lockGradient);
+    EXPECT_FALSE(panel_->Rules().lockGradient);
     Click("明暗渐变");
-    EXPECT_EQ(TintStyle::GradKind(), TintStyle::GradLuma);
+    EXPECT_EQ(TintStyle::Get().GradKind(), TintStyle::GradLuma);
     EXPECT_TRUE(Toggle("锁定渐变色")->ActiveSelf());
     Text* tint = page_->FindChild("ColorChangeSettings 2")->GetComponent<Text>();
     EXPECT_TRUE(tint->text.ends_with("锁定渐变色"));
     Click("锁定渐变色");
-    EXPECT_TRUE(panel_->lockGradient);
-    EXPECT_EQ(Settings::GetInt(RandomSettingsPanel::LockKey), 1);
+    EXPECT_TRUE(panel_->Rules().lockGradient);
+    EXPECT_EQ(Settings::GetInt(RandomRules::LockKey), 1);
     Click("明暗渐变"); // luma again: gradient off, the held original released
-    EXPECT_EQ(TintStyle::GradKind(), TintStyle::GradNone);
+    EXPECT_EQ(TintStyle::Get().GradKind(), TintStyle::GradNone);
     EXPECT_FALSE(Toggle("锁定渐变色")->ActiveSelf());
     EXPECT_EQ(tint->text.find("锁定渐变色"), std::string::npos);
 
-    bool palette = panel_->samePalette;
+    bool palette = panel_->Rules().samePalette;
     Click("色系保持一致");
-    EXPECT_NE(panel_->samePalette, palette);
-    EXPECT_EQ(Settings::GetInt(RandomSettingsPanel::PaletteKey, -1), palette ? 0 : 1);
+    EXPECT_NE(panel_->Rules().samePalette, palette);
+    EXPECT_EQ(Settings::GetInt(RandomRules::PaletteKey, -1), palette ? 0 : 1);
 }
 
 TEST_F(RandomSettingsPageTest, PageWithoutColumnsRetriesAtEachOpening) {
@@ -258,7 +262,7 @@ TEST_F(RandomSettingsPageTest, PageWithoutColumnsRetriesAtEachOpening) {
 // Lines that can be on together are check boxes, lines that exclude each other rings; the
 // frame's corner tells them apart (a ring leaves its texture's corners clear).
 TEST_F(RandomSettingsPageTest, ChecksAreBoxesAndExclusiveChoicesRings) {
-    TintStyle::SetGradKind(TintStyle::GradLuma); // two-colour style: the lock line is there
+    TintStyle::Get().SetGradKind(TintStyle::GradLuma); // two-colour style: the lock line is there
     panel_->Open();
     struct Case {
         const char* toggle;

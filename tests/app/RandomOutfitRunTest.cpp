@@ -52,7 +52,7 @@ std::string Taps(const TempFolder& t, int from, int count) {
 
 void ExpectWearRules(const Outfit& o) {
     for (const auto& [layer, ids] : o)
-        EXPECT_LE(ids.size(), Velmora::Avatar::Wearing::AllowsTwo(layer) ? 2u : 1u) << layer;
+        EXPECT_LE(ids.size(), Velmora::Data::Wearing::AllowsTwo(layer) ? 2u : 1u) << layer;
 }
 
 TEST(RandomOutfitRun, FiveTapsGiveFiveOutfits) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "avatar/BodyAvatar.h"
+#include "data/TintStyle.h"
 #include "import/ImportedSave.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Folders.h"
@@ -13,7 +14,6 @@
 #include "platform/io/Settings.h"
 #include "platform/render/Shader.h"
 #include "tests/support/TintSandbox.h"
-#include "tinting/TintStyle.h"
 
 namespace AvatarTest {
 

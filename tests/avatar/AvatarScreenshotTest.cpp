@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "platform/core/Fields.h"
 #include "platform/ui/Screenshot.h"
 #include "tests/avatar/AvatarFixture.h"
@@ -15,7 +15,7 @@ namespace AvatarTest {
 namespace {
 
 using Velmora::Data::ClothingCatalog;
-using Velmora::Tinting::TintStyle;
+using Velmora::Data::TintStyle;
 
 constexpr int Width = 540, Height = 960;
 constexpr int TorsoX = 311, TorsoY = 491; // a patch of the shirt, from the top-left
@@ -79,7 +79,7 @@ TEST_F(AvatarScreenshot, DefaultOutfitThenTintedPieces) {
     Handle<Texture> hue = Shoot("avatar-tinted-hue");
     ASSERT_TRUE(avatar_->FindBackLayer("BS"));
 
-    TintStyle::SetMode(TintStyle::CurveMode);
+    TintStyle::Get().SetMode(TintStyle::CurveMode);
     avatar_->SetLayerColor("YF", Color(0.9f, 0.25f, 0.3f), 0, true);
     Settle();
     Handle<Texture> curve = Shoot("avatar-tinted-curve");

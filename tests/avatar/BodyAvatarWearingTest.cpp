@@ -7,7 +7,7 @@
 namespace AvatarTest {
 namespace {
 
-using Velmora::Avatar::EquippedSlot;
+using Velmora::Data::EquippedSlot;
 using Velmora::Import::ImportedSave;
 
 class BodyAvatarWearing : public AvatarFixture {
@@ -149,7 +149,7 @@ TEST_F(BodyAvatarWearing, ClearClothesKeepsKeptLayersWornAndTakesOffTheRest) {
     Color chosen;
     EXPECT_TRUE(avatar_->TryGetChosenColor("YF_1", chosen)); // chosen colours stay
 
-    Velmora::Avatar::OutfitSnapshot saved = avatar_->CaptureOutfit();
+    Velmora::Data::OutfitSnapshot saved = avatar_->CaptureOutfit();
     ASSERT_EQ(saved.slots.size(), 1u);
     EXPECT_EQ(saved.slots[0].itemId, "RM_1");
 }
@@ -313,7 +313,7 @@ TEST_F(BodyAvatarWearing, BangsPatch) {
                  {"LH_P2", false}, {"LH_k", false}, {"XLH_1", false}};
     for (const Case& c : cases) {
         ClothingItem bangs = Item("LH", c.id);
-        EXPECT_EQ(Velmora::Avatar::Wearing::IsTemplateBangs(&bangs), c.patched) << c.id;
+        EXPECT_EQ(Velmora::Data::Wearing::IsTemplateBangs(&bangs), c.patched) << c.id;
         ASSERT_TRUE(avatar_->Equip(&bangs));
         Image* s2 = Part("LH/S2");
         EXPECT_EQ(s2 && s2->Enabled() && s2->sprite == avatar_->lhS2, c.patched) << c.id;
@@ -379,16 +379,16 @@ TEST_F(BodyAvatarWearing, EquipColours) {
     EXPECT_EQ(avatar_->ColorForEquip(&top), Color(0.7f, 0.1f, 0.1f));
     EXPECT_FLOAT_EQ(avatar_->LiftForEquip(&top), 0.5f);
 
-    Velmora::Tinting::TintStyle::SetMode(1);
+    Velmora::Data::TintStyle::Get().SetMode(1);
     avatar_->BeginOutfitBatch(true); // plain colours: preset, no lift, curve off
     ASSERT_TRUE(avatar_->Equip(&top));
     ExpectColorNear(Part("YF/S1")->color, top.presetColor);
-    EXPECT_EQ(avatar_->FindLayer("YF")->LastPaint()->setting.mode, Velmora::Tinting::TintMode::Hue);
+    EXPECT_EQ(avatar_->FindLayer("YF")->LastPaint()->setting.mode, Velmora::Data::TintMode::Hue);
     EXPECT_EQ(avatar_->LiftForEquip(&top), 0);
     avatar_->EndOutfitBatch();
     ASSERT_TRUE(avatar_->Equip(&top));
     ExpectColorNear(Part("YF/S1")->color, Color(0.7f, 0.1f, 0.1f));
-    EXPECT_EQ(avatar_->FindLayer("YF")->LastPaint()->setting.mode, Velmora::Tinting::TintMode::Curve);
+    EXPECT_EQ(avatar_->FindLayer("YF")->LastPaint()->setting.mode, Velmora::Data::TintMode::Curve);
 }
 
 TEST_F(BodyAvatarWearing, WearPopScalesTheWornLayer) {

@@ -1,5 +1,5 @@
 // The shipped scene's avatars and the shipped catalogs fit each other.
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "platform/core/Log.h"
 #include "tests/avatar/AvatarFixture.h"
 #include "tests/support/MainSceneSandbox.h"

@@ -1,7 +1,7 @@
 // Outfit snapshots: what a capture keeps, how a snapshot dresses the avatar, and the JSON form.
 #include <cmath>
 
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/io/JsonRecord.h"
 #include "tests/avatar/AvatarFixture.h"
@@ -9,10 +9,10 @@
 namespace AvatarTest {
 namespace {
 
-using Velmora::Avatar::EquippedSlot;
-using Velmora::Avatar::LayerColorEntry;
-using Velmora::Avatar::OutfitSnapshot;
 using Velmora::Data::ClothingCatalog;
+using Velmora::Data::EquippedSlot;
+using Velmora::Data::LayerColorEntry;
+using Velmora::Data::OutfitSnapshot;
 using Velmora::Import::ImportedWardrobe;
 
 class OutfitSnapshots : public AvatarFixture {

@@ -2,7 +2,7 @@
 // registry at launch, pictures still on disk until an item is shown or worn. Set
 // VELMORA_SCREENSHOT_DIR to keep the picture of the doll wearing it.
 #include "avatar/BodyAvatar.h"
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "tests/import/StoreFixture.h"
 #include "tests/support/MainSceneSandbox.h"
 #include "tests/support/RenderTestSupport.h"

@@ -8,6 +8,7 @@
 
 #include "app/AppTypes.h"
 #include "avatar/BodyAvatar.h"
+#include "data/TintStyle.h"
 #include "import/PlayerImportButton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -19,7 +20,6 @@
 #include "tests/platform/io/TempFolder.h"
 #include "tests/support/PsdWriter.h"
 #include "tests/support/RenderTestSupport.h"
-#include "tinting/TintStyle.h"
 
 using namespace Velmora;
 using Import::ImportedSave;
@@ -66,7 +66,7 @@ struct ProgramRun {
         Platform::Folders::SetCache(cache.Path());
         Platform::Settings::Reload();
         ImportedSave::Forget();
-        Tinting::TintStyle::Forget();
+        Data::TintStyle::Get().Forget();
         // Before the scene: pictures of worn items go to the GPU as they load.
         gpu = Testing::GpuAvailable();
         loaded = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json").Ok();

@@ -140,7 +140,7 @@ TEST_F(StoreOps, AReplacedItemStillHeldGetsTheCurrentPictures) {
 
 TEST_F(StoreOps, SnapshotsHoldThePlayersItemsAndComeBack) {
     Standard();
-    Velmora::Avatar::OutfitSnapshot outfit;
+    Velmora::Data::OutfitSnapshot outfit;
     outfit.slots = {{"YF", "YF_p1"}};
     ASSERT_TRUE(ImportedSave::WritePlayerSnapshot(Slot(), &outfit));
     EXPECT_EQ(Files::ListFiles(Slot()),

@@ -68,7 +68,7 @@ bool ShowsAPicture(const LayerSlot* slot) {
 std::vector<std::string> BareLayers(const BodyAvatar& avatar) {
     std::vector<std::string> bare;
     for (const auto& [code, slot] : avatar.Layers()) {
-        Velmora::Avatar::EquippedSlot worn;
+        Velmora::Data::EquippedSlot worn;
         if (!avatar.TryGetWearOnLayer(code, worn)) continue;
         if (!ShowsAPicture(&slot)) bare.push_back(code);
         std::vector<std::string> ids;
@@ -80,7 +80,7 @@ std::vector<std::string> BareLayers(const BodyAvatar& avatar) {
 
 // Wearing the imported pieces as the next start does: the outfit put on from the store.
 void WearAsAtTheNextStart(BodyAvatar& avatar, const Velmora::Data::ClothingCatalog* catalog) {
-    Velmora::Avatar::OutfitSnapshot outfit = avatar.CaptureOutfit();
+    Velmora::Data::OutfitSnapshot outfit = avatar.CaptureOutfit();
     avatar.ApplyOutfit(&outfit, catalog);
 }
 
@@ -133,7 +133,7 @@ TEST(MainSceneStore, ATemplateImportedAgainShowsItsNewPicturesWhereWorn) {
     ImportTemplate(main);
     WearAsAtTheNextStart(*avatar, binder->ActiveCatalog());
     for (const char* layer : {"RM", "MS", "HF"}) {
-        Velmora::Avatar::EquippedSlot worn;
+        Velmora::Data::EquippedSlot worn;
         ASSERT_TRUE(avatar->TryGetWearOnLayer(layer, worn)) << layer;
         ASSERT_TRUE(ImportedWardrobe::Find(layer, worn.itemId)) << layer << " wears an imported piece";
     }

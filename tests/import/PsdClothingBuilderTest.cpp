@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 #include "import/ImportedSpriteFrames.h"
 #include "import/PsdClothingBuilder.h"
 #include "platform/core/Log.h"

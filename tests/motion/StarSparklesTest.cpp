@@ -10,7 +10,10 @@
 #include "platform/image/Png.h"
 #include "platform/io/Random.h"
 #include "platform/io/Resources.h"
+#include "platform/ui/SceneRenderer.h"
 #include "tests/platform/io/TempFolder.h"
+#include "tests/support/MainSceneSandbox.h"
+#include "tests/support/RenderTestSupport.h"
 
 using namespace Velmora::Platform;
 using Velmora::Motion::StarSparkles;
@@ -190,3 +193,42 @@ TEST(StarSparkles, MissingClipOrCanvas) {
 }
 
 } // namespace
+
+// The shipped scene left alone: only the stars move, so a frame redraws their areas alone (or
+// nothing), and the kept picture is byte for byte what a whole new drawing of that frame gives.
+TEST(StarSparkles, IdleMainSceneRedrawsOnlyTheStarsWithTheFullRedrawsPixels) {
+    VELMORA_REQUIRE_GPU();
+    Random::Shared().Seed(3);
+    Log::SetQuiet(true);
+    Velmora::Testing::MainSceneSandbox main;
+    ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
+    constexpr int W = 270, H = 480;
+    SceneRenderer::SetScreenOutput(main.scene, W, H, Rect{0, 0, W, H}, Color::Black(), false);
+    main.Run(60); // the launch's own motions settle
+    ASSERT_TRUE(StarSparkles::Instance() && StarSparkles::Instance()->Running());
+    const auto settled = SceneRenderer::ScreenFrameCounts(main.scene);
+    int compared = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        main.Run(1);
+        if (frame % 3) continue; // every third frame is enough to catch a stale area
+        auto kept = SceneRenderer::ScreenPicture(main.scene)->ReadPixels();
+        Handle<Texture> whole = SceneRenderer::RenderScreen(main.scene, W, H, Color::Black());
+        ASSERT_TRUE(kept && whole);
+        ASSERT_EQ(kept->size(), whole->Pixels().size());
+        EXPECT_TRUE(std::equal(kept->begin(), kept->end(), whole->Pixels().begin())) << "frame " << frame;
+        Texture::Destroy(whole);
+        ++compared;
+    }
+    const auto& frames = SceneRenderer::ScreenFrameCounts(main.scene);
+    EXPECT_EQ(frames.full, settled.full) << "an idle frame redrew the whole screen";
+    EXPECT_GT(frames.partial, settled.partial) << "the stars were not drawn";
+    EXPECT_GT(compared, 0);
+
+    StarSparkles::StopSparkles();
+    main.Run(2);
+    const auto stopped = SceneRenderer::ScreenFrameCounts(main.scene);
+    main.Run(30);
+    EXPECT_EQ(SceneRenderer::ScreenFrameCounts(main.scene).unchanged, stopped.unchanged + 30)
+        << "with nothing moving, frames were drawn";
+    Log::SetQuiet(false);
+}

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "data/TintStyle.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Scene.h"
@@ -9,7 +10,6 @@
 #include "platform/io/Settings.h"
 #include "platform/ui/PointerInput.h"
 #include "tests/platform/io/TempFolder.h"
-#include "tinting/TintStyle.h"
 
 namespace Velmora::Testing {
 
@@ -26,7 +26,7 @@ class MainSceneSandbox {
         if (before) before(data_);
         Platform::Settings::Reload();
         Import::ImportedSave::Forget();
-        Tinting::TintStyle::Forget();
+        Data::TintStyle::Get().Forget();
         loaded = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
     }
     ~MainSceneSandbox() {
@@ -35,7 +35,7 @@ class MainSceneSandbox {
         Import::ImportedSave::Forget();
         Import::ImportedSave::Run().ActiveAvatarSource = nullptr;
         Import::ImportedSave::Run().ActiveCatalogSource = nullptr;
-        Tinting::TintStyle::Forget();
+        Data::TintStyle::Get().Forget();
         Platform::Settings::Reload();
         Platform::Folders::Reset();
     }

@@ -4,12 +4,12 @@
 #include <iterator>
 #include <string>
 
+#include "data/TintStyle.h"
 #include "platform/io/Folders.h"
 #include "platform/io/Resources.h"
 #include "platform/io/Settings.h"
 #include "platform/render/Shader.h"
 #include "tests/platform/io/TempFolder.h"
-#include "tinting/TintStyle.h"
 
 // What tint tests share: resources with a stand-in lift shader, a fresh data folder and settings
 // store, and a forgotten tint style; all put back when it goes.
@@ -24,11 +24,11 @@ class TintSandbox {
         Shader::ClearAll();
         Folders::SetData(data_.Path());
         Settings::Reload();
-        Velmora::Tinting::TintStyle::Forget();
+        Velmora::Data::TintStyle::Get().Forget();
     }
     ~TintSandbox() {
         using namespace Velmora::Platform;
-        Velmora::Tinting::TintStyle::Forget();
+        Velmora::Data::TintStyle::Get().Forget();
         Settings::Reload();
         Folders::Reset();
         Shader::ClearAll();

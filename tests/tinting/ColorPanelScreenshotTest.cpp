@@ -8,21 +8,21 @@
 #include <gtest/gtest.h>
 
 #include "avatar/BodyAvatar.h"
+#include "data/TintStyle.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/Screenshot.h"
 #include "tests/support/MainSceneSandbox.h"
 #include "tests/support/RenderTestSupport.h"
 #include "tinting/ColorPlateSlot.h"
 #include "tinting/LayerColorController.h"
-#include "tinting/TintStyle.h"
 
 namespace {
 
 using namespace Velmora::Platform;
 using Velmora::Avatar::BodyAvatar;
+using Velmora::Data::TintStyle;
 using Velmora::Tinting::ColorPlateSlot;
 using Velmora::Tinting::LayerColorController;
-using Velmora::Tinting::TintStyle;
 
 constexpr int Width = 540, Height = 960;
 
@@ -104,14 +104,14 @@ TEST_F(ColorPanelScreenshot, DragsRecolourTheTopAndTheStripsFollow) {
         EXPECT_TRUE(Close(At(*hue, centre), bars, 0.06f)) << name;
     }
 
-    TintStyle::SetMode(TintStyle::CurveMode);
+    TintStyle::Get().SetMode(TintStyle::CurveMode);
     Drag("SatBar", 0.8f);
     ASSERT_TRUE(Shoot("colour-panel-curve"));
     EXPECT_TRUE(Close(TopColor(), panel_->BarColor(), 1e-4f));
 }
 
 TEST_F(ColorPanelScreenshot, TwoColourStyleWithEachChip) {
-    TintStyle::SetGradKind(TintStyle::GradVertical);
+    TintStyle::Get().SetGradKind(TintStyle::GradVertical);
     Settle();
     Object* start = main_->scene.FindPath("Canvas/CHANGECOLOR/渐变起");
     Object* end = main_->scene.FindPath("Canvas/CHANGECOLOR/渐变止");
@@ -119,16 +119,16 @@ TEST_F(ColorPanelScreenshot, TwoColourStyleWithEachChip) {
     Drag("HueBar", 0.05f);
     Handle<Texture> first = Shoot("colour-panel-two-colour-start");
     Tap(*end);
-    ASSERT_EQ(TintStyle::EditPoint(), TintStyle::EditEnd);
+    ASSERT_EQ(TintStyle::Get().EditPoint(), TintStyle::EditEnd);
     Color top = TopColor();
     Drag("HueBar", 0.7f);
     Handle<Texture> second = Shoot("colour-panel-two-colour-end");
     ASSERT_TRUE(first && second);
     EXPECT_EQ(TopColor(), top); // the end stop moved, not the layer's own colour
     Image* endSwatch = end->FindChild("Swatch")->GetComponent<Image>();
-    EXPECT_TRUE(Close(endSwatch->color, TintStyle::GradientEnd(), 1e-4f));
+    EXPECT_TRUE(Close(endSwatch->color, TintStyle::Get().GradientEnd(), 1e-4f));
     Vector2 swatchCentre = *PointerInput::ScreenPosition(endSwatch->GetObject());
-    EXPECT_TRUE(Close(At(*second, swatchCentre), TintStyle::GradientEnd(), 0.03f));
+    EXPECT_TRUE(Close(At(*second, swatchCentre), TintStyle::Get().GradientEnd(), 0.03f));
 }
 
 TEST_F(ColorPanelScreenshot, APlateKeepsAndGivesBackAColour) {

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "data/TintStyle.h"
 #include "tests/tinting/ColorPanelFixture.h"
-#include "tinting/TintStyle.h"
 
 using namespace Velmora::Platform;
 using namespace Velmora::Testing;
+using Velmora::Data::TintStyle;
 using Velmora::Tinting::ColorPlateSlot;
 using Velmora::Tinting::LayerColorController;
-using Velmora::Tinting::TintStyle;
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST(ColorPlates, FlightsTakeTheirTimeAndIgnoreTaps) {
 
 TEST(ColorPlates, ARecallInTwoColourStyleMovesTheEditedStop) {
     PlateScene s;
-    TintStyle::SetGradKind(TintStyle::GradLuma);
+    TintStyle::Get().SetGradKind(TintStyle::GradLuma);
     s.panel->SetBarColor({0, 0.8f, 0.4f, 1});
     s.Tap();
     s.Land();
@@ -136,7 +136,7 @@ TEST(ColorPlates, ARecallInTwoColourStyleMovesTheEditedStop) {
     Color layer = s.target->color;
     s.Tap();
     s.Land();
-    EXPECT_TRUE(Near(TintStyle::GradientEnd(), {0, 0.8f, 0.4f}, 0.004f));
+    EXPECT_TRUE(Near(TintStyle::Get().GradientEnd(), {0, 0.8f, 0.4f}, 0.004f));
     EXPECT_EQ(s.target->color, layer);
 }
 

@@ -5,18 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "actions/RandomSettingsPanel.h"
+#include "data/TintStyle.h"
 #include "platform/core/Log.h"
 #include "platform/image/ColorHsv.h"
 #include "tests/tinting/ColorPanelFixture.h"
 #include "tinting/SpriteBrighten.h"
-#include "tinting/TintStyle.h"
 
 using namespace Velmora::Platform;
 using namespace Velmora::Testing;
 using Velmora::Actions::RandomSettingsPanel;
+using Velmora::Data::TintStyle;
 using Velmora::Tinting::LayerColorController;
 using Velmora::Tinting::SpriteBrighten;
-using Velmora::Tinting::TintStyle;
 
 namespace {
 
@@ -149,17 +149,18 @@ TEST(ColorPanel, TheValueBarSnapsToTheMarkerWhereverTheHandleSizePutsIt) {
 
 TEST(ColorPanel, TheEndStopIsEditedInsteadOfTheLayer) {
     ColorPanelScene s;
-    TintStyle::SetGradKind(TintStyle::GradLuma);
+    TintStyle::Get().SetGradKind(TintStyle::GradLuma);
     s.target->color = {0.2f, 0.3f, 0.4f, 1};
     s.panel->SetTintTarget(s.target, true);
     s.ClickChip("渐变止");
-    ASSERT_EQ(TintStyle::EditPoint(), TintStyle::EditEnd);
-    EXPECT_TRUE(Near(s.panel->BarColor(), TintStyle::GradientEnd(), 3e-3f)); // the bars show the end stop
+    ASSERT_EQ(TintStyle::Get().EditPoint(), TintStyle::EditEnd);
+    EXPECT_TRUE(
+        Near(s.panel->BarColor(), TintStyle::Get().GradientEnd(), 3e-3f)); // the bars show the end stop
 
     s.Move(s.hue, 0.8f);
     EXPECT_EQ(s.endEvents, 1);
     EXPECT_EQ(s.tintEvents, 0);
-    EXPECT_TRUE(Near(TintStyle::GradientEnd(), s.panel->BarColor(), 0.004f));
+    EXPECT_TRUE(Near(TintStyle::Get().GradientEnd(), s.panel->BarColor(), 0.004f));
     EXPECT_TRUE(Near(s.lastEnd, s.panel->BarColor()));
     EXPECT_TRUE(Near(s.target->color, {0.2f, 0.3f, 0.4f}));
     EXPECT_FALSE(s.target->material); // the layer keeps its material too
@@ -167,13 +168,13 @@ TEST(ColorPanel, TheEndStopIsEditedInsteadOfTheLayer) {
     // Exact colours from the plates or the random outfit follow the same rule.
     s.panel->SetBarColor({0, 0, 1, 1});
     EXPECT_EQ(s.endEvents, 2);
-    EXPECT_TRUE(Near(TintStyle::GradientEnd(), {0, 0, 1}, 0.004f));
+    EXPECT_TRUE(Near(TintStyle::Get().GradientEnd(), {0, 0, 1}, 0.004f));
 
     // Back on the start chip: a drag moves the start stop and tints the layer.
     s.ClickChip("渐变起");
     s.Move(s.sat, 0.7f);
     EXPECT_EQ(s.tintEvents, 1);
-    EXPECT_TRUE(Near(TintStyle::GradientStart(), s.panel->BarColor(), 0.004f));
+    EXPECT_TRUE(Near(TintStyle::Get().GradientStart(), s.panel->BarColor(), 0.004f));
     EXPECT_TRUE(Near(s.target->color, s.panel->BarColor()));
 }
 
@@ -184,8 +185,8 @@ TEST(ColorPanel, ChipsShowTheStopsAndTheEditPoint) {
     EXPECT_FALSE(start->ActiveSelf()); // one colour: no chips
     EXPECT_FALSE(end->ActiveSelf());
 
-    TintStyle::SetGradKind(TintStyle::GradVertical);
-    TintStyle::SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
+    TintStyle::Get().SetGradKind(TintStyle::GradVertical);
+    TintStyle::Get().SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
     EXPECT_TRUE(start->ActiveSelf() && end->ActiveSelf());
     EXPECT_TRUE(Near(s.ChipPart("渐变起", "Swatch")->color, {1, 0, 0}));
     EXPECT_TRUE(Near(s.ChipPart("渐变止", "Swatch")->color, {0, 0, 1}));
@@ -202,7 +203,7 @@ TEST(ColorPanel, ChipsShowTheStopsAndTheEditPoint) {
         EXPECT_EQ(s.ChipPart("渐变止", "Ring")->color, c.endRing) << c.click;
     }
 
-    TintStyle::SetGradKind(TintStyle::GradNone);
+    TintStyle::Get().SetGradKind(TintStyle::GradNone);
     EXPECT_FALSE(start->ActiveSelf());
 }
 
@@ -226,14 +227,14 @@ TEST(ColorPanel, PointingAtALayerSetsTheStartStopByTheHeldFlagAndTheLock) {
         auto* settings =
             s.Box("RandomSettings", {0, 0, 10, 10}, nullptr, false)->AddComponent<RandomSettingsPanel>();
         settings->Bind();
-        settings->lockGradient = c.locked;
-        TintStyle::SetGradKind(TintStyle::GradLuma);
-        TintStyle::SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
-        if (c.held) TintStyle::HoldOriginal();
+        settings->Rules().lockGradient = c.locked;
+        TintStyle::Get().SetGradKind(TintStyle::GradLuma);
+        TintStyle::Get().SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
+        if (c.held) TintStyle::Get().HoldOriginal();
         s.target->color = c.layerColor;
         s.panel->SetTintTarget(s.target, true);
-        EXPECT_TRUE(Near(TintStyle::GradientStart(), c.start, 0.004f));
-        EXPECT_TRUE(Near(TintStyle::GradientEnd(), c.end, 0.004f));
+        EXPECT_TRUE(Near(TintStyle::Get().GradientStart(), c.start, 0.004f));
+        EXPECT_TRUE(Near(TintStyle::Get().GradientEnd(), c.end, 0.004f));
         EXPECT_EQ(s.tintEvents + s.endEvents, 0);
     }
 }
@@ -278,11 +279,11 @@ TEST(ColorPanel, DamagedPanelsAndTargetsAreHandled) {
     {
         SCOPED_TRACE("no chips: two-colour edits still reach the stops");
         ColorPanelScene s({.chips = false});
-        TintStyle::SetGradKind(TintStyle::GradLuma);
+        TintStyle::Get().SetGradKind(TintStyle::GradLuma);
         s.panel->SetTintTarget(s.target, true);
         s.Move(s.hue, 0.3f);
         EXPECT_FALSE(s.panel->gradientChipsBound);
-        EXPECT_TRUE(Near(TintStyle::GradientStart(), s.panel->BarColor(), 0.004f));
+        EXPECT_TRUE(Near(TintStyle::Get().GradientStart(), s.panel->BarColor(), 0.004f));
     }
     {
         SCOPED_TRACE("the target destroyed while it is the target");
@@ -328,7 +329,7 @@ TEST(ColorPanel, APanelWithoutRootStillTintsAndNeverShows) {
 
 TEST(ColorPanel, TheTargetTakesTheStyleMaterial) {
     ColorPanelScene s;
-    TintStyle::SetMode(TintStyle::CurveMode);
+    TintStyle::Get().SetMode(TintStyle::CurveMode);
     s.panel->SetTintTarget(s.target, true);
     s.Move(s.hue, 0.2f);
     ASSERT_TRUE(s.target->material);

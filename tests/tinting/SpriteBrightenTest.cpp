@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "data/TintStyle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Folders.h"
@@ -10,15 +11,14 @@
 #include "platform/render/Shader.h"
 #include "tests/support/TintSandbox.h"
 #include "tinting/SpriteBrighten.h"
-#include "tinting/TintStyle.h"
 
 using namespace Velmora::Platform;
-using Velmora::Tinting::GradientKind;
+using Velmora::Data::GradientKind;
+using Velmora::Data::TintMode;
+using Velmora::Data::TintSetting;
+using Velmora::Data::TintSettingHash;
+using Velmora::Data::TintStyle;
 using Velmora::Tinting::SpriteBrighten;
-using Velmora::Tinting::TintMode;
-using Velmora::Tinting::TintSetting;
-using Velmora::Tinting::TintSettingHash;
-using Velmora::Tinting::TintStyle;
 
 namespace {
 
@@ -26,7 +26,7 @@ const Color White{1, 1, 1, 1};
 
 // A setting from the numbers the settings store keeps.
 TintSetting S(int mode, int grad, Color end, bool keep) {
-    return {Velmora::Tinting::ToTintMode(mode), Velmora::Tinting::ToGradientKind(grad), end, keep};
+    return {Velmora::Data::ToTintMode(mode), Velmora::Data::ToGradientKind(grad), end, keep};
 }
 
 class SpriteBrightenTest : public ::testing::Test {
@@ -162,7 +162,7 @@ TEST_F(SpriteBrightenTest, StyleSwitchRebuilds) {
     SpriteBrighten::Set(img, 0.5f, S(0, 0, White, false));
     EXPECT_EQ(img->material, before);
     Handle<Material> replaced = img->material;
-    TintStyle::SetMode(1);
+    TintStyle::Get().SetMode(1);
     Material::Destroy(replaced); // a destroyed cached material is made again
     SpriteBrighten::Set(img, 0.5f, S(0, 0, White, false));
     ASSERT_TRUE(img->material);

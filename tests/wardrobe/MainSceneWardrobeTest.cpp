@@ -180,6 +180,11 @@ TEST_F(MainSceneWardrobe, DeleteIsForGoodAndTheDeletingPlotIsLeftAlone) {
     EXPECT_FALSE(gone);
     for (const std::string& name : Shown())
         EXPECT_NE(name, "Plot_YF_1");
+
+    // The clear key's defaults leave out the deleted top, which has no plot to take it off by.
+    scene.Find("ClearButton")->GetComponent<Button>()->Clicked.Invoke();
+    EXPECT_FALSE(Worn("YF_1"));
+    EXPECT_TRUE(Worn("KZ_1"));
 }
 
 TEST_F(MainSceneWardrobe, TwoLevelsOfTags) {

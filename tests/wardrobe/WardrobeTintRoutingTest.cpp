@@ -7,11 +7,11 @@
 
 #include "actions/RandomSettingsPanel.h"
 #include "avatar/BodyAvatar.h"
+#include "data/TintStyle.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PointerInput.h"
 #include "tests/support/MainSceneSandbox.h"
 #include "tinting/LayerColorController.h"
-#include "tinting/TintStyle.h"
 #include "wardrobe/WardrobeController.h"
 
 namespace {
@@ -19,8 +19,9 @@ namespace {
 using namespace Velmora::Platform;
 using Velmora::Actions::RandomSettingsPanel;
 using Velmora::Avatar::BodyAvatar;
+using Velmora::Data::RandomRules;
+using Velmora::Data::TintStyle;
 using Velmora::Tinting::LayerColorController;
-using Velmora::Tinting::TintStyle;
 using Velmora::Wardrobe::WardrobeController;
 
 class TintRouting : public ::testing::Test {
@@ -36,7 +37,7 @@ class TintRouting : public ::testing::Test {
         Settle();
         settings_ = RandomSettingsPanel::Current();
         ASSERT_TRUE(settings_);
-        settings_->linkChecks.fill(false);
+        settings_->Rules().linkChecks.fill(false);
         wardrobe_->InvalidateTintLinkCache();
     }
     void TearDown() override { main_.reset(); }
@@ -70,7 +71,7 @@ class TintRouting : public ::testing::Test {
         return c;
     }
     std::string Worn(const char* layer) {
-        Velmora::Avatar::EquippedSlot slot;
+        Velmora::Data::EquippedSlot slot;
         return avatar_->TryGetWearOnLayer(layer, slot) ? slot.itemId : "";
     }
 
@@ -108,8 +109,8 @@ TEST_F(TintRouting, ADragRecoloursTheSelectedItemAndIsRememberedForIt) {
 }
 
 TEST_F(TintRouting, LinkedLayersTakeTheColourWhenSomethingIsWornOnThem) {
-    for (int g : RandomSettingsPanel::OutfitGroups)
-        settings_->linkChecks[g] = true;
+    for (int g : RandomRules::OutfitGroups)
+        settings_->Rules().linkChecks[g] = true;
     Select("衣服", "Plot_YF_2");
     std::string trousers = Worn("KZ");
     ASSERT_FALSE(trousers.empty());
@@ -124,13 +125,14 @@ TEST_F(TintRouting, LinkedLayersTakeTheColourWhenSomethingIsWornOnThem) {
     EXPECT_TRUE(Same(Chosen(trousers), bars));
     EXPECT_EQ(LayerColor("WT"), coat); // a linked layer with nothing on keeps its colour
     EXPECT_EQ(*wardrobe_->tintLinkCacheKey,
-              "L|YF_2|YF|" + std::to_string(settings_->TintLinkMask())); // one lookup while nothing changes
+              "L|YF_2|YF|" +
+                  std::to_string(settings_->Rules().TintLinkMask())); // one lookup while nothing changes
 
     // The gradient's end stop reaches every linked layer, worn or not.
-    TintStyle::SetGradKind(TintStyle::GradLuma);
+    TintStyle::Get().SetGradKind(TintStyle::GradLuma);
     Tap("渐变止");
     Move("HueBar", 0.7f);
-    Color end = TintStyle::GradientEnd();
+    Color end = TintStyle::Get().GradientEnd();
     for (const char* layer : {"YF", "KZ", "WT"}) {
         Color got{};
         ASSERT_TRUE(avatar_->FindLayer(layer)->TryGetGradientEnd(got)) << layer;
@@ -152,7 +154,7 @@ TEST_F(TintRouting, AnItemTakenOffElsewhereLosesThePanel) {
 // differs and the colour did not change (here: white, which the avatar keeps in hue mode), the
 // layer's main fill must still end up as the avatar paints it.
 TEST_F(TintRouting, TheMainFillFollowsTheAvatarsRuleEvenWhenTheColourIsUnchanged) {
-    TintStyle::SetMode(TintStyle::CurveMode);
+    TintStyle::Get().SetMode(TintStyle::CurveMode);
     Select("衣服", "Plot_YF_2");
     Move("ValBar", 1); // white whatever the other bars say
     Image* fill = nullptr;
@@ -184,7 +186,7 @@ TEST_F(TintRouting, WhileATagLevelOpensThePanelHidesAndEditsLandNowhere) {
 
 TEST_F(TintRouting, TheTintedLayerIsPaintedWhenItsLinksLeaveItOut) {
     // The body's group ties the other body-like layers together but does not list the body.
-    settings_->linkChecks[RandomSettingsPanel::OtherGroup] = true;
+    settings_->Rules().linkChecks[RandomRules::OtherGroup] = true;
     Select("人模", "Plot_RM_2");
     Move("HueBar", 0.55f);
     Move("SatBar", 0.5f);

@@ -392,3 +392,117 @@ TEST(SceneRenderer, GlFailureIsLoggedOnceAndTheGameGoesOn) {
     Sprite::Destroy(sprite);
     Texture::Destroy(survivor);
 }
+
+namespace {
+
+// The screen picture kept between frames, against a full redraw of the same frame.
+struct PictureRun {
+    CanvasScene& s;
+    explicit PictureRun(CanvasScene& scene) : s(scene) {
+        SceneRenderer::SetScreenOutput(s.scene, s.width, s.height,
+                                       Rect{0, 0, float(s.width), float(s.height)}, Color::Black(), false);
+    }
+    const SceneRenderer::ScreenFrames& Frames() { return SceneRenderer::ScreenFrameCounts(s.scene); }
+    std::uint64_t Drawn() { return Frames().full + Frames().partial; }
+    // One frame; then the kept picture must be, byte for byte, what a whole new drawing gives.
+    void StepAndCompare(const std::string& what) {
+        s.scene.Step(1 / 60.0f);
+        Handle<Texture> kept = SceneRenderer::ScreenPicture(s.scene);
+        ASSERT_TRUE(kept) << what;
+        auto keptPixels = kept->ReadPixels();
+        Handle<Texture> whole = s.Render(Color::Black());
+        ASSERT_TRUE(keptPixels && whole) << what;
+        auto wholePixels = whole->Pixels();
+        ASSERT_EQ(keptPixels->size(), wholePixels.size()) << what;
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < wholePixels.size(); ++i)
+            differ += (*keptPixels)[i] == wholePixels[i] ? 0 : 1;
+        EXPECT_EQ(differ, 0u) << what << ": pixels that differ from a full redraw";
+        Texture::Destroy(whole);
+    }
+};
+
+} // namespace
+
+TEST(SceneRenderer, AFrameWhereNothingChangedDrawsNothingAndAChangeRedrawsOnlyItsArea) {
+    VELMORA_REQUIRE_GPU();
+    CanvasScene s(160, 120);
+    AddPanel(s, {0, 0, 160, 120}, {0.9f, 0.8f, 0.7f, 1});
+    Handle<Texture> checker = MakeTexture(8, 8, [](int x, int y) {
+        return (x + y) % 2 ? Color32{20, 40, 200, 255} : Color32{250, 250, 250, 128};
+    });
+    auto* picture = s.Add("Picture", {20, 20, 50, 40})->AddComponent<Image>();
+    picture->sprite = Sprite::CreateFull(checker, "checker");
+    Image* star = AddPanel(s, {100, 70, 12, 12}, {1, 1, 0, 0.5f});
+    Object* masked = s.Add("Masked", {80, 10, 60, 30});
+    masked->AddComponent<RectMask>();
+    Image* inside = AddPanel(s, {-20, 5, 40, 20}, {0, 0.6f, 0, 1}, masked);
+    PictureRun run(s);
+
+    run.StepAndCompare("first frame");
+    EXPECT_EQ(run.Frames().full, 1u);
+    for (int i = 0; i < 3; ++i)
+        run.StepAndCompare("still");
+    EXPECT_EQ(run.Frames().unchanged, 3u) << "a frame where nothing changed was drawn";
+    EXPECT_EQ(run.Drawn(), 1u);
+
+    // Every kind of change is drawn, small ones in their own area only.
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool small;
+    };
+    const Change changes[] = {
+        {"a move",
+         [&] {
+             star->GetObject().Rect().anchoredPosition = {104, 66};
+         },
+         true},
+        {"a tint",
+         [&] {
+             star->color = {0, 1, 1, 0.75f};
+         },
+         true},
+        {"a graphic switched off", [&] { star->GetObject().SetActive(false); }, true},
+        {"a graphic switched on", [&] { star->GetObject().SetActive(true); }, true},
+        {"new texture pixels",
+         [&] {
+             checker->SetPixel(3, 3, {255, 0, 0, 255});
+             checker->Apply();
+         },
+         true},
+        {"a scroll under a mask",
+         [&] {
+             inside->GetObject().Rect().anchoredPosition = {10, 5};
+         },
+         true},
+        {"a mask switched off", [&] { masked->GetComponent<RectMask>()->SetEnabled(false); }, true},
+        {"a filter", [&] { checker->SetFilter(FilterMode::Point); }, true},
+        {"everything",
+         [&] {
+             s.canvas->Child(0)->GetComponent<Image>()->color = {0.1f, 0.1f, 0.2f, 1};
+         },
+         false},
+    };
+    for (const Change& c : changes) {
+        const auto before = run.Frames();
+        c.make();
+        run.StepAndCompare(c.what);
+        const auto after = run.Frames();
+        EXPECT_EQ(run.Drawn(), before.full + before.partial + 1) << c.what << " was not drawn";
+        EXPECT_EQ(after.partial - before.partial, c.small ? 1u : 0u) << c.what;
+        if (c.small) {
+            for (const PixelRect& a : after.lastAreas)
+                EXPECT_LT(a.Area(), 160 * 120 / 4) << c.what;
+        }
+        run.StepAndCompare(std::string(c.what) + ", then still");
+        EXPECT_EQ(run.Frames().unchanged, after.unchanged + 1) << c.what;
+    }
+
+    // A new size draws the whole picture anew.
+    SceneRenderer::SetScreenOutput(s.scene, 80, 60, Rect{0, 0, 80, 60}, Color::Black(), false);
+    s.scene.Step(1 / 60.0f);
+    EXPECT_EQ(run.Frames().full, 1u);
+    EXPECT_EQ(SceneRenderer::ScreenPicture(s.scene)->Width(), 80);
+    Texture::Destroy(checker);
+}

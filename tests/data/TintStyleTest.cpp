@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "data/TintStyle.h"
 #include "platform/io/Folders.h"
 #include "platform/io/Settings.h"
 #include "tests/platform/io/TempFolder.h"
-#include "tinting/TintStyle.h"
 
 using namespace Velmora::Platform;
-using Velmora::Tinting::TintStyle;
+using Velmora::Data::TintStyle;
 
 namespace {
 
@@ -15,12 +15,12 @@ class TintStyleTest : public ::testing::Test {
     void SetUp() override {
         Folders::SetData(data_.Path());
         Settings::Reload();
-        TintStyle::Forget();
-        listener_ = TintStyle::Changed().Add([this] { ++changes_; });
+        TintStyle::Get().Forget();
+        listener_ = TintStyle::Get().Changed.Add([this] { ++changes_; });
     }
     void TearDown() override {
-        TintStyle::Changed().Remove(listener_);
-        TintStyle::Forget();
+        TintStyle::Get().Changed.Remove(listener_);
+        TintStyle::Get().Forget();
         Settings::Reload();
         Folders::Reset();
     }
@@ -42,13 +42,13 @@ void ExpectColor(Color c, float r, float g, float b) {
 }
 
 TEST_F(TintStyleTest, FreshInstall) {
-    EXPECT_EQ(TintStyle::Mode(), 0);
-    EXPECT_EQ(TintStyle::GradKind(), 0);
-    EXPECT_FALSE(TintStyle::TwoColor());
-    EXPECT_EQ(TintStyle::EditPoint(), 0);
-    ExpectColor(TintStyle::GradientStart(), 0.950f, 0.4066f, 0.3325f);
-    ExpectColor(TintStyle::GradientEnd(), 0.450f, 0.835f, 1.0f);
-    EXPECT_FALSE(TintStyle::GradientAtOriginal());
+    EXPECT_EQ(TintStyle::Get().Mode(), 0);
+    EXPECT_EQ(TintStyle::Get().GradKind(), 0);
+    EXPECT_FALSE(TintStyle::Get().TwoColor());
+    EXPECT_EQ(TintStyle::Get().EditPoint(), 0);
+    ExpectColor(TintStyle::Get().GradientStart(), 0.950f, 0.4066f, 0.3325f);
+    ExpectColor(TintStyle::Get().GradientEnd(), 0.450f, 0.835f, 1.0f);
+    EXPECT_FALSE(TintStyle::Get().GradientAtOriginal());
     EXPECT_EQ(changes_, 0);
 }
 
@@ -65,62 +65,62 @@ TEST_F(TintStyleTest, StoredValuesAreReadLeniently) {
         Settings::SetInt(TintStyle::Key, c.curve);
         Settings::SetInt(TintStyle::KindKey, c.kind);
         Settings::SetInt(TintStyle::EditKey, c.edit);
-        TintStyle::Forget();
-        EXPECT_EQ(TintStyle::Mode(), c.mode);
-        EXPECT_EQ(TintStyle::GradKind(), c.readKind);
-        EXPECT_EQ(TintStyle::EditPoint(), c.readEdit);
+        TintStyle::Get().Forget();
+        EXPECT_EQ(TintStyle::Get().Mode(), c.mode);
+        EXPECT_EQ(TintStyle::Get().GradKind(), c.readKind);
+        EXPECT_EQ(TintStyle::Get().EditPoint(), c.readEdit);
     }
     Settings::SetInt(TintStyle::StartKey, 0x7FFFFFFF); // high bits ignored
-    TintStyle::Forget();
-    ExpectColor(TintStyle::GradientStart(), 1, 1, 1);
-    EXPECT_TRUE(TintStyle::GradientAtOriginal()); // no held key and a near-white start
+    TintStyle::Get().Forget();
+    ExpectColor(TintStyle::Get().GradientStart(), 1, 1, 1);
+    EXPECT_TRUE(TintStyle::Get().GradientAtOriginal()); // no held key and a near-white start
 }
 
 TEST_F(TintStyleTest, ModeAndKindSaveAndNotify) {
-    TintStyle::SetMode(5); // 5 means hue: no change
+    TintStyle::Get().SetMode(5); // 5 means hue: no change
     EXPECT_EQ(changes_, 0);
-    TintStyle::SetCurve(true);
+    TintStyle::Get().SetCurve(true);
     EXPECT_EQ(changes_, 1);
     EXPECT_EQ(Saved(TintStyle::Key), 1);
-    TintStyle::SetGradKind(9);
-    EXPECT_EQ(TintStyle::GradKind(), 2);
+    TintStyle::Get().SetGradKind(9);
+    EXPECT_EQ(TintStyle::Get().GradKind(), 2);
     EXPECT_EQ(Saved(TintStyle::KindKey), 2);
     EXPECT_EQ(changes_, 2);
-    TintStyle::SetGradKind(2);
+    TintStyle::Get().SetGradKind(2);
     EXPECT_EQ(changes_, 2);
-    EXPECT_EQ(TintStyle::MaterialStamp(), 1);
+    EXPECT_EQ(TintStyle::Get().MaterialStamp(), 1);
 }
 
 TEST_F(TintStyleTest, Stops) {
-    TintStyle::SetEditingEnd(true);
+    TintStyle::Get().SetEditingEnd(true);
     EXPECT_EQ(changes_, 1);
-    TintStyle::HoldOriginal();
+    TintStyle::Get().HoldOriginal();
 
-    Color end = TintStyle::GradientEnd();
-    TintStyle::SetGradientEnd({end.r + 0.003f, end.g + 0.003f, end.b - 0.003f, 0.2f});
+    Color end = TintStyle::Get().GradientEnd();
+    TintStyle::Get().SetGradientEnd({end.r + 0.003f, end.g + 0.003f, end.b - 0.003f, 0.2f});
     EXPECT_EQ(changes_, 1); // stored and written, but not a change
-    EXPECT_NEAR(TintStyle::GradientEnd().r, end.r + 0.003f, 1e-6f);
-    EXPECT_EQ(TintStyle::GradientEnd().a, 1);
-    EXPECT_EQ(TintStyle::EditPoint(), 1);
-    EXPECT_FALSE(TintStyle::GradientAtOriginal());
+    EXPECT_NEAR(TintStyle::Get().GradientEnd().r, end.r + 0.003f, 1e-6f);
+    EXPECT_EQ(TintStyle::Get().GradientEnd().a, 1);
+    EXPECT_EQ(TintStyle::Get().EditPoint(), 1);
+    EXPECT_FALSE(TintStyle::Get().GradientAtOriginal());
 
-    TintStyle::SetGradientPair({0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f});
-    EXPECT_EQ(TintStyle::EditPoint(), 1);
+    TintStyle::Get().SetGradientPair({0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f});
+    EXPECT_EQ(TintStyle::Get().EditPoint(), 1);
     EXPECT_EQ(changes_, 2);
 
-    TintStyle::SetGradientStart({0.5f, 0.5f, 0.5f});
-    EXPECT_EQ(TintStyle::EditPoint(), 0);
+    TintStyle::Get().SetGradientStart({0.5f, 0.5f, 0.5f});
+    EXPECT_EQ(TintStyle::Get().EditPoint(), 0);
     EXPECT_EQ(changes_, 3);
     Settings::SetInt("probe", 0); // the stops are written but not saved by themselves
     EXPECT_EQ(Settings::GetInt(TintStyle::StartKey), 128 << 16 | 128 << 8 | 128);
 
-    TintStyle::SetGradientStart({0.502f, 0.2f, 1});
+    TintStyle::Get().SetGradientStart({0.502f, 0.2f, 1});
     EXPECT_EQ(Settings::GetInt(TintStyle::StartKey), 128 << 16 | 51 << 8 | 255);
 
-    TintStyle::SetGradKind(1);
-    TintStyle::RememberOriginalColor({0.3f, 0.6f, 0.9f});
-    EXPECT_TRUE(TintStyle::GradientAtOriginal());
-    ExpectColor(TintStyle::GradientEnd(), 0.3f, 0.6f, 0.9f);
+    TintStyle::Get().SetGradKind(1);
+    TintStyle::Get().RememberOriginalColor({0.3f, 0.6f, 0.9f});
+    EXPECT_TRUE(TintStyle::Get().GradientAtOriginal());
+    ExpectColor(TintStyle::Get().GradientEnd(), 0.3f, 0.6f, 0.9f);
     EXPECT_EQ(Settings::GetInt(TintStyle::OriginalKey), 1);
 }
 
@@ -131,13 +131,13 @@ TEST_F(TintStyleTest, PackingRoundsHalfToEvenAndStaysInRange) {
 }
 
 TEST_F(TintStyleTest, ClearTintSettings) {
-    TintStyle::ClearTintSettings(); // defaults differ from the cleared state
+    TintStyle::Get().ClearTintSettings(); // defaults differ from the cleared state
     EXPECT_EQ(changes_, 1);
     EXPECT_EQ(Saved(TintStyle::StartKey), 0xFFFFFF);
     EXPECT_EQ(Saved(TintStyle::OriginalKey), 0);
-    TintStyle::Forget();
-    EXPECT_EQ(TintStyle::EditPoint(), 0); // an edit point never read counts as a change
-    TintStyle::ClearTintSettings();       // already cleared: written and saved, no event
+    TintStyle::Get().Forget();
+    EXPECT_EQ(TintStyle::Get().EditPoint(), 0); // an edit point never read counts as a change
+    TintStyle::Get().ClearTintSettings();       // already cleared: written and saved, no event
     EXPECT_EQ(changes_, 1);
     EXPECT_EQ(Saved(TintStyle::Key), 0);
     EXPECT_EQ(Saved(TintStyle::EditKey), 0);

@@ -6,7 +6,7 @@
 
 #include "platform/core/Object.h"
 
-namespace Velmora::Avatar {
+namespace Velmora::Data {
 
 // A small map from layer code to V that keeps insertion order and stable addresses (an avatar has
 // a few dozen layers, so a linear search is the fast choice). Codes compare exactly or ignoring
@@ -59,4 +59,4 @@ template <class V> class LayerMap {
     bool ignoreCase_;
 };
 
-} // namespace Velmora::Avatar
+} // namespace Velmora::Data

@@ -1,4 +1,4 @@
-#include "tinting/TintStyle.h"
+#include "data/TintStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,30 +7,11 @@
 #include "platform/image/ColorHsv.h"
 #include "platform/io/Settings.h"
 
-namespace Velmora::Tinting {
+namespace Velmora::Data {
 
 using Platform::Settings;
 
 namespace {
-
-struct State {
-    std::int32_t cached = -1;
-    std::int32_t gradKind = -1;
-    std::int32_t editingEnd = -1;
-    bool colorsLoaded = false;
-    bool holdingOriginal = false;
-    bool originalChecked = false;
-    Color gradientStart;
-    Color gradientEnd;
-};
-
-struct ChangedEvent {
-    Platform::Event<> changed;
-};
-
-State& S() {
-    return Platform::Engine::Get().State<State>();
-}
 
 float Channel(float c) {
     return std::isfinite(c) ? std::clamp(c, 0.0f, 1.0f) : 0.0f;
@@ -40,18 +21,18 @@ Color Opaque(Color c) {
     return {Channel(c.r), Channel(c.g), Channel(c.b), 1};
 }
 
-void EnsureMode() {
-    if (S().cached < 0) S().cached = Settings::GetInt(TintStyle::Key, 0) == 1 ? 1 : 0;
-}
-
-void EnsureKind() {
-    if (S().gradKind < 0) S().gradKind = std::clamp(Settings::GetInt(TintStyle::KindKey, 0), 0, 2);
-}
-
 } // namespace
 
-Platform::Event<>& TintStyle::Changed() {
-    return Platform::Engine::Get().State<ChangedEvent>().changed;
+TintStyle& TintStyle::Get() {
+    return Platform::Engine::Get().State<TintStyle>();
+}
+
+void TintStyle::EnsureMode() {
+    if (v_.cached < 0) v_.cached = Settings::GetInt(Key, 0) == 1 ? 1 : 0;
+}
+
+void TintStyle::EnsureKind() {
+    if (v_.gradKind < 0) v_.gradKind = std::clamp(Settings::GetInt(KindKey, 0), 0, 2);
 }
 
 std::int32_t TintStyle::Pack(Color c) {
@@ -68,35 +49,32 @@ bool TintStyle::ApproximatelyEqual(Color a, Color b) {
     return std::fabs(a.r - b.r) < 0.004f && std::fabs(a.g - b.g) < 0.004f && std::fabs(a.b - b.b) < 0.004f;
 }
 
-// The getters below run several times per avatar repaint: one state lookup each.
 int TintStyle::Mode() {
-    State& s = S();
-    if (s.cached < 0) EnsureMode();
-    return s.cached;
+    EnsureMode();
+    return v_.cached;
 }
 
 int TintStyle::GradKind() {
-    State& s = S();
-    if (s.gradKind < 0) EnsureKind();
-    return s.gradKind;
+    EnsureKind();
+    return v_.gradKind;
 }
 
 int TintStyle::EditPoint() {
-    if (S().editingEnd < 0) S().editingEnd = Settings::GetInt(EditKey, 0) == 1 ? 1 : 0;
-    return S().editingEnd;
+    if (v_.editingEnd < 0) v_.editingEnd = Settings::GetInt(EditKey, 0) == 1 ? 1 : 0;
+    return v_.editingEnd;
 }
 
 void TintStyle::SetEditPoint(int value) {
     int v = value == 1 ? 1 : 0;
     // Not read first: after launch the first set always writes and tells listeners.
-    if (v == S().editingEnd) return;
-    S().editingEnd = v;
+    if (v == v_.editingEnd) return;
+    v_.editingEnd = v;
     Settings::SetInt(EditKey, v);
-    Changed().Invoke();
+    Changed.Invoke();
 }
 
 void TintStyle::EnsureColors() {
-    State& s = S();
+    Values& s = v_;
     if (s.colorsLoaded) return;
     s.colorsLoaded = true;
     s.gradientStart = Settings::HasKey(StartKey) ? Unpack(Settings::GetInt(StartKey))
@@ -108,7 +86,7 @@ void TintStyle::EnsureColors() {
 }
 
 void TintStyle::EnsureOriginal() {
-    State& s = S();
+    Values& s = v_;
     if (s.originalChecked) return;
     s.originalChecked = true;
     EnsureColors();
@@ -117,20 +95,20 @@ void TintStyle::EnsureOriginal() {
 }
 
 Color TintStyle::GradientStart() {
-    State& s = S();
+    Values& s = v_;
     if (!s.colorsLoaded) EnsureColors();
     return s.gradientStart;
 }
 
 Color TintStyle::GradientEnd() {
-    State& s = S();
+    Values& s = v_;
     if (!s.colorsLoaded) EnsureColors();
     return s.gradientEnd;
 }
 
 bool TintStyle::GradientAtOriginal() {
     if (!TwoColor()) return false;
-    State& s = S();
+    Values& s = v_;
     if (!s.originalChecked) EnsureOriginal();
     return s.holdingOriginal;
 }
@@ -138,26 +116,26 @@ bool TintStyle::GradientAtOriginal() {
 void TintStyle::SetMode(int mode) {
     EnsureMode();
     int v = mode == 1 ? 1 : 0;
-    if (v == S().cached) return;
-    S().cached = v;
+    if (v == v_.cached) return;
+    v_.cached = v;
     Settings::SetInt(Key, v);
     (void)Settings::Save();
-    Changed().Invoke();
+    Changed.Invoke();
 }
 
 void TintStyle::SetGradKind(int kind) {
     EnsureKind();
     int k = std::clamp(kind, 0, 2);
-    if (k == S().gradKind) return;
-    S().gradKind = k;
+    if (k == v_.gradKind) return;
+    v_.gradKind = k;
     Settings::SetInt(KindKey, k);
     (void)Settings::Save();
-    Changed().Invoke();
+    Changed.Invoke();
 }
 
 void TintStyle::SetHeld(bool held) {
     EnsureOriginal();
-    S().holdingOriginal = held;
+    v_.holdingOriginal = held;
     Settings::SetInt(OriginalKey, held ? 1 : 0);
 }
 
@@ -171,7 +149,7 @@ void TintStyle::ReleaseOriginal() {
 
 void TintStyle::SetGradient(Color start, Color end, bool keepEditingEnd, bool keepOriginal) {
     EnsureColors();
-    State& s = S();
+    Values& s = v_;
     // Packing does not mask, so stops are kept inside 0..1.
     start = Opaque(start);
     end = Opaque(end);
@@ -185,7 +163,7 @@ void TintStyle::SetGradient(Color start, Color end, bool keepEditingEnd, bool ke
         s.editingEnd = 0;
         Settings::SetInt(EditKey, 0);
     }
-    if (changed) Changed().Invoke();
+    if (changed) Changed.Invoke();
 }
 
 void TintStyle::SetGradientStart(Color c) {
@@ -209,7 +187,7 @@ void TintStyle::ClearTintSettings() {
     EnsureMode();
     EnsureKind();
     EnsureColors();
-    State& s = S();
+    Values& s = v_;
     const Color white{1, 1, 1, 1};
     bool changed = s.cached != 0 || s.gradKind != 0 || s.editingEnd != 0 ||
                    !ApproximatelyEqual(s.gradientStart, white) || !ApproximatelyEqual(s.gradientEnd, white);
@@ -225,11 +203,7 @@ void TintStyle::ClearTintSettings() {
     Settings::SetInt(StartKey, Pack(white));
     Settings::SetInt(EndKey, Pack(white));
     (void)Settings::Save();
-    if (changed) Changed().Invoke();
+    if (changed) Changed.Invoke();
 }
 
-void TintStyle::Forget() {
-    S() = State{};
-}
-
-} // namespace Velmora::Tinting
+} // namespace Velmora::Data

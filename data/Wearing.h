@@ -5,11 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "avatar/LayerMap.h"
-#include "avatar/OutfitSnapshot.h"
 #include "data/ClothingItem.h"
+#include "data/LayerMap.h"
+#include "data/OutfitSnapshot.h"
 
-namespace Velmora::Avatar {
+namespace Velmora::Data {
 
 using Data::ClothingItem;
 using Platform::Color;
@@ -90,4 +90,4 @@ class Wearing {
     std::unordered_map<std::string, float> chosenLifts_;
 };
 
-} // namespace Velmora::Avatar
+} // namespace Velmora::Data

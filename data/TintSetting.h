@@ -4,7 +4,7 @@
 
 #include "platform/core/Math.h"
 
-namespace Velmora::Tinting {
+namespace Velmora::Data {
 
 using Platform::Color;
 
@@ -38,4 +38,4 @@ struct TintSettingHash {
     std::size_t operator()(const TintSetting& s) const;
 };
 
-} // namespace Velmora::Tinting
+} // namespace Velmora::Data

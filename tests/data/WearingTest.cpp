@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "avatar/Wearing.h"
+#include "data/Wearing.h"
 
 namespace {
 
-using Velmora::Avatar::EquippedSlot;
-using Velmora::Avatar::Wearing;
 using Velmora::Data::ClothingItem;
+using Velmora::Data::EquippedSlot;
+using Velmora::Data::Wearing;
 using Velmora::Platform::Color;
 using Result = Wearing::TakeOffResult;
 

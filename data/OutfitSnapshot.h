@@ -6,7 +6,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Math.h"
 
-namespace Velmora::Avatar {
+namespace Velmora::Data {
 
 // One worn item of a layer; also the avatar's in-memory wear record.
 struct EquippedSlot {
@@ -80,4 +80,4 @@ struct OutfitSnapshot {
     }
 };
 
-} // namespace Velmora::Avatar
+} // namespace Velmora::Data

@@ -1,19 +1,22 @@
-// The random colour painters of RandomSettingsPanel.
+#include "actions/RandomColorPainters.h"
+
+#include <array>
 #include <cmath>
 
-#include "actions/RandomSettingsPanel.h"
 #include "avatar/BodyAvatar.h"
+#include "data/RandomRules.h"
+#include "data/TintStyle.h"
 #include "import/ImportedSave.h"
 #include "platform/image/ColorHsv.h"
 #include "platform/io/Random.h"
-#include "tinting/TintStyle.h"
 
 namespace Velmora::Actions {
 
 using Avatar::BodyAvatar;
 using Data::ClothingCatalog;
+using Data::RandomRules;
+using Data::TintStyle;
 using Platform::ColorHsv;
-using Tinting::TintStyle;
 
 namespace {
 
@@ -30,51 +33,51 @@ Platform::Color Opaque(Platform::Color c) {
 
 } // namespace
 
-float RandomSettingsPanel::SaturationFor(std::optional<Color> barColor) {
+float RandomColorPainters::SaturationFor(std::optional<Color> barColor) {
     if (!barColor) return DefaultSaturation;
     float s = ColorHsv::FromRgb(*barColor).s;
     return s < MinBarSaturation ? DefaultSaturation : s;
 }
 
-float RandomSettingsPanel::EndHue(float hue) {
+float RandomColorPainters::EndHue(float hue) {
     float h = hue + EndHueShift;
     h -= std::floor(h);
     return h < 0 ? 0 : (h > 1 ? 1 : h);
 }
 
-bool RandomSettingsPanel::ApplyChecked(BodyAvatar* avatar, const ClothingCatalog* catalog, float saturation,
-                                       Color& lastColor) const {
+bool RandomColorPainters::ApplyChecked(const RandomRules& rules, BodyAvatar* avatar,
+                                       const ClothingCatalog* catalog, float saturation, Color& lastColor) {
     lastColor = White;
     if (!avatar) return false;
-    if (LockGradientActive()) return PaintLocked(avatar, catalog, lastColor);
+    if (rules.LockGradientActive()) return PaintLocked(rules, avatar, catalog, lastColor);
 
     std::vector<std::string> layers, ids;
-    if (samePalette) {
+    if (rules.samePalette) {
         // Also with nothing colour-checked: in two-colour style the pair still moves, as it always has.
-        ColorCheckedLayers(catalog, layers);
+        rules.ColorCheckedLayers(catalog, layers);
         float hue = NextHue();
         return PaintSameColor(avatar, layers, saturation, hue, ids, lastColor);
     }
 
     bool painted = false;
-    std::array<bool, GroupCount> done{};
-    for (int g = 0; g < GroupCount; ++g) {
-        if (!colorChecks[g] || done[g]) continue;
-        Bundle bundle = BundleOf(g);
-        if (!bundle.empty() && AllBundleLinked(bundle)) {
+    std::array<bool, RandomRules::GroupCount> done{};
+    for (int g = 0; g < RandomRules::GroupCount; ++g) {
+        if (!rules.colorChecks[g] || done[g]) continue;
+        RandomRules::Bundle bundle = RandomRules::BundleOf(g);
+        if (!bundle.empty() && rules.AllBundleLinked(bundle)) {
             layers.clear();
             for (int m : bundle) {
                 done[m] = true;
-                if (colorChecks[m]) AppendLayersFor(m, catalog, layers);
+                if (rules.colorChecks[m]) RandomRules::AppendLayersFor(m, catalog, layers);
             }
             painted = PaintSameColor(avatar, layers, saturation, std::nullopt, ids, lastColor) || painted;
             continue;
         }
         done[g] = true;
-        LayersFor(g, catalog, layers);
+        RandomRules::LayersFor(g, catalog, layers);
         if (layers.empty()) continue;
         // Accessories differ piece by piece unless their link check ties them together.
-        if (g == 5 && !linkChecks[g])
+        if (g == 5 && !rules.linkChecks[g])
             painted = PaintEachPiece(avatar, layers, saturation, std::nullopt, ids, lastColor) || painted;
         else
             painted = PaintSameColor(avatar, layers, saturation, std::nullopt, ids, lastColor) || painted;
@@ -82,33 +85,33 @@ bool RandomSettingsPanel::ApplyChecked(BodyAvatar* avatar, const ClothingCatalog
     return painted;
 }
 
-bool RandomSettingsPanel::PaintLocked(BodyAvatar* avatar, const ClothingCatalog* catalog,
-                                      Color& lastColor) const {
+bool RandomColorPainters::PaintLocked(const RandomRules& rules, BodyAvatar* avatar,
+                                      const ClothingCatalog* catalog, Color& lastColor) {
     std::vector<std::string> layers, ids;
-    ColorCheckedLayers(catalog, layers);
+    rules.ColorCheckedLayers(catalog, layers);
     return PaintSameColor(avatar, layers, 1, std::nullopt, true, ids, lastColor);
 }
 
-bool RandomSettingsPanel::PaintSameColor(BodyAvatar* avatar, const std::vector<std::string>& layers,
+bool RandomColorPainters::PaintSameColor(BodyAvatar* avatar, const std::vector<std::string>& layers,
                                          float saturation, std::optional<float> fixedHue, bool locked,
                                          std::vector<std::string>& ids, Color& lastColor) {
     lastColor = White;
     Color c;
     std::optional<Color> end;
     if (locked) {
-        c = Opaque(TintStyle::GradientStart());
-        end = Opaque(TintStyle::GradientEnd());
+        c = Opaque(TintStyle::Get().GradientStart());
+        end = Opaque(TintStyle::Get().GradientEnd());
     } else {
         float h = fixedHue ? *fixedHue : NextHue();
         c = ColorHsv::ToRgb(h, saturation, 1);
-        if (TintStyle::TwoColor()) {
+        if (TintStyle::Get().TwoColor()) {
             end = ColorHsv::ToRgb(EndHue(h), saturation, 1);
-            TintStyle::SetGradientPair(c, *end);
+            TintStyle::Get().SetGradientPair(c, *end);
         }
     }
     ids.clear();
     if (!avatar || layers.empty()) return false;
-    Avatar::EquippedSlot worn;
+    Data::EquippedSlot worn;
     for (const std::string& code : layers) {
         if (!avatar->TryGetWearOnLayer(code, worn)) continue;
         avatar->SetLayerColor(code, c, 0, false, end);
@@ -122,15 +125,15 @@ bool RandomSettingsPanel::PaintSameColor(BodyAvatar* avatar, const std::vector<s
     return true;
 }
 
-bool RandomSettingsPanel::PaintEachPiece(BodyAvatar* avatar, const std::vector<std::string>& layers,
+bool RandomColorPainters::PaintEachPiece(BodyAvatar* avatar, const std::vector<std::string>& layers,
                                          float saturation, std::optional<float> fixedHue,
                                          std::vector<std::string>& ids, Color& lastColor) {
     lastColor = White;
     ids.clear();
     if (!avatar || layers.empty()) return false;
     bool painted = false;
-    bool twoColor = TintStyle::TwoColor();
-    Avatar::EquippedSlot worn;
+    bool twoColor = TintStyle::Get().TwoColor();
+    Data::EquippedSlot worn;
     for (const std::string& code : layers) {
         if (!avatar->TryGetWearOnLayer(code, worn)) continue;
         std::size_t first = ids.size();
@@ -141,7 +144,7 @@ bool RandomSettingsPanel::PaintEachPiece(BodyAvatar* avatar, const std::vector<s
             std::optional<Color> end;
             if (twoColor) {
                 end = ColorHsv::ToRgb(EndHue(h), saturation, 1);
-                TintStyle::SetGradientPair(c, *end);
+                TintStyle::Get().SetGradientPair(c, *end);
             }
             avatar->SetWornPieceColor(code, static_cast<int>(i - first), c, 0, end);
             lastColor = c;

@@ -1,11 +1,11 @@
-#include "tinting/TintSetting.h"
+#include "data/TintSetting.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "tinting/TintStyle.h"
+#include "data/TintStyle.h"
 
-namespace Velmora::Tinting {
+namespace Velmora::Data {
 
 TintMode ToTintMode(int mode) {
     return mode == 1 ? TintMode::Curve : TintMode::Hue;
@@ -37,4 +37,4 @@ std::size_t TintSettingHash::operator()(const TintSetting& s) const {
     return std::hash<std::uint64_t>{}(bits);
 }
 
-} // namespace Velmora::Tinting
+} // namespace Velmora::Data

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "avatar/ClothingCatalog.h"
-#include "avatar/TagIconSet.h"
+#include "data/ClothingCatalog.h"
+#include "data/TagIconSet.h"
 #include "platform/core/Log.h"
 #include "platform/image/Png.h"
 #include "platform/io/Resources.h"

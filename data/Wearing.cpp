@@ -1,11 +1,11 @@
-#include "avatar/Wearing.h"
+#include "data/Wearing.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/io/Strings.h"
 
-namespace Velmora::Avatar {
+namespace Velmora::Data {
 
 namespace {
 
@@ -221,4 +221,4 @@ float Wearing::LiftFor(const ClothingItem* item, bool plain) const {
     return ChosenLift(item->itemId);
 }
 
-} // namespace Velmora::Avatar
+} // namespace Velmora::Data

@@ -4,7 +4,7 @@
 #include "platform/core/Handle.h"
 #include "platform/image/Sprite.h"
 
-namespace Velmora::Avatar {
+namespace Velmora::Data {
 
 // One slot of a template's first tag bar. No icon keeps the scene button's own icon.
 struct TagSlotDef {
@@ -19,4 +19,4 @@ struct TagSlotDef {
     }
 };
 
-} // namespace Velmora::Avatar
+} // namespace Velmora::Data

@@ -1,8 +1,8 @@
-#include "avatar/ClothingCatalog.h"
+#include "data/ClothingCatalog.h"
 
 #include <algorithm>
 
-#include "avatar/RecordWarnings.h"
+#include "data/RecordWarnings.h"
 #include "platform/core/Object.h"
 
 namespace Velmora::Data {

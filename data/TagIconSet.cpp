@@ -1,6 +1,6 @@
-#include "avatar/TagIconSet.h"
+#include "data/TagIconSet.h"
 
-#include "avatar/RecordWarnings.h"
+#include "data/RecordWarnings.h"
 
 namespace Velmora::Data {
 
@@ -9,7 +9,7 @@ Platform::Handle<TagIconSet> TagIconSet::Load(std::string_view path) {
     return Platform::RecordAssets::Load<TagIconSet>(path, warnings);
 }
 
-std::vector<Avatar::TagSlotDef> TagIconSet::CreateOrvaneSlots() const {
+std::vector<Data::TagSlotDef> TagIconSet::CreateOrvaneSlots() const {
     return {{"Hair", true, hair}, {"Top", true, top}, {"Pant", true, pant}, {"Dec", true, dec},
             {"Back", true, back}, {"Hat", true, hat}, {"Hand", true, hand}, {"Shoes", true, shoes}};
 }

@@ -2,7 +2,7 @@
 #include <string_view>
 #include <vector>
 
-#include "avatar/TagSlotDef.h"
+#include "data/TagSlotDef.h"
 #include "platform/core/Asset.h"
 #include "platform/image/Sprite.h"
 
@@ -27,7 +27,7 @@ class TagIconSet final : public Platform::Asset {
     // An icon set by resource path; none when missing or malformed.
     static Platform::Handle<TagIconSet> Load(std::string_view path);
 
-    std::vector<Avatar::TagSlotDef> CreateOrvaneSlots() const;
+    std::vector<TagSlotDef> CreateOrvaneSlots() const;
 
     bool HasDeadPictures() const {
         for (const auto* h : {&hair, &top, &pant, &dec, &back, &hat, &hand, &shoes})

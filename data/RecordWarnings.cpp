@@ -1,4 +1,4 @@
-#include "avatar/RecordWarnings.h"
+#include "data/RecordWarnings.h"
 
 #include <utility>
 

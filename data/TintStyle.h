@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+
+namespace Velmora::Data {
+
+using Platform::Color;
+
+// The tint style every tinted layer and the colour panel follow (mode, gradient kind, gradient
+// stops, edit point, held flag), read lazily from the settings store and written back on every
+// change. The engine holds one; Changed tells its listeners when the style or a stop changed.
+class TintStyle {
+  public:
+    static constexpr int Hue = 0;
+    static constexpr int CurveMode = 1;
+    static constexpr int GradNone = 0;
+    static constexpr int GradLuma = 1;
+    static constexpr int GradVertical = 2;
+    static constexpr int EditStart = 0;
+    static constexpr int EditEnd = 1;
+    static constexpr const char* Key = "Velmora.TintCurve";
+    static constexpr const char* StartKey = "Velmora.GradStart";
+    static constexpr const char* EndKey = "Velmora.GradEnd";
+    static constexpr const char* EditKey = "Velmora.GradEditEnd";
+    static constexpr const char* KindKey = "Velmora.GradKind";
+    static constexpr const char* OriginalKey = "Velmora.GradOriginal";
+
+    // The current engine's tint style.
+    static TintStyle& Get();
+
+    int Mode();
+    bool Curve() { return Mode() == CurveMode; }
+    int GradKind();
+    bool TwoColor() { return GradKind() != GradNone; }
+    int EditPoint();
+    void SetEditPoint(int value);
+    bool EditingEnd() { return EditPoint() == EditEnd; }
+    void SetEditingEnd(bool b) { SetEditPoint(b ? EditEnd : EditStart); }
+    Color GradientStart();
+    Color GradientEnd();
+    bool GradientAtOriginal();
+    int MaterialStamp() { return Mode(); }
+
+    void SetMode(int mode);
+    void SetCurve(bool curve) { SetMode(curve ? CurveMode : Hue); }
+    void SetGradKind(int kind);
+    void HoldOriginal();
+    void ReleaseOriginal();
+    void SetGradientStart(Color c);
+    void SetGradientEnd(Color c);
+    void SetGradientPair(Color start, Color end);
+    void RememberOriginalColor(Color c);
+    void ClearTintSettings();
+
+    Platform::Event<> Changed;
+
+    // Packed colour R<<16 | G<<8 | B, each channel x 255 rounded half to even.
+    static std::int32_t Pack(Color c);
+    static Color Unpack(std::int32_t v);
+    static bool NearWhite(Color c) { return c.r > 0.96f && c.g > 0.96f && c.b > 0.96f; }
+    static bool ApproximatelyEqual(Color a, Color b);
+
+    // Drops what was read into memory, listeners kept; the next use reads the settings again
+    // (tests, and a data folder chosen after start-up).
+    void Forget() { v_ = Values{}; }
+
+  private:
+    struct Values {
+        std::int32_t cached = -1;
+        std::int32_t gradKind = -1;
+        std::int32_t editingEnd = -1;
+        bool colorsLoaded = false;
+        bool holdingOriginal = false;
+        bool originalChecked = false;
+        Color gradientStart;
+        Color gradientEnd;
+    };
+    Values v_;
+
+    void EnsureMode();
+    void EnsureKind();
+    void EnsureColors();
+    void EnsureOriginal();
+    void SetHeld(bool held);
+    void SetGradient(Color start, Color end, bool keepEditingEnd, bool keepOriginal);
+};
+
+} // namespace Velmora::Data
