@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/io/Resources.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/ScrollView.h"
 #include "wardrobe/SpriteThumbnailUtil.h"
@@ -103,6 +104,13 @@ void WardrobeController::ShowWaitingPictures(double budgetMs) {
     }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
+    // Shipped pictures in view that are not decoded yet go together, a core's worth at a time.
+    std::vector<Handle<Sprite>> fresh;
+    for (ClothingPlotView* p : seen)
+        if (const ClothingItem* item = p->Item();
+            item && item->sprite && !item->sprite->TextureLoaded() && fresh.size() < PrefetchAtOnce)
+            fresh.push_back(item->sprite);
+    Resources::Prefetch(fresh);
     bool first = true;
     for (const auto* list : {&seen, &near})
         for (ClothingPlotView* p : *list) {

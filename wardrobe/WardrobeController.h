@@ -89,6 +89,7 @@ class WardrobeController : public Platform::Component {
     void ShowWaitingPictures(double budgetMs);
     static void ShowWaitingPicturesIn(Platform::Scene& scene);
     static constexpr double PictureBudgetMs = 6;
+    static constexpr std::size_t PrefetchAtOnce = 8;
 
     // Whether an item pointer still names a catalog item or a registered imported item.
     bool IsLiveItem(const ClothingItem* item) const;

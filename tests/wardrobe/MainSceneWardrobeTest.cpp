@@ -352,3 +352,16 @@ TEST(MainSceneWardrobePictures, ATagOfManyItemsDecodesWhatComesIntoViewAsItScrol
     EXPECT_LT(loaded(), n * 2 / 3); // the middle, never in view, still waits
     Log::SetQuiet(false);
 }
+
+// The shipped pictures of a tag's plots in view are decoded together, not one a frame.
+TEST_F(MainSceneWardrobe, ShippedPicturesInViewAreDecodedTogether) {
+    ASSERT_TRUE(main_.Tap("UI_CLOTH"));
+    std::vector<const Velmora::Data::ClothingItem*> items = wardrobe->Catalog()->GetItemsForTag("头饰");
+    ASSERT_GE(items.size(), 6u);
+    for (const Velmora::Data::ClothingItem* item : items)
+        ASSERT_FALSE(item->sprite->TextureLoaded()) << item->itemId;
+    wardrobe->ShowCategory("头饰", false);
+    Run(2); // the frame that builds the grid, then the first that makes pictures
+    for (const Velmora::Data::ClothingItem* item : items)
+        EXPECT_TRUE(item->sprite->TextureLoaded()) << item->itemId;
+}
