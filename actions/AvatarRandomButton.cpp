@@ -1,6 +1,7 @@
 #include "actions/AvatarRandomButton.h"
 
 #include "actions/ActiveAvatarBinder.h"
+#include "actions/RandomColorPainters.h"
 #include "actions/RandomSettingsPanel.h"
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatar.h"
@@ -121,7 +122,6 @@ void AvatarRandomButton::Randomize() {
         return;
     }
 
-    RandomSettingsPanel* settings = RandomSettingsPanel::Current();
     const Data::RandomRules* rules = Data::RandomRules::Active();
     OutfitSnapshot snapshot = avatar->CaptureOutfit();
     bool colorFlag = rules && rules->HasColorChecks();
@@ -144,7 +144,7 @@ void AvatarRandomButton::Randomize() {
         }
     };
     try {
-        Pass(avatar, cat, settings, rules, snapshot, colorFlag, lastColor, pops, skip, count, painted);
+        Pass(avatar, cat, rules, snapshot, colorFlag, lastColor, pops, skip, count, painted);
     } catch (...) {
         close();
         throw;
@@ -166,10 +166,10 @@ void AvatarRandomButton::Randomize() {
     if (count == 0) Platform::Log::Warning("[AvatarRandomButton] 没有可随机的衣服。", &GetObject());
 }
 
-void AvatarRandomButton::Pass(BodyAvatar* avatar, const ClothingCatalog* cat, RandomSettingsPanel* settings,
-                              const Data::RandomRules* rules, const OutfitSnapshot& snapshot, bool colorFlag,
-                              Color& lastColor, std::vector<std::string>& pops, OrderedSetIgnoreCase& skip,
-                              int& count, bool& painted) {
+void AvatarRandomButton::Pass(BodyAvatar* avatar, const ClothingCatalog* cat, const Data::RandomRules* rules,
+                              const OutfitSnapshot& snapshot, bool colorFlag, Color& lastColor,
+                              std::vector<std::string>& pops, OrderedSetIgnoreCase& skip, int& count,
+                              bool& painted) {
     EnsurePool();
     Platform::OrderedMapIgnoreCase<std::vector<const ClothingItem*>> groups;
     for (const ClothingItem* item : poolCache) {
@@ -199,11 +199,11 @@ void AvatarRandomButton::Pass(BodyAvatar* avatar, const ClothingCatalog* cat, Ra
     }
     avatar->EndCarryOver();
 
-    if (settings) {
+    if (rules) {
         const Tinting::LayerColorController* panel = colorController.Get();
-        float saturation = RandomSettingsPanel::SaturationFor(panel ? std::optional<Color>(panel->BarColor())
+        float saturation = RandomColorPainters::SaturationFor(panel ? std::optional<Color>(panel->BarColor())
                                                                     : std::nullopt);
-        painted = settings->ApplyChecked(avatar, cat, saturation, lastColor);
+        painted = RandomColorPainters::ApplyChecked(*rules, avatar, cat, saturation, lastColor);
     }
     if (colorFlag) {
         CollectColorCheckedLayers(rules, cat, skip);

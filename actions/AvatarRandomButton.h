@@ -30,8 +30,6 @@ class WardrobeController;
 
 namespace Velmora::Actions {
 
-class RandomSettingsPanel;
-
 // The random-outfit key: one tap dresses the avatar anew under the random settings, as one outfit
 // batch, so the wardrobe, the wear pop and the save pump see one change.
 class AvatarRandomButton : public Platform::Component {
@@ -79,10 +77,10 @@ class AvatarRandomButton : public Platform::Component {
     void OnDestroy() override;
 
   private:
-    void Pass(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* cat, RandomSettingsPanel* settings,
-              const Data::RandomRules* rules, const Data::OutfitSnapshot& snapshot, bool colorFlag,
-              Platform::Color& lastColor, std::vector<std::string>& pops,
-              Platform::OrderedSetIgnoreCase& skip, int& count, bool& painted);
+    void Pass(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* cat, const Data::RandomRules* rules,
+              const Data::OutfitSnapshot& snapshot, bool colorFlag, Platform::Color& lastColor,
+              std::vector<std::string>& pops, Platform::OrderedSetIgnoreCase& skip, int& count,
+              bool& painted);
 
     double nextRandomTime = 0;
     Platform::Handle<Data::ClothingCatalog> poolCatalog;

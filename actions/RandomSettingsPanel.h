@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,12 +11,6 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
-namespace Velmora::Data {
-class ClothingCatalog;
-}
-namespace Velmora::Avatar {
-class BodyAvatar;
-}
 namespace Velmora::Platform {
 class Image;
 class Object;
@@ -29,8 +22,7 @@ namespace Velmora::Actions {
 
 // The random settings page (the pad page "RandomSettings", opened by "ButtonSettings"): it shows
 // the engine's random rules as toggles beside the lines of its text columns and reports each tap
-// to them. The rules are in force while a panel is live (Current). The same component carries the
-// random colour painters, which paint by those rules.
+// to them. The rules are in force while a panel is live (Current).
 class RandomSettingsPanel : public Platform::Component {
   public:
     // Roles of the tint-mode column's lines.
@@ -68,7 +60,7 @@ class RandomSettingsPanel : public Platform::Component {
 
     // The live panel, or null.
     static RandomSettingsPanel* Current();
-    // The rules the page shows and the painters follow.
+    // The rules the page shows.
     static Data::RandomRules& Rules() { return Data::RandomRules::Get(); }
 
     // ---- the settings page "RandomSettings" in the pad, opened by "ButtonSettings"
@@ -112,39 +104,6 @@ class RandomSettingsPanel : public Platform::Component {
     static Platform::Handle<Platform::Sprite> MakeDisc(bool ring);
     // A 64 x 64 white check box: its rounded square outline, or the tick drawn inside it.
     static Platform::Handle<Platform::Sprite> MakeCheck(bool box);
-
-    // ---- colour painters: random colours for the colour-checked groups of a random pass
-
-    using Color = Platform::Color;
-    static constexpr float DefaultSaturation = 0.5f;
-    static constexpr float MinBarSaturation = 0.08f;
-    static constexpr float EndHueShift = 0.18f;
-
-    // The saturation of random colours: the colour bars' own, unless they are nearly grey.
-    static float SaturationFor(std::optional<Color> barColor);
-    // The gradient end that goes with a random hue: the hue moved on by EndHueShift.
-    static float EndHue(float hue);
-
-    // Paints every colour-checked group; true when any layer was painted. lastColor ends as the
-    // colour of the last painter call, white when that call painted nothing.
-    bool ApplyChecked(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog, float saturation,
-                      Color& lastColor) const;
-    // Every colour-checked layer in the tint style's gradient stops.
-    bool PaintLocked(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog,
-                     Color& lastColor) const;
-    // One colour for all worn layers of the list; ids gets their worn item ids.
-    static bool PaintSameColor(Avatar::BodyAvatar* avatar, const std::vector<std::string>& layers,
-                               float saturation, std::optional<float> fixedHue, std::vector<std::string>& ids,
-                               Color& lastColor) {
-        return PaintSameColor(avatar, layers, saturation, fixedHue, false, ids, lastColor);
-    }
-    static bool PaintSameColor(Avatar::BodyAvatar* avatar, const std::vector<std::string>& layers,
-                               float saturation, std::optional<float> fixedHue, bool locked,
-                               std::vector<std::string>& ids, Color& lastColor);
-    // A colour of its own for every worn item of the list.
-    static bool PaintEachPiece(Avatar::BodyAvatar* avatar, const std::vector<std::string>& layers,
-                               float saturation, std::optional<float> fixedHue, std::vector<std::string>& ids,
-                               Color& lastColor);
 
   protected:
     void OnEnable() override;

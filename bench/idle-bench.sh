@@ -4,20 +4,23 @@
 # a settling time, alternately, ROUNDS times; reports the CPU each used (user + system, share of
 # one core, from /proc) and the ratio of the medians.
 #   bench/idle-bench.sh [BUILD_DIR] [SECONDS] [ROUNDS]   (default build, 5 s, 3 rounds)
-# VELMORA=path picks another game binary (say, an older build) and VELMORA_ASSETS its assets.
+# VELMORA=path picks another game binary (say, an older build) and VELMORA_ASSETS its assets;
+# SIZE=WxH the size of both windows (default 540x960).
 set -euo pipefail
 build=${1:-build}
 seconds=${2:-5}
 rounds=${3:-3}
+size=${SIZE:-540x960}
 game=${VELMORA:-$build/app/velmora}
 bare=$build/bench/bare_sdl_window
 [ -x "$game" ] && [ -x "$bare" ] || { echo "build $game and $bare first"; exit 2; }
 command -v xvfb-run > /dev/null || { echo "idle-bench: needs xvfb-run"; exit 2; }
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-xvfb-run -a -s '-screen 0 1080x1920x24' python3 - "$game" "$bare" "$seconds" "$rounds" "$data" <<'PY'
+xvfb-run -a -s '-screen 0 1080x1920x24' python3 - "$game" "$bare" "$seconds" "$rounds" "$data" "${size%x*}" "${size#*x}" <<'PY'
 import os, statistics, subprocess, sys, time
 game, bare, seconds, rounds, data = sys.argv[1], sys.argv[2], float(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+width, height = sys.argv[6], sys.argv[7]
 tick = os.sysconf("SC_CLK_TCK")
 
 def cpu(pid):
@@ -42,9 +45,9 @@ def measure(argv, settle=4.0):
 results = {"game": [], "bare": []}
 for i in range(rounds):
     d = f"{data}/{i}"
-    results["game"].append(measure([game, "--width", "540", "--height", "960", "--data-dir", d + "/data",
+    results["game"].append(measure([game, "--width", width, "--height", height, "--data-dir", d + "/data",
                                     "--cache-dir", d + "/cache", "--gallery-dir", d + "/gallery"]))
-    results["bare"].append(measure([bare]))
+    results["bare"].append(measure([bare, "-1", width, height]))
 for name in ("game", "bare"):
     print(f"{name}: {statistics.median(results[name]):.1f} % of a core idle "
           f"({', '.join(f'{v:.1f}' for v in results[name])})")

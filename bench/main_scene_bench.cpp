@@ -253,6 +253,10 @@ int main(int argc, char** argv) {
     AddBenchTag(*cat, 200, false);
     scene.FindComponent<Velmora::Avatar::ActiveAvatarBinder>()->ResetToDefaultOutfit();
 
+    // The wardrobe closed, its panels parked off the screen.
+    run(30);
+    int closedCalls = RenderDevice::LastStats().drawCalls;
+
     // As a player gets there: the wardrobe key, the tag, a tap on a plot (the colour panel comes up).
     if (!tap("UI_CLOTH")) return 1;
     auto* panel = scene.FindComponent<Velmora::Wardrobe::WardrobePanelController>();
@@ -306,7 +310,8 @@ int main(int argc, char** argv) {
                 "of 24, colour panel up\n");
     std::printf("  median frame %.2f ms, a bare GL replay of its quads %.2f ms (ratio %.2f)\n", Median(full),
                 Median(bare), Median(full) / Median(bare));
-    std::printf("  draw calls %d (replay %d), vertices %d\n", drawCalls, bareCalls, vertices);
+    std::printf("  draw calls %d (replay %d), vertices %d; with the wardrobe closed %d\n", drawCalls,
+                bareCalls, vertices, closedCalls);
     std::printf("  tag of 200: first frame %.2f ms, steady %.2f ms (ratio %.2f)\n", first, Median(steady),
                 first / Median(steady));
     scene.Shutdown();

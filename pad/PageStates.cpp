@@ -40,6 +40,17 @@ void PageStates::Use(std::string_view name) {
     auto named = std::ranges::find_if(
         states, [&](const State& s) { return std::ranges::find(s.names, name) != s.names.end(); });
     const State& s = named != states.end() ? *named : home;
+    if (s.hidden) {
+        if (o.ActiveSelf()) {
+            o.SetActive(false);
+            hidHere = true;
+        }
+        return;
+    }
+    if (hidHere) {
+        o.SetActive(true);
+        hidHere = false;
+    }
     r.anchorMin = s.anchorMin;
     r.anchorMax = s.anchorMax;
     r.pivot = s.pivot;

@@ -26,6 +26,9 @@ class PageStates : public Platform::Component {
         bool recolour = false;
         Platform::Color face = Platform::Color::White();
         Platform::Color text = Platform::Color::White();
+        // Hidden in these states (place and colours left alone); shown again in the next state
+        // that does not hide it.
+        bool hidden = false;
         template <class V> void VisitFields(V& v) {
             v("names", names);
             v("anchorMin", anchorMin);
@@ -36,6 +39,7 @@ class PageStates : public Platform::Component {
             v("recolour", recolour);
             v("face", face);
             v("text", text);
+            v("hidden", hidden);
         }
     };
     std::vector<State> states;
@@ -49,6 +53,7 @@ class PageStates : public Platform::Component {
   private:
     State home;
     bool homeKept = false;
+    bool hidHere = false;
 };
 
 } // namespace Velmora::Pad

@@ -336,6 +336,10 @@ bool Png::OverLimits(Size size) {
 }
 
 Result<PngImage> Png::Decode(std::span<const std::uint8_t> bytes) {
+    return Decode(bytes, TheLimits());
+}
+
+Result<PngImage> Png::Decode(std::span<const std::uint8_t> bytes, const PngLimits& limits) {
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (bytes.size() < 8 || std::memcmp(bytes.data(), signature, 8) != 0) return Fail("not a PNG file");
     PngImage image;
@@ -343,7 +347,7 @@ Result<PngImage> Png::Decode(std::span<const std::uint8_t> bytes) {
     ReadJob job{};
     job.data = bytes.data();
     job.size = bytes.size();
-    job.limits = TheLimits();
+    job.limits = limits;
     job.pixels = &image.pixels;
     job.rows = &rows;
     if (!RunDecode(&job)) return Fail(job.sink.message);
@@ -364,8 +368,8 @@ Result<void> Png::DecodeInto(Texture& texture, std::span<const std::uint8_t> byt
 Result<Handle<Texture>> Png::DecodeTexture(std::span<const std::uint8_t> bytes, std::string name) {
     Result<PngImage> image = Decode(bytes);
     if (!image) return image.Failed();
-    Handle<Texture> t = Texture::Create(image.Value().width, image.Value().height, std::move(name));
-    t->SetPixels(image.Value().pixels);
+    Handle<Texture> t = Texture::Create(image.Value().width, image.Value().height,
+                                        std::move(image.Value().pixels), std::move(name));
     t->Apply();
     return t;
 }

@@ -49,6 +49,8 @@ class Png {
     static bool OverLimits(Size size);
 
     static Result<PngImage> Decode(std::span<const std::uint8_t> bytes);
+    // The same within the limits given, touching no engine state: for worker threads.
+    static Result<PngImage> Decode(std::span<const std::uint8_t> bytes, const PngLimits& limits);
     // Resizes `texture` to the picture and fills it (readable, marked for upload). On failure the
     // texture is left as it was.
     static Result<void> DecodeInto(Texture& texture, std::span<const std::uint8_t> bytes);

@@ -53,9 +53,13 @@ std::vector<Handle<Texture>> SpriteAtlas::Pack(std::span<const Handle<Sprite>> s
         }
         // The picture sits Padding texels in from its place's bottom-left; the page starts clear.
         int px = x + Padding, py = y + Padding;
+        std::span<const Color32> from = t->Pixels();
+        std::span<Color32> to = page->MutablePixels();
+        const auto tw = static_cast<std::size_t>(t->Width());
         for (int row = 0; row < t->Height(); ++row)
-            for (int col = 0; col < t->Width(); ++col)
-                page->SetPixel(px + col, py + row, t->GetPixel(col, row));
+            std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(row * tw), tw,
+                        to.begin() +
+                            static_cast<std::ptrdiff_t>(static_cast<std::size_t>(py + row) * PageSize + px));
         Rect rect{float(px), float(py), float(t->Width()), float(t->Height())};
         for (Sprite* s : users[t])
             s->MoveTo(pages.back(), rect);

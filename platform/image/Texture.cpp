@@ -49,6 +49,20 @@ Handle<Texture> Texture::Create(int width, int height, std::string name) {
     return h;
 }
 
+Handle<Texture> Texture::Create(int width, int height, std::vector<Color32>&& pixels, std::string name) {
+    if (width < 1 || height < 1 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return {};
+    std::unique_ptr<Texture> t(TextureTable::Make(1, 1));
+    t->width_ = width;
+    t->height_ = height;
+    t->pixels_ = std::move(pixels);
+    t->SetName(std::move(name));
+    Handle<Texture> h(t.get());
+    TextureTable::Get().live.emplace(t->Id(), std::move(t));
+    return h;
+}
+
 void Texture::Destroy(Handle<Texture> texture) {
     auto& table = TextureTable::Get();
     auto it = table.live.find(texture.Id());

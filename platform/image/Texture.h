@@ -41,6 +41,10 @@ class Texture final : public Asset {
 
     // A size below 1 is taken as 1. The pixels start transparent black.
     static Handle<Texture> Create(int width, int height, std::string name = {});
+    // A texture holding `pixels` (bottom row first, width * height of them, taken without a copy);
+    // none when the count is wrong.
+    static Handle<Texture> Create(int width, int height, std::vector<Color32>&& pixels,
+                                  std::string name = {});
     // Frees the texture (the renderer's hook runs first); a none handle is ignored.
     static void Destroy(Handle<Texture> texture);
     static std::size_t LiveCount();

@@ -8,11 +8,13 @@
 #include <span>
 #include <system_error>
 #include <typeindex>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Parallel.h"
 #include "platform/image/Png.h"
 #include "platform/image/SpriteAtlas.h"
 #include "platform/io/Files.h"
@@ -38,9 +40,15 @@ fs::path& TheRoot() {
     return Engine::Get().State<ResourceRoot>().root;
 }
 
+struct Pending {
+    std::string path;
+    std::shared_ptr<std::vector<std::uint8_t>> bytes;
+};
+
 struct Cache {
     std::map<std::string, Handle<Texture>, std::less<>> textures;
     std::map<std::string, Handle<Sprite>, std::less<>> sprites;
+    std::unordered_map<std::uint64_t, Pending> pending; // deferred sprites by id, until they load
 };
 
 Cache& TheCache() {
@@ -189,6 +197,12 @@ std::vector<std::string> Resources::ListText(std::string_view folder) {
 
 namespace {
 
+Handle<Texture> Keep(std::string_view path, Handle<Texture> t) {
+    t->SetResourcePath(std::string(path));
+    TheCache().textures[std::string(path)] = t;
+    return t;
+}
+
 Handle<Texture> DecodeCached(std::string_view path, std::span<const std::uint8_t> bytes) {
     Cache& cache = TheCache();
     if (auto it = cache.textures.find(path); it != cache.textures.end() && it->second) return it->second;
@@ -197,10 +211,7 @@ Handle<Texture> DecodeCached(std::string_view path, std::span<const std::uint8_t
         Log::Warning("[Resources] cannot decode \"" + std::string(path) + "\": " + decoded.Error());
         return {};
     }
-    Handle<Texture> t = decoded.Value();
-    t->SetResourcePath(std::string(path));
-    cache.textures[std::string(path)] = t;
-    return t;
+    return Keep(path, decoded.Value());
 }
 
 } // namespace
@@ -253,14 +264,59 @@ Handle<Sprite> Resources::LoadSprite(std::string_view path) {
     if (loaded) {
         s = Sprite::Create(loaded, rect, pivot, ppu, LastComponent(path));
     } else {
-        auto load = [key = std::string(path), bytes]() { return DecodeCached(key, *bytes); };
+        auto id = std::make_shared<std::uint64_t>(0);
+        auto load = [key = std::string(path), bytes, id]() {
+            TheCache().pending.erase(*id);
+            return DecodeCached(key, *bytes);
+        };
         s = Sprite::CreateDeferred(load, {static_cast<float>(size.first), static_cast<float>(size.second)},
                                    rect, pivot, ppu, LastComponent(path));
+        *id = s.Id();
+        cache.pending[s.Id()] = Pending{std::string(path), bytes};
     }
     s->SetBorder(border);
     s->SetResourcePath(std::string(path));
     cache.sprites[std::string(path)] = s;
     return s;
+}
+
+void Resources::Prefetch(std::span<const Handle<Sprite>> sprites) {
+    Cache& cache = TheCache();
+    struct Job {
+        Handle<Sprite> sprite;
+        const Pending* pending;
+        std::optional<PngImage> image;
+    };
+    std::vector<Job> jobs;
+    for (const Handle<Sprite>& h : sprites) {
+        const Sprite* s = h.Get();
+        if (!s || s->TextureLoaded()) continue;
+        auto it = cache.pending.find(h.Id());
+        if (it == cache.pending.end() || cache.textures.count(it->second.path)) continue;
+        bool twice =
+            std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.pending == &it->second; });
+        if (!twice) jobs.push_back({h, &it->second, std::nullopt});
+    }
+    if (jobs.size() < 2) return; // one picture decodes as well when it is drawn
+    const PngLimits limits = Png::Limits();
+    const int parts = Parallel::Parts(jobs.size(), 1);
+    Parallel::Run(parts, [&](int part) {
+        std::size_t end = Parallel::Begin(jobs.size(), parts, part + 1);
+        for (std::size_t i = Parallel::Begin(jobs.size(), parts, part); i < end; ++i)
+            if (Result<PngImage> r = Png::Decode(*jobs[i].pending->bytes, limits))
+                jobs[i].image = std::move(r.Value());
+    });
+    // Made into textures as a decode on this thread makes them; a picture that failed is left to
+    // its own decode, which says why.
+    for (Job& j : jobs) {
+        if (!j.image) continue;
+        std::string path = j.pending->path;
+        Handle<Texture> t =
+            Texture::Create(j.image->width, j.image->height, std::move(j.image->pixels), LastComponent(path));
+        t->Apply();
+        Keep(path, t);
+        if (Sprite* s = j.sprite.Get()) (void)s->GetTexture();
+    }
 }
 
 void Resources::PackSprites(std::string_view prefix) {
@@ -281,6 +337,7 @@ void Resources::ClearCache() {
         Texture::Destroy(t);
     cache.sprites.clear();
     cache.textures.clear();
+    cache.pending.clear();
 }
 
 } // namespace Velmora::Platform

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,10 @@ class Resources {
     // nothing, with the decoding warning at that moment.
     static Handle<Texture> LoadTexture(std::string_view path);
     static Handle<Sprite> LoadSprite(std::string_view path);
+    // Decodes the pictures of those sprites still waiting for theirs on the machine's cores at
+    // once, instead of one after the other as each is first drawn: for a frame about to show
+    // several new pictures (a dressed avatar at launch). Other sprites are left alone.
+    static void Prefetch(std::span<const Handle<Sprite>> sprites);
     // Moves the loaded sprites whose resource path starts with `prefix` onto shared atlas pages
     // where they draw the same (SpriteAtlas); the pages go with the cache. Sprites packed before
     // stay where they are.

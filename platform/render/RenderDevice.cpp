@@ -661,15 +661,16 @@ bool RenderDevice::CopyToWindow(RenderTexture& picture, int fbWidth, int fbHeigh
                                 Color border) {
     GlDevice* d = GlDevice::Get();
     if (!d) return false;
-    GLuint fbo = d->Framebuffer(picture);
-    if (!fbo) return false;
-    ClearFramebuffer(0, fbWidth, fbHeight, border);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    auto x = GLint(viewport.x), y = GLint(viewport.y);
-    glBlitFramebuffer(0, 0, picture.Width(), picture.Height(), x, y, x + picture.Width(),
-                      y + picture.Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    Texture* color = picture.ColorTexture().Get();
+    if (!color) return false;
+    // Texel centres on pixel centres with nearest sampling: a copy pixel for pixel. A drawn quad,
+    // because a blit into a window without alpha takes the rasteriser's slow conversion path.
+    color->SetFilter(FilterMode::Point);
+    if (viewport.x > 0 || viewport.y > 0 || int(viewport.width) < fbWidth || int(viewport.height) < fbHeight)
+        ClearFramebuffer(0, fbWidth, fbHeight, border);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(GLint(viewport.x), GLint(viewport.y), picture.Width(), picture.Height());
+    d->DrawFullscreen(*color);
     return d->Check("showing the screen picture");
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/io/Resources.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderTexture.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 
 namespace Velmora::Platform {
@@ -41,6 +43,15 @@ class CanvasCollector {
     void Collect() {
         Object& o = root_.GetObject();
         Walk(o, Matrix2D{}, 1.0f, false, Rect{});
+        // Pictures shown for the first time this frame are decoded together, on every core.
+        std::vector<Handle<Sprite>> fresh;
+        for (const Found& f : found_)
+            if (auto* image = dynamic_cast<Image*>(f.graphic))
+                if (const Sprite* s = image->sprite.Get(); s && !s->TextureLoaded())
+                    fresh.push_back(image->sprite);
+        Resources::Prefetch(fresh);
+        for (const Found& f : found_)
+            Add(*f.graphic, f.world, f.alpha, f.clipped, f.clip);
         Batch();
     }
 
@@ -80,7 +91,7 @@ class CanvasCollector {
             for (auto& comp : o.Components()) {
                 auto* g = dynamic_cast<Graphic*>(comp.get());
                 if (!g || !g->IsActiveAndEnabled()) continue;
-                Add(*g, world, alpha, clipped, clip);
+                found_.push_back({g, world, alpha, clipped, clip});
             }
         }
         for (std::size_t i = 0; i < o.ChildCount(); ++i)
@@ -266,6 +277,14 @@ class CanvasCollector {
         indices.swap(sorted_);
     }
 
+    struct Found {
+        Graphic* graphic;
+        Matrix2D world;
+        float alpha;
+        bool clipped;
+        Rect clip;
+    };
+    std::vector<Found> found_; // the walk's graphics in drawing order
     std::vector<Piece> pieces_;
     std::vector<std::uint32_t> sorted_;
     UIMesh cropped_;

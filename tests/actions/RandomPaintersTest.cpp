@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "actions/RandomSettingsPanel.h"
+#include "actions/RandomColorPainters.h"
 #include "data/ClothingCatalog.h"
+#include "data/RandomRules.h"
 #include "data/TintStyle.h"
 #include "platform/image/ColorHsv.h"
 #include "platform/io/Random.h"
 #include "tests/avatar/AvatarFixture.h"
 
-using Velmora::Actions::RandomSettingsPanel;
+using Velmora::Actions::RandomColorPainters;
 using Velmora::Data::ClothingCatalog;
+using Velmora::Data::RandomRules;
 using Velmora::Data::TintStyle;
 
 namespace {
@@ -41,7 +43,6 @@ class RandomPaintersTest : public AvatarFixture {
             std::string layer(id, std::string_view(id).find('_'));
             items_[id] = Item(layer, id);
         }
-        panel_ = scene_.CreateObject("RandomSettings")->AddComponent<RandomSettingsPanel>();
         Velmora::Platform::Random::Shared().Seed(11);
     }
     void Wear(std::initializer_list<const char*> ids) {
@@ -55,34 +56,34 @@ class RandomPaintersTest : public AvatarFixture {
         return c;
     }
     void Check(std::initializer_list<int> colour, std::initializer_list<int> link = {}) {
-        panel_->Rules().colorChecks = {};
-        panel_->Rules().linkChecks = {};
+        rules_.colorChecks = {};
+        rules_.linkChecks = {};
         for (int g : colour)
-            panel_->Rules().colorChecks[g] = true;
+            rules_.colorChecks[g] = true;
         for (int g : link)
-            panel_->Rules().linkChecks[g] = true;
+            rules_.linkChecks[g] = true;
     }
 
     ClothingCatalog catalog_;
     std::map<std::string, ClothingItem> items_;
-    RandomSettingsPanel* panel_ = nullptr;
+    RandomRules rules_;
 };
 
 TEST(RandomPainterColours, SaturationAndEndHue) {
-    EXPECT_FLOAT_EQ(RandomSettingsPanel::SaturationFor(std::nullopt), 0.5f);
-    EXPECT_FLOAT_EQ(RandomSettingsPanel::SaturationFor(Color{0.9f, 0.9f, 0.9f, 1}), 0.5f);
-    EXPECT_FLOAT_EQ(RandomSettingsPanel::SaturationFor(Color{1, 0, 0, 1}), 1.0f);
-    EXPECT_FLOAT_EQ(RandomSettingsPanel::SaturationFor(Color{1, 0.5f, 0.5f, 1}), 0.5f);
-    EXPECT_NEAR(RandomSettingsPanel::EndHue(0.9f), 0.08f, 1e-6f);
-    EXPECT_NEAR(RandomSettingsPanel::EndHue(0.5f), 0.68f, 1e-6f);
+    EXPECT_FLOAT_EQ(RandomColorPainters::SaturationFor(std::nullopt), 0.5f);
+    EXPECT_FLOAT_EQ(RandomColorPainters::SaturationFor(Color{0.9f, 0.9f, 0.9f, 1}), 0.5f);
+    EXPECT_FLOAT_EQ(RandomColorPainters::SaturationFor(Color{1, 0, 0, 1}), 1.0f);
+    EXPECT_FLOAT_EQ(RandomColorPainters::SaturationFor(Color{1, 0.5f, 0.5f, 1}), 0.5f);
+    EXPECT_NEAR(RandomColorPainters::EndHue(0.9f), 0.08f, 1e-6f);
+    EXPECT_NEAR(RandomColorPainters::EndHue(0.5f), 0.68f, 1e-6f);
 }
 
 TEST_F(RandomPaintersTest, SamePaletteGivesOneColourWhateverTheLinks) {
     Wear({"HF_1", "YF_1", "KZ_1", "ED_1", "ED_2"});
-    panel_->Rules().samePalette = true;
+    rules_.samePalette = true;
     Check({0, 1, 5}, {});
     Color last;
-    EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
+    EXPECT_TRUE(RandomColorPainters::ApplyChecked(rules_, avatar_, &catalog_, 0.5f, last));
     EXPECT_FALSE(Same(last, White));
     for (const char* id : {"HF_1", "YF_1", "ED_1", "ED_2"})
         EXPECT_TRUE(Same(Chosen(id), last)) << id;
@@ -102,15 +103,15 @@ TEST_F(RandomPaintersTest, BundlesAndAccessoriesWithoutSamePalette) {
     };
     Wear({"YF_1", "KZ_1", "WT_1", "ED_1", "ED_2"});
     for (const Case& c : cases) {
-        panel_->Rules().samePalette = false;
-        panel_->Rules().colorChecks = {};
-        panel_->Rules().linkChecks = {};
+        rules_.samePalette = false;
+        rules_.colorChecks = {};
+        rules_.linkChecks = {};
         for (int g : {1, 2, 5, 7})
-            panel_->Rules().colorChecks[g] = true;
+            rules_.colorChecks[g] = true;
         for (int g : c.links)
-            panel_->Rules().linkChecks[g] = true;
+            rules_.linkChecks[g] = true;
         Color last;
-        EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
+        EXPECT_TRUE(RandomColorPainters::ApplyChecked(rules_, avatar_, &catalog_, 0.5f, last));
         bool clothes = Same(Chosen("YF_1"), Chosen("KZ_1")) && Same(Chosen("KZ_1"), Chosen("WT_1"));
         EXPECT_EQ(clothes, c.clothesShare) << c.links.size();
         EXPECT_EQ(Same(Chosen("ED_1"), Chosen("ED_2")), c.earringsShare) << c.links.size();
@@ -120,16 +121,16 @@ TEST_F(RandomPaintersTest, BundlesAndAccessoriesWithoutSamePalette) {
 
 TEST_F(RandomPaintersTest, LastColourIsTheLastCallsAndWhiteWhenItPaintedNothing) {
     Wear({"HF_1"});
-    panel_->Rules().samePalette = false;
+    rules_.samePalette = false;
     Check({0, 5});
     Color last = {0, 0, 0, 1};
-    EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
+    EXPECT_TRUE(RandomColorPainters::ApplyChecked(rules_, avatar_, &catalog_, 0.5f, last));
     EXPECT_TRUE(Same(last, White));
     EXPECT_FALSE(Same(Chosen("HF_1"), White));
 
     Check({});
-    EXPECT_FALSE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
-    EXPECT_FALSE(panel_->ApplyChecked(nullptr, &catalog_, 0.5f, last));
+    EXPECT_FALSE(RandomColorPainters::ApplyChecked(rules_, avatar_, &catalog_, 0.5f, last));
+    EXPECT_FALSE(RandomColorPainters::ApplyChecked(rules_, nullptr, &catalog_, 0.5f, last));
 }
 
 TEST_F(RandomPaintersTest, TwoColourStyleMovesThePairUnlessLocked) {
@@ -138,37 +139,37 @@ TEST_F(RandomPaintersTest, TwoColourStyleMovesThePairUnlessLocked) {
     TintStyle::Get().SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
 
     // Same palette with nothing colour-checked still moves the pair (kept as it always was).
-    panel_->Rules().samePalette = true;
+    rules_.samePalette = true;
     Check({});
     Color last;
-    EXPECT_FALSE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
+    EXPECT_FALSE(RandomColorPainters::ApplyChecked(rules_, avatar_, &catalog_, 0.5f, last));
     Color start = TintStyle::Get().GradientStart();
     EXPECT_FALSE(Same(start, {1, 0, 0, 1}));
     float h = ColorHsv::FromRgb(start).h;
-    EXPECT_NEAR(ColorHsv::FromRgb(TintStyle::Get().GradientEnd()).h, RandomSettingsPanel::EndHue(h), 1e-4f);
+    EXPECT_NEAR(ColorHsv::FromRgb(TintStyle::Get().GradientEnd()).h, RandomColorPainters::EndHue(h), 1e-4f);
 
     // The lock paints the stops and leaves them alone; outside two-colour style it is ignored.
     TintStyle::Get().SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
-    panel_->Rules().lockGradient = true;
+    rules_.lockGradient = true;
     Check({0});
-    EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
+    EXPECT_TRUE(RandomColorPainters::ApplyChecked(rules_, avatar_, &catalog_, 0.5f, last));
     EXPECT_TRUE(Same(last, {1, 0, 0, 1}));
     EXPECT_TRUE(Same(TintStyle::Get().GradientEnd(), {0, 0, 1, 1}));
 
     TintStyle::Get().SetGradKind(TintStyle::GradNone);
-    EXPECT_TRUE(panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last));
+    EXPECT_TRUE(RandomColorPainters::ApplyChecked(rules_, avatar_, &catalog_, 0.5f, last));
     EXPECT_FALSE(Same(last, {1, 0, 0, 1}));
 }
 
 TEST_F(RandomPaintersTest, SeededPassRepeats) {
     Wear({"HF_1", "ED_1", "ED_2"});
-    panel_->Rules().samePalette = false;
+    rules_.samePalette = false;
     Check({0, 5});
     Color first[3], again[3];
     Color last;
     for (Color* out : {first, again}) {
         Velmora::Platform::Random::Shared().Seed(5);
-        panel_->ApplyChecked(avatar_, &catalog_, 0.5f, last);
+        RandomColorPainters::ApplyChecked(rules_, avatar_, &catalog_, 0.5f, last);
         out[0] = Chosen("HF_1");
         out[1] = Chosen("ED_1");
         out[2] = Chosen("ED_2");

@@ -45,8 +45,8 @@ mkdir -p "$out/files"
 cp "$here/../../examples/import/发卡.png" "$example"
 click 360 50  # the import key
 click 270 490 # 分类导入: by category
-click 326 379 # 其它饰品
-click 102 235 # 头饰
+click 270 451 # 其它饰品
+click 118 235 # 头饰
 click 270 807 # 确定: the chooser opens
 choose "$example"
 wait_for 'grep -q "\"TSQ_p1\"" "$out/data/VelmoraImports/manifest.json" 2>/dev/null' || fail "the picture was not imported"

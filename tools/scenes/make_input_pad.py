@@ -50,51 +50,41 @@ def key(name, text, rect, size=40, color=WHITE, text_color=TEXT, extra=None, chi
     return {"name": name, "rect": rect, "components": comps, "children": kids}
 
 
-def tag_key(name, category, x, y, width, height, icon=True, text=None):
-    """A key with an icon beside its caption; category None leaves the mark to the pad.
+def tag_key(name, category, x, y, width, height, text=None):
+    """A key with its line icon beside its caption.
 
     A pressed key is 90 high whatever its rest height (it stays down as a radio key), so keys
-    rest only a little taller and their content keeps to the middle line, inside the pressed key."""
+    rest only a little taller and their content keeps to the middle line, inside the pressed key.
+    The caption's font is fixed: the longest caption (其它饰品) fits with a margin at it."""
     extra = [{"type": "ImportCategoryButton", "category": category}] if category else []
-    kids = []
-    big = width > 150
-    if icon:
-        # Icon and caption side by side on the key's middle line, so both stay on a pressed key.
-        side, font = (44, 26) if big else (32, 22)
-        icon_x = -width / 2 + 12 + side / 2 + (14 if big else 4)
-        kids.append({"name": "Icon", "rect": {**centred(side, side, 0), "anchoredPosition": {"x": icon_x, "y": 0}},
-                     "components": [{"type": "Image", "sprite": "Velmora/UI/Tags/" + ICON[name],
-                                     "color": TEXT, "raycastTarget": False}]})
-        left = icon_x + side / 2 + 4
-        right = width / 2 - 10
-        # Not the kit's label name: the pad re-centres those over the whole key.
-        caption = {"name": "Caption",
-                   "rect": {**centred(right - left, 34, 0), "anchoredPosition": {"x": (left + right) / 2, "y": 0}},
-                   "components": [{"type": "Text", "text": text or name, "fontSize": font, "wrap": False,
-                                   "autoSize": True, "minSize": 16, "maxSize": font,
-                                   "alignment": 4, "color": TEXT}]}
-    else:
-        caption = label(text or name, 32)
+    side, font, pad = (52, 32, 28) if width >= 240 else (48, 24, 22)
+    icon_x = -width / 2 + pad + side / 2
+    icon = {"name": "Icon", "rect": {**centred(side, side, 0), "anchoredPosition": {"x": icon_x, "y": 0}},
+            "components": [{"type": "Image", "sprite": "Velmora/UI/Tags/" + ICON[name],
+                            "color": TEXT, "raycastTarget": False}]}
+    left = icon_x + side / 2 + 6
+    right = width / 2 - pad
+    # Not the kit's label name: the pad re-centres those over the whole key.
+    caption = {"name": "Caption",
+               "rect": {**centred(right - left, 40, 0), "anchoredPosition": {"x": (left + right) / 2, "y": 0}},
+               "components": [{"type": "Text", "text": text or name, "fontSize": font, "wrap": False,
+                               "alignment": 4, "color": TEXT}]}
     comps = [{"type": "Image", "sprite": "Velmora/UI/Key", "imageType": 2, "color": KEYFACE}, {"type": "Button"}]
     # Centred pivot: a pressed key shrinks about its middle and stays under the finger.
     rect = rect_top(x, y + height / 2, width, height)
     rect["pivot"] = {"x": 0.5, "y": 0.5}
-    return {"name": name, "rect": rect, "components": comps + extra, "children": kids + [caption]}
+    return {"name": name, "rect": rect, "components": comps + extra, "children": [icon, caption]}
 
 
-def grid(names, cols, width, height, gap, top, back=False, marks=True):
-    """Keys laid out row by row, centred on the card; a back key closes the grid."""
-    items = list(names) + (["返回"] if back else [])
+def grid(names, cols, width, height, gap, top, marks=True):
+    """Keys laid out row by row, centred on the card."""
     span = cols * width + (cols - 1) * gap
     out = []
-    for i, n in enumerate(items):
+    for i, n in enumerate(names):
         r, c = divmod(i, cols)
         x = -span / 2 + width / 2 + c * (width + gap)
         y = top + r * (height + gap)
-        if n == "返回":
-            out.append(tag_key("Back", "__back__", x, y, width, height, icon=False, text="返回"))
-        else:
-            out.append(tag_key(n, n if marks else None, x, y, width, height))
+        out.append(tag_key(n, n if marks else None, x, y, width, height))
     return out
 
 
@@ -106,6 +96,40 @@ def in_steps(names, rect, face, text):
     """Where a key sits, and its face and caption colours, in the named steps instead of its own."""
     return {"type": "PageStates",
             "states": [{"names": names, **rect, "recolour": True, "face": face, "text": text}]}
+
+
+def hidden_in(names):
+    return {"type": "PageStates", "states": [{"names": names, "hidden": True}]}
+
+
+def key_icon(sprite, color, name="Icon", extra=None, side=48):
+    """A line icon at a key's left end, as the suitcase's keys carry theirs."""
+    return {"name": name, "rect": {"anchorMin": {"x": 0, "y": 0.5}, "anchorMax": {"x": 0, "y": 0.5},
+                                   "pivot": {"x": 0, "y": 0.5}, "anchoredPosition": {"x": 20, "y": 0},
+                                   "sizeDelta": {"x": side, "y": side}},
+            "components": [{"type": "Image", "sprite": "Velmora/UI/Icons/" + sprite, "color": color,
+                            "raycastTarget": False}] + (extra or [])}
+
+
+def shifted_label(text, size, color):
+    """A caption moved right of its key's icon."""
+    out = label(text, size, color)
+    out["rect"]["anchoredPosition"] = {"x": 16, "y": 0}
+    return out
+
+
+# Where each step's 返回 sits: top left, by the title.
+BACK_PLACE = rect_top(-W / 2 + 40 + 100, 30, 200, 100)
+
+
+def sub_back():
+    """A sub page's own 返回 (back to the first category page), in the step's 返回 place and look;
+    it stands in for that key while its page shows, so a page shows one 返回."""
+    return {"name": "Back", "rect": BACK_PLACE,
+            "components": [{"type": "Image", "sprite": "Velmora/UI/Key", "imageType": 2, "color": KEYFACE},
+                           {"type": "Button"}, {"type": "ImportCategoryButton", "category": "__back__"},
+                           {"type": "StandIn", "other": "Canvas/Pad/InputPad/cancel"}],
+            "children": [key_icon("back", TEXT), shifted_label("返回", 36, TEXT)]}
 
 
 def page(name, keys, active=False):
@@ -151,10 +175,10 @@ bar = {"name": "ProcessBar", "active": False, "rect": rect_top(0, 1096, 800, 40)
 children = [
     label("导入衣服", 44, TEXT, rect_top(0, 48, 700, 80), name="Title"),
     modes,
-    page("PageRoot", grid(root_tags, 4, 200, 120, 24, AREA)),
-    page("PageHair", grid(hair_tags, 4, 200, 120, 24, AREA, back=True)),
-    page("PageOther", grid(other_tags, 4, 200, 120, 24, AREA, back=True)),
-    page("PageTag", grid(tag_page, 6, 136, 112, 12, AREA, marks=False)),
+    page("PageRoot", grid(root_tags, 3, 280, 120, 24, AREA)),
+    page("PageHair", grid(hair_tags, 3, 280, 120, 24, AREA) + [sub_back()]),
+    page("PageOther", grid(other_tags, 3, 280, 120, 24, AREA) + [sub_back()]),
+    page("PageTag", grid(tag_page, 4, 212, 96, 12, AREA - 20, marks=False)),
     {"name": "PagePicType", "active": False, "rect": fill()},
     label("", 30, TEXT, rect_top(0, 920, 840, 130), name="ChooseText"),
     label("", 28, TEXT, rect_top(0, 930, 840, 110), name="ChooseText (1)"),
@@ -165,9 +189,14 @@ children = [
     # the wardrobe at once: at the corners of the foot, clear of the card's rounded edge, in the
     # destructive colour. Every later step turns them into 返回 (top left, by the title) and 确定
     # (the middle of the foot), so that no key of a step, and no second tap after a step's 返回,
-    # lands on 清空衣柜 or 还原初始衣柜.
-    key("cancel", "返回", rect_top(-285, 1316, 260, 112), 36, WHITE, DANGER,
-        extra=[in_steps(STEPS, rect_top(-W / 2 + 40 + 100, 30, 200, 100), KEYFACE, TEXT)]),
+    # lands on 清空衣柜 or 还原初始衣柜. Each carries its icon as the suitcase's keys do: the eraser
+    # on the mode page, the back arrow in the steps.
+    {"name": "cancel", "rect": rect_top(-285, 1316, 260, 112),
+     "components": [{"type": "Image", "sprite": "Velmora/UI/Key", "imageType": 2, "color": WHITE},
+                    {"type": "Button"}, in_steps(STEPS, BACK_PLACE, KEYFACE, TEXT)],
+     "children": [key_icon("eraser", DANGER, "ClearIcon", [hidden_in(STEPS)], side=38),
+                  key_icon("back", TEXT, extra=[hidden_in(["Modes"])]),
+                  shifted_label("返回", 36, DANGER)]},
     key("sure", "确定", rect_top(285, 1316, 260, 112), 36, WHITE, DANGER,
         extra=[in_steps(STEPS, rect_top(0, 1340, 280, 112), ACCENT, WHITE)]),
 ]

@@ -144,6 +144,50 @@ TEST_F(ResourcesTest, SpritesDecodeTheirPictureWhenFirstAskedFor) {
     EXPECT_EQ(Resources::LoadSprite("Velmora/Dot")->GetTexture(), dot);
 }
 
+TEST_F(ResourcesTest, PrefetchDecodesWaitingPicturesTogetherToTheSamePixels) {
+    auto picture = [](int w, int h, int seed) {
+        std::vector<Color32> px(static_cast<std::size_t>(w * h));
+        for (std::size_t i = 0; i < px.size(); ++i)
+            px[i] = {static_cast<std::uint8_t>(i * 7 + seed), static_cast<std::uint8_t>(i / 3), 90,
+                     static_cast<std::uint8_t>(i % 5 ? 255 : 0)};
+        std::vector<std::uint8_t> png = Png::Encode(px, w, h).Value();
+        return std::make_pair(std::string(png.begin(), png.end()), px);
+    };
+    std::vector<Handle<Sprite>> sprites; // four pictures, then a broken one
+    std::vector<std::vector<Color32>> expected;
+    for (int i = 0; i < 4; ++i) {
+        auto [png, px] = picture(6 + i, 4, i);
+        Put("Velmora/P" + std::to_string(i) + ".png", png);
+        sprites.push_back(Resources::LoadSprite("Velmora/P" + std::to_string(i)));
+        expected.push_back(px);
+    }
+    Put("Velmora/Cut.png", picture(4, 4, 9).first.substr(0, 40));
+    sprites.push_back(Resources::LoadSprite("Velmora/Cut"));
+    sprites.push_back(sprites[0]); // named twice, decoded once
+    Put("Velmora/Other.png", picture(4, 4, 5).first);
+    Handle<Sprite> untouched = Resources::LoadSprite("Velmora/Other");
+
+    LogCapture log;
+    std::size_t textures = Texture::LiveCount();
+    Resources::Prefetch(sprites);
+    EXPECT_EQ(Texture::LiveCount(), textures + 4);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(sprites[i]->TextureLoaded()) << i;
+        const Texture* t = sprites[i]->GetTexture().Get();
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(
+            std::equal(t->Pixels().begin(), t->Pixels().end(), expected[i].begin(), expected[i].end()))
+            << i;
+        EXPECT_EQ(Resources::LoadTexture("Velmora/P" + std::to_string(i)).Get(), t);
+    }
+    EXPECT_FALSE(untouched->TextureLoaded());
+    // The broken one is left to its own decode, which says why.
+    EXPECT_FALSE(sprites[4]->TextureLoaded());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+    EXPECT_FALSE(sprites[4]->GetTexture());
+    EXPECT_TRUE(log.Contains("cannot decode \"Velmora/Cut\""));
+}
+
 TEST_F(ResourcesTest, APictureBrokenPastItsHeaderGivesASpriteThatDrawsNothing) {
     std::string png = PngText(4, 4);
     Put("cut.png", png.substr(0, 40)); // the header survives, the pixels do not

@@ -1,8 +1,10 @@
-// The random colour painters of RandomSettingsPanel.
+#include "actions/RandomColorPainters.h"
+
+#include <array>
 #include <cmath>
 
-#include "actions/RandomSettingsPanel.h"
 #include "avatar/BodyAvatar.h"
+#include "data/RandomRules.h"
 #include "data/TintStyle.h"
 #include "import/ImportedSave.h"
 #include "platform/image/ColorHsv.h"
@@ -31,24 +33,23 @@ Platform::Color Opaque(Platform::Color c) {
 
 } // namespace
 
-float RandomSettingsPanel::SaturationFor(std::optional<Color> barColor) {
+float RandomColorPainters::SaturationFor(std::optional<Color> barColor) {
     if (!barColor) return DefaultSaturation;
     float s = ColorHsv::FromRgb(*barColor).s;
     return s < MinBarSaturation ? DefaultSaturation : s;
 }
 
-float RandomSettingsPanel::EndHue(float hue) {
+float RandomColorPainters::EndHue(float hue) {
     float h = hue + EndHueShift;
     h -= std::floor(h);
     return h < 0 ? 0 : (h > 1 ? 1 : h);
 }
 
-bool RandomSettingsPanel::ApplyChecked(BodyAvatar* avatar, const ClothingCatalog* catalog, float saturation,
-                                       Color& lastColor) const {
+bool RandomColorPainters::ApplyChecked(const RandomRules& rules, BodyAvatar* avatar,
+                                       const ClothingCatalog* catalog, float saturation, Color& lastColor) {
     lastColor = White;
     if (!avatar) return false;
-    const RandomRules& rules = Rules();
-    if (rules.LockGradientActive()) return PaintLocked(avatar, catalog, lastColor);
+    if (rules.LockGradientActive()) return PaintLocked(rules, avatar, catalog, lastColor);
 
     std::vector<std::string> layers, ids;
     if (rules.samePalette) {
@@ -84,14 +85,14 @@ bool RandomSettingsPanel::ApplyChecked(BodyAvatar* avatar, const ClothingCatalog
     return painted;
 }
 
-bool RandomSettingsPanel::PaintLocked(BodyAvatar* avatar, const ClothingCatalog* catalog,
-                                      Color& lastColor) const {
+bool RandomColorPainters::PaintLocked(const RandomRules& rules, BodyAvatar* avatar,
+                                      const ClothingCatalog* catalog, Color& lastColor) {
     std::vector<std::string> layers, ids;
-    Rules().ColorCheckedLayers(catalog, layers);
+    rules.ColorCheckedLayers(catalog, layers);
     return PaintSameColor(avatar, layers, 1, std::nullopt, true, ids, lastColor);
 }
 
-bool RandomSettingsPanel::PaintSameColor(BodyAvatar* avatar, const std::vector<std::string>& layers,
+bool RandomColorPainters::PaintSameColor(BodyAvatar* avatar, const std::vector<std::string>& layers,
                                          float saturation, std::optional<float> fixedHue, bool locked,
                                          std::vector<std::string>& ids, Color& lastColor) {
     lastColor = White;
@@ -124,7 +125,7 @@ bool RandomSettingsPanel::PaintSameColor(BodyAvatar* avatar, const std::vector<s
     return true;
 }
 
-bool RandomSettingsPanel::PaintEachPiece(BodyAvatar* avatar, const std::vector<std::string>& layers,
+bool RandomColorPainters::PaintEachPiece(BodyAvatar* avatar, const std::vector<std::string>& layers,
                                          float saturation, std::optional<float> fixedHue,
                                          std::vector<std::string>& ids, Color& lastColor) {
     lastColor = White;
