@@ -2,7 +2,7 @@
 // a template PSD of 80 layers through the template route and a 2048 x 2048 PNG through the picture
 // route of the game's own pad, start to finish, stepping frames as the game does. Prints each route's total
 // time against the reader's own open-and-decode time plus the PNG encodes of the stored pictures (goal:
-// within 1.5 x), the longest frame during the import (goal: under 50 ms; frames are paced at 60 per second
+// within 1.2 x), the longest frame during the import (goal: under 50 ms; frames are paced at 60 per second
 // like the window's) and how far peak memory grew during the route (goal: within file size + 3 x the largest
 // layer's RGBA). The picture route prints its longest frame (goal: 33 ms) against the frame the same work
 // takes in one piece: read, decode, encode and write. Each route runs in a process of its own (`import_bench
@@ -195,7 +195,7 @@ int RunRoute(bool grouped) {
     long grew = StatusKb("VmHWM:") - before;
     double budgetMb = (fileBytes + 3 * largest) / 1048576.0;
     std::printf("%s route: %zu items in %d frames\n", grouped ? "grouped" : "template", r.items, r.frames);
-    std::printf("  total %.1f ms, reader + encodes %.1f ms: %.2f x (goal 1.5 x)\n", r.total, base,
+    std::printf("  total %.1f ms, reader + encodes %.1f ms: %.2f x (goal 1.2 x)\n", r.total, base,
                 r.total / base);
     std::printf("  longest frame %.1f ms (goal 50 ms)\n", r.longestFrame);
     std::printf("  peak memory grew %.1f MB, budget %.1f MB (file %.1f MB + 3 x largest layer %.1f MB); "

@@ -11,6 +11,7 @@
 #include "import/layered/TemplateSheet.h"
 #include "platform/core/Ascii.h"
 #include "platform/core/Log.h"
+#include "platform/core/Memory.h"
 #include "platform/core/Scene.h"
 #include "platform/host/Host.h"
 #include "platform/host/PickActivity.h"
@@ -204,6 +205,8 @@ void PlayerImportButton::FinishRoute(RouteGuard* guard, const std::string& path,
                                      PsdClothingBuilder::Items& items, const RouteEnd& end, int epoch,
                                      const ImportProgress& progress) {
     ReleaseWebFile(path);
+    // The route's large blocks, which the process keeps while layers come and go, go back now.
+    Platform::Memory::CollectReleased();
     std::string message;
     if (!end.failure.empty()) {
         Discard(items);

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/host/WorkerJob.h"
 #include "platform/io/Resources.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/ScrollView.h"
@@ -111,10 +112,13 @@ void WardrobeController::ShowWaitingPictures(double budgetMs) {
             item && item->sprite && !item->sprite->TextureLoaded() && fresh.size() < PrefetchAtOnce)
             fresh.push_back(item->sprite);
     Resources::Prefetch(fresh);
-    bool first = true;
+    // A fixed clock (scripts, headless runs) takes no time budget: its frames must not depend on
+    // how busy the machine is.
+    bool first = true, timed = !WorkerJob::RunsInline();
     for (const auto* list : {&seen, &near})
         for (ClothingPlotView* p : *list) {
-            if (!first && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs)
+            if (timed && !first &&
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs)
                 return;
             first = false;
             Handle<ClothingPlotView> alive(p);

@@ -84,8 +84,8 @@ class WardrobeController : public Platform::Component {
     void InvalidateTintLinkCache();
 
     // Makes the waiting pictures of the plots in view, then of those within a view's height of it,
-    // until `budgetMs` is spent (at least one a call): run after layout, before drawing. Each
-    // grid in the scene, through ShowWaitingPicturesIn.
+    // until `budgetMs` is spent (at least one a call; all of them under a fixed clock): run after
+    // layout, before drawing. Each grid in the scene, through ShowWaitingPicturesIn.
     void ShowWaitingPictures(double budgetMs);
     static void ShowWaitingPicturesIn(Platform::Scene& scene);
     static constexpr double PictureBudgetMs = 6;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace Velmora::Platform {
 
@@ -34,42 +35,48 @@ State& TheState() {
     return Engine::Get().State<State>();
 }
 
+// The folder the player named (or the default) is theirs to place, so a link there is followed
+// once, here; the game then works inside the real folder, where links planted later are never
+// followed. Absolute either way.
+fs::path Settled(const fs::path& folder) {
+    auto plain = [](fs::path p) { return p.has_filename() ? p : p.parent_path(); };
+    std::error_code ec;
+    const fs::path a = plain(fs::absolute(folder, ec).lexically_normal());
+    if (ec) return folder;
+    const fs::path real = plain(fs::weakly_canonical(a, ec));
+    if (ec || real.empty()) return a;
+    if (real != a) Log::Info("[Folders] " + a.string() + " leads through a link; using " + real.string());
+    return real;
+}
+
 } // namespace
 
 const fs::path& Folders::Data() {
     auto& s = TheState().data;
-    if (!s) s = FromXdg("XDG_DATA_HOME", ".local/share", "velmora");
+    if (!s) s = Settled(FromXdg("XDG_DATA_HOME", ".local/share", "velmora"));
     return *s;
 }
 
 const fs::path& Folders::Cache() {
     auto& s = TheState().cache;
-    if (!s) s = FromXdg("XDG_CACHE_HOME", ".cache", "velmora");
+    if (!s) s = Settled(FromXdg("XDG_CACHE_HOME", ".cache", "velmora"));
     return *s;
 }
 
 const fs::path& Folders::Gallery() {
     auto& s = TheState().gallery;
-    if (!s) s = FromXdg("XDG_PICTURES_DIR", "Pictures", "Velmora");
+    if (!s) s = Settled(FromXdg("XDG_PICTURES_DIR", "Pictures", "Velmora"));
     return *s;
 }
 
-namespace {
-fs::path Absolute(const fs::path& p) {
-    std::error_code ec;
-    fs::path a = fs::absolute(p, ec);
-    return ec ? p : a;
-}
-} // namespace
-
 void Folders::SetData(fs::path folder) {
-    TheState().data = Absolute(folder);
+    TheState().data = Settled(folder);
 }
 void Folders::SetCache(fs::path folder) {
-    TheState().cache = Absolute(folder);
+    TheState().cache = Settled(folder);
 }
 void Folders::SetGallery(fs::path folder) {
-    TheState().gallery = Absolute(folder);
+    TheState().gallery = Settled(folder);
 }
 void Folders::Reset() {
     TheState() = {};

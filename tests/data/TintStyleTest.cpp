@@ -143,4 +143,15 @@ TEST_F(TintStyleTest, ClearTintSettings) {
     EXPECT_EQ(Saved(TintStyle::EditKey), 0);
 }
 
+// Forgetting drops what was read, never who listens: the next change still reaches them.
+TEST_F(TintStyleTest, ForgetKeepsListeners) {
+    TintStyle::Get().SetMode(TintStyle::CurveMode);
+    EXPECT_EQ(changes_, 1);
+    Settings::SetInt(TintStyle::Key, 0);
+    TintStyle::Get().Forget();
+    EXPECT_EQ(TintStyle::Get().Mode(), TintStyle::Hue);
+    TintStyle::Get().SetMode(TintStyle::CurveMode);
+    EXPECT_EQ(changes_, 2);
+}
+
 } // namespace

@@ -262,7 +262,8 @@ TEST_F(StoreFaults, PicturesNothingNamesGoAtStartAfterAWholeRead) {
 }
 
 // Links where the store keeps its things: the sweep, the writes and the erase never reach what a
-// link leads to; a linked store folder is moved aside at start, a linked data folder refused.
+// link leads to; a linked store folder is moved aside at start; a linked data folder is followed where it is
+// named.
 TEST_F(StoreFaults, LinkedFoldersNeverLeadTheStoreOutside) {
     TempFolder outside;
     auto planted = [&] {
@@ -325,24 +326,22 @@ TEST_F(StoreFaults, LinkedFoldersNeverLeadTheStoreOutside) {
     EXPECT_FALSE(Files::Exists(Store()));
     EXPECT_EQ(planted(), before);
 
-    // The data folder itself is a link: the store neither reads nor writes through it.
+    // The data folder the player named is a link: it is followed once, where it is named, and the
+    // store then keeps its things in the real folder, as it would without the link.
     TempFolder linkedParent;
     auto linkedData = linkedParent.Path() / "data";
     std::filesystem::create_directory_symlink(outside.Path(), linkedData);
-    Folders::SetData(linkedData);
-    ImportedSave::Forget();
     {
         LogCapture log;
-        ImportedSave::EnsureLoaded();
-        EXPECT_TRUE(log.Contains("[Velmora] 数据文件夹是链接，本地导入不读也不写："));
+        Folders::SetData(linkedData);
+        EXPECT_TRUE(log.Contains("leads through a link"));
     }
-    EXPECT_FALSE(importOne("YF_p3"));
-    ClothingItem catalogItem;
-    catalogItem.itemId = "KZ_1";
-    ImportedSave::DeleteOne(&catalogItem);
-    EXPECT_TRUE(ImportedSave::IsDeleted("KZ_1")) << "in memory all the same";
-    ImportedSave::FlushNow();
-    EXPECT_EQ(planted(), before);
+    EXPECT_EQ(Folders::Data(), std::filesystem::canonical(outside.Path()));
+    ImportedSave::Forget();
+    ImportedSave::EnsureLoaded();
+    EXPECT_TRUE(importOne("YF_p3"));
+    EXPECT_TRUE(Files::Exists(outside / ImportedSave::FolderName / ImportedSave::ManifestName));
+    EXPECT_TRUE(Files::Exists(outside / "holiday.png")) << "the sweep keeps to the store folder";
     Folders::SetData(data_.Path());
 }
 

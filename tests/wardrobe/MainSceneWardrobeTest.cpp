@@ -10,6 +10,7 @@
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/host/WorkerJob.h"
 #include "platform/image/Png.h"
 #include "platform/io/Files.h"
 #include "platform/io/JsonRecord.h"
@@ -308,20 +309,30 @@ void WriteTops(int n) {
 
 } // namespace
 
-TEST(MainSceneWardrobePictures, ATagOfManyItemsDecodesWhatComesIntoViewAsItScrolls) {
-    Log::SetQuiet(true);
+// The shipped scene with a store of many imported tops.
+class MainSceneWardrobePictures : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::SetQuiet(true);
+        ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
+        Settings::SetInt(ImportedSave::BuiltinHiddenKey, 1);
+        WriteTops(n);
+        // The scene read the empty store as it loaded: read it again with the tops in it.
+        if (ImportedWardrobe* r = ImportedWardrobe::Instance()) r->ClearAll();
+        ImportedSave::Forget();
+        ImportedSave::EnsureLoaded();
+        main.Run(3);
+        wardrobe = main.scene.FindComponent<WardrobeController>();
+        ASSERT_TRUE(wardrobe);
+    }
+    void TearDown() override { Log::SetQuiet(false); }
+
+    static constexpr int n = 300;
     Velmora::Testing::MainSceneSandbox main;
-    ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
-    Settings::SetInt(ImportedSave::BuiltinHiddenKey, 1);
-    const int n = 300;
-    WriteTops(n);
-    // The scene read the empty store as it loaded: read it again with the tops in it.
-    if (ImportedWardrobe* r = ImportedWardrobe::Instance()) r->ClearAll();
-    ImportedSave::Forget();
-    ImportedSave::EnsureLoaded();
-    main.Run(3);
-    auto* wardrobe = main.scene.FindComponent<WardrobeController>();
-    ASSERT_TRUE(wardrobe);
+    WardrobeController* wardrobe = nullptr;
+};
+
+TEST_F(MainSceneWardrobePictures, ATagOfManyItemsDecodesWhatComesIntoViewAsItScrolls) {
     auto loaded = [&] {
         int count = 0;
         for (int i = 1; i <= n; ++i)
@@ -350,7 +361,29 @@ TEST(MainSceneWardrobePictures, ATagOfManyItemsDecodesWhatComesIntoViewAsItScrol
     main.Run(30);
     EXPECT_TRUE(pictured(n));
     EXPECT_LT(loaded(), n * 2 / 3); // the middle, never in view, still waits
-    Log::SetQuiet(false);
+}
+
+// A fixed clock (scripts, headless runs) gives the same frames however busy the machine: the
+// plots that come into view show their pictures in the next frame, whatever the time budget.
+TEST_F(MainSceneWardrobePictures, AFixedClockShowsWhatComesIntoViewAtOnce) {
+    ASSERT_TRUE(main.Tap("UI_CLOTH"));
+    wardrobe->ShowCategory("衣服", false);
+    main.Run(2);
+    ScrollView* scroll = wardrobe->GetObject().GetComponentInChildren<ScrollView>();
+    ASSERT_TRUE(scroll);
+    scroll->SetNormalizedPosition(1, 0); // to the end: the last plots wait for their pictures
+    auto waitingAtTheEnd = [&] {
+        int count = 0;
+        for (int i = n - 11; i <= n; ++i)
+            if (Object* o = main.scene.Find("Plot_YF_p" + std::to_string(i)))
+                count += o->GetComponent<ClothingPlotView>()->PictureWaiting() ? 1 : 0;
+        return count;
+    };
+    ASSERT_GT(waitingAtTheEnd(), 1);
+    Velmora::Platform::WorkerJob::SetInline(true);
+    wardrobe->ShowWaitingPictures(0); // no time at all: a slow machine
+    Velmora::Platform::WorkerJob::SetInline(false);
+    EXPECT_EQ(waitingAtTheEnd(), 0);
 }
 
 // The shipped pictures of a tag's plots in view are decoded together, not one a frame.
