@@ -47,19 +47,6 @@ std::string Quoted(std::string_view id) {
     return "\"" + out + (id.size() > 40 ? "...\"" : "\"");
 }
 
-// A suitcase folder that is a link may lead anywhere: the link itself is moved aside, what it
-// leads to is left alone, and the suitcase starts afresh in a folder of its own.
-void SetAsideLink(const std::filesystem::path& link) {
-    std::filesystem::path aside = link;
-    aside += ".link-" + DateTime::LocalStampNow();
-    std::error_code ec;
-    std::filesystem::rename(link, aside, ec);
-    if (ec)
-        Log::Warning("[Velmora] 衣柜文件夹是链接，没能移开：" + ec.message());
-    else
-        Log::Warning("[Velmora] 衣柜文件夹是链接，已移开：" + aside.filename().string());
-}
-
 constexpr std::string_view DamagedMark = ".damaged-";
 
 // Whether an earlier run kept a damaged index aside: its records may name folders no index lists.
@@ -107,7 +94,7 @@ void SaveMaletaHistory::LoadRecords() {
     records.clear();
     indexHeld = false;
     std::filesystem::path root = Root();
-    if (ImportedSave::IsLink(root)) SetAsideLink(root);
+    if (ImportedSave::IsLink(root)) ImportedSave::SetAsideLink(root, "衣柜文件夹"); // start afresh
     std::filesystem::path index = IndexPath();
     bool missing = !Files::Exists(index);
     std::string error;

@@ -104,19 +104,6 @@ void SetAside(const ImportedSave::Path& manifest) {
         Log::Warning("[Velmora] 导入记录已另存：" + aside.filename().string());
 }
 
-// A store folder that is a link may lead anywhere: the link itself is renamed (what it leads to is
-// left alone) and the store starts afresh in a folder of its own.
-void SetAsideLink(const ImportedSave::Path& link) {
-    ImportedSave::Path aside = link;
-    aside += ".link-" + Platform::DateTime::LocalStampNow();
-    std::error_code ec;
-    std::filesystem::rename(link, aside, ec);
-    if (ec)
-        Log::Warning("[Velmora] 导入文件夹是链接，没能移开：" + ec.message());
-    else
-        Log::Warning("[Velmora] 导入文件夹是链接，已移开：" + aside.filename().string());
-}
-
 // A manifest read only in part: the run goes on with what was read, a copy of the whole file is
 // kept, and nothing is swept, since the unread part may name pictures on disk.
 void KeepCopy(const ImportedSave::Path& manifest) {
@@ -135,6 +122,17 @@ ImportedSave::Path ImportedSave::FolderPath() {
 bool ImportedSave::IsLink(const Path& p) {
     std::error_code ec;
     return std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec));
+}
+
+void ImportedSave::SetAsideLink(const Path& link, std::string_view what) {
+    Path aside = link;
+    aside += ".link-" + Platform::DateTime::LocalStampNow();
+    std::error_code ec;
+    std::filesystem::rename(link, aside, ec);
+    if (ec)
+        Log::Warning("[Velmora] " + std::string(what) + "是链接，没能移开：" + ec.message());
+    else
+        Log::Warning("[Velmora] " + std::string(what) + "是链接，已移开：" + aside.filename().string());
 }
 
 Platform::Result<void> ImportedSave::MakeFolder(const Path& dir) {
@@ -182,7 +180,7 @@ void ImportedSave::EnsureLoaded() {
         if (IsLink(Folders::Data())) {
             Log::Warning("[Velmora] 数据文件夹是链接，本地导入不读也不写：" + Folders::Data().string());
         } else if (IsLink(FolderPath())) {
-            SetAsideLink(FolderPath());
+            SetAsideLink(FolderPath(), "导入文件夹"); // the store starts afresh in a folder of its own
         } else if (IsLink(manifest)) {
             // Not read through: the link is kept aside like a damaged manifest.
             Log::Warning("[Velmora] 读本地导入失败：manifest.json 是链接");

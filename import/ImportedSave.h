@@ -171,6 +171,8 @@ class ImportedSave {
     static Path FolderPath();
     // Whether a symbolic link stands at `p` (links are never followed by the store).
     static bool IsLink(const Path& p);
+    // Renames a folder link aside (never what it leads to), logging "<what>是链接，已移开：".
+    static void SetAsideLink(const Path& link, std::string_view what);
     // Makes `dir` (the store folder or the data folder) when missing; refused when it or the data
     // folder is a link, which may lead anywhere: the store writes and sweeps its own folder only.
     static Platform::Result<void> MakeFolder(const Path& dir);

@@ -245,7 +245,9 @@ TEST_F(StoreFaults, PicturesNothingNamesGoAtStartAfterAWholeRead) {
     Restart();
     EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png", "p2.png", "p5.png"}));
     for (const std::string& f : Files::ListFiles(Store()))
-        if (ImportedSave::IsDamagedManifestName(f)) ASSERT_TRUE(Files::DeleteFile(Store() / f));
+        if (ImportedSave::IsDamagedManifestName(f)) {
+            ASSERT_TRUE(Files::DeleteFile(Store() / f));
+        }
 
     ASSERT_TRUE(Files::WriteText(Store() / ImportedSave::ManifestName, whole));
     Restart();

@@ -280,7 +280,9 @@ TEST_F(MainSceneWardrobe, OpeningBringsTheTagColumnInOnce) {
     }
     int arrived = -1;
     for (std::size_t i = 0; i < xs.size(); ++i) {
-        if (i > 0) EXPECT_GE(xs[i], xs[i - 1]) << "the column moves back out at frame " << i;
+        if (i > 0) {
+            EXPECT_GE(xs[i], xs[i - 1]) << "the column moves back out at frame " << i;
+        }
         if (arrived < 0 && xs[i] == xs.back()) arrived = static_cast<int>(i);
     }
     EXPECT_GT(xs.back(), xs.front()) << "the column came in";
