@@ -522,9 +522,16 @@ Object* Scene::Instantiate(const Object& source, Object* parent) {
     IdRefWriter writer;
     CloneResolver resolver(map);
     std::vector<std::string> errors;
+    const std::function<Tracked*(std::uint64_t)> remap = [&](std::uint64_t id) {
+        return resolver.ResolveId(id);
+    };
     for (auto& [src, dst] : comps) {
         const Component& comp = *src;
         const ComponentType* type = ComponentRegistry::Find(std::type_index(typeid(comp)));
+        if (type->copy) {
+            type->copy(*src, *dst, remap);
+            continue;
+        }
         Json fields;
         FieldWriter w(fields, &writer);
         type->write(*src, w);

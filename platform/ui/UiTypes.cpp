@@ -32,7 +32,7 @@ void RegisterUiTypes(Engine& engine) {
     c.Add<ContentSizeFitter>("ContentSizeFitter");
     c.Add<GridLayoutGroup>("GridLayoutGroup");
     c.Add<HorizontalLayoutGroup>("HorizontalLayoutGroup");
-    c.Add<Image>("Image");
+    c.AddPlain<Image>("Image");
     c.Add<RectMask>("RectMask");
     c.Add<ScrollBar>("ScrollBar");
     c.Add<ScrollView>("ScrollView");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "platform/core/ComponentRegistry.h"
@@ -106,6 +107,30 @@ struct Linker : Component {
         v("number", number);
         v("swatch", swatch);
         v("slots", slots);
+    }
+};
+
+enum class Shade { Light, Dark };
+
+// Plain fields only; K = 0 is cloned by the plain copy, K = 1 through the field record.
+template <int K> struct Cell : Component {
+    Handle<Object> target;
+    Handle<Recorder> recorder;
+    Handle<Swatch> swatch;
+    float weight = 1;
+    Color tint = Color::White();
+    Shade shade = Shade::Light;
+    bool on = false;
+    int count = 0;
+    template <class V> void VisitFields(V& v) {
+        v("target", target);
+        v("recorder", recorder);
+        v("swatch", swatch);
+        v("weight", weight);
+        v("tint", tint);
+        v("shade", shade);
+        v("on", on);
+        v("count", count);
     }
 };
 
@@ -727,6 +752,55 @@ TEST_F(SceneTest, CloneRemapsReferencesInsideTheSubtree) {
         EXPECT_EQ(copyKid->Rect().sizeDelta, (Vector2{30, 40}));
         EXPECT_EQ(link->recorder.Get(), kidSecond); // the source is untouched
     }
+}
+
+// The plain copy gives what the field record gives: handles inside the copy remapped, outside ones
+// and assets kept, a stale handle none, non-finite numbers left at their defaults.
+TEST_F(SceneTest, PlainCopyClonesLikeTheFieldRecord) {
+    Engine::Get().Components().AddPlain<Cell<0>>("TestCellPlain");
+    Engine::Get().Components().Add<Cell<1>>("TestCellRecord");
+    Swatch swatch;
+    Object* outside = scene.CreateObject("Outside");
+    Recorder* outsideRec = AddRecorder(outside, "o");
+    auto check = [&]<int K>(const char* route, bool inside, bool finite) {
+        Object* src = scene.CreateObject("Src");
+        Object* kid = scene.CreateObject("Kid", src);
+        Recorder* kidRec = AddRecorder(kid, "k");
+        auto* cell = src->AddComponent<Cell<K>>();
+        cell->target = inside ? kid : outside;
+        cell->recorder = inside ? kidRec : outsideRec;
+        cell->swatch = &swatch;
+        cell->weight = finite ? 0.25f : std::numeric_limits<float>::quiet_NaN();
+        cell->tint =
+            finite ? Color{0.1f, 0.2f, 0.3f, 0.4f} : Color{0, std::numeric_limits<float>::infinity(), 0, 1};
+        cell->shade = Shade::Dark;
+        cell->on = true;
+        cell->count = 9;
+        Object* copy = scene.Instantiate(*src);
+        auto* c = copy->GetComponent<Cell<K>>();
+        ASSERT_NE(c, nullptr) << route;
+        Object* copyKid = copy->FindChild("Kid");
+        EXPECT_EQ(c->target.Get(), inside ? copyKid : outside) << route << inside;
+        EXPECT_EQ(c->recorder.Get(), inside ? copyKid->GetComponent<Recorder>() : outsideRec)
+            << route << inside;
+        EXPECT_EQ(c->swatch.Get(), &swatch) << route;
+        EXPECT_EQ(c->weight, finite ? 0.25f : 1.0f) << route << finite;
+        EXPECT_EQ(c->tint, finite ? (Color{0.1f, 0.2f, 0.3f, 0.4f}) : Color::White()) << route << finite;
+        EXPECT_EQ(c->shade, Shade::Dark) << route;
+        EXPECT_TRUE(c->on) << route;
+        EXPECT_EQ(c->count, 9) << route;
+        EXPECT_EQ(cell->target.Get(), inside ? kid : outside) << route; // the source is untouched
+        Object* gone = scene.CreateObject("Gone");
+        cell->target = gone;
+        scene.Destroy(gone);
+        scene.Step(0.1f);
+        EXPECT_EQ(scene.Instantiate(*src)->GetComponent<Cell<K>>()->target.Get(), nullptr) << route;
+    };
+    for (bool inside : {true, false})
+        for (bool finite : {true, false}) {
+            check.operator()<0>("plain", inside, finite);
+            check.operator()<1>("record", inside, finite);
+        }
 }
 
 TEST_F(SceneTest, TemplatesGetNoStepsUntilCloned) {
