@@ -210,7 +210,7 @@ void ImportedSave::EnsureLoaded() {
                         continue;
                     }
                     if (IsDeleted(saved.itemId)) continue;
-                    auto item = RestoreItem(std::make_shared<SavedItem>(saved));
+                    auto item = RestoreItem(std::make_shared<SavedItem>(std::move(saved)));
                     if (item && registry) registry->AddOrReplace(std::move(item));
                 }
                 if (m->hasOutfit) {

@@ -4,6 +4,35 @@
 
 namespace Velmora::Platform {
 
+std::string FieldPlace::Text() const {
+    switch (kind_) {
+    case Kind::Root:
+        return *root_;
+    case Kind::Key: {
+        std::string base = parent_->Text();
+        return base.empty() ? std::string(key_) : base + "." + std::string(key_);
+    }
+    case Kind::Member:
+        return parent_->Text() + "." + std::string(key_);
+    case Kind::Index:
+        return parent_->Text() + "[" + std::to_string(index_) + "]";
+    }
+    return {};
+}
+
+const Json* FieldReader::Find(std::string_view key) {
+    if (!in_.is_object()) return nullptr;
+    const Json::object_t& members = in_.get_ref<const Json::object_t&>();
+    auto first = members.begin();
+    if (next_ < members.size() && first[next_].first == key) return &first[next_++].second;
+    for (std::size_t i = 0; i < members.size(); ++i) // the parser keeps one entry per key
+        if (first[i].first == key) {
+            next_ = i + 1;
+            return &first[i].second;
+        }
+    return nullptr;
+}
+
 std::vector<std::string> FieldReader::UnknownKeys(std::initializer_list<std::string_view> also) const {
     std::vector<std::string> out;
     if (!in_.is_object()) return out;
@@ -19,7 +48,7 @@ std::vector<std::string> FieldReader::UnknownKeys(std::initializer_list<std::str
 // Numbers arrive as signed, unsigned or (single-precision) float; each is range-checked before
 // any conversion, so no value wraps round or converts out of range.
 bool FieldReader::ReadInteger(const Json& j, std::int64_t& out, std::int64_t min, std::int64_t max,
-                              const std::string& place) {
+                              const FieldPlace& place) {
     std::int64_t i;
     if (j.is_number_unsigned()) {
         std::uint64_t u = j.get<std::uint64_t>();
@@ -54,7 +83,7 @@ bool FieldReader::ReadInteger(const Json& j, std::int64_t& out, std::int64_t min
 }
 
 bool FieldReader::ReadUnsigned(const Json& j, std::uint64_t& out, std::uint64_t max,
-                               const std::string& place) {
+                               const FieldPlace& place) {
     std::uint64_t u;
     if (j.is_number_unsigned()) {
         u = j.get<std::uint64_t>();
@@ -88,7 +117,7 @@ bool FieldReader::ReadUnsigned(const Json& j, std::uint64_t& out, std::uint64_t 
     return true;
 }
 
-bool FieldReader::ReadFloat(const Json& j, float& out, const std::string& place) {
+bool FieldReader::ReadFloat(const Json& j, float& out, const FieldPlace& place) {
     if (!j.is_number()) {
         Fail(place, "expected a number");
         return false;
@@ -104,7 +133,7 @@ bool FieldReader::ReadFloat(const Json& j, float& out, const std::string& place)
     return true;
 }
 
-void FieldReader::ReadFloats(const Json& j, const std::string& place, std::initializer_list<const char*> keys,
+void FieldReader::ReadFloats(const Json& j, const FieldPlace& place, std::initializer_list<const char*> keys,
                              std::initializer_list<float*> fields, std::size_t minArray) {
     auto field = fields.begin();
     if (j.is_object()) {
@@ -112,14 +141,16 @@ void FieldReader::ReadFloats(const Json& j, const std::string& place, std::initi
             auto it = j.find(k);
             if (it != j.end()) {
                 float f;
-                if (ReadFloat(*it, f, place + "." + k)) **field = f;
+                FieldPlace at = place.Member(k);
+                if (ReadFloat(*it, f, at)) **field = f;
             }
             ++field;
         }
     } else if (j.is_array() && j.size() >= minArray && j.size() <= fields.size()) {
         for (std::size_t i = 0; i < j.size(); ++i, ++field) {
             float f;
-            if (ReadFloat(j[i], f, place + "[" + std::to_string(i) + "]")) **field = f;
+            FieldPlace at = place.Index(i);
+            if (ReadFloat(j[i], f, at)) **field = f;
         }
     } else {
         Fail(place, "expected an object with " + std::string(*keys.begin()) + "...");

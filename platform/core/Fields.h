@@ -141,25 +141,52 @@ class FieldWriter {
     RefWriter* refs_;
 };
 
+// Where a value sits in a document ("items[3].sprite.w"), made into text only for a problem: a
+// record of many fields reads without building a name for each.
+class FieldPlace {
+  public:
+    explicit FieldPlace(const std::string& root) : root_(&root) {}
+    // A field: its key alone under an empty place.
+    FieldPlace Key(std::string_view key) const { return {this, Kind::Key, key, 0}; }
+    // A member of a value read as one (a vector's "x"): always after a dot.
+    FieldPlace Member(std::string_view key) const { return {this, Kind::Member, key, 0}; }
+    FieldPlace Index(std::size_t i) const { return {this, Kind::Index, {}, i}; }
+    std::string Text() const;
+
+  private:
+    enum class Kind { Root, Key, Member, Index };
+    FieldPlace(const FieldPlace* parent, Kind kind, std::string_view key, std::size_t index)
+        : parent_(parent), kind_(kind), key_(key), index_(index) {}
+    const std::string* root_ = nullptr;
+    const FieldPlace* parent_ = nullptr;
+    Kind kind_ = Kind::Root;
+    std::string_view key_;
+    std::size_t index_ = 0;
+};
+
 class FieldReader {
   public:
     // Problems are appended to errors as "place: what"; the field keeps its value.
     FieldReader(const Json& in, std::vector<std::string>& errors, std::string place = {},
                 RefResolver* refs = nullptr)
         : in_(in), errors_(errors), place_(std::move(place)), refs_(refs) {}
+    FieldReader(const FieldReader&) = delete;
+    FieldReader& operator=(const FieldReader&) = delete;
 
     template <class T> void operator()(std::string_view key, T& value) {
-        visited_.push_back(std::string(key));
-        if (!in_.is_object()) return;
-        auto it = in_.find(std::string(key));
-        if (it == in_.end()) return;
-        Read(*it, value, Place(key));
+        visited_.emplace_back(key);
+        const Json* j = Find(key);
+        if (!j) return;
+        FieldPlace root(place_);
+        const FieldPlace& here = parent_ ? *parent_ : root;
+        FieldPlace at = here.Key(key);
+        Read(*j, value, at);
     }
 
     // Keys of the object that no field took (scene files treat them as mistakes).
     std::vector<std::string> UnknownKeys(std::initializer_list<std::string_view> also = {}) const;
 
-    template <class T> void Read(const Json& j, T& v, const std::string& place) {
+    template <class T> void Read(const Json& j, T& v, const FieldPlace& place) {
         if constexpr (std::is_same_v<T, bool>) {
             if (j.is_boolean())
                 v = j.template get<bool>();
@@ -201,7 +228,8 @@ class FieldReader {
             out.reserve(j.size());
             for (std::size_t i = 0; i < j.size(); ++i) {
                 out.emplace_back();
-                Read(j[i], out.back(), place + "[" + std::to_string(i) + "]");
+                FieldPlace at = place.Index(i);
+                Read(j[i], out.back(), at);
             }
             v = std::move(out);
         } else if constexpr (IsHandle<T>::value) {
@@ -218,20 +246,23 @@ class FieldReader {
     }
 
   private:
-    std::string Place(std::string_view key) const {
-        return place_.empty() ? std::string(key) : place_ + "." + std::string(key);
-    }
-    void Fail(const std::string& place, std::string_view what) {
-        errors_.push_back(place + ": " + std::string(what));
+    // A nested record's reader: its place is its parent's, made into text only for a problem.
+    FieldReader(const Json& in, std::vector<std::string>& errors, const FieldPlace& parent, RefResolver* refs)
+        : in_(in), errors_(errors), refs_(refs), parent_(&parent) {}
+
+    // Records write their keys in field order, so the key after the last one found is tried first.
+    const Json* Find(std::string_view key);
+    void Fail(const FieldPlace& place, std::string_view what) {
+        errors_.push_back(place.Text() + ": " + std::string(what));
     }
     bool ReadInteger(const Json& j, std::int64_t& out, std::int64_t min, std::int64_t max,
-                     const std::string& place);
-    bool ReadUnsigned(const Json& j, std::uint64_t& out, std::uint64_t max, const std::string& place);
-    bool ReadFloat(const Json& j, float& out, const std::string& place);
-    void ReadFloats(const Json& j, const std::string& place, std::initializer_list<const char*> keys,
+                     const FieldPlace& place);
+    bool ReadUnsigned(const Json& j, std::uint64_t& out, std::uint64_t max, const FieldPlace& place);
+    bool ReadFloat(const Json& j, float& out, const FieldPlace& place);
+    void ReadFloats(const Json& j, const FieldPlace& place, std::initializer_list<const char*> keys,
                     std::initializer_list<float*> fields, std::size_t minArray);
 
-    template <class U> void ReadHandle(const Json& j, Handle<U>& h, const std::string& place) {
+    template <class U> void ReadHandle(const Json& j, Handle<U>& h, const FieldPlace& place) {
         if (j.is_null()) {
             h = Handle<U>();
             return;
@@ -259,7 +290,7 @@ class FieldReader {
                 return;
             }
             Handle<U>* target = &h;
-            refs_->Defer(j, place, [target](Object* o, std::string& err) -> bool {
+            refs_->Defer(j, place.Text(), [target](Object* o, std::string& err) -> bool {
                 if constexpr (std::is_same_v<U, Object>) {
                     *target = Handle<Object>(o);
                     return true;
@@ -280,6 +311,8 @@ class FieldReader {
     std::vector<std::string>& errors_;
     std::string place_;
     RefResolver* refs_;
+    const FieldPlace* parent_ = nullptr;
+    std::size_t next_ = 0;
     std::vector<std::string> visited_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/io/JsonRecord.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -14,11 +15,21 @@ using WideJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::s
                                       std::uint64_t, long double>;
 
 float ParseFloat(long double wide, const std::string& token) {
-    std::string text = token;
-    for (char& c : text) // the lexer writes the locale's decimal point
+    char small[64]; // most numbers fit, so no copy is allocated for them
+    std::string large;
+    char* text = small;
+    if (token.size() > sizeof small) {
+        large = token;
+        text = large.data();
+    } else {
+        std::copy(token.begin(), token.end(), small);
+    }
+    for (std::size_t i = 0; i < token.size(); ++i) { // the lexer writes the locale's decimal point
+        char& c = text[i];
         if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E')) c = '.';
+    }
     float f = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), f);
+    auto [end, ec] = std::from_chars(text, text + token.size(), f);
     (void)end;
     if (ec == std::errc::result_out_of_range) {
         bool huge = std::fabs(wide) > 1.0L;
@@ -51,7 +62,8 @@ class TreeBuilder {
     bool binary(binary_t&) { return Put(nullptr); }
     bool start_object(std::size_t) { return Open(Json::object()); }
     bool key(string_t& k) {
-        slot_ = &(*open_.back())[k];
+        // A repeated key keeps its first place and takes the later value, as operator[] would.
+        slot_ = &open_.back()->get_ref<Json::object_t&>().emplace(std::move(k), nullptr).first->second;
         return true;
     }
     bool end_object() { return Close(); }

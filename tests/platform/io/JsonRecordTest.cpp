@@ -119,6 +119,26 @@ TEST(JsonRecord, MissingWrongAndUnknownKeysKeepDefaults) {
     EXPECT_EQ(huge.record->lift, 0.5f); // the rest of the document still reads
 }
 
+// Keys in any order still land in their fields, and each problem names where it sits.
+TEST(JsonRecord, KeysInAnyOrderAndProblemsNameTheirPlace) {
+    JsonRead<Snapshot> s =
+        JsonRecord::Read<Snapshot>(
+            R"({"sprite": {"itemId": "a", "layerName": 3}, "layerColors": [{"tintable": false, "r": 0.5},)"
+            R"( {"hasEnd": "x", "layerName": "B", "r": 1e50}], "characterId": "C", "slots": 7})")
+            .Value();
+    ASSERT_TRUE(s.record);
+    EXPECT_EQ(s.record->characterId, "C");
+    EXPECT_EQ(s.record->sprite.itemId, "a");
+    ASSERT_EQ(s.record->layerColors.size(), 2u);
+    EXPECT_EQ(s.record->layerColors[0].r, 0.5f);
+    EXPECT_FALSE(s.record->layerColors[0].tintable);
+    EXPECT_EQ(s.record->layerColors[1].layerName, "B");
+    EXPECT_EQ(s.problems,
+              (std::vector<std::string>{"slots: expected a list", "layerColors[1].r: not a finite number",
+                                        "layerColors[1].hasEnd: expected an integer",
+                                        "sprite.layerName: expected a string"}));
+}
+
 TEST(JsonRecord, NonFiniteNumbersAreNeverWritten) {
     Entry e;
     e.r = std::numeric_limits<float>::quiet_NaN();
