@@ -124,12 +124,13 @@ int main(int argc, char** argv) {
         try {
             // A file that opens is read whole first, so that the memory runs see its bytes.
             first = DecodeAll(PsdDocument::Open(path), true, keepAll);
-            const std::vector<std::uint8_t> bytes = fromMemory ? ReadWhole(path) : std::vector<std::uint8_t>();
+            const std::vector<std::uint8_t> bytes =
+                fromMemory ? ReadWhole(path) : std::vector<std::uint8_t>();
             for (int r = 0; r < runs; ++r) {
                 std::vector<std::uint8_t> copy = bytes;
                 auto start = std::chrono::steady_clock::now();
-                DecodeAll(fromMemory ? PsdDocument::OpenBytes(std::move(copy)) : PsdDocument::Open(path), false,
-                          keepAll);
+                DecodeAll(fromMemory ? PsdDocument::OpenBytes(std::move(copy)) : PsdDocument::Open(path),
+                          false, keepAll);
                 times.push_back(
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             }
@@ -161,10 +162,11 @@ int main(int argc, char** argv) {
     // Growth over what the program held before the first file: the budget leaves the
     // program's own code and libraries out, so the comparison must too.
     const double growth = PeakMemoryMiB() - baseline;
-    const double budget = (largestFile + 2 * largestLayer) / mib;
-    std::printf("memory grew %.1f MiB over the %.1f MiB baseline; budget %.1f MiB = largest file %.1f + "
+    // From memory the file's bytes are held twice: read once, and the copy each run opens.
+    const double budget = ((fromMemory ? 3 : 1) * largestFile + 2 * largestLayer) / mib;
+    std::printf("memory grew %.1f MiB over the %.1f MiB baseline; budget %.1f MiB = %slargest file %.1f + "
                 "2 x %s %.1f: %s\n",
-                growth, baseline, budget, largestFile / mib,
+                growth, baseline, budget, fromMemory ? "3 x " : "", largestFile / mib,
                 keepAll ? "the RGBA of the largest file's layers" : "largest layer RGBA", largestLayer / mib,
                 growth <= budget + ReaderAllowanceMiB ? "within budget" : "OVER BUDGET");
     return failed == int(files.size()) ? 1 : 0;
