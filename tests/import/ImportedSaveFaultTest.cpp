@@ -153,7 +153,7 @@ TEST_F(StoreFaults, HostileNamesAndIdsTouchNothingOutsideTheStore) {
     ASSERT_TRUE(Files::CreateFolder(slot));
     WritePicture(slot / "p5.png");
     ASSERT_TRUE(Files::WriteText(slot / "manifest.json", JsonRecord::Write(hostile)));
-    ImportedSave::Get().UseSnapshot(slot);
+    ASSERT_TRUE(ImportedSave::Get().UseSnapshot(slot));
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_h3"}));
     ImportedSave::Get().EnsureResident(ImportedWardrobe::Find("", "YF_h3"));
     EXPECT_FALSE(ImportedWardrobe::Find("", "YF_h3")->outlineSprite.Get());
@@ -165,7 +165,7 @@ TEST_F(StoreFaults, HostileNamesAndIdsTouchNothingOutsideTheStore) {
     // Slot folders the store did not make are refused outright.
     for (auto bad : {data_.Path() / "VelmoraMaletas" / "..", data_.Path() / "VelmoraMaletas",
                      data_.Path() / "VelmoraMaletas" / "" / "..", std::filesystem::path("/tmp")}) {
-        ImportedSave::Get().UseSnapshot(bad);
+        EXPECT_FALSE(ImportedSave::Get().UseSnapshot(bad)) << bad;
         EXPECT_FALSE(WriteSnapshot(bad, nullptr)) << bad;
     }
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_h3"}));
@@ -358,7 +358,7 @@ TEST_F(StoreFaults, AMissingOrBadSnapshotLeavesTheStoreAsItWas) {
     ASSERT_TRUE(Files::WriteText(bad / "manifest.json", "{\"items\":[{\"itemId\""));
     for (auto slot : {data_.Path() / "VelmoraMaletas" / "00000000000000000000000000000000", bad}) {
         LogCapture log;
-        ImportedSave::Get().UseSnapshot(slot);
+        EXPECT_FALSE(ImportedSave::Get().UseSnapshot(slot)) << slot;
         EXPECT_TRUE(log.Contains("[Velmora] 打开衣柜失败：")) << slot;
         EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p0", "YF_p1"})) << slot;
         EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png"})) << slot;
