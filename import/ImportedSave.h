@@ -196,9 +196,6 @@ class ImportedSave {
     void RememberDeleted(const std::string& itemId);
     // Every id on the deleted-item list.
     const std::set<std::string>& DeletedIds();
-    // Brings back a deleted id for an item being imported: shown again at once, but kept on the
-    // list on disk until a manifest that names it is written.
-    void ForgetDeletedOnceStored(const std::string& itemId);
 
     // Deletion and resets.
     void DeleteOne(const ClothingItem* item);
@@ -309,6 +306,9 @@ class ImportedSave {
     // Deleted-item list.
     void LoadDeleted();
     void ForgetDeleted(const std::string& itemId);
+    // Brings back a deleted id for an item being imported: shown again at once, but kept on the
+    // list on disk until a manifest that names it is written.
+    void ForgetDeletedOnceStored(const std::string& itemId);
     bool WriteDeleted();
     // After a manifest was written: the ids it names leave the list on disk, and a list that
     // could not be written before is tried again.
