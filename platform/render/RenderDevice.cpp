@@ -627,7 +627,8 @@ bool RenderDevice::Submit(const DrawList& list, Rect viewport, RenderStats& stat
     glBindVertexArray(d.vao);
     MaterialRun run{d, origin, size};
     for (const DrawCommand& b : list.commands) {
-        if (!run.Use(b.material)) continue;
+        GlProgram* program = run.Use(b.material);
+        if (!program) continue;
         d.BindTexture(b.texture, 0);
         GlDevice::SetMainTexCanvas(*program, b.texture);
         if (b.clipped) {
@@ -681,8 +682,10 @@ bool RenderDevice::FillPage(const DrawList& list, RenderStats& stats) {
     glBindVertexArray(d.vao);
     MaterialRun run{d, list.origin, list.size};
     for (const DrawCommand& b : list.pageCommands) {
-        if (!run.Use(b.material)) continue;
+        GlProgram* program = run.Use(b.material);
+        if (!program) continue;
         d.BindTexture(b.texture, 0);
+        GlDevice::SetMainTexCanvas(*program, b.texture);
         glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(std::uintptr_t(b.firstIndex) * sizeof(std::uint32_t)));
         ++stats.drawCalls;
