@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
-#include "import/ImportTargets.h"
+#include "data/Game.h"
 #include "import/ImportedSpriteFrames.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Engine.h"
@@ -83,12 +84,12 @@ std::optional<std::int64_t> PictureSerial(std::string_view file) {
     return n;
 }
 
-// The binder hands the store its catalog when it starts, after the store has loaded; until then
-// the catalog comes from the scene, so stored layer names are mapped at the load too.
+// The game's active character knows its catalog as soon as the scene has loaded, so stored layer
+// names are mapped at the load too.
 const Data::ClothingCatalog* ActiveCatalog() {
     if (ImportedSave::Run().ActiveCatalogSource) return ImportedSave::Run().ActiveCatalogSource();
-    Platform::Scene* scene = Platform::Scene::Current();
-    return scene ? ImportTargets::ActiveCatalog(*scene) : nullptr;
+    Avatar::ActiveCharacter* character = Data::Game::Get().Find<Avatar::ActiveCharacter>();
+    return character && character->Bound() ? character->ActiveCatalog() : nullptr;
 }
 
 // A manifest that cannot be read keeps its place in the player's history: renamed, never deleted.

@@ -6,7 +6,6 @@
 #include "import/ImportedSave.h"
 #include "import/ImportedSpriteFrames.h"
 #include "import/ImportedWardrobe.h"
-#include "import/WardrobeWarmup.h"
 #include "platform/core/Log.h"
 #include "platform/host/SaveTrouble.h"
 #include "platform/image/Png.h"
@@ -435,10 +434,7 @@ void ImportedSave::FinishInterruptedSwap() {
 
 bool ImportedSave::UseSnapshot(const Path& folder, std::string* why) {
     struct Finish {
-        ~Finish() {
-            Run().suppress = false;
-            if (WardrobeWarmup* w = WardrobeWarmup::Ensure()) w->ScheduleIdleWarmup();
-        }
+        ~Finish() { Run().suppress = false; }
     } finish;
     Run().suppress = true;
     Path store = FolderPath();

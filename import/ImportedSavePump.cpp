@@ -1,7 +1,9 @@
 // The save pump: outfit and picture changes written in the background, one job at a time.
 #include <stdexcept>
 
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
+#include "data/Game.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedSpriteFrames.h"
 #include "import/ImportedWardrobe.h"
@@ -257,6 +259,9 @@ void ImportedSave::FlushNow() {
 
 Data::OutfitSnapshot ImportedSave::CaptureOutfit() {
     Avatar::BodyAvatar* avatar = Run().ActiveAvatarSource ? Run().ActiveAvatarSource() : nullptr;
+    if (!avatar)
+        if (Avatar::ActiveCharacter* c = Data::Game::Get().Find<Avatar::ActiveCharacter>(); c && c->Bound())
+            avatar = c->ActiveAvatar();
     if (!avatar)
         if (Platform::Scene* scene = Platform::Scene::Current())
             avatar = scene->FindComponent<Avatar::BodyAvatar>();

@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "app/AppTypes.h"
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "import/PlayerImportButton.h"
 #include "platform/core/Engine.h"
@@ -66,7 +68,7 @@ struct ProgramRun {
         Platform::Folders::SetCache(cache.Path());
         Platform::Settings::Reload();
         ImportedSave::Forget();
-        Data::TintStyle::Get().Forget();
+        Velmora::Data::Game::Get().tintStyle.Forget();
         // Before the scene: pictures of worn items go to the GPU as they load.
         gpu = Testing::GpuAvailable();
         loaded = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json").Ok();
@@ -86,7 +88,7 @@ struct ProgramRun {
         }
     }
     Avatar::BodyAvatar* Avatar() const {
-        return ImportedSave::Run().ActiveAvatarSource ? ImportedSave::Run().ActiveAvatarSource() : nullptr;
+        return Velmora::Data::Game::Get().Find<Velmora::Avatar::ActiveCharacter>()->ActiveAvatar();
     }
 };
 

@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "actions/AvatarTransparentExporter.h"
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
+#include "data/Game.h"
 #include "import/PlayerImportButton.h"
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
@@ -36,7 +38,7 @@ class MainSceneImport : public ::testing::Test {
         ASSERT_TRUE(key);
         pad_ = key->GetComponent<PlayerImportButton>();
         ASSERT_TRUE(pad_);
-        avatar_ = ImportedSave::Run().ActiveAvatarSource ? ImportedSave::Run().ActiveAvatarSource() : nullptr;
+        avatar_ = Velmora::Data::Game::Get().Find<Velmora::Avatar::ActiveCharacter>()->ActiveAvatar();
         ASSERT_TRUE(avatar_);
     }
     void TearDown() override { Platform::Log::SetQuiet(false); }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
@@ -26,7 +27,7 @@ class MainSceneSandbox {
         if (before) before(data_);
         Platform::Settings::Reload();
         Import::ImportedSave::Forget();
-        Data::TintStyle::Get().Forget();
+        Velmora::Data::Game::Get().tintStyle.Forget();
         loaded = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
     }
     ~MainSceneSandbox() {
@@ -35,7 +36,7 @@ class MainSceneSandbox {
         Import::ImportedSave::Forget();
         Import::ImportedSave::Run().ActiveAvatarSource = nullptr;
         Import::ImportedSave::Run().ActiveCatalogSource = nullptr;
-        Data::TintStyle::Get().Forget();
+        Velmora::Data::Game::Get().tintStyle.Forget();
         Platform::Settings::Reload();
         Platform::Folders::Reset();
     }
