@@ -184,8 +184,8 @@ void ActiveAvatarBinder::ApplyTagProfileForActive() {
 }
 
 void ActiveAvatarBinder::ApplySavedOrInitial(BodyAvatar* avatar, const ClothingCatalog* catalog) {
-    ImportedSave::EnsureLoaded();
-    if (!ImportedSave::TryApplyOutfit(avatar, catalog)) {
+    ImportedSave::Get().EnsureLoaded();
+    if (!ImportedSave::Get().TryApplyOutfit(avatar, catalog)) {
         auto* save = loadOutfitOnStart
                          ? GetScene().FindComponent<Actions::AvatarSaveButton>(Inactive::Include)
                          : nullptr;

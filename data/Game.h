@@ -32,8 +32,10 @@ class Game {
     // The rules while the random settings page is live, else null.
     RandomRules* RulesInForce() { return randomRules.InForce() ? &randomRules : nullptr; }
 
-    // The store of imported clothing as the avatar sees it; null when none was added.
+    // The store of imported clothing as the avatar sees it; null when none was added. A test may
+    // put a store of its own in front of it.
     ClothingStore* Store() const { return store_; }
+    void SetStore(ClothingStore* store) { store_ = store; }
 
     // A higher folder's model, owned from now on; one per type. Models go last added first.
     template <class T> T& Add(std::unique_ptr<T> model) {

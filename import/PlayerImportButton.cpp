@@ -110,9 +110,10 @@ void PlayerImportButton::OnCreate() {
         }
         ImportFromPath(m);
     });
-    ImportedSave::Run().NotifyStorage = [self = HandleAs<PlayerImportButton>()](const std::string& m) {
-        if (auto* p = self.Get()) p->NotifyStorage(m);
-    };
+    storageId =
+        ImportedSave::Get().WriteFailed.Add([self = HandleAs<PlayerImportButton>()](const std::string& m) {
+            if (auto* p = self.Get()) p->NotifyStorage(m);
+        });
 
     InputPadMenu* menu = GetScene().FindComponent<InputPadMenu>(Inactive::Include);
     if (!menu) return;
@@ -130,7 +131,7 @@ void PlayerImportButton::OnDestroy() {
     InputPadMenu::LeafChosen().Remove(leafId);
     if (Button* b = cancelButton.Get()) b->Clicked.Remove(cancelId);
     if (Button* b = sureButton.Get()) b->Clicked.Remove(sureId);
-    ImportedSave::Run().NotifyStorage = nullptr;
+    ImportedSave::Get().WriteFailed.Remove(storageId);
 }
 
 Object* PlayerImportButton::PadRoot() const {
@@ -400,8 +401,6 @@ void PlayerImportButton::ResolveTargets() {
     if (!catalog.Get()) {
         // What the wardrobe shows, else the catalog in use.
         if (Character().Bound() && Character().HasWardrobe()) catalog = Character().WardrobeCatalog();
-        if (!catalog.Get() && ImportedSave::Run().ActiveCatalogSource)
-            catalog = ImportedSave::Run().ActiveCatalogSource();
         if (!catalog.Get() && Character().Bound()) catalog = Character().ActiveCatalog();
     }
 }
@@ -597,7 +596,7 @@ void PlayerImportButton::ClearWardrobe() {
     Avatar::BodyAvatar* a = ActiveAvatar();
     if (!a) a = avatar.Get();
     if (a) a->StripAllClothes();
-    ImportedSave::Erase();
+    ImportedSave::Get().Erase();
     ResetOutfit(avatar);
     RefreshWardrobe();
 }
@@ -606,7 +605,7 @@ void PlayerImportButton::RestoreInitialWardrobe() {
     if (busy) return;
     if (auto* a = Audio()) a->PlayConfirm();
     ResolveTargets();
-    ImportedSave::UseBuiltin();
+    ImportedSave::Get().UseBuiltin();
     ResetOutfit(avatar);
     RefreshWardrobe();
 }

@@ -140,7 +140,7 @@ void WardrobeController::OnPlayerTintApplied(Color color, float lift) {
             std::find(tintLinkedScratch.begin(), tintLinkedScratch.end(), tinted->layerName) ==
                 tintLinkedScratch.end())
             avatar->SetLayerColor(tinted->layerName, color, lift, false);
-        Import::ImportedSave::NoteOutfitChanged();
+        Import::ImportedSave::Get().NoteOutfitChanged();
         return;
     }
     if (tinted && !tinted->layerName.empty()) avatar->SetLayerColor(tinted->layerName, color, lift, true);

@@ -67,7 +67,7 @@ struct ProgramRun {
         Platform::Folders::SetData(data.Path());
         Platform::Folders::SetCache(cache.Path());
         Platform::Settings::Reload();
-        ImportedSave::Forget();
+        ImportedSave::Get().Forget();
         Velmora::Data::Game::Get().tintStyle.Forget();
         // Before the scene: pictures of worn items go to the GPU as they load.
         gpu = Testing::GpuAvailable();
@@ -77,8 +77,6 @@ struct ProgramRun {
     ~ProgramRun() {
         scene.Shutdown(); // an orderly quit: the store writes what is pending
         ImportedWardrobe::DestroyReleased();
-        ImportedSave::Run().ActiveAvatarSource = nullptr;
-        ImportedSave::Run().ActiveCatalogSource = nullptr;
         Platform::Folders::Reset();
     }
     void Frames(int n) {
@@ -134,9 +132,9 @@ TEST(ImportRoundTrip, ReloadedItemsAreWornWithTheirPixelsAndFrames) {
         ASSERT_TRUE(avatar);
         for (auto& item : items) {
             if (item->itemId.find("_m") == std::string::npos) continue;
-            auto* record = ImportedSave::Run().book.Find(item->itemId);
-            ASSERT_TRUE(record && *record);
-            imported.push_back({item->layerName, item->itemId, !(*record)->outlineSprite.file.empty()});
+            const ImportedSave::SavedItem* record = ImportedSave::Get().Record(item->itemId);
+            ASSERT_TRUE(record);
+            imported.push_back({item->layerName, item->itemId, !record->outlineSprite.file.empty()});
             ASSERT_TRUE(avatar->Equip(item.get())) << item->itemId;
         }
         first.Frames(60); // the outfit is written after a short wait

@@ -112,9 +112,9 @@ TEST_F(MainSceneImport, APictureAsLargeAsTheCanvasCoversItOnTheDoll) {
         ASSERT_NO_FATAL_FAILURE(Pick(file));
         auto item = Imported("_p" + std::to_string(&c - cases + 1));
         ASSERT_TRUE(item) << c.side;
-        auto* record = ImportedSave::Run().book.Find(item->itemId);
-        ASSERT_TRUE(record && *record);
-        EXPECT_EQ((*record)->sprite.framed == 1, c.framed) << c.side;
+        const ImportedSave::SavedItem* record = ImportedSave::Get().Record(item->itemId);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->sprite.framed == 1, c.framed) << c.side;
         ASSERT_TRUE(avatar_->Equip(item.get())) << item->itemId;
         Platform::Image* shown = Showing(*item);
         ASSERT_TRUE(shown) << item->itemId;

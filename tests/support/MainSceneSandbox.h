@@ -26,16 +26,14 @@ class MainSceneSandbox {
         Platform::Folders::SetData(data_.Path());
         if (before) before(data_);
         Platform::Settings::Reload();
-        Import::ImportedSave::Forget();
+        Import::ImportedSave::Get().Forget();
         Velmora::Data::Game::Get().tintStyle.Forget();
         loaded = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
     }
     ~MainSceneSandbox() {
         scene.Shutdown();
         Import::ImportedWardrobe::DestroyReleased();
-        Import::ImportedSave::Forget();
-        Import::ImportedSave::Run().ActiveAvatarSource = nullptr;
-        Import::ImportedSave::Run().ActiveCatalogSource = nullptr;
+        Import::ImportedSave::Get().Forget();
         Velmora::Data::Game::Get().tintStyle.Forget();
         Platform::Settings::Reload();
         Platform::Folders::Reset();
