@@ -98,9 +98,8 @@ void ImportedSave::DeleteOne(const ClothingItem* item) {
     RememberDeleted(id);
     run_.book.Erase(id);
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->Remove(id);
-    std::string error;
-    if (!RewriteManifest(&error)) {
-        Log::Warning("[Velmora] 删除部件失败：" + error);
+    if (Platform::Result<void> r = RewriteManifest(); !r) {
+        Log::Warning("[Velmora] 删除部件失败：" + r.Error());
         run_.manifestUnsaved = true;
         Platform::SaveTrouble::Tell();
     }
@@ -257,7 +256,10 @@ Handle<Sprite> ImportedSave::ReadSprite(const SavedSprite* picture, const Path& 
     texture->SetWrap(Platform::WrapMode::Clamp);
     registry->Own(texture);
     Handle<Sprite> sprite = Sprite::CreateFull(texture, picture->file);
-    if (picture->framed != 0) RememberFrame(sprite, {picture->ax, picture->ay}, {picture->w, picture->h});
+    if (picture->framed != 0) {
+        PictureFrame& frame = frames_[sprite.Id()] = *picture;
+        frame.framed = 1;
+    }
     ReleaseCpuCopy(texture);
     return sprite;
 }
@@ -364,10 +366,8 @@ Platform::Result<void> StoreFiles::WriteSnapshot(const ImportedSave::SnapshotPla
 std::optional<Data::OutfitSnapshot> StoreFiles::ReadSnapshotOutfit(const Path& folder) {
     Path file = folder / ImportedSave::ManifestName;
     if (!Files::Exists(file)) return std::nullopt;
-    auto text = Files::ReadText(file);
-    if (!text) return std::nullopt;
-    auto read = JsonRecord::Read<ImportManifest>(text.Value());
-    if (!read || !read.Value().record || !read.Value().record->hasOutfit) return std::nullopt;
+    auto read = ReadManifest(file);
+    if (!read || !read.Value().record->hasOutfit) return std::nullopt;
     return std::move(read.Value().record->outfit);
 }
 
