@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "actions/ActiveAvatarBinder.h"
+#include "avatar/ActiveCharacter.h"
+#include "data/Game.h"
 #include "platform/core/Log.h"
 #include "platform/image/Sprite.h"
 #include "platform/image/Texture.h"
@@ -23,7 +24,7 @@
 #include "wardrobe/WardrobeTag.h"
 
 using namespace Velmora::Platform;
-using Velmora::Avatar::ActiveAvatarBinder;
+using Velmora::Avatar::ActiveCharacter;
 using Velmora::Avatar::BodyAvatar;
 using Velmora::Wardrobe::ClothingPlotView;
 using Velmora::Wardrobe::SpriteThumbnailUtil;
@@ -95,10 +96,10 @@ class MainSceneLayout : public ::testing::Test {
         ASSERT_TRUE(main_.loaded.Ok()) << main_.loaded.Error();
         main_.Run(3);
         wardrobe = scene.FindComponent<WardrobeController>();
-        auto* binder = scene.FindComponent<ActiveAvatarBinder>();
+        auto* character = Velmora::Data::Game::Get().Find<ActiveCharacter>();
         auto* panel = scene.FindComponent<WardrobePanelController>();
-        ASSERT_TRUE(wardrobe && binder && panel);
-        avatar = binder->ActiveAvatar();
+        ASSERT_TRUE(wardrobe && character && character->Bound() && panel);
+        avatar = character->ActiveAvatar();
         ASSERT_TRUE(avatar);
         panel->SnapOpen();
         main_.Run(2);
