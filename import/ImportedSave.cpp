@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <system_error>
 
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
-#include "import/ImportTargets.h"
+#include "data/Game.h"
 #include "import/ImportedWardrobe.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/host/Host.h"
@@ -148,11 +148,11 @@ std::string StoreFiles::Safe(std::string_view itemId) {
     return s;
 }
 
-// The binder hands the store its catalog when it starts, after the store has loaded; until then
-// the catalog comes from the scene, so stored layer names are mapped at the load too.
+// The game's active character knows its catalog as soon as the scene has loaded, so stored layer
+// names are mapped at the load too.
 const Data::ClothingCatalog* ImportedSave::ActiveCatalog() const {
-    Platform::Scene* scene = Platform::Scene::Current();
-    return scene ? ImportTargets::ActiveCatalog(*scene) : nullptr;
+    Avatar::ActiveCharacter* character = Data::Game::Get().Find<Avatar::ActiveCharacter>();
+    return character && character->Bound() ? character->ActiveCatalog() : nullptr;
 }
 
 // A manifest that cannot be read keeps its place in the player's history: renamed, never deleted.
@@ -614,7 +614,7 @@ void ImportedSave::Forget() {
 }
 
 ImportedSave& ImportedSave::Get() {
-    return Platform::Engine::Get().State<ImportedSave>();
+    return *Data::Game::Get().Find<ImportedSave>();
 }
 
 void ImportedSave::RememberFrame(Handle<Sprite> sprite, Platform::Vector2 anchored, Platform::Vector2 size) {

@@ -34,7 +34,7 @@ using Data::ClothingItem;
 
 // The imported store: the manifest and pictures under the data folder's "VelmoraImports", the
 // deleted-item list, the built-in pack, the save pump, the suitcase's snapshot folders and where
-// each cut picture sits. One per engine (Get()), on the main thread; every entry point catches
+// each cut picture sits. One per game (Get()), on the main thread; every entry point catches
 // its own failures.
 class ImportedSave {
   public:
@@ -151,7 +151,7 @@ class ImportedSave {
         std::string manifest;
     };
 
-    // The engine's one store.
+    // The game's one store (the game object holds it).
     static ImportedSave& Get();
 
     // The set of stored items changed: loaded, imported, deleted, erased, a snapshot put in place.

@@ -5,7 +5,6 @@
 #include "avatar/BodyAvatar.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
-#include "import/WardrobeWarmup.h"
 #include "platform/core/Log.h"
 #include "platform/host/SaveTrouble.h"
 #include "platform/image/Png.h"
@@ -404,11 +403,6 @@ void ImportedSave::FinishInterruptedSwap() {
 }
 
 Platform::Result<void> ImportedSave::UseSnapshot(const Path& folder) {
-    struct Warm {
-        ~Warm() {
-            if (WardrobeWarmup* w = WardrobeWarmup::Ensure()) w->ScheduleIdleWarmup();
-        }
-    } warm;
     Suppressed quiet(*this);
     Path store = FolderPath();
     Path staging = store;

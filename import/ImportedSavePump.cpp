@@ -1,8 +1,9 @@
 // The save pump: outfit and picture changes written in the background, one job at a time.
 #include <stdexcept>
 
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
-#include "import/ImportTargets.h"
+#include "data/Game.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
@@ -250,10 +251,11 @@ void ImportedSave::FlushNow() {
 }
 
 Data::OutfitSnapshot ImportedSave::CaptureOutfit() const {
-    // The binder's active avatar, else any avatar in the scene.
+    // The active character's avatar, else any avatar in the scene.
     Platform::Scene* scene = Platform::Scene::Current();
     if (!scene) return {};
-    Avatar::BodyAvatar* avatar = ImportTargets::ActiveAvatar(*scene);
+    Avatar::ActiveCharacter* character = Data::Game::Get().Find<Avatar::ActiveCharacter>();
+    Avatar::BodyAvatar* avatar = character && character->Bound() ? character->ActiveAvatar() : nullptr;
     if (!avatar) avatar = scene->FindComponent<Avatar::BodyAvatar>();
     return avatar ? avatar->CaptureOutfit() : Data::OutfitSnapshot{};
 }
