@@ -253,6 +253,7 @@ class ImportedSave {
     void Forget();
 
   private:
+    friend class ImportedWardrobe;
     // What the store keeps in memory for this run.
     struct RunState {
         bool loaded = false;   // the store was loaded, or reset, in this run
@@ -366,6 +367,16 @@ class ImportedSave {
                                          std::unordered_set<std::string>& keep);
 
     RunState run_;
+    // The registry the store fills, a component of the scene: set by the registry when it is made
+    // and cleared when it goes. Its revision moves on with every change of its items.
+    Platform::Handle<ImportedWardrobe> registry_;
+    std::uint64_t registryRevision_ = 0;
+    // Sprites and textures the registry released while a frame runs, which may still be drawn in it.
+    struct Released {
+        std::vector<Platform::Handle<Platform::Sprite>> sprites;
+        std::vector<Platform::Handle<Platform::Texture>> textures;
+    };
+    Released released_;
     std::unordered_map<std::uint64_t, PictureFrame> frames_;
     std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> pngs_;
 };
