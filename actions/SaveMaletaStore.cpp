@@ -4,12 +4,13 @@
 #include <exception>
 #include <unordered_set>
 
-#include "actions/ActiveAvatarBinder.h"
 #include "actions/AndroidImageSaver.h"
 #include "actions/AvatarTransparentExporter.h"
 #include "actions/SaveMaletaHistory.h"
 #include "audio/VelmoraAudio.h"
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
+#include "data/Game.h"
 #include "import/ImportedSave.h"
 #include "pad/PadHost.h"
 #include "platform/core/Log.h"
@@ -29,6 +30,7 @@ namespace Velmora::Actions {
 
 using namespace Platform;
 using Import::ImportedSave;
+namespace StoreFiles = Import::StoreFiles;
 using Pad::PadHost;
 
 namespace {
@@ -65,9 +67,13 @@ std::string OpenFailure(const std::string& why) {
     return message;
 }
 
+Avatar::ActiveCharacter& Character() {
+    return *Data::Game::Get().Find<Avatar::ActiveCharacter>();
+}
+
 Avatar::BodyAvatar* FindAvatar(Scene& scene) {
-    if (auto* binder = Avatar::ActiveAvatarBinder::Find())
-        if (Avatar::BodyAvatar* avatar = binder->ActiveAvatar()) return avatar;
+    if (Character().Bound())
+        if (Avatar::BodyAvatar* avatar = Character().ActiveAvatar()) return avatar;
     return scene.FindComponent<Avatar::BodyAvatar>();
 }
 
@@ -94,15 +100,15 @@ void SaveMaletaHistory::LoadRecords() {
     records.clear();
     indexHeld = false;
     std::filesystem::path root = Root();
-    if (ImportedSave::IsLink(root)) ImportedSave::SetAsideLink(root, "衣柜文件夹"); // start afresh
+    if (StoreFiles::IsLink(root)) StoreFiles::SetAsideLink(root, "衣柜文件夹"); // start afresh
     std::filesystem::path index = IndexPath();
     bool missing = !Files::Exists(index);
     std::string error;
     std::vector<std::string> problems;
     std::optional<MaletaFile> file;
     if (!missing) {
-        auto text = ImportedSave::IsLink(index) ? Result<std::string>(Fail("the index is a link"))
-                                                : Files::ReadText(index);
+        auto text = StoreFiles::IsLink(index) ? Result<std::string>(Fail("the index is a link"))
+                                              : Files::ReadText(index);
         if (!text) {
             error = text.Error();
         } else if (auto read = JsonRecord::Read<MaletaFile>(text.Value()); !read) {
@@ -127,7 +133,7 @@ void SaveMaletaHistory::LoadRecords() {
                 Log::Warning("[Velmora] 衣柜记录无效，已跳过：" + Quoted(r.id));
                 continue;
             }
-            if (!r.builtin && ImportedSave::IsLink(SlotFolder(r.id))) {
+            if (!r.builtin && StoreFiles::IsLink(SlotFolder(r.id))) {
                 Log::Warning("[Velmora] 衣柜文件夹是链接，已跳过：" + Quoted(r.id));
                 continue;
             }
@@ -183,7 +189,7 @@ std::vector<std::string> SaveMaletaHistory::UnlistedSlots(const std::unordered_s
     std::error_code ec;
     for (const std::string& id : Files::ListFolders(Root())) {
         std::filesystem::path manifest = Root() / id / ImportedSave::ManifestName;
-        if (!IsGuidText(id) || listed.count(id) || ImportedSave::IsLink(Root() / id) ||
+        if (!IsGuidText(id) || listed.count(id) || StoreFiles::IsLink(Root() / id) ||
             !std::filesystem::is_regular_file(std::filesystem::symlink_status(manifest, ec)))
             continue;
         found.emplace_back(std::filesystem::last_write_time(manifest, ec), id);
@@ -279,7 +285,7 @@ Routine SaveMaletaHistory::SaveCurrent() {
     // What is kept is the wardrobe at the press: nothing done during the capture changes it.
     std::string id = Guid::NewText();
     std::filesystem::path folder = SlotFolder(id);
-    std::optional<ImportedSave::SnapshotPlan> plan = ImportedSave::PlanPlayerSnapshot(folder, &outfit);
+    std::optional<ImportedSave::SnapshotPlan> plan = ImportedSave::Get().PlanPlayerSnapshot(folder, &outfit);
     if (!plan) {
         AndroidImageSaver::Toast("请先导入模板");
         co_return;
@@ -322,7 +328,7 @@ Routine SaveMaletaHistory::SaveCurrent() {
     std::string failure;
     {
         auto job = WorkerJob::Start([plan = std::move(*plan), pixels]() -> std::string {
-            if (std::string error = ImportedSave::WriteSnapshot(plan); !error.empty()) return error;
+            if (Result<void> r = StoreFiles::WriteSnapshot(plan); !r) return r.Error();
             std::vector<std::uint8_t> preview = PreviewPng(std::move(*pixels));
             if (preview.empty()) return {};
             Result<void> written = Files::WriteBytes(plan.folder / PreviewName, preview);
@@ -373,23 +379,24 @@ void SaveMaletaHistory::Open() {
         return;
     }
     if (auto* audio = Audio::VelmoraAudio::Get()) audio->PlayConfirm();
-    auto* binder = Avatar::ActiveAvatarBinder::Find();
     Avatar::BodyAvatar* avatar = FindAvatar(GetScene());
     auto* wardrobe = GetScene().FindComponent<Wardrobe::WardrobeController>(Inactive::Include);
     const MaletaRecord& record = records[index];
     if (record.builtin) {
-        ImportedSave::UseBuiltin();
-        if (binder) binder->ResetToDefaultOutfit();
+        ImportedSave::Get().UseBuiltin();
+        Character().ResetToDefaultOutfit();
     } else {
         std::filesystem::path folder = SlotFolder(record.id);
-        std::optional<Data::OutfitSnapshot> outfit = ImportedSave::ReadSnapshotOutfit(folder);
+        std::optional<Data::OutfitSnapshot> outfit = StoreFiles::ReadSnapshotOutfit(folder);
         // A slot whose folder or manifest is gone or bad is refused; the working wardrobe stays.
         std::string why;
-        if (ImportedSave::IsLink(folder)) {
+        if (StoreFiles::IsLink(folder)) {
             Log::Warning("[Velmora] 衣柜文件夹是链接，不打开：" + Quoted(record.id));
             why = "a link";
         }
-        if (!why.empty() || !ImportedSave::UseSnapshot(folder, &why)) {
+        if (why.empty())
+            if (Result<void> used = ImportedSave::Get().UseSnapshot(folder); !used) why = used.Error();
+        if (!why.empty()) {
             AndroidImageSaver::Toast(OpenFailure(why));
             return;
         }

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "actions/ActiveAvatarBinder.h"
 #include "app/AppTypes.h"
+#include "avatar/ActiveCharacter.h"
 #include "bench/BenchFrame.h"
+#include "data/Game.h"
 #include "import/ImportedSave.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -97,7 +98,7 @@ std::vector<ReplayList> Record(Scene& scene, GlDevice& gl, Rect viewport) {
     DrawList list;
     for (auto* c : scene.FindComponents<Canvas>()) {
         if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
-        SceneRenderer::Collect(*c, list);
+        SceneRenderer::Collect(*c, list, &viewport); // its page already filled by the frame
         if (list.indices.empty()) continue;
         ReplayList r;
         r.vertices = list.vertices;
@@ -251,7 +252,7 @@ int main(int argc, char** argv) {
     cat->items.reserve(cat->items.size() + 300); // the grid's item pointers stay put
     AddBenchTag(*cat, 24, true);
     AddBenchTag(*cat, 200, false);
-    scene.FindComponent<Velmora::Avatar::ActiveAvatarBinder>()->ResetToDefaultOutfit();
+    Velmora::Data::Game::Get().Find<Velmora::Avatar::ActiveCharacter>()->ResetToDefaultOutfit();
 
     // The wardrobe closed, its panels parked off the screen.
     run(30);
@@ -289,7 +290,7 @@ int main(int argc, char** argv) {
         DrawList list;
         for (auto* c : scene.FindComponents<Canvas>()) {
             if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
-            SceneRenderer::Collect(*c, list);
+            SceneRenderer::Collect(*c, list, &viewport);
             for (const DrawCommand& cmd : list.commands)
                 std::printf("  %s | %s | %s%s | %u quads\n", c->GetObject().Name().c_str(),
                             cmd.material ? cmd.material->GetShader()->Name().c_str() : "-",

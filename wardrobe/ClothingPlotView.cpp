@@ -135,6 +135,7 @@ void ClothingPlotView::Bind(const ClothingItem* clothingItem, ItemAction clicked
     }
     pic->preserveAspect = true;
     pic->raycastTarget = false;
+    pic->onPage = true; // one draw for the whole grid's pictures
     pic->SetVerticesDirty();
     if (Button* b = button.Get()) b->interactable = true;
     if (UiButtonPressMotion* m = pressMotion.Get()) m->SetEnabled(true);
@@ -152,7 +153,7 @@ void ClothingPlotView::ShowPicture() {
     pictureWaiting = false;
     Image* pic = picImage.Get();
     if (!pic || !item) return;
-    Import::ImportedSave::EnsurePreview(item); // an imported item's fill, when it is not loaded
+    Import::ImportedSave::Get().EnsurePreview(item); // an imported item's fill, when it is not loaded
     Handle<Sprite> sprite = item->sprite;
     if (zoomPicture && sprite) sprite = SpriteThumbnailUtil::GetZoomedContentSprite(sprite, 12);
     pic->sprite = sprite;

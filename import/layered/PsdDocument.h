@@ -111,6 +111,9 @@ class PsdDocument {
     // A buffer for ReadRgbaInto that lives with the document: callers that cut one layer after
     // another share it instead of mapping fresh memory for every layer. Freed by Dispose.
     std::vector<std::uint8_t>& LayerBuffer() { return layerBuffer_; }
+    // Rows decode in the 16-byte steps every x86-64 processor has, as they do where wider ones
+    // are missing, until called again with false: for tests, which otherwise see only one kind.
+    static void UseNarrowSteps(bool narrow);
 
   private:
     explicit PsdDocument(std::unique_ptr<PsdSource> source);
@@ -127,6 +130,9 @@ class PsdDocument {
     // Read windows, kept across pixel reads so that small layers cost no fresh allocations.
     PsdReadBuffer readerBuffer_;
     PsdReadBuffer channelBuffers_[4];
+    // The channel readers and row buffers of a pixel read, kept for the next one.
+    struct PixelScratch;
+    std::unique_ptr<PixelScratch> scratch_;
     std::vector<std::uint8_t> layerBuffer_;
     std::unique_ptr<PsdSource> stream_;
     std::unique_ptr<PsdByteReader> reader_;

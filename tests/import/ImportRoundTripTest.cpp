@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "app/AppTypes.h"
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "import/PlayerImportButton.h"
 #include "platform/core/Engine.h"
@@ -65,8 +67,8 @@ struct ProgramRun {
         Platform::Folders::SetData(data.Path());
         Platform::Folders::SetCache(cache.Path());
         Platform::Settings::Reload();
-        ImportedSave::Forget();
-        Data::TintStyle::Get().Forget();
+        ImportedSave::Get().Forget();
+        Velmora::Data::Game::Get().tintStyle.Forget();
         // Before the scene: pictures of worn items go to the GPU as they load.
         gpu = Testing::GpuAvailable();
         loaded = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json").Ok();
@@ -75,8 +77,6 @@ struct ProgramRun {
     ~ProgramRun() {
         scene.Shutdown(); // an orderly quit: the store writes what is pending
         ImportedWardrobe::DestroyReleased();
-        ImportedSave::Run().ActiveAvatarSource = nullptr;
-        ImportedSave::Run().ActiveCatalogSource = nullptr;
         Platform::Folders::Reset();
     }
     void Frames(int n) {
@@ -86,7 +86,7 @@ struct ProgramRun {
         }
     }
     Avatar::BodyAvatar* Avatar() const {
-        return ImportedSave::Run().ActiveAvatarSource ? ImportedSave::Run().ActiveAvatarSource() : nullptr;
+        return Velmora::Data::Game::Get().Find<Velmora::Avatar::ActiveCharacter>()->ActiveAvatar();
     }
 };
 
@@ -132,9 +132,9 @@ TEST(ImportRoundTrip, ReloadedItemsAreWornWithTheirPixelsAndFrames) {
         ASSERT_TRUE(avatar);
         for (auto& item : items) {
             if (item->itemId.find("_m") == std::string::npos) continue;
-            auto* record = ImportedSave::Run().book.Find(item->itemId);
-            ASSERT_TRUE(record && *record);
-            imported.push_back({item->layerName, item->itemId, !(*record)->outlineSprite.file.empty()});
+            const ImportedSave::SavedItem* record = ImportedSave::Get().Record(item->itemId);
+            ASSERT_TRUE(record);
+            imported.push_back({item->layerName, item->itemId, !record->outlineSprite.file.empty()});
             ASSERT_TRUE(avatar->Equip(item.get())) << item->itemId;
         }
         first.Frames(60); // the outfit is written after a short wait

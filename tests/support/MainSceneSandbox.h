@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
@@ -25,17 +26,15 @@ class MainSceneSandbox {
         Platform::Folders::SetData(data_.Path());
         if (before) before(data_);
         Platform::Settings::Reload();
-        Import::ImportedSave::Forget();
-        Data::TintStyle::Get().Forget();
+        Import::ImportedSave::Get().Forget();
+        Velmora::Data::Game::Get().tintStyle.Forget();
         loaded = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
     }
     ~MainSceneSandbox() {
         scene.Shutdown();
         Import::ImportedWardrobe::DestroyReleased();
-        Import::ImportedSave::Forget();
-        Import::ImportedSave::Run().ActiveAvatarSource = nullptr;
-        Import::ImportedSave::Run().ActiveCatalogSource = nullptr;
-        Data::TintStyle::Get().Forget();
+        Import::ImportedSave::Get().Forget();
+        Velmora::Data::Game::Get().tintStyle.Forget();
         Platform::Settings::Reload();
         Platform::Folders::Reset();
     }
