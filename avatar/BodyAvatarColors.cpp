@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "avatar/BodyAvatar.h"
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "platform/core/Log.h"
 #include "tinting/SpriteBrighten.h"
@@ -126,7 +127,7 @@ void BodyAvatar::ClearChosenColors() {
 }
 
 void BodyAvatar::RefreshCurveOnWornExcept(const std::vector<std::string>* skipLayers) {
-    if (!TintStyle::Get().Curve() && !TintStyle::Get().TwoColor()) return;
+    if (!Data::Game::Get().tintStyle.Curve() && !Data::Game::Get().tintStyle.TwoColor()) return;
     std::vector<std::string> worn;
     wearing_.CollectFrontLayers(&worn);
     for (const auto& code : worn) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "data/ClothingStore.h"
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "platform/core/Scene.h"
 #include "tinting/SpriteBrighten.h"
@@ -201,7 +202,7 @@ void LayerSlot::ApplyPartSprite(Image* image, Handle<Sprite> sprite, Color color
     r.anchorMax = {0.5f, 0.5f};
     r.pivot = {0.5f, 0.5f};
     Vector2 anchored, size;
-    Data::ClothingStore* store = Data::ClothingStore::Installed();
+    Data::ClothingStore* store = Data::Game::Get().Store();
     if (store && store->TryGetFrame(sprite, anchored, size)) {
         r.anchoredPosition = anchored;
         r.sizeDelta = size;
@@ -366,7 +367,7 @@ void LayerSlot::SetFillColor(Color color, float lift, std::optional<bool> curveO
         mode = *ownedMode_;
     else if (!shareEnd && lastPaint_)
         mode = lastPaint_->setting.mode;
-    else if (tinted && TintStyle::Get().Curve())
+    else if (tinted && Data::Game::Get().tintStyle.Curve())
         mode = TintMode::Curve;
     else
         mode = TintMode::Hue;
@@ -374,23 +375,25 @@ void LayerSlot::SetFillColor(Color color, float lift, std::optional<bool> curveO
     GradientKind kind;
     if (forcedOff || body)
         kind = GradientKind::None;
-    else if (TintStyle::Get().GradientAtOriginal() && !gradientEnd_)
+    else if (Data::Game::Get().tintStyle.GradientAtOriginal() && !gradientEnd_)
         kind = GradientKind::None;
     else if (tinted || gradientEnd_)
-        kind = Data::ToGradientKind(TintStyle::Get().GradKind());
+        kind = Data::ToGradientKind(Data::Game::Get().tintStyle.GradKind());
     else
         kind = GradientKind::None;
 
     if (shareEnd) {
         if (!forcedOff) ownedMode_ = mode;
-        if (kind != GradientKind::None && !gradientEnd_) gradientEnd_ = TintStyle::Get().GradientEnd();
+        if (kind != GradientKind::None && !gradientEnd_)
+            gradientEnd_ = Data::Game::Get().tintStyle.GradientEnd();
     } else if (!gradientEnd_) {
         kind = GradientKind::None;
     }
     // Not value_or: asking the style is not free, and a layer with its own end need not.
-    Color end = gradientEnd_ ? *gradientEnd_ : TintStyle::Get().GradientEnd();
+    Color end = gradientEnd_ ? *gradientEnd_ : Data::Game::Get().tintStyle.GradientEnd();
 
-    Paint paint{color, lift, Data::TintSetting{mode, kind, end, false}, TintStyle::Get().MaterialStamp()};
+    Paint paint{color, lift, Data::TintSetting{mode, kind, end, false},
+                Data::Game::Get().tintStyle.MaterialStamp()};
     if (lastPaint_ && !repaintNext_ && paint.Same(*lastPaint_)) return;
     lastPaint_ = paint;
     repaintNext_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/Game.h"
 #include "data/RandomRules.h"
 #include "data/TintStyle.h"
 #include "platform/core/ComponentRegistry.h"
@@ -200,14 +201,14 @@ void LayerColorController::ApplyCurrentColor() {
     Image* target = tintTarget.Get();
     if (suppressCallback || !target) return;
     Color tint = BarColor();
-    if (TintStyle::Get().TwoColor() && TintStyle::Get().EditingEnd()) {
-        TintStyle::Get().SetGradientEnd(tint);
+    if (Data::Game::Get().tintStyle.TwoColor() && Data::Game::Get().tintStyle.EditingEnd()) {
+        Data::Game::Get().tintStyle.SetGradientEnd(tint);
         PlayerGradientEndApplied.Invoke(tint);
         RefreshChips();
         return;
     }
-    if (TintStyle::Get().TwoColor()) {
-        TintStyle::Get().SetGradientStart(tint);
+    if (Data::Game::Get().tintStyle.TwoColor()) {
+        Data::Game::Get().tintStyle.SetGradientStart(tint);
         RefreshChips();
     }
     PaintTarget(*target, tint);
@@ -225,16 +226,16 @@ void LayerColorController::SetTintTarget(Image* layerImage, bool syncBars) {
     }
     ShowPanel();
     if (syncBars) {
-        if (TintStyle::Get().TwoColor() && TintStyle::Get().EditingEnd()) {
-            ShowColorOnBars(TintStyle::Get().GradientEnd());
+        if (Data::Game::Get().tintStyle.TwoColor() && Data::Game::Get().tintStyle.EditingEnd()) {
+            ShowColorOnBars(Data::Game::Get().tintStyle.GradientEnd());
         } else {
             Color own = Clean(layerImage->color);
             ShowColorOnBars(own);
-            if (TintStyle::Get().TwoColor() && !GradientLockActive()) {
-                if (TintStyle::Get().GradientAtOriginal()) {
-                    if (!TintStyle::NearWhite(own)) TintStyle::Get().RememberOriginalColor(own);
+            if (Data::Game::Get().tintStyle.TwoColor() && !GradientLockActive()) {
+                if (Data::Game::Get().tintStyle.GradientAtOriginal()) {
+                    if (!TintStyle::NearWhite(own)) Data::Game::Get().tintStyle.RememberOriginalColor(own);
                 } else {
-                    TintStyle::Get().SetGradientStart(own);
+                    Data::Game::Get().tintStyle.SetGradientStart(own);
                 }
             }
         }
@@ -250,20 +251,20 @@ void LayerColorController::ClearTintTarget() {
 void LayerColorController::SetBarColor(Color color) {
     color = Clean(color);
     ShowColorOnBars(color);
-    if (TintStyle::Get().TwoColor() && TintStyle::Get().EditingEnd()) {
-        TintStyle::Get().SetGradientEnd(color);
+    if (Data::Game::Get().tintStyle.TwoColor() && Data::Game::Get().tintStyle.EditingEnd()) {
+        Data::Game::Get().tintStyle.SetGradientEnd(color);
         PlayerGradientEndApplied.Invoke(color);
         return;
     }
-    if (TintStyle::Get().TwoColor()) TintStyle::Get().SetGradientStart(color);
+    if (Data::Game::Get().tintStyle.TwoColor()) Data::Game::Get().tintStyle.SetGradientStart(color);
     if (Image* target = tintTarget.Get()) PaintTarget(*target, color);
 }
 
 void LayerColorController::ShowOriginalGradient() {
-    if (TintStyle::Get().TwoColor()) {
-        TintStyle::Get().HoldOriginal();
+    if (Data::Game::Get().tintStyle.TwoColor()) {
+        Data::Game::Get().tintStyle.HoldOriginal();
         if (Image* target = tintTarget.Get(); target && !TintStyle::NearWhite(Clean(target->color)))
-            TintStyle::Get().RememberOriginalColor(Clean(target->color));
+            Data::Game::Get().tintStyle.RememberOriginalColor(Clean(target->color));
     }
     RefreshChips();
 }
@@ -279,7 +280,7 @@ void LayerColorController::OnCreate() {
 void LayerColorController::OnEnable() {
     AttachBarListeners(true);
     if (!styleListener_)
-        styleListener_ = TintStyle::Get().Changed.Add([this] {
+        styleListener_ = Data::Game::Get().tintStyle.Changed.Add([this] {
             RefreshChips();
             RefreshHsvStrips(true);
         });
@@ -290,7 +291,7 @@ void LayerColorController::OnEnable() {
 
 void LayerColorController::OnDisable() {
     AttachBarListeners(false);
-    if (styleListener_) TintStyle::Get().Changed.Remove(styleListener_);
+    if (styleListener_) Data::Game::Get().tintStyle.Changed.Remove(styleListener_);
     styleListener_ = 0;
 }
 
@@ -337,19 +338,19 @@ bool LayerColorController::BindChips() {
 
 void LayerColorController::RefreshChips() {
     if (!BindChips()) return;
-    bool two = TintStyle::Get().TwoColor();
+    bool two = Data::Game::Get().tintStyle.TwoColor();
     for (const Handle<Object>& chip : {startChip, endChip})
         if (Object* o = chip.Get(); o && o->ActiveSelf() != two) o->SetActive(two);
     if (!two) return;
-    bool held = TintStyle::Get().GradientAtOriginal();
+    bool held = Data::Game::Get().tintStyle.GradientAtOriginal();
     auto paintSwatch = [held](Image* swatch, Color stop) {
         if (!swatch || (held && TintStyle::NearWhite(stop))) return;
         swatch->color = {stop.r, stop.g, stop.b, 1};
         swatch->SetVerticesDirty();
     };
-    paintSwatch(startSwatch.Get(), TintStyle::Get().GradientStart());
-    paintSwatch(endSwatch.Get(), TintStyle::Get().GradientEnd());
-    int point = TintStyle::Get().EditPoint();
+    paintSwatch(startSwatch.Get(), Data::Game::Get().tintStyle.GradientStart());
+    paintSwatch(endSwatch.Get(), Data::Game::Get().tintStyle.GradientEnd());
+    int point = Data::Game::Get().tintStyle.EditPoint();
     auto paintRing = [](Image* ring, Image* swatch, bool selected) {
         if (!ring || ring == swatch) return;
         ring->color = selected ? RingSelected : RingUnselected;
@@ -360,9 +361,9 @@ void LayerColorController::RefreshChips() {
 }
 
 void LayerColorController::SelectEditPoint(int point) {
-    TintStyle::Get().SetEditPoint(point);
-    ShowColorOnBars(point == TintStyle::EditEnd ? TintStyle::Get().GradientEnd()
-                                                : TintStyle::Get().GradientStart());
+    Data::Game::Get().tintStyle.SetEditPoint(point);
+    ShowColorOnBars(point == TintStyle::EditEnd ? Data::Game::Get().tintStyle.GradientEnd()
+                                                : Data::Game::Get().tintStyle.GradientStart());
     RefreshChips();
 }
 
@@ -521,7 +522,7 @@ void LayerColorController::SnapHidden() {
 }
 
 bool LayerColorController::GradientLockActive() const {
-    const Data::RandomRules* rules = Data::RandomRules::Active();
+    const Data::RandomRules* rules = Data::Game::Get().RulesInForce();
     return rules && rules->LockGradientActive();
 }
 
