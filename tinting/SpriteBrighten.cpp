@@ -90,13 +90,6 @@ void SpriteBrighten::Set(Image* image, float lift, const TintSetting& setting) {
         record->Apply(lift, setting);
 }
 
-void SpriteBrighten::Set(Image* image, float lift) {
-    Set(image, lift,
-        TintSetting{Data::ToTintMode(TintStyle::Get().Mode()),
-                    Data::ToGradientKind(TintStyle::Get().GradKind()), TintStyle::Get().GradientEnd(),
-                    false});
-}
-
 float SpriteBrighten::Get(const Image* image) {
     if (!image) return 0;
     const LiftMaterial* record = image->GetObject().GetComponent<LiftMaterial>();

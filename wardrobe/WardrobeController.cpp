@@ -451,11 +451,6 @@ void WardrobeController::ClearSpawnedPlotsOnly() {
     Harvest();
 }
 
-void WardrobeController::ClearSpawned() {
-    ParkShown();
-    HideEmpty();
-}
-
 // ---- taps
 
 namespace {
@@ -503,11 +498,9 @@ void WardrobeController::OnPlotClicked(const ClothingItem* item) {
         return;
     }
     PlayPopup();
-    bool wasWorn = avatar->IsWearing(item);
-    bool wentOn = avatar->ToggleEquip(item);
-    bool stillWorn = wasWorn ? avatar->IsWearing(item) : true;
-    Image* layer = nullptr;
-    if (!wentOn && stillWorn && !avatar->TryGetLayer(item->layerName, layer))
+    Avatar::BodyAvatar::Toggled tap = avatar->ToggleEquip(item);
+    bool stillWorn = tap.wasWorn ? tap.worn : true;
+    if (!tap.wentOn && stillWorn && !tap.layerColor)
         Log::Warning("[WardrobeController] 无法穿上「" + item->itemId + "」：角色「" + avatar->characterId +
                          "」没有图层「" + item->layerName + "」。",
                      &GetObject());
@@ -517,11 +510,11 @@ void WardrobeController::OnPlotClicked(const ClothingItem* item) {
             break;
         }
     RefreshSelectionVisuals();
-    if (wentOn) {
+    if (tap.wentOn) {
         tintItemId = item->itemId;
         InvalidateTintLinkCache();
-        ApplyTintSelection(item->layerName);
-    } else if (wasWorn && !avatar->IsWearing(item)) {
+        ApplyTintSelection(item->layerName, tap.layerColor);
+    } else if (tap.wasWorn && !tap.worn) {
         ClearTintIfNotWorn();
     }
 }
@@ -571,10 +564,13 @@ void WardrobeController::RefreshSelection() {
 
 void WardrobeController::RefreshSelectionVisuals() {
     Avatar::BodyAvatar* avatar = targetAvatar.Get();
+    const Data::Wearing* worn = avatar ? &avatar->Worn() : nullptr;
     LiveItems live(catalog.Get());
     for (const auto& p : plotViews)
-        if (ClothingPlotView* plot = p.Get(); plot && plot->Item())
-            plot->SetWorn(avatar && live.Contains(plot->Item()) && avatar->IsWearing(plot->Item()));
+        if (ClothingPlotView* plot = p.Get(); plot && plot->Item()) {
+            const ClothingItem* item = plot->Item();
+            plot->SetWorn(worn && live.Contains(item) && worn->IsWorn(item->layerName, item->itemId));
+        }
 }
 
 bool WardrobeController::CategoriesMatch(std::string_view a, std::string_view b) const {

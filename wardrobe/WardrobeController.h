@@ -36,7 +36,7 @@ class WardrobeController : public Platform::Component {
 
     std::vector<Platform::Handle<ClothingPlotView>> plotViews; // shown, in binding order
     std::vector<Platform::Handle<ClothingPlotView>> plotPool;  // parked: inactive, under the content
-    std::vector<std::string> tintLinkedScratch, tintWornIdsScratch;
+    std::vector<std::string> tintLinkedScratch;
     Platform::Handle<ClothingPlotView> emptyView;
     std::optional<std::string> currentCategory;
     std::optional<std::string> tintItemId;
@@ -74,8 +74,6 @@ class WardrobeController : public Platform::Component {
     void OnTagClicked(const std::string& category);
     bool CategoryHasSlots(std::string_view category) const;
     void ParkPage();
-    void ClearSpawned();
-    void SyncTintPanel() { RestoreTintIfStillSelected(); }
 
     // The colour panel's side (tint routing).
     void SetColorController(Tinting::LayerColorController* controller);
@@ -118,14 +116,15 @@ class WardrobeController : public Platform::Component {
     void RefreshTagSelectionVisuals();
     bool CategoriesMatch(std::string_view a, std::string_view b) const;
     bool CategoryHasSlots(std::string_view category, std::vector<std::string>& visiting) const;
-    void ApplyTintSelection(const std::string& layerName);
+    // Points the colour panel at the selected item's layer, which shows `layerColor`.
+    void ApplyTintSelection(const std::string& layerName, std::optional<Platform::Color> layerColor);
     void HookColorEvents();
     void UnhookColorEvents();
     Tinting::LayerColorController* ColorPanel();
     const ClothingItem* FindTintedItem() const;
     bool ResolveTintLinked(const ClothingItem* tinted);
-    void OnPlayerTintApplied(Platform::Color color, float lift);
-    void OnGradientEndApplied(Platform::Color end);
+    void OnColorChosen(Platform::Color color);
+    void OnGradientEndChosen(Platform::Color end);
     static void PlayPopup();
 
     struct TagHook {

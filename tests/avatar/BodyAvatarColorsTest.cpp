@@ -89,7 +89,6 @@ TEST_F(BodyAvatarColors, OutlinesFollowTheFill) {
     for (const Case& c : cases) {
         TintStyle::Get().SetMode(c.mode);
         TintStyle::Get().SetGradKind(c.kind);
-        avatar_->RepaintLayerNextTime(c.layer);
         avatar_->SetLayerColor(c.layer, grey, 0, false);
         Image* outline = Part(std::string(c.layer) + "/B1");
         ExpectColorNear(outline->color, c.outline);

@@ -45,7 +45,7 @@ TEST_F(TintStyleTest, FreshInstall) {
     EXPECT_EQ(TintStyle::Get().Mode(), 0);
     EXPECT_EQ(TintStyle::Get().GradKind(), 0);
     EXPECT_FALSE(TintStyle::Get().TwoColor());
-    EXPECT_EQ(TintStyle::Get().EditPoint(), 0);
+    EXPECT_EQ(TintStyle::Get().EditPoint(), TintStyle::GradientStop::Start);
     ExpectColor(TintStyle::Get().GradientStart(), 0.950f, 0.4066f, 0.3325f);
     ExpectColor(TintStyle::Get().GradientEnd(), 0.450f, 0.835f, 1.0f);
     EXPECT_FALSE(TintStyle::Get().GradientAtOriginal());
@@ -68,7 +68,7 @@ TEST_F(TintStyleTest, StoredValuesAreReadLeniently) {
         TintStyle::Get().Forget();
         EXPECT_EQ(TintStyle::Get().Mode(), c.mode);
         EXPECT_EQ(TintStyle::Get().GradKind(), c.readKind);
-        EXPECT_EQ(TintStyle::Get().EditPoint(), c.readEdit);
+        EXPECT_EQ(static_cast<int>(TintStyle::Get().EditPoint()), c.readEdit);
     }
     Settings::SetInt(TintStyle::StartKey, 0x7FFFFFFF); // high bits ignored
     TintStyle::Get().Forget();
@@ -101,15 +101,15 @@ TEST_F(TintStyleTest, Stops) {
     EXPECT_EQ(changes_, 1); // stored and written, but not a change
     EXPECT_NEAR(TintStyle::Get().GradientEnd().r, end.r + 0.003f, 1e-6f);
     EXPECT_EQ(TintStyle::Get().GradientEnd().a, 1);
-    EXPECT_EQ(TintStyle::Get().EditPoint(), 1);
+    EXPECT_EQ(TintStyle::Get().EditPoint(), TintStyle::GradientStop::End);
     EXPECT_FALSE(TintStyle::Get().GradientAtOriginal());
 
     TintStyle::Get().SetGradientPair({0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f});
-    EXPECT_EQ(TintStyle::Get().EditPoint(), 1);
+    EXPECT_EQ(TintStyle::Get().EditPoint(), TintStyle::GradientStop::End);
     EXPECT_EQ(changes_, 2);
 
     TintStyle::Get().SetGradientStart({0.5f, 0.5f, 0.5f});
-    EXPECT_EQ(TintStyle::Get().EditPoint(), 0);
+    EXPECT_EQ(TintStyle::Get().EditPoint(), TintStyle::GradientStop::Start);
     EXPECT_EQ(changes_, 3);
     Settings::SetInt("probe", 0); // the stops are written but not saved by themselves
     EXPECT_EQ(Settings::GetInt(TintStyle::StartKey), 128 << 16 | 128 << 8 | 128);
@@ -136,8 +136,9 @@ TEST_F(TintStyleTest, ClearTintSettings) {
     EXPECT_EQ(Saved(TintStyle::StartKey), 0xFFFFFF);
     EXPECT_EQ(Saved(TintStyle::OriginalKey), 0);
     TintStyle::Get().Forget();
-    EXPECT_EQ(TintStyle::Get().EditPoint(), 0); // an edit point never read counts as a change
-    TintStyle::Get().ClearTintSettings();       // already cleared: written and saved, no event
+    EXPECT_EQ(TintStyle::Get().EditPoint(),
+              TintStyle::GradientStop::Start); // an edit point never read counts as a change
+    TintStyle::Get().ClearTintSettings();      // already cleared: written and saved, no event
     EXPECT_EQ(changes_, 1);
     EXPECT_EQ(Saved(TintStyle::Key), 0);
     EXPECT_EQ(Saved(TintStyle::EditKey), 0);

@@ -157,10 +157,10 @@ TEST_F(MainSceneWardrobe, TheClearKeyReplacesChangedBrowsAndHidesTheColourPanel)
     TapTag("衣服");
     tapPlot("YF_2");
     tapPlot("YF_1");
-    ASSERT_TRUE(panel->TintTarget());
+    ASSERT_TRUE(panel->HasTintTarget());
     tapClear();
     EXPECT_TRUE(Worn("YF_1"));
-    EXPECT_EQ(panel->TintTarget(), nullptr);
+    EXPECT_FALSE(panel->HasTintTarget());
 }
 
 TEST_F(MainSceneWardrobe, DeleteIsForGoodAndTheDeletingPlotIsLeftAlone) {

@@ -50,7 +50,7 @@ class TintRouting : public ::testing::Test {
         wardrobeOpen_ = true;
         Tap(tag);
         Tap(plot);
-        ASSERT_TRUE(panel_->TintTarget()) << plot;
+        ASSERT_TRUE(panel_->HasTintTarget()) << plot;
     }
     ScrollBar* Bar(const char* name) {
         return main_->scene.FindPath(std::string("Canvas/CHANGECOLOR/") + name)->GetComponent<ScrollBar>();
@@ -144,7 +144,7 @@ TEST_F(TintRouting, AnItemTakenOffElsewhereLosesThePanel) {
     Select("衣服", "Plot_YF_2");
     avatar_->UnequipLayer("YF");
     wardrobe_->RefreshSelection();
-    EXPECT_EQ(panel_->TintTarget(), nullptr);
+    EXPECT_FALSE(panel_->HasTintTarget());
     EXPECT_FALSE(wardrobe_->tintItemId);
     Settle();
     EXPECT_EQ(main_->scene.Find("CHANGECOLOR", Inactive::Include)->GetComponent<CanvasGroup>()->alpha, 0);
