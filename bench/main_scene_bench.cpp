@@ -97,7 +97,7 @@ std::vector<ReplayList> Record(Scene& scene, GlDevice& gl, Rect viewport) {
     DrawList list;
     for (auto* c : scene.FindComponents<Canvas>()) {
         if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
-        SceneRenderer::Collect(*c, list);
+        SceneRenderer::Collect(*c, list, &viewport); // its page already filled by the frame
         if (list.indices.empty()) continue;
         ReplayList r;
         r.vertices = list.vertices;
@@ -289,7 +289,7 @@ int main(int argc, char** argv) {
         DrawList list;
         for (auto* c : scene.FindComponents<Canvas>()) {
             if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
-            SceneRenderer::Collect(*c, list);
+            SceneRenderer::Collect(*c, list, &viewport);
             for (const DrawCommand& cmd : list.commands)
                 std::printf("  %s | %s | %s%s | %u quads\n", c->GetObject().Name().c_str(),
                             cmd.material ? cmd.material->GetShader()->Name().c_str() : "-",

@@ -135,6 +135,7 @@ void ClothingPlotView::Bind(const ClothingItem* clothingItem, ItemAction clicked
     }
     pic->preserveAspect = true;
     pic->raycastTarget = false;
+    pic->onPage = true; // one draw for the whole grid's pictures
     pic->SetVerticesDirty();
     if (Button* b = button.Get()) b->interactable = true;
     if (UiButtonPressMotion* m = pressMotion.Get()) m->SetEnabled(true);

@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
 namespace Velmora::Platform {
 
 class Material;
+class RenderTexture;
 class Texture;
 
 // The vertex layout of every UI draw: canvas-space position, straight-alpha colour, two uvs.
@@ -41,6 +43,15 @@ struct DrawPiece {
     Rect bounds;                                  // of its vertices, canvas units
 };
 
+// A picture kept from frame to frame for small pictures that each would cost a draw of their own:
+// each is drawn into it once at the very pixels it covers on the screen (same viewport, same
+// vertices, no blending), then all are copied out of it texel for texel in one draw. Drawn again
+// only when what it holds changes.
+struct DrawPage {
+    Handle<RenderTexture> target;
+    std::uint64_t held = 0; // digest of the pieces it was last drawn with
+};
+
 // What one canvas draws, in order: the UI collects it, the renderer only submits it. Positions
 // are canvas units; the viewport shows the canvas rect from `origin`, `size` wide and high.
 struct DrawList {
@@ -53,6 +64,12 @@ struct DrawList {
     int graphics = 0; // graphics that reached the list
     std::vector<DrawPiece> pieces;
     std::vector<std::uint32_t> treeIndices;
+    // The pieces drawn through a page: drawn into it first (unclipped, unblended, with the
+    // viewport the list is submitted with) when `pageDigest` is not what it holds.
+    DrawPage* page = nullptr;
+    std::uint64_t pageDigest = 0;
+    Rect pageViewport;
+    std::vector<DrawCommand> pageCommands;
 
     void Clear() {
         vertices.clear();
@@ -61,6 +78,9 @@ struct DrawList {
         pieces.clear();
         treeIndices.clear();
         graphics = 0;
+        page = nullptr;
+        pageDigest = 0;
+        pageCommands.clear();
     }
 };
 

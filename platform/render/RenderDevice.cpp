@@ -199,6 +199,47 @@ Failure InitFailed(std::string cause) {
     return Failure(st.failure);
 }
 
+// Makes the material's program current with its uniforms and extra textures; null when it does
+// not compile.
+GlProgram* UseMaterial(GlDevice& d, Material& material, Vector2 origin, Vector2 size) {
+    GlProgram* program = d.Program(*material.GetShader());
+    if (!program) return nullptr;
+    glUseProgram(program->id);
+    if (program->viewScaleOffset >= 0)
+        glUniform4f(program->viewScaleOffset, 2 / size.x, 2 / size.y, -1 - 2 * origin.x / size.x,
+                    -1 - 2 * origin.y / size.y);
+    for (auto& [name, v] : material.Floats())
+        if (GLint loc = program->Uniform(name); loc >= 0) glUniform1f(loc, v);
+    for (auto& [name, c] : material.Colors())
+        if (GLint loc = program->Uniform(name); loc >= 0) glUniform4f(loc, c.r, c.g, c.b, c.a);
+    int unit = 1;
+    for (auto& [name, t] : material.Textures()) {
+        if (name == "_MainTex") continue;
+        GLint loc = program->Uniform(name);
+        if (loc < 0) continue;
+        d.BindTexture(t.Get(), unit);
+        glUniform1i(loc, unit);
+        ++unit;
+    }
+    if (GLint loc = program->Uniform("_MainTex"); loc >= 0) glUniform1i(loc, 0);
+    return program;
+}
+
+// Commands in a row mostly share their material: its program and uniforms are set once per run.
+struct MaterialRun {
+    GlDevice& d;
+    Vector2 origin, size;
+    Material* current = nullptr;
+    GlProgram* program = nullptr;
+    GlProgram* Use(Material* material) {
+        if (material != current) {
+            current = material;
+            program = UseMaterial(d, *material, origin, size);
+        }
+        return program;
+    }
+};
+
 } // namespace
 
 GLint GlProgram::Uniform(const std::string& name) {
@@ -565,33 +606,9 @@ bool RenderDevice::Submit(const DrawList& list, Rect viewport, RenderStats& stat
     // ends up premultiplied with the right coverage, so soft edges stay soft.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(d.vao);
-    Material* currentMaterial = nullptr;
-    GlProgram* program = nullptr;
+    MaterialRun run{d, origin, size};
     for (const DrawCommand& b : list.commands) {
-        if (b.material != currentMaterial) {
-            currentMaterial = b.material;
-            program = d.Program(*b.material->GetShader());
-            if (!program) continue;
-            glUseProgram(program->id);
-            if (program->viewScaleOffset >= 0)
-                glUniform4f(program->viewScaleOffset, 2 / size.x, 2 / size.y, -1 - 2 * origin.x / size.x,
-                            -1 - 2 * origin.y / size.y);
-            for (auto& [name, v] : b.material->Floats())
-                if (GLint loc = program->Uniform(name); loc >= 0) glUniform1f(loc, v);
-            for (auto& [name, c] : b.material->Colors())
-                if (GLint loc = program->Uniform(name); loc >= 0) glUniform4f(loc, c.r, c.g, c.b, c.a);
-            int unit = 1;
-            for (auto& [name, t] : b.material->Textures()) {
-                if (name == "_MainTex") continue;
-                GLint loc = program->Uniform(name);
-                if (loc < 0) continue;
-                d.BindTexture(t.Get(), unit);
-                glUniform1i(loc, unit);
-                ++unit;
-            }
-            if (GLint loc = program->Uniform("_MainTex"); loc >= 0) glUniform1i(loc, 0);
-        }
-        if (!program) continue;
+        if (!run.Use(b.material)) continue;
         d.BindTexture(b.texture, 0);
         if (b.clipped) {
             float sx = viewport.width / size.x, sy = viewport.height / size.y;
@@ -619,6 +636,42 @@ bool RenderDevice::Submit(const DrawList& list, Rect viewport, RenderStats& stat
     stats.vertices += int(list.vertices.size());
     stats.graphics += list.graphics;
     return d.Check("drawing a canvas");
+}
+
+bool RenderDevice::FillPage(const DrawList& list, RenderStats& stats) {
+    GlDevice* dp = GlDevice::Get();
+    if (!dp) return false;
+    GlDevice& d = *dp;
+    DrawPage* page = list.page;
+    RenderTexture* target = page ? page->target.Get() : nullptr;
+    if (!target || list.pageCommands.empty() || page->held == list.pageDigest) return true;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLuint fbo = d.Framebuffer(*target);
+    if (!fbo) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    d.UploadVertices(list.vertices, list.indices);
+    const Rect& v = list.pageViewport;
+    glViewport(GLint(v.x), GLint(v.y), GLsizei(v.width), GLsizei(v.height));
+    // Each piece's own colour as its shader gives it, coverage and all: the copy out blends it.
+    glDisable(GL_BLEND);
+    glBindVertexArray(d.vao);
+    MaterialRun run{d, list.origin, list.size};
+    for (const DrawCommand& b : list.pageCommands) {
+        if (!run.Use(b.material)) continue;
+        d.BindTexture(b.texture, 0);
+        glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(std::uintptr_t(b.firstIndex) * sizeof(std::uint32_t)));
+        ++stats.drawCalls;
+    }
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    if (!d.Check("drawing a page")) return false;
+    page->held = list.pageDigest;
+    return true;
 }
 
 std::uint64_t RenderDevice::PixelVersion(Texture& texture) {

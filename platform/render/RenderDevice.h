@@ -59,6 +59,9 @@ class RenderDevice {
     // drawn outside it, and what is drawn inside is what a draw without it gives.
     static bool Submit(const DrawList& list, Rect viewport, RenderStats& stats,
                        const PixelRect* limit = nullptr);
+    // Draws the list's page pieces into its page when the page does not hold them yet (before the
+    // list is submitted, once a frame); false when GL failed.
+    static bool FillPage(const DrawList& list, RenderStats& stats);
     // The version of the pixels the texture draws with, uploading what is waiting first; 0
     // without a device.
     static std::uint64_t PixelVersion(Texture& texture);

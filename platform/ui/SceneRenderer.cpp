@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -23,10 +24,32 @@ namespace Velmora::Platform {
 
 namespace {
 
+// The pages of a scene's canvases, by canvas id; a canvas whose pictures need none gives its up.
+struct PageStore : SceneExtension {
+    std::unordered_map<std::uint64_t, DrawPage> pages;
+
+    ~PageStore() override {
+        for (auto& [id, page] : pages)
+            RenderTexture::Destroy(page.target);
+    }
+};
+
+struct Digest {
+    std::uint64_t value = 1469598103934665603ull;
+    void Bytes(const void* data, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) {
+            value ^= b[i];
+            value *= 1099511628211ull;
+        }
+    }
+    void Word(std::uint64_t v) { Bytes(&v, sizeof v); }
+};
+
 // One canvas's graphics in tree order turned into its draw list.
 class CanvasCollector {
   public:
-    CanvasCollector(Canvas& root, DrawList& out) : root_(root), out_(out) {
+    CanvasCollector(Canvas& root, DrawList& out, const Rect* viewport) : root_(root), out_(out) {
         out.Clear();
         pieces_.reserve(64);
         Vector2 corners[4];
@@ -38,6 +61,12 @@ class CanvasCollector {
         out.uv1 = (root.additionalShaderChannels & CanvasChannelTexCoord1) != 0;
         uv1_ = out.uv1;
         crop_ = RenderDevice::Available();
+        if (viewport && crop_ && viewport->width >= 1 && viewport->height >= 1) {
+            paging_ = true;
+            viewport_ = *viewport;
+            pageWidth_ = int(std::ceil(viewport->x + viewport->width));
+            pageHeight_ = int(std::ceil(viewport->y + viewport->height));
+        }
     }
 
     void Collect() {
@@ -53,6 +82,7 @@ class CanvasCollector {
         for (const Found& f : found_)
             Add(*f.graphic, f.world, f.alpha, f.clipped, f.clip);
         Batch();
+        FinishPage();
     }
 
   private:
@@ -179,8 +209,109 @@ class CanvasCollector {
             return;
         }
         Piece piece{{material, texture, clipped, clip, first, count}, x0, y0, x1, y1};
+        if (paging_ && texture && !g.material && g.onPage && ToPage(*material, *texture, piece, base)) return;
         pieces_.push_back(piece);
         Describe(*material, texture, piece, base);
+    }
+
+    // A picture drawn through the canvas's page: into it at the pixels it covers, then copied out
+    // of it by a quad over those pixels. Pictures on one page share no pixel; one that would stays
+    // a piece of its own (false).
+    bool ToPage(Material& material, Texture& texture, const Piece& p, std::uint32_t base) {
+        const Vector2 o = out_.origin, s = out_.size;
+        const float sx = viewport_.width / s.x, sy = viewport_.height / s.y;
+        const float wx0 = viewport_.x + (p.x0 - o.x) * sx, wx1 = viewport_.x + (p.x1 - o.x) * sx;
+        const float wy0 = viewport_.y + (p.y0 - o.y) * sy, wy1 = viewport_.y + (p.y1 - o.y) * sy;
+        if (!std::isfinite(wx0) || !std::isfinite(wx1) || !std::isfinite(wy0) || !std::isfinite(wy1))
+            return false;
+        // A pixel to spare on each side: those hold nothing and copy out as nothing.
+        auto in = [](float v, int hi) { return int(std::clamp(v, 0.0f, float(hi))); };
+        PixelRect r{in(std::floor(wx0) - 1, pageWidth_), in(std::floor(wy0) - 1, pageHeight_),
+                    in(std::ceil(wx1) + 1, pageWidth_), in(std::ceil(wy1) + 1, pageHeight_)};
+        if (r.Empty()) return false;
+        for (const PixelRect& q : pageAreas_)
+            if (!q.Intersect(r).Empty()) return false;
+        Texture* pageTexture = PageTexture();
+        if (!pageTexture) return false;
+        pageAreas_.push_back(r);
+
+        // What the page holds of it: its own vertices and indices, drawn into the page first.
+        Describe(material, &texture, p, base);
+        const DrawPiece& d = out_.pieces.back();
+        pageDigest_.Word(d.material);
+        pageDigest_.Word(d.materialVersion);
+        pageDigest_.Word(d.materialTextures);
+        pageDigest_.Word(d.texture);
+        pageDigest_.Word(d.textureVersion);
+        pageDigest_.Word(std::uint64_t(d.filter) << 8 | d.wrap);
+        pageDigest_.Bytes(out_.vertices.data() + base, d.vertexCount * sizeof(GpuVertex));
+        pageDigest_.Bytes(out_.treeIndices.data() + d.firstIndex, d.indexCount * sizeof(std::uint32_t));
+        auto& indices = out_.indices;
+        out_.pageCommands.push_back(
+            {&material, &texture, false, {}, std::uint32_t(pageIndices_.size()), p.command.indexCount});
+        pageIndices_.insert(pageIndices_.end(), indices.begin() + p.command.firstIndex, indices.end());
+        indices.resize(p.command.firstIndex);
+
+        // The copy: texel centres on pixel centres, nearest sampling, white.
+        auto cx = [&](int px) { return o.x + (float(px) - viewport_.x) / sx; };
+        auto cy = [&](int py) { return o.y + (float(py) - viewport_.y) / sy; };
+        const float u0 = float(r.x0) / float(pageWidth_), u1 = float(r.x1) / float(pageWidth_);
+        const float v0 = float(r.y0) / float(pageHeight_), v1 = float(r.y1) / float(pageHeight_);
+        const float x0 = cx(r.x0), x1 = cx(r.x1), y0 = cy(r.y0), y1 = cy(r.y1);
+        auto quad = static_cast<std::uint32_t>(out_.vertices.size());
+        out_.vertices.push_back({x0, y0, 255, 255, 255, 255, u0, v0, 0, 0});
+        out_.vertices.push_back({x0, y1, 255, 255, 255, 255, u0, v1, 0, 0});
+        out_.vertices.push_back({x1, y1, 255, 255, 255, 255, u1, v1, 0, 0});
+        out_.vertices.push_back({x1, y0, 255, 255, 255, 255, u1, v0, 0, 0});
+        auto first = static_cast<std::uint32_t>(indices.size());
+        for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+            indices.push_back(quad + k);
+        pieces_.push_back(
+            {{&material, pageTexture, p.command.clipped, p.command.clip, first, 6}, x0, y0, x1, y1});
+        return true;
+    }
+
+    Texture* PageTexture() {
+        if (!page_) {
+            DrawPage& page = root_.GetObject().GetScene().Extension<PageStore>().pages[root_.Id()];
+            RenderTexture* t = page.target.Get();
+            if (!t || t->Width() != pageWidth_ || t->Height() != pageHeight_) {
+                RenderTexture::Destroy(page.target);
+                page.target = RenderTexture::Create(pageWidth_, pageHeight_, "Page");
+                page.held = 0;
+                t = page.target.Get();
+                if (!t || !t->ColorTexture()) return nullptr;
+                t->ColorTexture()->SetFilter(FilterMode::Point);
+                t->ColorTexture()->SetWrap(WrapMode::Clamp);
+            }
+            page_ = &page;
+        }
+        return page_->target->ColorTexture().Get();
+    }
+
+    // The page's pieces go after the list's own indices. A canvas that drew nothing through its
+    // page lets it go.
+    void FinishPage() {
+        if (!paging_) return;
+        if (!page_) {
+            auto& pages = root_.GetObject().GetScene().Extension<PageStore>().pages;
+            if (auto it = pages.find(root_.Id()); it != pages.end()) {
+                RenderTexture::Destroy(it->second.target);
+                pages.erase(it);
+            }
+            return;
+        }
+        auto offset = static_cast<std::uint32_t>(out_.indices.size());
+        out_.indices.insert(out_.indices.end(), pageIndices_.begin(), pageIndices_.end());
+        for (DrawCommand& c : out_.pageCommands)
+            c.firstIndex += offset;
+        pageDigest_.Word(std::uint64_t(pageWidth_) << 32 | std::uint32_t(pageHeight_));
+        pageDigest_.Bytes(&viewport_, sizeof viewport_);
+        pageDigest_.Bytes(&out_.origin, sizeof out_.origin);
+        pageDigest_.Bytes(&out_.size, sizeof out_.size);
+        out_.page = page_;
+        out_.pageDigest = pageDigest_.value;
+        out_.pageViewport = viewport_;
     }
 
     // What the piece's pixels depend on, for telling frames apart.
@@ -292,6 +423,14 @@ class CanvasCollector {
     DrawList& out_;
     bool uv1_ = false;
     bool crop_ = false;
+    // The page: only when the list's viewport is known (its pixels are the page's).
+    bool paging_ = false;
+    Rect viewport_;
+    int pageWidth_ = 0, pageHeight_ = 0;
+    DrawPage* page_ = nullptr;
+    std::vector<PixelRect> pageAreas_;
+    std::vector<std::uint32_t> pageIndices_;
+    Digest pageDigest_;
 };
 
 // The lists are kept with the scene so their storage is reused frame after frame.
@@ -402,8 +541,9 @@ bool DrawCanvases(Scene& scene, const std::vector<Canvas*>& canvases, Rect viewp
     DrawList& list = scene.Extension<RenderScratch>().list;
     RenderStats stats;
     for (Canvas* c : canvases) {
-        SceneRenderer::Collect(*c, list);
-        if (!RenderDevice::Submit(list, viewport, stats)) return false;
+        SceneRenderer::Collect(*c, list, &viewport);
+        if (!RenderDevice::FillPage(list, stats) || !RenderDevice::Submit(list, viewport, stats))
+            return false;
     }
     RenderDevice::SetLastStats(stats);
     return true;
@@ -422,8 +562,8 @@ std::vector<Canvas*> RootCanvases(Scene& scene) {
 
 } // namespace
 
-void SceneRenderer::Collect(Canvas& root, DrawList& out) {
-    CanvasCollector collector(root, out);
+void SceneRenderer::Collect(Canvas& root, DrawList& out, const Rect* viewport) {
+    CanvasCollector collector(root, out, viewport);
     collector.Collect();
 }
 
@@ -476,9 +616,10 @@ bool UpdatePicture(Scene& scene, ScreenOutput& out) {
             canvases.push_back(c);
             ids.push_back(c->Id());
         }
+    const Rect viewport{0, 0, float(w), float(h)};
     out.next.resize(canvases.size());
     for (std::size_t i = 0; i < canvases.size(); ++i)
-        SceneRenderer::Collect(*canvases[i], out.next[i]);
+        SceneRenderer::Collect(*canvases[i], out.next[i], &viewport);
 
     const PixelRect all{0, 0, w, h};
     std::vector<PixelRect> areas;
@@ -503,9 +644,11 @@ bool UpdatePicture(Scene& scene, ScreenOutput& out) {
     }
     if (full) areas.assign(1, all);
 
-    const Rect viewport{0, 0, float(w), float(h)};
     RenderStats stats;
-    bool ok = RenderDevice::BindTarget(*picture);
+    bool ok = true;
+    for (const DrawList& list : out.next)
+        ok = ok && RenderDevice::FillPage(list, stats);
+    ok = ok && RenderDevice::BindTarget(*picture);
     for (const PixelRect& a : areas) {
         if (!ok) break;
         RenderDevice::ClearArea(a, out.border);

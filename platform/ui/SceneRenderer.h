@@ -20,8 +20,9 @@ class Scene;
 class SceneRenderer {
   public:
     // The draw list of one root canvas. Needs no device: without one, pictures are not cropped to
-    // their ink.
-    static void Collect(Canvas& root, DrawList& out);
+    // their ink. With the viewport (pixels) it will be submitted to, pictures marked `onPage` are
+    // drawn through the canvas's page (RenderDevice::FillPage first).
+    static void Collect(Canvas& root, DrawList& out, const Rect* viewport = nullptr);
 
     // Clears the camera's target and draws the canvases that name it; false without device.
     static bool RenderCamera(Scene& scene, Camera& camera);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include "platform/core/Log.h"
 #include "platform/image/Png.h"
 #include "platform/render/Graphics.h"
@@ -505,4 +509,144 @@ TEST(SceneRenderer, AFrameWhereNothingChangedDrawsNothingAndAChangeRedrawsOnlyIt
     EXPECT_EQ(run.Frames().full, 1u);
     EXPECT_EQ(SceneRenderer::ScreenPicture(s.scene)->Width(), 80);
     Texture::Destroy(checker);
+}
+
+namespace {
+
+// Soft-edged pictures with a transparent margin, each of its own colours.
+Handle<Texture> SoftPicture(int w, int h, int seed) {
+    return MakeTexture(w, h, [=](int x, int y) {
+        float dx = (x + 0.5f) / w - 0.5f, dy = (y + 0.5f) / h - 0.5f;
+        float a = std::clamp(1.6f - 4.4f * std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+        return Color32{std::uint8_t(40 + 37 * seed + 5 * x), std::uint8_t(250 - 9 * y),
+                       std::uint8_t(90 + 23 * seed), std::uint8_t(a * 255)};
+    });
+}
+
+std::vector<Color32> RenderedPixels(CanvasScene& s) {
+    Handle<Texture> out = s.Render(Color::Black());
+    std::vector<Color32> px;
+    if (out) px.assign(out->Pixels().begin(), out->Pixels().end());
+    Texture::Destroy(out);
+    return px;
+}
+
+std::size_t Differ(const std::vector<Color32>& a, const std::vector<Color32>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        n += a[i] == b[i] ? 0 : 1;
+    return n;
+}
+
+} // namespace
+
+TEST(SceneRenderer, PicturesOnThePageCostOneDrawAndDrawTheSamePixels) {
+    VELMORA_REQUIRE_GPU();
+    struct Case {
+        const char* name;
+        int textureWidth, textureHeight; // minified or magnified into 17.3 x 13.9
+        float alpha;                     // of the tints
+        float overlap;                   // how far each picture moves back over the one before
+        bool masked;                     // a mask cuts through the row (two are outside it)
+        int plainCalls, drawCalls;       // without, and a steady frame with the page
+    };
+    const Case cases[] = {
+        {"a row, each its own texture", 40, 32, 1, 0, false, 7, 2},
+        {"magnified", 7, 5, 1, 0, false, 7, 2},
+        {"faded tints", 40, 32, 0.55f, 0, false, 7, 2},
+        {"a mask cuts the row", 40, 32, 1, 0, true, 5, 2},
+        {"overlapping ones stay apart", 40, 32, 0.8f, 12, false, 7, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasScene s(160, 48);
+        AddPanel(s, {0, 0, 160, 48}, {0.93f, 0.9f, 0.84f, 1});
+        Object* parent = nullptr;
+        if (c.masked) {
+            parent = s.Add("Masked", {30.5f, 4, 90, 40});
+            parent->AddComponent<RectMask>();
+        }
+        std::vector<Handle<Texture>> textures;
+        std::vector<Image*> pictures;
+        float x = 3.3f - (c.masked ? 30.5f : 0);
+        for (int i = 0; i < 6; ++i) {
+            textures.push_back(SoftPicture(c.textureWidth, c.textureHeight, i));
+            auto* image = s.Add("Picture", {x, 5.6f + 0.7f * i, 17.3f, 13.9f}, parent)->AddComponent<Image>();
+            image->sprite = Sprite::CreateFull(textures.back());
+            image->color = {1, 0.8f + 0.03f * i, 0.9f, c.alpha};
+            pictures.push_back(image);
+            x += 25.7f - (i % 2 ? c.overlap : 0);
+        }
+        auto page = [&](bool on) {
+            for (Image* p : pictures)
+                p->onPage = on;
+        };
+        const std::vector<Color32> plain = RenderedPixels(s);
+        EXPECT_EQ(RenderDevice::LastStats().drawCalls, c.plainCalls);
+        page(true);
+        EXPECT_EQ(Differ(RenderedPixels(s), plain), 0u) << "the frame that fills the page";
+        EXPECT_EQ(Differ(RenderedPixels(s), plain), 0u) << "a frame from the page as it is";
+        EXPECT_EQ(RenderDevice::LastStats().drawCalls, c.drawCalls);
+
+        // New pixels in one picture fill the page again.
+        textures[2]->SetPixel(c.textureWidth / 2, c.textureHeight / 2, {255, 0, 0, 255});
+        textures[2]->Apply();
+        const std::vector<Color32> paged = RenderedPixels(s);
+        page(false);
+        EXPECT_EQ(Differ(paged, RenderedPixels(s)), 0u) << "after new texture pixels";
+        for (Handle<Texture>& t : textures)
+            Texture::Destroy(t);
+    }
+}
+
+TEST(SceneRenderer, AKeptPictureDrawsPagePicturesAsAFullRedrawWithoutThePage) {
+    VELMORA_REQUIRE_GPU();
+    CanvasScene s(120, 60);
+    AddPanel(s, {0, 0, 120, 60}, {0.2f, 0.3f, 0.4f, 1});
+    Object* grid = s.Add("Grid", {6, 6, 100, 48});
+    grid->AddComponent<RectMask>();
+    std::vector<Handle<Texture>> textures;
+    std::vector<Image*> pictures;
+    for (int i = 0; i < 4; ++i) {
+        textures.push_back(SoftPicture(30, 30, i));
+        auto* image = s.Add("Picture", {2.25f + 26 * i, 9.5f, 21.5f, 21.5f}, grid)->AddComponent<Image>();
+        image->sprite = Sprite::CreateFull(textures.back());
+        image->onPage = true;
+        pictures.push_back(image);
+    }
+    PictureRun run(s);
+    auto matchesNoPage = [&](const std::string& what) {
+        run.StepAndCompare(what);
+        auto kept = SceneRenderer::ScreenPicture(s.scene)->ReadPixels();
+        ASSERT_TRUE(kept);
+        for (Image* p : pictures)
+            p->onPage = false;
+        EXPECT_EQ(Differ(*kept, RenderedPixels(s)), 0u) << what << ": against pictures drawn on their own";
+        for (Image* p : pictures)
+            p->onPage = true;
+    };
+    matchesNoPage("first frame");
+    const std::function<void()> changes[] = {
+        [&] {
+            for (Image* p : pictures)
+                p->GetObject().Rect().anchoredPosition.x -= 3.4f; // a scroll
+        },
+        [&] {
+            pictures[1]->color = {0.5f, 1, 1, 0.7f};
+        },
+        [&] { pictures[3]->GetObject().SetActive(false); },
+        [&] {
+            textures[0]->SetPixel(15, 15, {0, 0, 255, 255});
+            textures[0]->Apply();
+        },
+    };
+    int n = 0;
+    for (const auto& change : changes) {
+        change();
+        matchesNoPage("change " + std::to_string(++n));
+    }
+    EXPECT_GE(run.Frames().partial, 2u);
+    for (Handle<Texture>& t : textures)
+        Texture::Destroy(t);
 }
