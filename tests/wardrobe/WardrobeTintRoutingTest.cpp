@@ -150,9 +150,9 @@ TEST_F(TintRouting, AnItemTakenOffElsewhereLosesThePanel) {
     EXPECT_EQ(main_->scene.Find("CHANGECOLOR", Inactive::Include)->GetComponent<CanvasGroup>()->alpha, 0);
 }
 
-// The panel paints its target with the style it knows; when the avatar's own rule for the layer
-// differs and the colour did not change (here: white, which the avatar keeps in hue mode), the
-// layer's main fill must still end up as the avatar paints it.
+// The avatar alone paints the layer, by its own rule for it: under the curve style a drag that
+// keeps the colour (here: white, which the avatar keeps in hue mode) leaves the main fill as the
+// avatar painted it, with no curve material from anywhere else.
 TEST_F(TintRouting, TheMainFillFollowsTheAvatarsRuleEvenWhenTheColourIsUnchanged) {
     TintStyle::Get().SetMode(TintStyle::CurveMode);
     Select("衣服", "Plot_YF_2");
@@ -160,9 +160,9 @@ TEST_F(TintRouting, TheMainFillFollowsTheAvatarsRuleEvenWhenTheColourIsUnchanged
     Image* fill = nullptr;
     ASSERT_TRUE(avatar_->TryGetLayer("YF", fill));
     EXPECT_FALSE(fill->material);
-    Move("SatBar", 0.2f); // still white: the panel draws curve, the avatar would skip
+    Move("SatBar", 0.2f); // still white: the avatar skips the same paint
     EXPECT_TRUE(Same(fill->color, {1, 1, 1}));
-    EXPECT_FALSE(fill->material) << "the main fill kept the panel's curve material";
+    EXPECT_FALSE(fill->material) << "the main fill took a curve material";
 }
 
 TEST_F(TintRouting, WhileATagLevelOpensThePanelHidesAndEditsLandNowhere) {
