@@ -227,7 +227,8 @@ BodyAvatar::Toggled BodyAvatar::ToggleEquip(const ClothingItem* item) {
         RemoveOne(item);
     else
         UnequipLayer(item->layerName);
-    result.worn = IsWearing(item);
+    // Not worn before, it is worn now exactly when it went on.
+    result.worn = result.wasWorn ? IsWearing(item) : result.wentOn;
     result.layerColor = LayerColor(item->layerName);
     return result;
 }
