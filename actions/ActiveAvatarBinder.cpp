@@ -40,14 +40,6 @@ std::string ActiveAvatarBinder::ActiveTemplateId() const {
 }
 
 void ActiveAvatarBinder::OnStart() {
-    // The store re-wears and saves the outfit of whichever avatar this binder has active.
-    Handle<ActiveAvatarBinder> me(this);
-    ImportedSave::Run().ActiveAvatarSource = [me]() -> BodyAvatar* {
-        return me ? me->ActiveAvatar() : nullptr;
-    };
-    ImportedSave::Run().ActiveCatalogSource = [me]() -> const ClothingCatalog* {
-        return me ? me->ActiveCatalog() : nullptr;
-    };
     Actions::SaveMaletaHistory::Wire();
 
     EnsureTagNavigator();
@@ -235,8 +227,8 @@ void ActiveAvatarBinder::ApplyTagProfileForActive() {
 }
 
 void ActiveAvatarBinder::ApplySavedOrInitial(BodyAvatar* avatar, const ClothingCatalog* catalog) {
-    ImportedSave::EnsureLoaded();
-    if (!ImportedSave::TryApplyOutfit(avatar, catalog)) {
+    ImportedSave::Get().EnsureLoaded();
+    if (!ImportedSave::Get().TryApplyOutfit(avatar, catalog)) {
         auto* save = loadOutfitOnStart
                          ? GetScene().FindComponent<Actions::AvatarSaveButton>(Inactive::Include)
                          : nullptr;
@@ -258,7 +250,7 @@ void ActiveAvatarBinder::ApplyDefaultOutfit(BodyAvatar* avatar, const ClothingCa
         ids = &characters[activeIndex].defaultOutfitItemIds;
     for (const std::string& id : *ids) {
         // A default the player deleted for good has no plot left to take it off by.
-        if (id.empty() || ImportedSave::IsDeleted(id)) continue;
+        if (id.empty() || ImportedSave::Get().IsDeleted(id)) continue;
         const ClothingItem* item = catalog->Find(id);
         if (!item) {
             Log::Warning("[VelmoraBinder] 初始穿戴找不到「" + id + "」", &GetObject());

@@ -84,11 +84,11 @@ void AvatarRandomButton::EnsurePool() {
     // The store's epoch moves on every deletion and reset, so a deleted item never stays drawable;
     // the registry's revision on every import, which may replace items and keep the count.
     if (poolImportCount >= 0 && poolCatalog == catalog && count == poolImportCount &&
-        ImportedSave::Run().epoch == poolEpoch && ImportedWardrobe::Revision() == poolRevision)
+        ImportedSave::Get().Epoch() == poolEpoch && ImportedWardrobe::Revision() == poolRevision)
         return;
     poolCatalog = catalog;
     poolImportCount = count;
-    poolEpoch = ImportedSave::Run().epoch;
+    poolEpoch = ImportedSave::Get().Epoch();
     poolRevision = ImportedWardrobe::Revision();
     ++poolBuilds;
     companionCache.Clear();
@@ -176,7 +176,7 @@ void AvatarRandomButton::Pass(BodyAvatar* avatar, const ClothingCatalog* cat, co
         if (!item || item->layerName.empty()) continue;
         const std::string& layer = item->layerName;
         if (SameCode(layer, "MS") || SameCode(item->itemId, "YF_0")) continue;
-        if (companionCache.Contains(layer) || !ImportedSave::HasPicture(item)) continue;
+        if (companionCache.Contains(layer) || !ImportedSave::Get().HasPicture(item)) continue;
         Platform::Image* fill = nullptr;
         if (!avatar->TryGetLayer(layer, fill) || !fill) continue;
         if (rules && !rules->PartEnabled(layer, cat)) continue;

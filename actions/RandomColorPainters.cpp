@@ -121,7 +121,7 @@ bool RandomColorPainters::PaintSameColor(BodyAvatar* avatar, const std::vector<s
     for (const std::string& id : ids)
         avatar->RememberChosenColor(id, c, 0);
     lastColor = c;
-    if (!avatar->IsOutfitBatching()) Import::ImportedSave::NoteOutfitChanged();
+    if (!avatar->IsOutfitBatching()) Import::ImportedSave::Get().NoteOutfitChanged();
     return true;
 }
 

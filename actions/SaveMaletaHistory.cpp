@@ -348,7 +348,7 @@ void SaveMaletaHistory::SaveNow() {
         SetChange(ChangeFull);
         return;
     }
-    if (Import::ImportedSave::CountPlayerItems() == 0) {
+    if (Import::ImportedSave::Get().CountPlayerItems() == 0) {
         AndroidImageSaver::Toast("请先导入模板");
         return;
     }

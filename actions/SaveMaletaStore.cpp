@@ -29,6 +29,7 @@ namespace Velmora::Actions {
 
 using namespace Platform;
 using Import::ImportedSave;
+namespace StoreFiles = Import::StoreFiles;
 using Pad::PadHost;
 
 namespace {
@@ -94,15 +95,15 @@ void SaveMaletaHistory::LoadRecords() {
     records.clear();
     indexHeld = false;
     std::filesystem::path root = Root();
-    if (ImportedSave::IsLink(root)) ImportedSave::SetAsideLink(root, "衣柜文件夹"); // start afresh
+    if (StoreFiles::IsLink(root)) StoreFiles::SetAsideLink(root, "衣柜文件夹"); // start afresh
     std::filesystem::path index = IndexPath();
     bool missing = !Files::Exists(index);
     std::string error;
     std::vector<std::string> problems;
     std::optional<MaletaFile> file;
     if (!missing) {
-        auto text = ImportedSave::IsLink(index) ? Result<std::string>(Fail("the index is a link"))
-                                                : Files::ReadText(index);
+        auto text = StoreFiles::IsLink(index) ? Result<std::string>(Fail("the index is a link"))
+                                              : Files::ReadText(index);
         if (!text) {
             error = text.Error();
         } else if (auto read = JsonRecord::Read<MaletaFile>(text.Value()); !read) {
@@ -127,7 +128,7 @@ void SaveMaletaHistory::LoadRecords() {
                 Log::Warning("[Velmora] 衣柜记录无效，已跳过：" + Quoted(r.id));
                 continue;
             }
-            if (!r.builtin && ImportedSave::IsLink(SlotFolder(r.id))) {
+            if (!r.builtin && StoreFiles::IsLink(SlotFolder(r.id))) {
                 Log::Warning("[Velmora] 衣柜文件夹是链接，已跳过：" + Quoted(r.id));
                 continue;
             }
@@ -183,7 +184,7 @@ std::vector<std::string> SaveMaletaHistory::UnlistedSlots(const std::unordered_s
     std::error_code ec;
     for (const std::string& id : Files::ListFolders(Root())) {
         std::filesystem::path manifest = Root() / id / ImportedSave::ManifestName;
-        if (!IsGuidText(id) || listed.count(id) || ImportedSave::IsLink(Root() / id) ||
+        if (!IsGuidText(id) || listed.count(id) || StoreFiles::IsLink(Root() / id) ||
             !std::filesystem::is_regular_file(std::filesystem::symlink_status(manifest, ec)))
             continue;
         found.emplace_back(std::filesystem::last_write_time(manifest, ec), id);
@@ -279,7 +280,7 @@ Routine SaveMaletaHistory::SaveCurrent() {
     // What is kept is the wardrobe at the press: nothing done during the capture changes it.
     std::string id = Guid::NewText();
     std::filesystem::path folder = SlotFolder(id);
-    std::optional<ImportedSave::SnapshotPlan> plan = ImportedSave::PlanPlayerSnapshot(folder, &outfit);
+    std::optional<ImportedSave::SnapshotPlan> plan = ImportedSave::Get().PlanPlayerSnapshot(folder, &outfit);
     if (!plan) {
         AndroidImageSaver::Toast("请先导入模板");
         co_return;
@@ -322,7 +323,7 @@ Routine SaveMaletaHistory::SaveCurrent() {
     std::string failure;
     {
         auto job = WorkerJob::Start([plan = std::move(*plan), pixels]() -> std::string {
-            if (std::string error = ImportedSave::WriteSnapshot(plan); !error.empty()) return error;
+            if (Result<void> r = StoreFiles::WriteSnapshot(plan); !r) return r.Error();
             std::vector<std::uint8_t> preview = PreviewPng(std::move(*pixels));
             if (preview.empty()) return {};
             Result<void> written = Files::WriteBytes(plan.folder / PreviewName, preview);
@@ -378,18 +379,20 @@ void SaveMaletaHistory::Open() {
     auto* wardrobe = GetScene().FindComponent<Wardrobe::WardrobeController>(Inactive::Include);
     const MaletaRecord& record = records[index];
     if (record.builtin) {
-        ImportedSave::UseBuiltin();
+        ImportedSave::Get().UseBuiltin();
         if (binder) binder->ResetToDefaultOutfit();
     } else {
         std::filesystem::path folder = SlotFolder(record.id);
-        std::optional<Data::OutfitSnapshot> outfit = ImportedSave::ReadSnapshotOutfit(folder);
+        std::optional<Data::OutfitSnapshot> outfit = StoreFiles::ReadSnapshotOutfit(folder);
         // A slot whose folder or manifest is gone or bad is refused; the working wardrobe stays.
         std::string why;
-        if (ImportedSave::IsLink(folder)) {
+        if (StoreFiles::IsLink(folder)) {
             Log::Warning("[Velmora] 衣柜文件夹是链接，不打开：" + Quoted(record.id));
             why = "a link";
         }
-        if (!why.empty() || !ImportedSave::UseSnapshot(folder, &why)) {
+        if (why.empty())
+            if (Result<void> used = ImportedSave::Get().UseSnapshot(folder); !used) why = used.Error();
+        if (!why.empty()) {
             AndroidImageSaver::Toast(OpenFailure(why));
             return;
         }

@@ -2,9 +2,14 @@
 # compare-ag-psd.sh [FILE...]: times our reader (psd_bench) and the npm package ag-psd (readPsd
 # with image data, no composite, no thumbnail) on the same files and prints both throughputs, for
 # our reader reading layer after layer into one buffer and keeping every layer (--keep, as ag-psd
-# does), then the ratio per file, slowest first. Without files it uses the in-scope files of
-# ../shared/corpus/psd (VELMORA_CORPUS) plus three generated files, and compares again on those
-# alone: two large ones with full-canvas layers and a 2048 x 2048 one of 60 garment-sized layers.
+# does), then the ratio per file, slowest first. Both sides are timed twice the same way: with the
+# file opened and read inside the time (fs.readFileSync there, open and read here), and on bytes
+# read before the clock starts (--memory). ag-psd reads every file once before any is timed, so
+# that its compiler has warmed up on every path; ours reads each file once before timing it.
+# Without files it uses the in-scope files of ../shared/corpus/psd (VELMORA_CORPUS) plus five
+# generated files, and compares again on those alone: two large ones with full-canvas layers, a
+# 2048 x 2048 one of 60 garment-sized layers, and two 640 x 480 photographs in PackBits, one
+# mostly long literals, one of short literals and repeats in turn.
 # ag-psd goes into a temporary folder; it is never a dependency of the game.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -76,9 +81,29 @@ write('full.psd', 4000, 3000, 6, (data, k) => {
   fs.writeFileSync('layers60.psd', writePsdBuffer({ width: 2048, height: 2048, children: layers },
                                                   { generateThumbnail: false }));
 }
+// 640 x 480, four full-canvas layers of fine noise over gradients, as a photograph gives: nearly
+// every run is a literal, most of them long.
+write('literal640.psd', 640, 480, 4, (data, k) => {
+  const w = 640, h = 480;
+  for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) {
+    const i = (y * w + x) * 4, n = rand() * 24 | 0;
+    data[i] = (x * 255 / w + n + k * 20) & 255; data[i + 1] = (y * 255 / h + n) & 255;
+    data[i + 2] = ((x + y) * 128 / w + (rand() * 24 | 0)) & 255;
+    data[i + 3] = k === 0 || rand() < 0.9 ? 255 : 200 + (rand() * 55 | 0);
+  }
+});
+// The same size where each byte repeats the one before half of the time: short literals and short
+// repeats in turn, the most runs per byte.
+write('short640.psd', 640, 480, 4, (data) => {
+  const w = 640, h = 480, v = [0, 0, 0, 0];
+  for (let i = 0; i < w * h * 4; i += 4) for (let c = 0; c < 4; c++) {
+    if (rand() < 0.5) v[c] = rand() * 256 | 0;
+    data[i + c] = c === 3 ? 128 + (v[c] >> 1) : v[c];
+  }
+});
 EOF
   )
-  large=("$work/large.psd" "$work/full.psd" "$work/layers60.psd")
+  large=("$work/large.psd" "$work/full.psd" "$work/layers60.psd" "$work/literal640.psd" "$work/short640.psd")
   files+=("${large[@]}")
 fi
 
@@ -89,18 +114,25 @@ const fs = require('fs');
 initializeCanvas(() => { throw new Error('no canvas'); },
                  (w, h) => ({ width: w, height: h, data: new Uint8ClampedArray(w * h * 4), colorSpace: 'srgb' }));
 const runs = Number(process.env.RUNS || 7);
+const fromMemory = process.env.MEMORY === '1';
+const options = { useImageData: true, skipCompositeImageData: true, skipThumbnail: true };
 let total = 0, bytes = 0, ok = [], decoded = 0, each = [];
 // Counts the decoded RGBA bytes once per file, so that both readers are seen doing the same work.
 const check = (psd) => {
   const walk = (layers) => { for (const l of layers || []) { walk(l.children); if (l.imageData) decoded += l.imageData.data.length; } };
   walk(psd.children);
 };
+// Warm-up: every file once before any is timed.
+for (const file of process.argv.slice(2)) {
+  try { readPsd(fs.readFileSync(file), options); } catch (e) { }
+}
 for (const file of process.argv.slice(2)) {
   const times = [];
   try {
+    const held = fromMemory ? fs.readFileSync(file) : null;
     for (let r = 0; r <= runs; r++) {
       const start = process.hrtime.bigint();
-      const psd = readPsd(fs.readFileSync(file), { useImageData: true, skipCompositeImageData: true, skipThumbnail: true });
+      const psd = readPsd(held || fs.readFileSync(file), options);
       if (r === 0) check(psd);
       if (r > 0) times.push(Number(process.hrtime.bigint() - start) / 1e9); // run 0 warms up
     }
@@ -122,33 +154,44 @@ console.log(`ag-psd: ${ok.length} files, ${(bytes / mib).toFixed(1)} MiB, decode
             `throughput ${(bytes / mib / total).toFixed(1)} MiB/s of file`);
 EOF
 
-# compare LABEL FILE...: ag-psd, then psd_bench on the files ag-psd read, one buffer and keeping
-# every layer, then the ratios: overall, and per file for the five slowest.
+# compare LABEL FILE...: for the file read inside the time and then before it, ag-psd, then
+# psd_bench on the files ag-psd read, one buffer and keeping every layer, then the ratios: overall,
+# and per file for the five slowest (SLOWEST=N shows N).
 compare() {
-  local label=$1 ag ours ag_rate our_rate mode
+  local label=$1 source
   shift
+  for source in file memory; do
+    compare_from "$label, $([ $source = file ] && echo "file read in the time" || echo "from memory")" "$source" "$@"
+  done
+}
+compare_from() {
+  local label=$1 source=$2 ag ours ag_rate our_rate mode
+  shift 2
   echo "== $label: ag-psd"
-  ag=$(cd "$work" && OK_LIST="$work/ok.txt" EACH_LIST="$work/ag-each.tsv" RUNS=$runs node time-ag-psd.js "$@" 2> "$work/ag-errors.txt")
+  ag=$(cd "$work" && MEMORY=$([ "$source" = memory ] && echo 1 || echo 0) OK_LIST="$work/ok.txt" \
+       EACH_LIST="$work/ag-each.tsv" RUNS=$runs node time-ag-psd.js "$@" 2> "$work/ag-errors.txt")
   echo "$ag"
   [ -s "$work/ag-errors.txt" ] && sed 's/^/  /' "$work/ag-errors.txt" | head -20
   mapfile -t same < "$work/ok.txt"
   ag_rate=$(echo "$ag" | sed -n 's/.*throughput \([0-9.]*\) MiB\/s.*/\1/p')
   for mode in one keep; do
     echo "== $label: psd_bench on the same files, $([ $mode = one ] && echo "one buffer" || echo "every layer kept")"
-    "$bench" --runs "$runs" $([ $mode = keep ] && echo --keep) "${same[@]}" > "$work/ours.txt"
+    "$bench" --runs "$runs" $([ $mode = keep ] && echo --keep) $([ "$source" = memory ] && echo --memory) \
+      "${same[@]}" > "$work/ours.txt"
     ours=$(tail -3 "$work/ours.txt")
     echo "$ours"
     our_rate=$(echo "$ours" | sed -n 's/^throughput: \([0-9.]*\) MiB\/s of file.*/\1/p')
     echo "== $label, $mode: ours $our_rate MiB/s / ag-psd $ag_rate MiB/s = $(awk -v a="$our_rate" -v b="$ag_rate" 'BEGIN { printf "%.1fx", a / b }')"
     # Per file, ag-psd's median time over ours: the five lowest.
     awk -F'\t' 'NR == FNR { ag[$1] = $2; next } ($1 in ag) && $2 > 0 {
-        printf "   %6.1fx  ag-psd %9.3f ms, ours %8.3f ms  %s\n", ag[$1] / $2, ag[$1], $2, $1 }' \
-      "$work/ag-each.tsv" <(awk 'NF == 5 && $2 ~ /^[0-9]+$/ { print $1 "\t" $5 }' "$work/ours.txt") | sort -n | head -5
+        printf "   %6.1fx  ag-psd %10.4f ms, ours %9.4f ms  %s\n", ag[$1] / $2, ag[$1], $2, $1 }' \
+      "$work/ag-each.tsv" <(awk 'NF == 5 && $2 ~ /^[0-9]+$/ { print $1 "\t" $5 }' "$work/ours.txt") |
+      sort -n | head -"${SLOWEST:-5}"
   done
 }
 
 compare "all files" "${files[@]}"
 if [ ${#large[@]} -gt 0 ]; then
   echo
-  compare "large full-canvas files" "${large[@]}"
+  compare "generated files" "${large[@]}"
 fi

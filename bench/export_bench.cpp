@@ -185,14 +185,15 @@ int main(int argc, char** argv) {
                     LibpngFastest(pixels, 1080, 1920).size() / 1024.0);
 
         // One suitcase save's work, outside the frames it is spread over.
-        ImportedSave::EnsureLoaded();
+        ImportedSave::Get().EnsureLoaded();
         double suitcase = Median(5, [&] {
             int side = SaveMaletaHistory::CaptureSize(*avatar);
             auto preview =
                 SaveMaletaHistory::FitPreview(AvatarTransparentExporter::RenderPng(avatar, "", side, side));
             auto outfit = avatar->CaptureOutfit();
             std::filesystem::path folder = SaveMaletaHistory::SlotFolder(Guid::NewText());
-            ImportedSave::WritePlayerSnapshot(folder, &outfit);
+            if (auto plan = ImportedSave::Get().PlanPlayerSnapshot(folder, &outfit))
+                (void)Velmora::Import::StoreFiles::WriteSnapshot(*plan);
             (void)Files::WriteBytes(folder / "preview.png", preview);
             (void)Files::DeleteFolder(folder);
         });

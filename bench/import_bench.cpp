@@ -164,10 +164,7 @@ RouteRun Run(Velmora::Platform::Scene& scene, const std::string& path, bool grou
         // The window waits for the display between frames; the background jobs go on meanwhile.
         std::this_thread::sleep_until(f + std::chrono::microseconds(16667));
     }
-    ImportedSave::SetSuppress(true);
-    for (auto& item : items)
-        registry->AddOrReplace(item);
-    ImportedSave::SetSuppress(false);
+    ImportedSave::Get().ImportItems(items, false, nullptr);
     r.items = items.size();
     r.total = Ms(Clock::now() - start);
     return r;
@@ -181,7 +178,7 @@ int RunRoute(bool grouped) {
         std::filesystem::temp_directory_path() / ("velmora-import-bench-" + std::to_string(::getpid()));
     Velmora::Platform::Folders::SetData(data);
     Velmora::Platform::Scene scene;
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
 
     std::string path = grouped ? GroupedFile() : TemplateFile();
     std::uint64_t fileBytes = std::filesystem::file_size(path), largest = 0;
@@ -276,7 +273,7 @@ int RunPicture() {
     } while (pad->Busy());
     const double total = Ms(Clock::now() - start);
     std::printf("picture route: %s in %d frames, total %.1f ms (\"%s\")\n",
-                ImportedSave::Run().book.Find("BS_p1") ? "BS_p1" : "nothing", frames, total,
+                ImportedSave::Get().Record("BS_p1") ? "BS_p1" : "nothing", frames, total,
                 pad->PromptText().c_str());
     std::printf("  longest frame %.1f ms (goal 33 ms); read, decode, encode and write in one piece %.1f ms\n",
                 longest, once);

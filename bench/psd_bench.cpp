@@ -1,9 +1,11 @@
-// psd_bench [--runs N] [--keep] FILE...: opens each file, decodes every layer to RGBA, and prints the
-// layers, decoded bytes, a pixel checksum and the median time per file, then the totals and how
-// far memory grew over the program's own baseline, against the budget (largest file + twice the
-// largest layer's RGBA). A path that is missing or not a PSD file is reported refused. With --keep
-// every layer is read into a buffer of its own and all are kept until the file is done, as a caller
-// that holds every layer does (the budget is then the file plus every layer's RGBA).
+// psd_bench [--runs N] [--keep] [--memory] FILE...: opens each file, decodes every layer to RGBA,
+// and prints the layers, decoded bytes, a pixel checksum and the median time per file, then the
+// totals and how far memory grew over the program's own baseline, against the budget (largest file
+// + twice the largest layer's RGBA). A path that is missing or not a PSD file is reported refused.
+// With --keep every layer is read into a buffer of its own and all are kept until the file is done,
+// as a caller that holds every layer does (the budget is then the file plus every layer's RGBA).
+// With --memory each run opens a copy of the file's bytes made before its clock starts, so that
+// opening and reading the file are left out of the time.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -46,9 +48,8 @@ std::uint64_t Mix(std::uint64_t h, const std::vector<std::uint8_t>& bytes) {
 
 // Layer after layer into one buffer, as the import flow reads them; or, keeping all, each layer
 // into a buffer of its own.
-Pass DecodeAll(const std::string& path, bool withChecksum, bool keepAll) {
+Pass DecodeAll(std::unique_ptr<PsdDocument> doc, bool withChecksum, bool keepAll) {
     Pass pass;
-    auto doc = PsdDocument::Open(path);
     pass.layers = doc->Layers().size();
     std::vector<std::uint8_t> rgba;
     std::vector<std::vector<std::uint8_t>> kept;
@@ -68,6 +69,17 @@ Pass DecodeAll(const std::string& path, bool withChecksum, bool keepAll) {
     return pass;
 }
 
+std::vector<std::uint8_t> ReadWhole(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::uint8_t chunk[1 << 16];
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
 // The reader's fixed read windows and this program's own bookkeeping, which no file's size
 // accounts for.
 constexpr double ReaderAllowanceMiB = 2.0;
@@ -84,18 +96,20 @@ int main(int argc, char** argv) {
     Velmora::Platform::Engine engine;
     Velmora::App::RegisterAllTypes(engine);
     int runs = 7;
-    bool keepAll = false;
+    bool keepAll = false, fromMemory = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--keep") == 0)
             keepAll = true;
+        else if (std::strcmp(argv[i], "--memory") == 0)
+            fromMemory = true;
         else
             files.push_back(argv[i]);
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: psd_bench [--runs N] FILE...\n");
+        std::fprintf(stderr, "usage: psd_bench [--runs N] [--keep] [--memory] FILE...\n");
         return 2;
     }
 
@@ -103,15 +117,20 @@ int main(int argc, char** argv) {
     double totalSeconds = 0;
     std::uint64_t totalFileBytes = 0, totalDecoded = 0, largestFile = 0, largestLayer = 0;
     int failed = 0;
-    std::printf("%-60s %7s %12s %18s %10s\n", "file", "layers", "decoded", "checksum", "median ms");
+    std::printf("%-60s %7s %12s %18s %11s\n", "file", "layers", "decoded", "checksum", "median ms");
     for (const std::string& path : files) {
         Pass first;
         std::vector<double> times;
         try {
-            first = DecodeAll(path, true, keepAll);
+            // A file that opens is read whole first, so that the memory runs see its bytes.
+            first = DecodeAll(PsdDocument::Open(path), true, keepAll);
+            const std::vector<std::uint8_t> bytes =
+                fromMemory ? ReadWhole(path) : std::vector<std::uint8_t>();
             for (int r = 0; r < runs; ++r) {
+                std::vector<std::uint8_t> copy = bytes;
                 auto start = std::chrono::steady_clock::now();
-                DecodeAll(path, false, keepAll);
+                DecodeAll(fromMemory ? PsdDocument::OpenBytes(std::move(copy)) : PsdDocument::Open(path),
+                          false, keepAll);
                 times.push_back(
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             }
@@ -125,7 +144,7 @@ int main(int argc, char** argv) {
         const std::uint64_t fileBytes = std::filesystem::file_size(path, ec);
         std::sort(times.begin(), times.end());
         double median = times[times.size() / 2];
-        std::printf("%-60s %7zu %12llu %018llx %10.3f\n", path.c_str(), first.layers,
+        std::printf("%-60s %7zu %12llu %018llx %11.5f\n", path.c_str(), first.layers,
                     (unsigned long long)first.decodedBytes, (unsigned long long)first.checksum,
                     median * 1000);
         totalSeconds += median;
@@ -143,10 +162,11 @@ int main(int argc, char** argv) {
     // Growth over what the program held before the first file: the budget leaves the
     // program's own code and libraries out, so the comparison must too.
     const double growth = PeakMemoryMiB() - baseline;
-    const double budget = (largestFile + 2 * largestLayer) / mib;
-    std::printf("memory grew %.1f MiB over the %.1f MiB baseline; budget %.1f MiB = largest file %.1f + "
+    // From memory the file's bytes are held twice: read once, and the copy each run opens.
+    const double budget = ((fromMemory ? 3 : 1) * largestFile + 2 * largestLayer) / mib;
+    std::printf("memory grew %.1f MiB over the %.1f MiB baseline; budget %.1f MiB = %slargest file %.1f + "
                 "2 x %s %.1f: %s\n",
-                growth, baseline, budget, largestFile / mib,
+                growth, baseline, budget, fromMemory ? "3 x " : "", largestFile / mib,
                 keepAll ? "the RGBA of the largest file's layers" : "largest layer RGBA", largestLayer / mib,
                 growth <= budget + ReaderAllowanceMiB ? "within budget" : "OVER BUDGET");
     return failed == int(files.size()) ? 1 : 0;

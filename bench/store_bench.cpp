@@ -91,21 +91,21 @@ void Use(const Folder& f) {
     Folders::SetData(f.path);
     Settings::Reload();
     Settings::SetInt(ImportedSave::BuiltinHiddenKey, 1); // the player's items alone
-    ImportedSave::Forget();
+    ImportedSave::Get().Forget();
     Log::SetQuiet(true);
 }
 
 void Drop(Scene& scene) {
     if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene.DestroyImmediate(&r->GetObject());
     ImportedWardrobe::DestroyReleased();
-    ImportedSave::Forget();
+    ImportedSave::Get().Forget();
 }
 
 void BM_LaunchLoad(benchmark::State& state) {
     Use(Full());
     for (auto _ : state) {
         Scene scene;
-        ImportedSave::EnsureLoaded();
+        ImportedSave::Get().EnsureLoaded();
         benchmark::DoNotOptimize(ImportedWardrobe::Instance()->ImportedCount());
         state.PauseTiming();
         Drop(scene);
@@ -117,10 +117,10 @@ BENCHMARK(BM_LaunchLoad)->Unit(benchmark::kMillisecond);
 void BM_FullWriteAtOnce(benchmark::State& state) {
     Use(Full());
     Scene scene;
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     for (auto _ : state) {
-        ImportedSave::Run().imagesDirty = true;
-        ImportedSave::FlushNow();
+        ImportedSave::Get().RequestFullWrite();
+        ImportedSave::Get().FlushNow();
     }
     Drop(scene);
 }
@@ -130,10 +130,10 @@ BENCHMARK(BM_FullWriteAtOnce)->Unit(benchmark::kMillisecond);
 void BM_FullWritePumped(benchmark::State& state) {
     Use(Full());
     Scene scene;
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     for (auto _ : state) {
-        ImportedSave::RequestFullWrite();
-        while (ImportedSave::Run().pumping)
+        ImportedSave::Get().RequestFullWrite();
+        while (ImportedSave::Get().Pumping())
             scene.Step(1.0f / 60);
     }
     Drop(scene);
@@ -143,9 +143,11 @@ BENCHMARK(BM_FullWritePumped)->Unit(benchmark::kMillisecond);
 void BM_OutfitOnlyWrite(benchmark::State& state) {
     Use(Full());
     Scene scene;
-    ImportedSave::EnsureLoaded();
-    for (auto _ : state)
-        ImportedSave::WriteOutfitOnly(ImportedSave::FolderPath());
+    ImportedSave::Get().EnsureLoaded();
+    for (auto _ : state) {
+        ImportedSave::Get().NoteOutfitChanged();
+        ImportedSave::Get().FlushNow();
+    }
     Drop(scene);
 }
 BENCHMARK(BM_OutfitOnlyWrite)->Unit(benchmark::kMillisecond);
@@ -154,13 +156,13 @@ BENCHMARK(BM_OutfitOnlyWrite)->Unit(benchmark::kMillisecond);
 void BM_FirstPageResident(benchmark::State& state) {
     Use(Full());
     Scene scene;
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     ClothingCatalog catalog;
     catalog.tags = {{"衣服", "", {"YF"}}, {"空", "", {"QJ"}}};
     for (auto _ : state) {
-        ImportedSave::LoadPage(&catalog, "衣服", nullptr);
+        ImportedSave::Get().LoadPage(&catalog, "衣服", nullptr);
         state.PauseTiming();
-        ImportedSave::LoadPage(&catalog, "空", nullptr);
+        ImportedSave::Get().LoadPage(&catalog, "空", nullptr);
         state.ResumeTiming();
     }
     Drop(scene);

@@ -94,7 +94,7 @@ Figures Run(int n) {
     Folders::SetData(data);
     Settings::Reload();
     Settings::SetInt(ImportedSave::BuiltinHiddenKey, 1);
-    ImportedSave::Forget();
+    ImportedSave::Get().Forget();
 
     Figures f;
     {
@@ -141,7 +141,7 @@ Figures Run(int n) {
         Velmora::Import::ImportedWardrobe::DestroyReleased();
         Velmora::Wardrobe::SpriteThumbnailUtil::ClearCache();
     }
-    ImportedSave::Forget();
+    ImportedSave::Get().Forget();
     std::filesystem::remove_all(data);
     return f;
 }

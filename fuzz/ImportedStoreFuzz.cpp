@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzEngine.h"
+#include "fuzz/StoreChecks.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Scene.h"
@@ -17,6 +18,7 @@
 using namespace Velmora::Platform;
 using Velmora::Import::ImportedSave;
 using Velmora::Import::ImportedWardrobe;
+namespace StoreFiles = Velmora::Import::StoreFiles;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -26,32 +28,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove(dir / ImportedSave::DeletedName, ec);
     std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     Scene scene;
-    ImportedSave::Forget();
+    ImportedSave::Get().Forget();
 
     if (data[0] & 1) {
         (void)Files::WriteText(dir / ImportedSave::DeletedName, text);
-        ImportedSave::LoadDeleted();
-        auto before = *ImportedSave::Run().deletedIds;
-        ImportedSave::WriteDeleted();
-        ImportedSave::Run().deletedIds.reset();
-        ImportedSave::LoadDeleted();
+        auto before = ImportedSave::Get().DeletedIds();
+        ImportedSave::Get().RememberDeleted("fuzz-probe"); // writes the list back
+        before.insert("fuzz-probe");
+        ImportedSave::Get().Forget();
         // Ids that could not survive a line of their own are never written.
-        for (const auto& id : *ImportedSave::Run().deletedIds)
+        for (const auto& id : ImportedSave::Get().DeletedIds())
             if (!before.count(id)) std::abort();
     } else {
         (void)Files::CreateFolder(dir / ImportedSave::FolderName);
-        (void)Files::WriteText(ImportedSave::ManifestPath(), text);
-        ImportedSave::EnsureLoaded();
-        for (const auto& [id, record] : ImportedSave::Run().book)
-            for (const auto* p : {&record->sprite, &record->outlineSprite, &record->companionSprite})
-                if (!p->file.empty() && !ImportedSave::IsUsableName(p->file)) std::abort();
-        if (ImportedSave::RewriteManifest()) {
-            auto back = Files::ReadText(ImportedSave::ManifestPath());
-            if (!back || !JsonRecord::Read<ImportedSave::ImportManifest>(back.Value()).ValueOr({}).record)
-                std::abort();
-        }
+        (void)Files::WriteText(StoreFiles::ManifestPath(), text);
+        ImportedSave::Get().EnsureLoaded();
+        AbortOnUnusableStoredName();
+        ImportedSave::Get().RequestFullWrite();
+        ImportedSave::Get().FlushNow();
+        // A manifest the store wrote reads back.
+        auto back = Files::ReadText(StoreFiles::ManifestPath());
+        if (back && back.Value() != text &&
+            !JsonRecord::Read<ImportedSave::ImportManifest>(back.Value()).ValueOr({}).record)
+            std::abort();
     }
     if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene.DestroyImmediate(&r->GetObject());
-    ImportedSave::Forget();
+    ImportedSave::Get().Forget();
     return 0;
 }

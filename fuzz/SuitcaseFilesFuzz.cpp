@@ -11,6 +11,7 @@
 
 #include "actions/SaveMaletaHistory.h"
 #include "fuzz/FuzzEngine.h"
+#include "fuzz/StoreChecks.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Scene.h"
@@ -20,6 +21,7 @@ using namespace Velmora::Platform;
 using Velmora::Actions::SaveMaletaHistory;
 using Velmora::Import::ImportedSave;
 using Velmora::Import::ImportedWardrobe;
+namespace StoreFiles = Velmora::Import::StoreFiles;
 
 namespace {
 
@@ -44,23 +46,21 @@ void CheckIndex(Scene& scene) {
 }
 
 void CheckSlotManifest(std::string_view text) {
-    std::filesystem::path store = ImportedSave::FolderPath();
+    std::filesystem::path store = StoreFiles::FolderPath();
     (void)Files::CreateFolder(store);
-    (void)Files::WriteText(ImportedSave::ManifestPath(), WorkingManifest);
-    ImportedSave::EnsureLoaded();
+    (void)Files::WriteText(StoreFiles::ManifestPath(), WorkingManifest);
+    ImportedSave::Get().EnsureLoaded();
     std::filesystem::path slot = SaveMaletaHistory::SlotFolder(SlotId);
     (void)Files::CreateFolder(slot);
     (void)Files::WriteText(slot / ImportedSave::ManifestName, text);
 
-    ImportedSave::ReadSnapshotOutfit(slot);
-    if (!ImportedSave::UseSnapshot(slot)) {
-        auto kept = Files::ReadText(ImportedSave::ManifestPath());
+    StoreFiles::ReadSnapshotOutfit(slot);
+    if (!ImportedSave::Get().UseSnapshot(slot)) {
+        auto kept = Files::ReadText(StoreFiles::ManifestPath());
         if (!kept || kept.Value() != WorkingManifest) std::abort();
         return;
     }
-    for (const auto& [id, record] : ImportedSave::Run().book)
-        for (const auto* p : {&record->sprite, &record->outlineSprite, &record->companionSprite})
-            if (!p->file.empty() && !ImportedSave::IsUsableName(p->file)) std::abort();
+    AbortOnUnusableStoredName();
 }
 
 } // namespace
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     Scene scene;
-    ImportedSave::Forget();
+    ImportedSave::Get().Forget();
 
     if (data[0] & 1) {
         CheckSlotManifest(text);
@@ -87,6 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckIndex(scene);
     }
     if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene.DestroyImmediate(&r->GetObject());
-    ImportedSave::Forget();
+    ImportedSave::Get().Forget();
     return 0;
 }

@@ -43,6 +43,10 @@ void ImportTargets::SetBinder(Platform::Engine& engine, BinderSource source) {
     engine.State<Sources>().binder = std::move(source);
 }
 
+ImportTargets::BinderSource ImportTargets::Binder(Platform::Engine& engine) {
+    return engine.State<Sources>().binder;
+}
+
 void ImportTargets::SetWardrobe(Platform::Engine& engine, WardrobeSource source) {
     engine.State<Sources>().wardrobe = std::move(source);
 }

@@ -42,6 +42,7 @@ class ImportTargets {
     static void RefreshWardrobe(Platform::Scene& scene);
 
     static void SetBinder(Platform::Engine& engine, BinderSource source);
+    static BinderSource Binder(Platform::Engine& engine);
     static void SetWardrobe(Platform::Engine& engine, WardrobeSource source);
 };
 

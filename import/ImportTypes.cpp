@@ -2,7 +2,6 @@
 
 #include "data/ClothingStore.h"
 #include "import/ImportedSave.h"
-#include "import/ImportedSpriteFrames.h"
 #include "import/ImportedWardrobe.h"
 #include "import/InputPadMenu.h"
 #include "import/PlayerImportButton.h"
@@ -17,13 +16,15 @@ namespace {
 // The store as the avatar sees it.
 class ImportedClothingStore final : public Data::ClothingStore {
   public:
-    void EnsureResident(const Data::ClothingItem* item) override { ImportedSave::EnsureResident(item); }
-    void NoteOutfitChanged() override { ImportedSave::NoteOutfitChanged(); }
+    void EnsureResident(const Data::ClothingItem* item) override { ImportedSave::Get().EnsureResident(item); }
+    void NoteOutfitChanged() override { ImportedSave::Get().NoteOutfitChanged(); }
     bool TryGetFrame(Platform::Handle<Platform::Sprite> sprite, Platform::Vector2& anchored,
                      Platform::Vector2& size) override {
-        return ImportedSpriteFrames::TryGet(sprite, anchored, size);
+        return ImportedSave::Get().TryGetFrame(sprite, anchored, size);
     }
-    std::string LayerNow(std::string_view layerName) override { return ImportedSave::LayerNow(layerName); }
+    std::string LayerNow(std::string_view layerName) override {
+        return ImportedSave::Get().LayerNow(layerName);
+    }
     const Data::ClothingItem* Find(std::string_view layerName, std::string_view itemId) override {
         return ImportedWardrobe::Find(layerName, itemId);
     }
@@ -41,11 +42,11 @@ void RegisterImportTypes(Platform::Engine& engine) {
 
     Data::ClothingStore::Install(&engine.State<ImportedClothingStore>());
     engine.AddAfterLoadHook("ImportedSave", [](Platform::Scene& scene) {
-        ImportedSave::LoadWhenSceneReady();
+        ImportedSave::Get().EnsureLoaded();
         // An orderly quit writes what the pump has not written yet; the next scene loads afresh.
         scene.ShuttingDown.Add([] {
-            ImportedSave::FlushNow();
-            ImportedSave::Forget();
+            ImportedSave::Get().FlushNow();
+            ImportedSave::Get().Forget();
         });
     });
     engine.AddAfterLoadHook("PlayerImportButton",

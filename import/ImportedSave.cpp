@@ -6,7 +6,6 @@
 
 #include "avatar/BodyAvatar.h"
 #include "import/ImportTargets.h"
-#include "import/ImportedSpriteFrames.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,6 +24,7 @@
 
 namespace Velmora::Import {
 
+using namespace StoreFiles;
 using Platform::Files;
 using Platform::Folders;
 using Platform::Handle;
@@ -32,6 +32,8 @@ using Platform::JsonRecord;
 using Platform::Log;
 using Platform::Sprite;
 using Platform::Texture;
+using SavedItem = ImportedSave::SavedItem;
+using SavedSprite = ImportedSave::SavedSprite;
 
 namespace {
 
@@ -47,7 +49,7 @@ bool IsListableId(std::string_view id) {
     return !id.empty() && !HasControl(id) && Platform::Strings::Trim(id).size() == id.size();
 }
 
-void ForEachPicture(ImportedSave::SavedItem& r, const auto& f) {
+void ForEachPicture(SavedItem& r, const auto& f) {
     f(r.sprite);
     f(r.outlineSprite);
     f(r.companionSprite);
@@ -58,9 +60,9 @@ void ForEachPicture(ImportedSave::SavedItem& r, const auto& f) {
 }
 
 // Names that could leave the folder count as no picture; colours come back finite and in range.
-void CleanRecord(ImportedSave::SavedItem& r) {
-    ForEachPicture(r, [&](ImportedSave::SavedSprite& p) {
-        if (p.file.empty() || ImportedSave::IsUsableName(p.file)) return;
+void CleanRecord(SavedItem& r) {
+    ForEachPicture(r, [&](SavedSprite& p) {
+        if (p.file.empty() || StoreFiles::IsUsableName(p.file)) return;
         Log::Warning("[Velmora] 图片名不可用：" + r.itemId);
         p = {};
     });
@@ -83,18 +85,79 @@ std::optional<std::int64_t> PictureSerial(std::string_view file) {
     return n;
 }
 
+std::vector<SavedSprite> CopyPictures(const std::vector<ImportedSave::PictureRef>* pictures) {
+    std::vector<SavedSprite> out;
+    if (!pictures) return out;
+    for (const ImportedSave::PictureRef& p : *pictures)
+        if (p) out.push_back(p->Data);
+    return out;
+}
+
+} // namespace
+
+Path StoreFiles::FolderPath() {
+    return Folders::Data() / ImportedSave::FolderName;
+}
+
+bool StoreFiles::IsLink(const Path& p) {
+    std::error_code ec;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec));
+}
+
+void StoreFiles::SetAsideLink(const Path& link, std::string_view what) {
+    Path aside = link;
+    aside += ".link-" + Platform::DateTime::LocalStampNow();
+    std::error_code ec;
+    std::filesystem::rename(link, aside, ec);
+    if (ec)
+        Log::Warning("[Velmora] " + std::string(what) + "是链接，没能移开：" + ec.message());
+    else
+        Log::Warning("[Velmora] " + std::string(what) + "是链接，已移开：" + aside.filename().string());
+}
+
+Platform::Result<void> StoreFiles::MakeFolder(const Path& dir) {
+    for (const Path& p : {Folders::Data(), dir})
+        if (IsLink(p)) return Platform::Fail("a link stands where a folder should be: " + p.string());
+    return Files::CreateFolder(dir);
+}
+
+Path StoreFiles::ManifestPath() {
+    return FolderPath() / ImportedSave::ManifestName;
+}
+
+Path StoreFiles::DeletedPath() {
+    return Folders::Data() / ImportedSave::DeletedName;
+}
+
+bool StoreFiles::IsStoreFileName(std::string_view name) {
+    return name.size() > 4 && name.size() <= 255 && name.substr(name.size() - 4) == ".png" &&
+           Files::IsBareFileName(name) && !HasControl(name);
+}
+
+bool StoreFiles::IsBuiltinName(std::string_view name) {
+    std::string_view prefix = ImportedSave::BuiltinPrefix;
+    return name.size() > prefix.size() && name.size() <= 255 && name.substr(0, prefix.size()) == prefix &&
+           Files::IsBareFileName(name) && !HasControl(name) && name.find("..") == std::string_view::npos;
+}
+
+std::string StoreFiles::Safe(std::string_view itemId) {
+    std::string s = Files::ReplaceInvalidFileNameChars(itemId, '_');
+    for (char& c : s)
+        if (c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    return s;
+}
+
 // The binder hands the store its catalog when it starts, after the store has loaded; until then
 // the catalog comes from the scene, so stored layer names are mapped at the load too.
-const Data::ClothingCatalog* ActiveCatalog() {
-    if (ImportedSave::Run().ActiveCatalogSource) return ImportedSave::Run().ActiveCatalogSource();
+const Data::ClothingCatalog* ImportedSave::ActiveCatalog() const {
     Platform::Scene* scene = Platform::Scene::Current();
     return scene ? ImportTargets::ActiveCatalog(*scene) : nullptr;
 }
 
 // A manifest that cannot be read keeps its place in the player's history: renamed, never deleted.
-void SetAside(const ImportedSave::Path& manifest) {
-    ImportedSave::Run().sweepBlocked = true;
-    ImportedSave::Path aside = manifest;
+void ImportedSave::SetAside(const Path& manifest) {
+    run_.sweepBlocked = true;
+    Path aside = manifest;
     aside += ".damaged-" + Platform::DateTime::LocalStampNow();
     std::error_code ec;
     std::filesystem::rename(manifest, aside, ec);
@@ -106,74 +169,16 @@ void SetAside(const ImportedSave::Path& manifest) {
 
 // A manifest read only in part: the run goes on with what was read, a copy of the whole file is
 // kept, and nothing is swept, since the unread part may name pictures on disk.
-void KeepCopy(const ImportedSave::Path& manifest) {
-    ImportedSave::Run().sweepBlocked = true;
-    ImportedSave::Path copy = manifest;
+void ImportedSave::KeepCopy(const Path& manifest) {
+    run_.sweepBlocked = true;
+    Path copy = manifest;
     copy += ".damaged-" + Platform::DateTime::LocalStampNow();
     if (!Files::Copy(manifest, copy)) Log::Warning("[Velmora] 导入记录没能另存");
 }
 
-} // namespace
-
-ImportedSave::Path ImportedSave::FolderPath() {
-    return Folders::Data() / FolderName;
-}
-
-bool ImportedSave::IsLink(const Path& p) {
-    std::error_code ec;
-    return std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec));
-}
-
-void ImportedSave::SetAsideLink(const Path& link, std::string_view what) {
-    Path aside = link;
-    aside += ".link-" + Platform::DateTime::LocalStampNow();
-    std::error_code ec;
-    std::filesystem::rename(link, aside, ec);
-    if (ec)
-        Log::Warning("[Velmora] " + std::string(what) + "是链接，没能移开：" + ec.message());
-    else
-        Log::Warning("[Velmora] " + std::string(what) + "是链接，已移开：" + aside.filename().string());
-}
-
-Platform::Result<void> ImportedSave::MakeFolder(const Path& dir) {
-    for (const Path& p : {Folders::Data(), dir})
-        if (IsLink(p)) return Platform::Fail("a link stands where a folder should be: " + p.string());
-    return Files::CreateFolder(dir);
-}
-
-ImportedSave::Path ImportedSave::ManifestPath() {
-    return FolderPath() / ManifestName;
-}
-
-ImportedSave::Path ImportedSave::DeletedPath() {
-    return Folders::Data() / DeletedName;
-}
-
-bool ImportedSave::IsStoreFileName(std::string_view name) {
-    return name.size() > 4 && name.size() <= 255 && name.substr(name.size() - 4) == ".png" &&
-           Files::IsBareFileName(name) && !HasControl(name);
-}
-
-bool ImportedSave::IsBuiltinName(std::string_view name) {
-    std::string_view prefix = BuiltinPrefix;
-    return name.size() > prefix.size() && name.size() <= 255 && name.substr(0, prefix.size()) == prefix &&
-           Files::IsBareFileName(name) && !HasControl(name) && name.find("..") == std::string_view::npos;
-}
-
-std::string ImportedSave::Safe(std::string_view itemId) {
-    std::string s = Files::ReplaceInvalidFileNameChars(itemId, '_');
-    for (char& c : s)
-        if (c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
-    return s;
-}
-
-void ImportedSave::LoadWhenSceneReady() {
-    EnsureLoaded();
-}
-
 void ImportedSave::EnsureLoaded() {
-    if (Run().loaded) return;
-    Run().loaded = true;
+    if (run_.loaded) return;
+    run_.loaded = true;
     try {
         FinishInterruptedSwap();
         Path manifest = ManifestPath();
@@ -215,7 +220,7 @@ void ImportedSave::EnsureLoaded() {
                 }
                 if (m->hasOutfit) {
                     m->items.clear(); // the book holds them now
-                    Run().pendingOutfit = std::move(m);
+                    run_.pendingOutfit = std::move(m);
                 }
                 BumpFileSerial();
                 if (partial)
@@ -233,6 +238,7 @@ void ImportedSave::EnsureLoaded() {
         Log::Warning(std::string("[Velmora] 读本地导入失败：") + e.what());
     }
     SeedBuiltin();
+    Changed.Invoke();
 }
 
 std::shared_ptr<ClothingItem> ImportedSave::RestoreItem(const std::shared_ptr<SavedItem>& saved) {
@@ -243,7 +249,7 @@ std::shared_ptr<ClothingItem> ImportedSave::RestoreItem(const std::shared_ptr<Sa
     if (layer.empty()) layer = LayerNow(saved->layerName);
     saved->layerName = layer;
     if (!saved->tintCompanionLayer.empty()) saved->tintCompanionLayer = LayerNow(saved->tintCompanionLayer);
-    Run().book.Set(saved->itemId, saved);
+    run_.book.Set(saved->itemId, saved);
     auto item = std::make_shared<ClothingItem>();
     item->layerName = saved->layerName;
     item->itemId = saved->itemId;
@@ -272,36 +278,29 @@ std::string ImportedSave::LayerFromItemId(std::string_view itemId) {
 
 void ImportedSave::NoteSerial(const SavedSprite& picture) {
     if (picture.file.empty()) return;
-    if (auto n = PictureSerial(picture.file); n && *n >= Run().fileSerial) Run().fileSerial = *n + 1;
+    if (auto n = PictureSerial(picture.file); n && *n >= run_.fileSerial) run_.fileSerial = *n + 1;
 }
 
 void ImportedSave::NoteSerial(const SavedItem& record) {
-    ForEachPicture(const_cast<SavedItem&>(record), [](const SavedSprite& p) { NoteSerial(p); });
+    ForEachPicture(const_cast<SavedItem&>(record), [this](const SavedSprite& p) { NoteSerial(p); });
 }
 
 void ImportedSave::BumpFileSerial() {
-    for (const auto& [id, record] : Run().book)
+    for (const auto& [id, record] : run_.book)
         if (record) NoteSerial(*record);
 }
 
 bool ImportedSave::TryApplyOutfit(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog) {
-    if (!Run().pendingOutfit || !avatar) return false;
-    ImportManifest m = std::move(*Run().pendingOutfit);
-    Run().pendingOutfit.reset();
-    struct Lower {
-        ~Lower() { Run().suppress = false; }
-    } lower;
-    Run().suppress = true;
+    if (!run_.pendingOutfit || !avatar) return false;
+    ImportManifest m = std::move(*run_.pendingOutfit);
+    run_.pendingOutfit.reset();
+    Suppressed quiet(*this);
     avatar->ApplyOutfit(&m.outfit, catalog);
     return true;
 }
 
-bool ImportedSave::BuiltinHidden() {
-    return Platform::Settings::GetInt(BuiltinHiddenKey, 0) != 0;
-}
-
 void ImportedSave::SeedBuiltin() {
-    if (BuiltinHidden()) return;
+    if (Platform::Settings::GetInt(BuiltinHiddenKey, 0) != 0) return;
     auto text = Platform::Resources::LoadText(std::string(BuiltinResource) + "manifest");
     if (!text || text.Value().empty()) return;
     auto read = JsonRecord::Read<ImportManifest>(text.Value());
@@ -312,7 +311,7 @@ void ImportedSave::SeedBuiltin() {
     if (!read.Value().record) return;
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
     for (SavedItem& saved : read.Value().record->items) {
-        if (saved.itemId.empty() || HasControl(saved.itemId) || Run().book.Contains(saved.itemId) ||
+        if (saved.itemId.empty() || HasControl(saved.itemId) || run_.book.Contains(saved.itemId) ||
             IsDeleted(saved.itemId))
             continue;
         auto item = RestoreItem(std::make_shared<SavedItem>(saved));
@@ -320,69 +319,68 @@ void ImportedSave::SeedBuiltin() {
     }
 }
 
-void ImportedSave::RestoreBuiltin() {
-    Platform::Settings::DeleteKey(BuiltinHiddenKey);
-    (void)Platform::Settings::Save();
-    SeedBuiltin();
-}
-
 void ImportedSave::LoadDeleted() {
-    if (Run().deletedIds) return;
-    Run().deletedIds.emplace();
+    if (run_.deletedIds) return;
+    run_.deletedIds.emplace();
     Path file = DeletedPath();
     if (!Files::Exists(file)) return;
     auto lines = Files::ReadLines(file);
     if (!lines) return;
     for (const std::string& line : lines.Value()) {
         std::string_view id = Platform::Strings::Trim(line);
-        if (!id.empty() && !HasControl(id)) Run().deletedIds->insert(std::string(id));
+        if (!id.empty() && !HasControl(id)) run_.deletedIds->insert(std::string(id));
     }
+}
+
+const std::set<std::string>& ImportedSave::DeletedIds() {
+    LoadDeleted();
+    return *run_.deletedIds;
 }
 
 bool ImportedSave::IsDeleted(const std::string& itemId) {
     LoadDeleted();
-    return !itemId.empty() && Run().deletedIds->count(itemId) != 0;
+    return !itemId.empty() && run_.deletedIds->count(itemId) != 0;
 }
 
 void ImportedSave::RememberDeleted(const std::string& itemId) {
     LoadDeleted();
     if (itemId.empty()) return;
-    Run().undeletedUnstored.erase(itemId);
-    if (!Run().deletedIds->insert(itemId).second) return;
+    run_.undeletedUnstored.erase(itemId);
+    if (!run_.deletedIds->insert(itemId).second) return;
     WriteDeleted();
 }
 
 void ImportedSave::ForgetDeleted(const std::string& itemId) {
     LoadDeleted();
     if (itemId.empty()) return;
-    bool pending = Run().undeletedUnstored.erase(itemId) != 0;
-    if (Run().deletedIds->erase(itemId) == 0 && !pending) return;
+    bool pending = run_.undeletedUnstored.erase(itemId) != 0;
+    if (run_.deletedIds->erase(itemId) == 0 && !pending) return;
     WriteDeleted();
 }
 
 void ImportedSave::ForgetDeletedOnceStored(const std::string& itemId) {
     LoadDeleted();
-    if (itemId.empty() || Run().deletedIds->erase(itemId) == 0) return;
-    Run().undeletedUnstored.insert(itemId);
+    if (itemId.empty() || run_.deletedIds->erase(itemId) == 0) return;
+    run_.undeletedUnstored.insert(itemId);
 }
 
 void ImportedSave::SettleDeleted(const ImportManifest& written) {
     bool changed = false;
     for (const SavedItem& r : written.items)
-        changed |= Run().undeletedUnstored.erase(r.itemId) != 0;
-    if (changed || Run().deletedUnsaved) WriteDeleted();
+        changed |= run_.undeletedUnstored.erase(r.itemId) != 0;
+    if (changed || run_.deletedUnsaved) WriteDeleted();
 }
 
 bool ImportedSave::WriteDeleted() {
     LoadDeleted();
-    std::set<std::string> ids = *Run().deletedIds;
-    ids.insert(Run().undeletedUnstored.begin(), Run().undeletedUnstored.end());
+    std::set<std::string> ids = *run_.deletedIds;
+    ids.insert(run_.undeletedUnstored.begin(), run_.undeletedUnstored.end());
     std::vector<std::string> lines;
     for (const std::string& id : ids)
         if (IsListableId(id)) lines.push_back(id);
     Platform::Result<void> r = MakeFolder(Folders::Data());
     if (r) r = Files::WriteLines(DeletedPath(), lines);
-    Run().deletedUnsaved = !r;
+    run_.deletedUnsaved = !r;
     if (!r) {
         Log::Warning("[Velmora] 删除记录没能写入本地：" + r.Error());
         Platform::SaveTrouble::Tell();
@@ -395,7 +393,7 @@ ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
     Texture* texture = s ? s->GetTexture().Get() : nullptr;
     if (!texture) return nullptr;
     std::vector<std::uint8_t> bytes;
-    if (const std::vector<std::uint8_t>* cached = nullptr; ImportedSpriteFrames::TryGetPng(sprite, cached)) {
+    if (const std::vector<std::uint8_t>* cached = nullptr; TryGetPng(sprite, cached)) {
         bytes = *cached;
     } else {
         if (!texture->IsReadable()) return nullptr;
@@ -425,9 +423,9 @@ std::string ImportedSave::NextPictureName(const Path& dir) {
     // A name already on disk may belong to a picture a damaged manifest no longer names.
     std::string name;
     do {
-        name = "p" + std::to_string(Run().fileSerial) + ".png";
-        ++Run().fileSerial;
-    } while (Files::Exists(dir / name) || Run().handedOut.count(name));
+        name = "p" + std::to_string(run_.fileSerial) + ".png";
+        ++run_.fileSerial;
+    } while (Files::Exists(dir / name) || run_.handedOut.count(name));
     return name;
 }
 
@@ -435,14 +433,14 @@ ImportedSave::PictureRef ImportedSave::NewPicture(Handle<Sprite> sprite, const s
     auto picture = std::make_shared<Picture>();
     picture->Data.file = name;
     Platform::Vector2 anchored, size;
-    if (ImportedSpriteFrames::TryGet(sprite, anchored, size)) {
+    if (TryGetFrame(sprite, anchored, size)) {
         picture->Data.framed = 1;
         picture->Data.ax = anchored.x;
         picture->Data.ay = anchored.y;
         picture->Data.w = size.x;
         picture->Data.h = size.y;
     }
-    Run().handedOut.insert(name);
+    run_.handedOut.insert(name);
     return picture;
 }
 
@@ -456,8 +454,7 @@ ImportedSave::PendingRef ImportedSave::TakeInBackground(Handle<Sprite> sprite) {
     pending->picture_ = NewPicture(sprite, name);
 
     std::vector<std::uint8_t> cached;
-    if (const std::vector<std::uint8_t>* png = nullptr; ImportedSpriteFrames::TryGetPng(sprite, png))
-        cached = *png;
+    if (const std::vector<std::uint8_t>* png = nullptr; TryGetPng(sprite, png)) cached = *png;
     int w = texture->Width(), h = texture->Height();
     std::vector<Platform::Color32> pixels =
         cached.empty() ? texture->TakePixels() : std::vector<Platform::Color32>();
@@ -466,7 +463,7 @@ ImportedSave::PendingRef ImportedSave::TakeInBackground(Handle<Sprite> sprite) {
     // The folder is made here, never by the job: a store erased meanwhile must stay erased.
     if (Platform::Result<void> r = MakeFolder(dir); !r) {
         pending->error_ = r.Error();
-        pending->state_.store(2, std::memory_order_release);
+        pending->state_.store(PendingPicture::State::Failed, std::memory_order_release);
         return pending;
     }
     auto job = [pending, pixels = std::move(pixels), cached = std::move(cached), w, h,
@@ -477,8 +474,11 @@ ImportedSave::PendingRef ImportedSave::TakeInBackground(Handle<Sprite> sprite) {
         pending->encoded_.store(true, std::memory_order_release);
         Platform::Result<void> r = bytes ? Files::WriteNewBytes(file, bytes.Value()) : bytes.Failed();
         if (!r) pending->error_ = r.Error();
-        int working = 0;
-        if (!pending->state_.compare_exchange_strong(working, r ? 1 : 2, std::memory_order_acq_rel) && r) {
+        auto working = PendingPicture::State::Working;
+        if (!pending->state_.compare_exchange_strong(
+                working, r ? PendingPicture::State::Written : PendingPicture::State::Failed,
+                std::memory_order_acq_rel) &&
+            r) {
             std::error_code ec; // abandoned while it was written
             std::filesystem::remove(file, ec);
         }
@@ -493,35 +493,30 @@ ImportedSave::PendingRef ImportedSave::TakeInBackground(Handle<Sprite> sprite) {
 
 ImportedSave::PictureRef ImportedSave::Collect(const PendingRef& pending) {
     if (!pending || !pending->Done()) return nullptr;
-    if (pending->state_.load(std::memory_order_acquire) == 1) return pending->picture_;
+    if (pending->state_.load(std::memory_order_acquire) == PendingPicture::State::Written)
+        return pending->picture_;
     Log::Warning("[Velmora] 图层没能写入本地：" + pending->error_);
-    if (pending->picture_) Run().handedOut.erase(pending->picture_->Data.file);
+    if (pending->picture_) run_.handedOut.erase(pending->picture_->Data.file);
     return nullptr;
 }
 
 void ImportedSave::Abandon(const PendingRef& pending) {
     if (!pending || !pending->picture_) return;
     const std::string& name = pending->picture_->Data.file;
-    Run().handedOut.erase(name);
-    if (pending->state_.exchange(3, std::memory_order_acq_rel) == 1 && !IsLink(FolderPath()))
+    run_.handedOut.erase(name);
+    if (pending->state_.exchange(PendingPicture::State::Abandoned, std::memory_order_acq_rel) ==
+            PendingPicture::State::Written &&
+        !IsLink(FolderPath()))
         (void)Files::DeleteFile(FolderPath() / name);
 }
 
 void ImportedSave::DropSprite(Handle<Sprite> sprite) {
-    ImportedSpriteFrames::Forget(sprite);
+    ForgetFrame(sprite);
     Sprite* s = sprite.Get();
     if (!s) return;
     Handle<Texture> texture = s->GetTexture();
     Sprite::Destroy(sprite);
     Texture::Destroy(texture);
-}
-
-std::vector<ImportedSave::SavedSprite> ImportedSave::CopyPictures(const std::vector<PictureRef>* pictures) {
-    std::vector<SavedSprite> out;
-    if (!pictures) return out;
-    for (const PictureRef& p : *pictures)
-        if (p) out.push_back(p->Data);
-    return out;
 }
 
 std::shared_ptr<ImportedSave::SavedItem> ImportedSave::RecordFrom(const ClothingItem& item) {
@@ -551,8 +546,8 @@ void ImportedSave::Attach(ClothingItem* item, const PictureRef& fill, const Pict
     if (companion) r->companionSprite = companion->Data;
     r->extraFillSprites = CopyPictures(extraFills);
     r->extraOutlineSprites = CopyPictures(extraOutlines);
-    ForEachPicture(*r, [](const SavedSprite& p) { Run().handedOut.erase(p.file); });
-    Run().book.Set(item->itemId, r);
+    ForEachPicture(*r, [this](const SavedSprite& p) { run_.handedOut.erase(p.file); });
+    run_.book.Set(item->itemId, r);
     item->sprite = {};
     item->outlineSprite = {};
     item->companionSprite = {};
@@ -562,31 +557,94 @@ void ImportedSave::Attach(ClothingItem* item, const PictureRef& fill, const Pict
 
 void ImportedSave::AttachCompanion(ClothingItem* item, const PictureRef& picture) {
     if (!item || !picture || item->itemId.empty()) return;
-    std::shared_ptr<SavedItem>* r = Run().book.Find(item->itemId);
+    std::shared_ptr<SavedItem>* r = run_.book.Find(item->itemId);
     if (!r || !*r) return;
     (*r)->companionSprite = picture->Data;
     (*r)->tintCompanionLayer = item->tintCompanionLayer;
-    Run().handedOut.erase(picture->Data.file);
+    run_.handedOut.erase(picture->Data.file);
     item->companionSprite = {};
 }
 
-void ImportedSave::Forget() {
-    RunState& run = Run();
-    run.loaded = run.suppress = run.imagesDirty = run.outfitDirty = run.flush = run.pumping = false;
-    run.epoch = 0;
-    run.fileSerial = 0;
-    run.pendingOutfit.reset();
-    run.book.Clear();
-    run.stickyResident.clear();
-    run.deletedIds.reset();
-    run.undeletedUnstored.clear();
-    run.deletedUnsaved = run.manifestUnsaved = false;
-    run.sweepBlocked = false;
-    run.handedOut.clear();
+void ImportedSave::ImportItems(const std::vector<std::shared_ptr<ClothingItem>>& items, bool forgetDeleted,
+                               Avatar::BodyAvatar* wearer) {
+    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+    {
+        Suppressed quiet(*this);
+        for (const auto& item : items) {
+            // A template item comes back under its fixed id; an earlier deletion would hide it.
+            if (forgetDeleted && IsDeleted(item->itemId)) ForgetDeletedOnceStored(item->itemId);
+            registry->AddOrReplace(item);
+            // A worn piece imported again shows its new pictures, the body and the brows too.
+            if (wearer && wearer->IsWearing(item.get())) wearer->ShowNewPictures(item.get());
+        }
+    }
+    Changed.Invoke();
 }
 
-ImportedSave::RunState& ImportedSave::Run() {
-    return Platform::Engine::Get().State<RunState>();
+void ImportedSave::Discard(std::vector<std::shared_ptr<ClothingItem>>& items) {
+    std::vector<std::string> files;
+    for (auto& item : items) {
+        if (!item) continue;
+        if (auto* r = run_.book.Find(item->itemId); r && *r)
+            ForEachPicture(**r, [&](const SavedSprite& p) { files.push_back(p.file); });
+        run_.book.Erase(item->itemId);
+    }
+    // Only files no remaining record names: a suitcase may have brought its own of that name.
+    std::unordered_set<std::string> live;
+    for (const auto& [id, rec] : run_.book)
+        if (rec) ForEachPicture(*rec, [&](const SavedSprite& p) { live.insert(p.file); });
+    const bool linked = IsLink(FolderPath());
+    for (const std::string& f : files) {
+        if (f.empty() || live.count(f) || !IsStoreFileName(f)) continue;
+        run_.handedOut.erase(f);
+        if (!linked) (void)Files::DeleteFile(FolderPath() / f);
+    }
+    items.clear();
+}
+
+void ImportedSave::Forget() {
+    run_ = RunState{};
+}
+
+ImportedSave& ImportedSave::Get() {
+    return Platform::Engine::Get().State<ImportedSave>();
+}
+
+void ImportedSave::RememberFrame(Handle<Sprite> sprite, Platform::Vector2 anchored, Platform::Vector2 size) {
+    if (!sprite.Get()) return;
+    frames_[sprite.Id()] = Frame{anchored, size};
+}
+
+bool ImportedSave::TryGetFrame(Handle<Sprite> sprite, Platform::Vector2& anchored,
+                               Platform::Vector2& size) const {
+    anchored = {};
+    size = {};
+    if (!sprite.Get()) return false;
+    auto it = frames_.find(sprite.Id());
+    if (it == frames_.end()) return false;
+    anchored = it->second.anchored;
+    size = it->second.size;
+    return true;
+}
+
+void ImportedSave::ForgetFrame(Handle<Sprite> sprite) {
+    if (sprite.Id() == 0) return;
+    frames_.erase(sprite.Id());
+    pngs_.erase(sprite.Id());
+}
+
+void ImportedSave::KeepPng(Handle<Sprite> sprite, std::vector<std::uint8_t> png) {
+    if (!sprite.Get() || png.empty()) return;
+    pngs_[sprite.Id()] = std::move(png);
+}
+
+bool ImportedSave::TryGetPng(Handle<Sprite> sprite, const std::vector<std::uint8_t>*& png) const {
+    png = nullptr;
+    if (sprite.Id() == 0) return false;
+    auto it = pngs_.find(sprite.Id());
+    if (it == pngs_.end() || it->second.empty()) return false;
+    png = &it->second;
+    return true;
 }
 
 } // namespace Velmora::Import

@@ -8,12 +8,16 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "data/ClothingCatalog.h"
 #include "data/ClothingItem.h"
 #include "data/OutfitSnapshot.h"
+#include "platform/core/Event.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Result.h"
 #include "platform/core/Routine.h"
 #include "platform/image/Sprite.h"
 #include "platform/io/JsonRecord.h"
@@ -28,9 +32,10 @@ namespace Velmora::Import {
 class ImportedWardrobe;
 using Data::ClothingItem;
 
-// The imported store on disk: the manifest and pictures under the data folder's "VelmoraImports",
-// the deleted-item list, the built-in pack, the save pump and the suitcase's snapshot folders.
-// A static service on the main thread; every entry point catches its own failures.
+// The imported store: the manifest and pictures under the data folder's "VelmoraImports", the
+// deleted-item list, the built-in pack, the save pump, the suitcase's snapshot folders and where
+// each cut picture sits. One per engine (Get()), on the main thread; every entry point catches
+// its own failures.
 class ImportedSave {
   public:
     using Path = std::filesystem::path;
@@ -106,13 +111,14 @@ class ImportedSave {
     // run as a background job. Only the job writes it until Done().
     class PendingPicture {
       public:
-        bool Done() const { return state_.load(std::memory_order_acquire) != 0; }
+        bool Done() const { return state_.load(std::memory_order_acquire) != State::Working; }
         // Pixel bytes the job still holds: none once the picture is encoded.
         std::size_t Bytes() const { return encoded_.load(std::memory_order_acquire) ? 0 : bytes_; }
 
       private:
         friend class ImportedSave;
-        std::atomic<int> state_{0}; // 0 working, 1 written, 2 failed, 3 abandoned
+        enum class State { Working, Written, Failed, Abandoned };
+        std::atomic<State> state_{State::Working};
         std::atomic<bool> encoded_{false};
         std::string error_;
         PictureRef picture_;
@@ -130,7 +136,119 @@ class ImportedSave {
     static constexpr float OutfitDelay = 0.6f;
     static constexpr const char* StoragePrompt = "本地空间不够，关掉页面后要重新导入。";
 
-    // What the store keeps in memory for this run; it lives in the engine.
+    // Suitcase snapshot files planned on the main thread, written on any thread.
+    struct SnapshotPlan {
+        Path folder;
+        std::vector<std::pair<Path, Path>> copies; // from, to
+        std::string manifest;
+    };
+
+    // The engine's one store.
+    static ImportedSave& Get();
+
+    // The set of stored items changed: loaded, imported, deleted, erased, a snapshot put in place.
+    Platform::Event<> Changed;
+    // A write the player should hear of failed; carries the prompt to show.
+    Platform::Event<const std::string&> WriteFailed;
+
+    // Load: the manifest, the deleted-item list and the built-in pack, once per run.
+    void EnsureLoaded();
+    // Wears the outfit the manifest kept, once; outfit changes it makes are not noted.
+    bool TryApplyOutfit(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog);
+    // The name a stored layer has in the catalog in use.
+    std::string LayerNow(std::string_view layerName);
+
+    // New pictures and records.
+    PictureRef Take(Platform::Handle<Platform::Sprite> sprite);
+    // Take with the encode and the write on a background job, so that a long import keeps its
+    // frames short; the sprite is consumed at once. None when it has no readable texture. Runs of
+    // a fixed clock (WorkerJob::SetInline) do it at once, so a script's frames do not depend on
+    // how busy the machine is.
+    PendingRef TakeInBackground(Platform::Handle<Platform::Sprite> sprite);
+    // The stored picture of a finished job, or none when its write failed (logged as Take logs).
+    PictureRef Collect(const PendingRef& pending);
+    // For a route that stops before collecting: the picture's file goes, now or when its job ends.
+    void Abandon(const PendingRef& pending);
+    void DropSprite(Platform::Handle<Platform::Sprite> sprite);
+    void Attach(ClothingItem* item, const PictureRef& fill, const PictureRef& outline,
+                const std::vector<PictureRef>* extraFills, const std::vector<PictureRef>* extraOutlines,
+                const PictureRef& companion);
+    void AttachCompanion(ClothingItem* item, const PictureRef& picture);
+    // Registers the items an import made. Ids on the deleted-item list come back when
+    // `forgetDeleted`; a piece `wearer` wears shows its new pictures. Outfit changes it makes are
+    // not noted.
+    void ImportItems(const std::vector<std::shared_ptr<ClothingItem>>& items, bool forgetDeleted,
+                     Avatar::BodyAvatar* wearer);
+    // Drops the records of an import that is not kept, and the picture files no other record
+    // names (a suitcase may have brought its own of that name); the list is emptied.
+    void Discard(std::vector<std::shared_ptr<ClothingItem>>& items);
+
+    // Deleted items.
+    bool IsDeleted(const std::string& itemId);
+    void RememberDeleted(const std::string& itemId);
+    // Every id on the deleted-item list.
+    const std::set<std::string>& DeletedIds();
+    // Brings back a deleted id for an item being imported: shown again at once, but kept on the
+    // list on disk until a manifest that names it is written.
+    void ForgetDeletedOnceStored(const std::string& itemId);
+
+    // Deletion and resets.
+    void DeleteOne(const ClothingItem* item);
+    // Deletes every imported item, the saved outfit and the suitcase's working copies; the
+    // built-in pack stays hidden.
+    void Erase();
+    // Back to the built-in pack alone.
+    void UseBuiltin();
+
+    // Pictures on demand. LoadPage: worn items fully loaded, the tag's other items keep what they
+    // hold (their plots ask for previews as they come into view), everything else released.
+    void LoadPage(const Data::ClothingCatalog* catalog, std::string_view category,
+                  const Avatar::BodyAvatar* avatar);
+    void EnsureResident(const ClothingItem* item);
+    void EnsurePreview(const ClothingItem* item);
+    bool HasPicture(const ClothingItem* item);
+    // The stored record of an item, or null.
+    const SavedItem* Record(const std::string& itemId) const;
+    // Raised by every deletion and reset: an import begun before must not register.
+    int Epoch() const { return run_.epoch; }
+
+    // Where each cut-out picture sits inside the avatar's layer canvas, and the PNG bytes already
+    // encoded for a sprite. Keyed by sprite id, which is never reused.
+    void RememberFrame(Platform::Handle<Platform::Sprite> sprite, Platform::Vector2 anchored,
+                       Platform::Vector2 size);
+    bool TryGetFrame(Platform::Handle<Platform::Sprite> sprite, Platform::Vector2& anchored,
+                     Platform::Vector2& size) const;
+    void ForgetFrame(Platform::Handle<Platform::Sprite> sprite);
+    void KeepPng(Platform::Handle<Platform::Sprite> sprite, std::vector<std::uint8_t> png);
+    bool TryGetPng(Platform::Handle<Platform::Sprite> sprite, const std::vector<std::uint8_t>*& png) const;
+
+    // The suitcase's snapshot folders.
+    int CountPlayerItems();
+    // The files a snapshot of the player's items takes (none when there is nothing to save or the
+    // folder is not a snapshot's); writing it touches only files (StoreFiles::WriteSnapshot).
+    std::optional<SnapshotPlan> PlanPlayerSnapshot(const Path& folder, const Data::OutfitSnapshot* outfit);
+    // Puts a snapshot in place of the store. Fails (the store untouched) when the folder or its
+    // manifest is missing or bad, or the copy fails.
+    Platform::Result<void> UseSnapshot(const Path& folder);
+
+    // The save pump.
+    void NoteOutfitChanged();
+    // Pictures and records changed: everything is written a little later.
+    void RequestFullWrite();
+    // Writes what is pending in the next frames instead of after the delay.
+    void FlushSoon();
+    // Writes whatever is pending at once, without frames (orderly quit).
+    void FlushNow();
+    // Whether a write is waiting or running in the scene.
+    bool Pumping() const;
+    // Whether a change is waiting to be written.
+    bool HasPendingWrite() const { return run_.imagesDirty || run_.outfitDirty; }
+
+    // Forgets everything in memory, as at a fresh start: the scene is gone (or a test begins).
+    void Forget();
+
+  private:
+    // What the store keeps in memory for this run.
     struct RunState {
         bool loaded = false;   // the store was loaded, or reset, in this run
         bool suppress = false; // while true, outfit changes are not noted
@@ -143,7 +261,6 @@ class ImportedSave {
         std::int64_t fileSerial = 0;
         std::optional<ImportManifest> pendingOutfit;
         Platform::OrderedMap<std::string, std::shared_ptr<SavedItem>> book;
-        std::unordered_set<std::string> stickyResident;
         std::optional<std::set<std::string>> deletedIds;
         // Ids an import brought back that stay on the list on disk until a written manifest
         // names them: a kill or a failed write in between must leave them deleted, not bring back
@@ -157,186 +274,127 @@ class ImportedSave {
         bool sweepBlocked = false;
         // Picture names Take handed out that no record holds yet; the sweep keeps them.
         std::unordered_set<std::string> handedOut;
-
-        // Where the store finds the avatar and the catalog in use. The character-template binder
-        // sets these; without them the store takes any avatar in the scene and no catalog.
-        std::function<Avatar::BodyAvatar*()> ActiveAvatarSource;
-        std::function<const Data::ClothingCatalog*()> ActiveCatalogSource;
-        // Where a failed write's prompt goes (the import pad sets it).
-        std::function<void(const std::string&)> NotifyStorage;
+        // The registry the pump runs on; a new registry starts a new pump.
+        Platform::Handle<ImportedWardrobe> pumpHost;
     };
-    static RunState& Run();
-
-    // Paths.
-    static Path FolderPath();
-    // Whether a symbolic link stands at `p` (links are never followed by the store).
-    static bool IsLink(const Path& p);
-    // Renames a folder link aside (never what it leads to), logging "<what>是链接，已移开：".
-    static void SetAsideLink(const Path& link, std::string_view what);
-    // Makes `dir` (the store folder or the data folder) when missing; refused when it or the data
-    // folder is a link, which may lead anywhere: the store writes and sweeps its own folder only.
-    static Platform::Result<void> MakeFolder(const Path& dir);
-    static Path ManifestPath();
-    static Path DeletedPath();
+    // Outfit changes are not noted while one lives, however its scope ends.
+    struct Suppressed {
+        ImportedSave& store;
+        explicit Suppressed(ImportedSave& s) : store(s) { store.run_.suppress = true; }
+        ~Suppressed() { store.run_.suppress = false; }
+    };
+    struct Frame {
+        Platform::Vector2 anchored; // centre relative to the canvas centre, y up
+        Platform::Vector2 size;
+    };
 
     // Load.
-    static void LoadWhenSceneReady();
-    static void EnsureLoaded();
-    static std::shared_ptr<ClothingItem> RestoreItem(const std::shared_ptr<SavedItem>& saved);
-    static std::string LayerNow(std::string_view layerName);
-    static std::string LayerFromItemId(std::string_view itemId);
-    static void BumpFileSerial();
-    static void NoteSerial(const SavedItem& record);
-    static void NoteSerial(const SavedSprite& picture);
-
-    // Outfit at start.
-    static bool TryApplyOutfit(Avatar::BodyAvatar* avatar, const Data::ClothingCatalog* catalog);
-    static void SetSuppress(bool value) { Run().suppress = value; }
+    std::shared_ptr<ClothingItem> RestoreItem(const std::shared_ptr<SavedItem>& saved);
+    std::string LayerFromItemId(std::string_view itemId);
+    void BumpFileSerial();
+    void NoteSerial(const SavedItem& record);
+    void NoteSerial(const SavedSprite& picture);
+    const Data::ClothingCatalog* ActiveCatalog() const;
+    void SetAside(const Path& manifest);
+    void KeepCopy(const Path& manifest);
+    void FinishInterruptedSwap();
 
     // Built-in pack.
-    static bool BuiltinHidden();
-    static void SeedBuiltin();
-    static void RestoreBuiltin();
+    void SeedBuiltin();
 
     // Deleted-item list.
-    static void LoadDeleted();
-    static bool IsDeleted(const std::string& itemId);
-    static void RememberDeleted(const std::string& itemId);
-    static void ForgetDeleted(const std::string& itemId);
-    // ForgetDeleted for an item that is not stored yet: shown again at once, but kept on the list
-    // on disk until a manifest that names it is written.
-    static void ForgetDeletedOnceStored(const std::string& itemId);
-    static bool WriteDeleted();
-
-    // New pictures and records.
-    static PictureRef Take(Platform::Handle<Platform::Sprite> sprite);
-    // Take with the encode and the write on a background job, so that a long import keeps its
-    // frames short; the sprite is consumed at once. None when it has no readable texture. Runs of
-    // a fixed clock (WorkerJob::SetInline) do it at once, so a script's frames do not depend on
-    // how busy the machine is.
-    static PendingRef TakeInBackground(Platform::Handle<Platform::Sprite> sprite);
-    // The stored picture of a finished job, or none when its write failed (logged as Take logs).
-    static PictureRef Collect(const PendingRef& pending);
-    // For a route that stops before collecting: the picture's file goes, now or when its job ends.
-    static void Abandon(const PendingRef& pending);
-    static void DropSprite(Platform::Handle<Platform::Sprite> sprite);
-    // The next free picture name, and a picture of that name with the sprite's frame.
-    static std::string NextPictureName(const Path& dir);
-    static PictureRef NewPicture(Platform::Handle<Platform::Sprite> sprite, const std::string& name);
-    static void Attach(ClothingItem* item, const PictureRef& fill, const PictureRef& outline,
-                       const std::vector<PictureRef>* extraFills,
-                       const std::vector<PictureRef>* extraOutlines, const PictureRef& companion);
-    static std::vector<SavedSprite> CopyPictures(const std::vector<PictureRef>* pictures);
-    static void AttachCompanion(ClothingItem* item, const PictureRef& picture);
-
-    // Deletion and resets.
-    static void DeleteOne(const ClothingItem* item);
-    static void Erase();
-    static void UseBuiltin();
-    static bool DeleteFolder(const Path& dir);
-
-    // Pictures on demand. LoadPage: worn items fully loaded, the tag's other items keep what they
-    // hold (their plots ask for previews as they come into view), everything else released.
-    static void LoadPage(const Data::ClothingCatalog* catalog, std::string_view category,
-                         const Avatar::BodyAvatar* avatar);
-    static void EnsureResident(const ClothingItem* item);
-    static void EnsurePreview(const ClothingItem* item);
-    static void ReleaseResident(const ClothingItem* item);
-    static bool HasPicture(const ClothingItem* item);
-    static Platform::Handle<Platform::Sprite> ReadSprite(const SavedSprite* picture, const Path& dir,
-                                                         ImportedWardrobe* registry);
-    static std::vector<Platform::Handle<Platform::Sprite>>
-    ReadSpriteList(const std::vector<SavedSprite>* pictures, const Path& dir, ImportedWardrobe* registry);
-    static std::optional<std::vector<std::uint8_t>> ReadSpriteBytes(std::string_view file, const Path& dir);
-    static bool HasFill(const SavedItem& record);
-
-    // Snapshot folders (the suitcase).
-    static int CountPlayerItems();
-    static bool IsPlayerSaved(const SavedItem& record);
-    static bool WritePlayerSnapshot(const Path& folder, const Data::OutfitSnapshot* outfit);
-    // The same in two steps, so the files can be written off the frame: the plan reads the store
-    // (main thread; none when there is nothing to save or the folder is not a snapshot's), and
-    // writing it touches only files (any thread; "" or why it failed).
-    struct SnapshotPlan {
-        Path folder;
-        std::vector<std::pair<Path, Path>> copies; // from, to
-        std::string manifest;
-    };
-    static std::optional<SnapshotPlan> PlanPlayerSnapshot(const Path& folder,
-                                                          const Data::OutfitSnapshot* outfit);
-    static std::string WriteSnapshot(const SnapshotPlan& plan);
-    static std::optional<Data::OutfitSnapshot> ReadSnapshotOutfit(const Path& folder);
-    // False (the store untouched) when the folder or its manifest is missing or bad, or the copy
-    // fails; `why`, when given, gets the reason.
-    static bool UseSnapshot(const Path& folder, std::string* why = nullptr);
-    // At start: a run cut off while a snapshot was being put in place leaves the store as one
-    // whole version, the old one back when the new one never took its place; copies left aside go.
-    static void FinishInterruptedSwap();
-    static bool CopySpriteFile(const SavedSprite& picture, const Path& fromDir, const Path& toDir);
-    static void CopySpriteList(const std::vector<SavedSprite>& pictures, const Path& fromDir,
-                               const Path& toDir);
-    static bool CopyFolderExcept(const Path& fromDir, const Path& toDir, std::string_view skipFile,
-                                 std::string* why = nullptr);
-    // A manifest file read and parsed; an empty one is a failure too.
-    static Platform::Result<Platform::JsonRead<ImportManifest>> ReadManifest(const Path& file);
-    // A folder name the store accepts for a snapshot: 32 lower-case hex digits, or "builtin".
-    static bool IsSnapshotId(std::string_view id);
-
-    // Authoring.
-    static int PublishBuiltin(const Path& folder);
-    static void MarkStickyResident(const std::string& itemId);
-    static void ClearStickyResidents() { Run().stickyResident.clear(); }
-
-    // Save pump.
-    static void NoteOutfitChanged();
-    static void RequestFullWrite();
-    static void FlushSoon();
-    static void Kick();
-    static void RequestPersistent() {}
-    static void SyncFiles() {}
-    static Platform::Routine Pump();
-    static Platform::Routine WriteNow(bool withImages);
-    static bool WriteOutfitOnly(const Path& dir);
-    static bool RewriteManifest(std::string* error = nullptr);
-    // Writes whatever is pending at once, without frames (orderly quit).
-    static void FlushNow();
-    static Data::OutfitSnapshot CaptureOutfit();
-    static std::optional<SavedSprite> WriteSprite(Platform::Handle<Platform::Sprite> sprite, const Path& dir,
-                                                  const std::string& stem,
-                                                  std::unordered_set<std::string>& keep);
-    static std::vector<SavedSprite>
-    WriteSpriteList(const std::vector<Platform::Handle<Platform::Sprite>>* sprites, const Path& dir,
-                    const std::string& stem, std::unordered_set<std::string>& keep);
-    static void KeepFile(const SavedSprite& picture, std::unordered_set<std::string>& keep);
-    static void KeepFiles(const std::vector<SavedSprite>& pictures, std::unordered_set<std::string>& keep);
-    static void DeleteStale(const Path& dir, const std::unordered_set<std::string>& keep);
-    static void Fail(bool notify, const std::string& reason);
-    static std::string Safe(std::string_view itemId);
-
-    // Picture names from files: a bare ".png" file name, or a built-in name without separators.
-    static bool IsStoreFileName(std::string_view name);
-    static bool IsBuiltinName(std::string_view name);
-    static bool IsUsableName(std::string_view name) { return IsStoreFileName(name) || IsBuiltinName(name); }
-    // A manifest that could not be read, kept beside the pictures it named.
-    static bool IsDamagedManifestName(std::string_view name) {
-        return name.rfind(std::string(ManifestName) + ".damaged-", 0) == 0;
-    }
-
-    // Forgets everything in memory, as at a fresh start: the scene is gone (or a test begins).
-    static void Forget();
-
-  private:
-    static std::shared_ptr<SavedItem> RecordFrom(const ClothingItem& item);
-    static void RefreshRecord(SavedItem& record, const ClothingItem& item);
-    static bool WriteManifest(const Path& dir, const ImportManifest& manifest, std::string* error);
+    void LoadDeleted();
+    void ForgetDeleted(const std::string& itemId);
+    bool WriteDeleted();
     // After a manifest was written: the ids it names leave the list on disk, and a list that
     // could not be written before is tried again.
-    static void SettleDeleted(const ImportManifest& written);
-    static void FinishFullWrite(const Path& dir, ImportManifest& manifest,
-                                const std::unordered_set<std::string>& keep);
+    void SettleDeleted(const ImportManifest& written);
+
+    // New pictures.
+    std::string NextPictureName(const Path& dir);
+    PictureRef NewPicture(Platform::Handle<Platform::Sprite> sprite, const std::string& name);
+    static std::shared_ptr<SavedItem> RecordFrom(const ClothingItem& item);
+    static void RefreshRecord(SavedItem& record, const ClothingItem& item);
+
+    // Resets.
+    void Supersede();
+    bool MustKeep(const Path& folder) const;
+    Platform::Result<void> RetireStore();
+    void ReleaseResident(const ClothingItem* item);
+    // A texture's pixels leave memory once it is on the GPU.
+    static void ReleaseCpuCopy(Platform::Handle<Platform::Texture> texture);
+    Platform::Handle<Platform::Sprite> ReadSprite(const SavedSprite* picture, const Path& dir,
+                                                  ImportedWardrobe* registry);
+    std::vector<Platform::Handle<Platform::Sprite>>
+    ReadSpriteList(const std::vector<SavedSprite>* pictures, const Path& dir, ImportedWardrobe* registry);
+
+    // Writes.
+    void Kick();
+    Platform::Routine Pump();
+    Platform::Routine WriteNow(bool withImages);
+    bool WriteOutfitOnly(const Path& dir);
+    bool RewriteManifest(std::string* error = nullptr);
+    Data::OutfitSnapshot CaptureOutfit() const;
+    std::optional<SavedSprite> WriteSprite(Platform::Handle<Platform::Sprite> sprite, const Path& dir,
+                                           const std::string& stem, std::unordered_set<std::string>& keep);
+    std::vector<SavedSprite> WriteSpriteList(const std::vector<Platform::Handle<Platform::Sprite>>* sprites,
+                                             const Path& dir, const std::string& stem,
+                                             std::unordered_set<std::string>& keep);
+    void DeleteStale(const Path& dir, const std::unordered_set<std::string>& keep);
+    void Fail(bool notify, const std::string& reason);
+    bool WriteManifest(const Path& dir, const ImportManifest& manifest, std::string* error);
+    void FinishFullWrite(const Path& dir, ImportManifest& manifest,
+                         const std::unordered_set<std::string>& keep);
     // One item of a full write: its record refreshed, or made with its loaded pictures written.
-    static std::shared_ptr<SavedItem> WriteItem(const ClothingItem& item, const Path& dir,
-                                                std::unordered_set<std::string>& keep);
+    std::shared_ptr<SavedItem> WriteItem(const ClothingItem& item, const Path& dir,
+                                         std::unordered_set<std::string>& keep);
+
+    RunState run_;
+    std::unordered_map<std::uint64_t, Frame> frames_;
+    std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> pngs_;
 };
+
+// The store's files and names: paths under the data folder, the names a picture may have, and
+// the file steps that touch nothing in memory.
+namespace StoreFiles {
+using Path = ImportedSave::Path;
+
+Path FolderPath();
+Path ManifestPath();
+Path DeletedPath();
+// Whether a symbolic link stands at `p` (links are never followed by the store).
+bool IsLink(const Path& p);
+// Renames a folder link aside (never what it leads to), logging "<what>是链接，已移开：".
+void SetAsideLink(const Path& link, std::string_view what);
+// Makes `dir` (the store folder or the data folder) when missing; refused when it or the data
+// folder is a link, which may lead anywhere: the store writes and sweeps its own folder only.
+Platform::Result<void> MakeFolder(const Path& dir);
+bool DeleteFolder(const Path& dir);
+Platform::Result<void> CopyFolderExcept(const Path& fromDir, const Path& toDir, std::string_view skipFile);
+
+// Picture names from files: a bare ".png" file name, or a built-in name without separators.
+bool IsStoreFileName(std::string_view name);
+bool IsBuiltinName(std::string_view name);
+inline bool IsUsableName(std::string_view name) {
+    return IsStoreFileName(name) || IsBuiltinName(name);
+}
+// A manifest that could not be read, kept beside the pictures it named.
+inline bool IsDamagedManifestName(std::string_view name) {
+    return name.rfind(std::string(ImportedSave::ManifestName) + ".damaged-", 0) == 0;
+}
+// An item id as a file name stem.
+std::string Safe(std::string_view itemId);
+// A folder name the store accepts for a snapshot: 32 lower-case hex digits, or "builtin".
+bool IsSnapshotId(std::string_view id);
+
+bool HasFill(const ImportedSave::SavedItem& record);
+bool IsPlayerSaved(const ImportedSave::SavedItem& record);
+// A manifest file read and parsed; an empty one is a failure too.
+Platform::Result<Platform::JsonRead<ImportedSave::ImportManifest>> ReadManifest(const Path& file);
+std::optional<std::vector<std::uint8_t>> ReadSpriteBytes(std::string_view file, const Path& dir);
+// Writes a planned snapshot (any thread).
+Platform::Result<void> WriteSnapshot(const ImportedSave::SnapshotPlan& plan);
+std::optional<Data::OutfitSnapshot> ReadSnapshotOutfit(const Path& folder);
+} // namespace StoreFiles
 
 } // namespace Velmora::Import

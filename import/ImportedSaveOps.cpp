@@ -4,7 +4,6 @@
 
 #include "avatar/BodyAvatar.h"
 #include "import/ImportedSave.h"
-#include "import/ImportedSpriteFrames.h"
 #include "import/ImportedWardrobe.h"
 #include "import/WardrobeWarmup.h"
 #include "platform/core/Log.h"
@@ -20,6 +19,7 @@
 
 namespace Velmora::Import {
 
+using namespace StoreFiles;
 using Platform::Files;
 using Platform::Folders;
 using Platform::Handle;
@@ -27,129 +27,116 @@ using Platform::JsonRecord;
 using Platform::Log;
 using Platform::Sprite;
 using Platform::Texture;
+using SavedItem = ImportedSave::SavedItem;
+using SavedSprite = ImportedSave::SavedSprite;
+using ImportManifest = ImportedSave::ImportManifest;
 
 namespace {
 
-bool IsPlainFile(const ImportedSave::Path& p) {
+bool IsPlainFile(const Path& p) {
     std::error_code ec;
     return std::filesystem::is_regular_file(std::filesystem::symlink_status(p, ec));
 }
 
-bool Named(const ImportedSave::SavedSprite& p) {
+bool Named(const SavedSprite& p) {
     return !p.file.empty();
 }
 
-// Clears the flags and raises the epoch, so no write from before a reset can land.
-void Supersede() {
-    // Ids an import brought back without storing: that import is gone, so they are deleted again.
-    ImportedSave::LoadDeleted();
-    ImportedSave::Run().deletedIds->insert(ImportedSave::Run().undeletedUnstored.begin(),
-                                           ImportedSave::Run().undeletedUnstored.end());
-    ImportedSave::Run().undeletedUnstored.clear();
-    ImportedSave::Run().manifestUnsaved = false; // what is on disk now is the reset's
-    ImportedSave::Run().pendingOutfit.reset();
-    ImportedSave::Run().imagesDirty = false;
-    ImportedSave::Run().outfitDirty = false;
-    ImportedSave::Run().flush = false;
-    ++ImportedSave::Run().epoch;
-}
-
-// A store whose manifest could not be read (in this run or an earlier one) holds pictures no record
-// names: it is kept aside, never deleted.
-bool MustKeep(const ImportedSave::Path& folder) {
-    if (ImportedSave::Run().sweepBlocked) return true;
-    std::vector<std::string> names = Files::ListFiles(folder);
-    return std::any_of(names.begin(), names.end(), ImportedSave::IsDamagedManifestName);
-}
-
-bool RetireStore(std::string& error) {
-    ImportedSave::Path store = ImportedSave::FolderPath();
-    if (ImportedSave::IsLink(store)) { // the link goes, never what it leads to
-        Platform::Result<void> r = Files::DeleteFile(store);
-        if (!r) error = r.Error();
-        return r.Ok();
-    }
-    if (!Files::Exists(store)) return true;
-    if (MustKeep(store)) {
-        ImportedSave::Path aside = store;
-        aside += ".damaged-" + Platform::DateTime::LocalStampNow();
-        std::error_code ec;
-        std::filesystem::rename(store, aside, ec);
-        if (ec) error = ec.message();
-        return !ec;
-    }
-    Platform::Result<void> r = Files::DeleteFolder(store);
-    if (!r) error = r.Error();
-    return r.Ok();
-}
-
-struct LowerSuppress {
-    ~LowerSuppress() { ImportedSave::Run().suppress = false; }
-};
-
 } // namespace
 
-bool ImportedSave::HasFill(const SavedItem& record) {
+bool StoreFiles::HasFill(const SavedItem& record) {
     return Named(record.sprite) ||
            std::any_of(record.extraFillSprites.begin(), record.extraFillSprites.end(), Named);
 }
 
-bool ImportedSave::IsPlayerSaved(const SavedItem& record) {
+bool StoreFiles::IsPlayerSaved(const SavedItem& record) {
     return HasFill(record) && !IsBuiltinName(record.sprite.file);
+}
+
+void ImportedSave::Supersede() {
+    // Ids an import brought back without storing: that import is gone, so they are deleted again.
+    LoadDeleted();
+    run_.deletedIds->insert(run_.undeletedUnstored.begin(), run_.undeletedUnstored.end());
+    run_.undeletedUnstored.clear();
+    run_.manifestUnsaved = false; // what is on disk now is the reset's
+    run_.pendingOutfit.reset();
+    run_.imagesDirty = false;
+    run_.outfitDirty = false;
+    run_.flush = false;
+    ++run_.epoch;
+}
+
+// A store whose manifest could not be read (in this run or an earlier one) holds pictures no record
+// names: it is kept aside, never deleted.
+bool ImportedSave::MustKeep(const Path& folder) const {
+    if (run_.sweepBlocked) return true;
+    std::vector<std::string> names = Files::ListFiles(folder);
+    return std::any_of(names.begin(), names.end(), IsDamagedManifestName);
+}
+
+Platform::Result<void> ImportedSave::RetireStore() {
+    Path store = FolderPath();
+    if (IsLink(store)) return Files::DeleteFile(store); // the link goes, never what it leads to
+    if (!Files::Exists(store)) return {};
+    if (MustKeep(store)) {
+        Path aside = store;
+        aside += ".damaged-" + Platform::DateTime::LocalStampNow();
+        std::error_code ec;
+        std::filesystem::rename(store, aside, ec);
+        if (ec) return Platform::Fail(ec.message());
+        return {};
+    }
+    return Files::DeleteFolder(store);
 }
 
 void ImportedSave::DeleteOne(const ClothingItem* item) {
     if (!item || item->itemId.empty()) return;
     const std::string id = item->itemId; // the item may go away below
     EnsureLoaded();
-    ++Run().epoch;
-    Run().imagesDirty = false;
-    Run().outfitDirty = false;
+    ++run_.epoch;
+    run_.imagesDirty = false;
+    run_.outfitDirty = false;
     RememberDeleted(id);
-    Run().book.Erase(id);
+    run_.book.Erase(id);
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->Remove(id);
     std::string error;
     if (!RewriteManifest(&error)) {
         Log::Warning("[Velmora] 删除部件失败：" + error);
-        Run().manifestUnsaved = true;
+        run_.manifestUnsaved = true;
         Platform::SaveTrouble::Tell();
     }
+    Changed.Invoke();
 }
 
 void ImportedSave::Erase() {
-    LowerSuppress lower;
-    Run().pendingOutfit.reset();
-    Run().suppress = true;
+    run_.pendingOutfit.reset();
+    Suppressed quiet(*this);
     Supersede();
-    Run().loaded = true;
-    Run().book.Clear();
-    Run().stickyResident.clear();
-    std::string error;
+    run_.loaded = true;
+    run_.book.Clear();
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->ClearAll();
-    if (RetireStore(error)) {
-        Platform::Result<void> r = Files::DeleteFolder(Folders::Data() / SavesFolderName);
-        if (!r) error = r.Error();
-    }
-    if (!error.empty()) Log::Warning("[Velmora] 清空衣柜失败：" + error);
+    Platform::Result<void> r = RetireStore();
+    if (r) r = Files::DeleteFolder(Folders::Data() / SavesFolderName);
+    if (!r) Log::Warning("[Velmora] 清空衣柜失败：" + r.Error());
     Platform::Settings::SetInt(BuiltinHiddenKey, 1);
     (void)Platform::Settings::Save();
+    Changed.Invoke();
 }
 
 void ImportedSave::UseBuiltin() {
-    LowerSuppress lower;
-    Run().suppress = true;
+    Suppressed quiet(*this);
     Supersede();
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->ClearAll();
-    Run().book.Clear();
-    std::string error;
-    if (!RetireStore(error)) Log::Warning("[Velmora] 清空衣柜失败：" + error);
-    Run().loaded = true;
+    run_.book.Clear();
+    if (Platform::Result<void> r = RetireStore(); !r) Log::Warning("[Velmora] 清空衣柜失败：" + r.Error());
+    run_.loaded = true;
     Platform::Settings::DeleteKey(BuiltinHiddenKey);
     (void)Platform::Settings::Save();
     SeedBuiltin();
+    Changed.Invoke();
 }
 
-bool ImportedSave::DeleteFolder(const Path& dir) {
+bool StoreFiles::DeleteFolder(const Path& dir) {
     if (dir.empty() || !Files::IsFolder(dir)) return true;
     Platform::Result<void> r = Files::DeleteFolder(dir);
     if (!r) Log::Warning("[Velmora] 删除文件夹失败：" + r.Error());
@@ -167,7 +154,7 @@ void ImportedSave::LoadPage(const Data::ClothingCatalog* catalog, std::string_vi
     std::vector<std::shared_ptr<ClothingItem>> items;
     registry->CopyItems(items);
     for (const auto& item : items) {
-        if (item->itemId.empty() || !Run().book.Contains(item->itemId)) continue;
+        if (item->itemId.empty() || !run_.book.Contains(item->itemId)) continue;
         // A shown item keeps what it holds: the grid makes its preview when its plot comes into
         // view, so a tag of thousands of items is not decoded in one frame.
         if (avatar && avatar->IsWearing(item.get()))
@@ -179,7 +166,7 @@ void ImportedSave::LoadPage(const Data::ClothingCatalog* catalog, std::string_vi
 
 void ImportedSave::EnsureResident(const ClothingItem* item) {
     if (!item || item->itemId.empty()) return;
-    const std::shared_ptr<SavedItem>* found = Run().book.Find(item->itemId);
+    const std::shared_ptr<SavedItem>* found = run_.book.Find(item->itemId);
     if (!found || !*found) return;
     std::shared_ptr<SavedItem> r = *found;
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
@@ -215,7 +202,7 @@ void ImportedSave::EnsureResident(const ClothingItem* item) {
 
 void ImportedSave::EnsurePreview(const ClothingItem* item) {
     if (!item || item->sprite.Get() || item->itemId.empty()) return;
-    const std::shared_ptr<SavedItem>* found = Run().book.Find(item->itemId);
+    const std::shared_ptr<SavedItem>* found = run_.book.Find(item->itemId);
     if (!found || !*found) return;
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
     ClothingItem* mine = registry ? registry->Get(item->itemId) : nullptr;
@@ -237,10 +224,21 @@ void ImportedSave::ReleaseResident(const ClothingItem* item) {
     mine->extraOutlineSprites.clear();
 }
 
+const ImportedSave::SavedItem* ImportedSave::Record(const std::string& itemId) const {
+    const std::shared_ptr<SavedItem>* found = run_.book.Find(itemId);
+    return found ? found->get() : nullptr;
+}
+
+void ImportedSave::ReleaseCpuCopy(Handle<Texture> texture) {
+    Texture* t = texture.Get();
+    if (!t || !t->IsReadable()) return;
+    t->Apply(true);
+}
+
 bool ImportedSave::HasPicture(const ClothingItem* item) {
     if (!item) return false;
     if (!item->CollectFillSprites().empty()) return true;
-    const std::shared_ptr<SavedItem>* found = Run().book.Find(item->itemId);
+    const std::shared_ptr<SavedItem>* found = run_.book.Find(item->itemId);
     return found && *found && HasFill(**found);
 }
 
@@ -260,9 +258,8 @@ Handle<Sprite> ImportedSave::ReadSprite(const SavedSprite* picture, const Path& 
     texture->SetWrap(Platform::WrapMode::Clamp);
     registry->Own(texture);
     Handle<Sprite> sprite = Sprite::CreateFull(texture, picture->file);
-    if (picture->framed != 0)
-        ImportedSpriteFrames::Remember(sprite, {picture->ax, picture->ay}, {picture->w, picture->h});
-    ImportedSpriteFrames::ReleaseCpuCopy(texture);
+    if (picture->framed != 0) RememberFrame(sprite, {picture->ax, picture->ay}, {picture->w, picture->h});
+    ReleaseCpuCopy(texture);
     return sprite;
 }
 
@@ -275,12 +272,12 @@ std::vector<Handle<Sprite>> ImportedSave::ReadSpriteList(const std::vector<Saved
     return out;
 }
 
-std::optional<std::vector<std::uint8_t>> ImportedSave::ReadSpriteBytes(std::string_view file,
-                                                                       const Path& dir) {
+std::optional<std::vector<std::uint8_t>> StoreFiles::ReadSpriteBytes(std::string_view file, const Path& dir) {
     if (file.empty()) return std::nullopt;
-    if (file.substr(0, std::string_view(BuiltinPrefix).size()) == BuiltinPrefix) {
+    if (file.substr(0, std::string_view(ImportedSave::BuiltinPrefix).size()) == ImportedSave::BuiltinPrefix) {
         if (!IsBuiltinName(file)) return std::nullopt;
-        auto bytes = Platform::Resources::LoadBytes(std::string(BuiltinResource) + std::string(file));
+        auto bytes =
+            Platform::Resources::LoadBytes(std::string(ImportedSave::BuiltinResource) + std::string(file));
         if (!bytes || bytes.Value().empty()) return std::nullopt;
         return std::move(bytes).Value();
     }
@@ -295,35 +292,20 @@ std::optional<std::vector<std::uint8_t>> ImportedSave::ReadSpriteBytes(std::stri
 int ImportedSave::CountPlayerItems() {
     EnsureLoaded();
     int n = 0;
-    for (const auto& [id, r] : Run().book)
+    for (const auto& [id, r] : run_.book)
         if (r && IsPlayerSaved(*r)) ++n;
     return n;
 }
 
-bool ImportedSave::IsSnapshotId(std::string_view id) {
+bool StoreFiles::IsSnapshotId(std::string_view id) {
     if (id == "builtin") return true;
     return id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) {
                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
            });
 }
 
-bool ImportedSave::CopySpriteFile(const SavedSprite& picture, const Path& fromDir, const Path& toDir) {
-    if (picture.file.empty() || IsBuiltinName(picture.file) || !IsStoreFileName(picture.file)) return true;
-    Path from = fromDir / picture.file;
-    if (!IsPlainFile(from)) return true;
-    Platform::Result<void> r = Files::Copy(from, toDir / picture.file);
-    if (!r) Log::Warning("[Velmora] 图片没能复制：" + r.Error());
-    return r.Ok();
-}
-
-void ImportedSave::CopySpriteList(const std::vector<SavedSprite>& pictures, const Path& fromDir,
-                                  const Path& toDir) {
-    for (const SavedSprite& p : pictures)
-        CopySpriteFile(p, fromDir, toDir);
-}
-
 Platform::Result<Platform::JsonRead<ImportedSave::ImportManifest>>
-ImportedSave::ReadManifest(const Path& file) {
+StoreFiles::ReadManifest(const Path& file) {
     auto text = Files::ReadText(file);
     if (!text) return text.Failed();
     auto read = JsonRecord::Read<ImportManifest>(text.Value());
@@ -332,19 +314,15 @@ ImportedSave::ReadManifest(const Path& file) {
     return read;
 }
 
-bool ImportedSave::CopyFolderExcept(const Path& fromDir, const Path& toDir, std::string_view skipFile,
-                                    std::string* why) {
-    auto failed = [why](const Platform::Result<void>& r) {
-        if (why) *why = r.Error();
-        return false;
-    };
-    if (!Files::IsFolder(fromDir)) return true;
-    if (Platform::Result<void> made = Files::CreateFolder(toDir); !made) return failed(made);
+Platform::Result<void> StoreFiles::CopyFolderExcept(const Path& fromDir, const Path& toDir,
+                                                    std::string_view skipFile) {
+    if (!Files::IsFolder(fromDir)) return {};
+    if (Platform::Result<void> made = Files::CreateFolder(toDir); !made) return made;
     for (const std::string& name : Files::ListFiles(fromDir)) {
         if (Platform::Strings::EqualsIgnoreCase(name, skipFile) || !IsPlainFile(fromDir / name)) continue;
-        if (Platform::Result<void> r = Files::Copy(fromDir / name, toDir / name); !r) return failed(r);
+        if (Platform::Result<void> r = Files::Copy(fromDir / name, toDir / name); !r) return r;
     }
-    return true;
+    return {};
 }
 
 std::optional<ImportedSave::SnapshotPlan>
@@ -361,7 +339,7 @@ ImportedSave::PlanPlayerSnapshot(const Path& folder, const Data::OutfitSnapshot*
         if (p.file.empty() || IsBuiltinName(p.file) || !IsStoreFileName(p.file)) return;
         if (IsPlainFile(store / p.file)) plan.copies.emplace_back(store / p.file, folder / p.file);
     };
-    for (const auto& [id, r] : Run().book) {
+    for (const auto& [id, r] : run_.book) {
         if (!r || !IsPlayerSaved(*r)) continue;
         for (const SavedSprite* p : {&r->sprite, &r->outlineSprite, &r->companionSprite})
             copy(*p);
@@ -376,24 +354,16 @@ ImportedSave::PlanPlayerSnapshot(const Path& folder, const Data::OutfitSnapshot*
     return plan;
 }
 
-std::string ImportedSave::WriteSnapshot(const SnapshotPlan& plan) {
-    if (Platform::Result<void> made = Files::CreateFolder(plan.folder); !made) return made.Error();
+Platform::Result<void> StoreFiles::WriteSnapshot(const ImportedSave::SnapshotPlan& plan) {
+    if (Platform::Result<void> made = Files::CreateFolder(plan.folder); !made) return made;
     for (const auto& [from, to] : plan.copies)
-        if (Platform::Result<void> r = Files::Copy(from, to); !r) return "图片没能复制：" + r.Error();
-    Platform::Result<void> written = Files::WriteText(plan.folder / ManifestName, plan.manifest);
-    return written.Ok() ? std::string() : written.Error();
+        if (Platform::Result<void> r = Files::Copy(from, to); !r)
+            return Platform::Fail("图片没能复制：" + r.Error());
+    return Files::WriteText(plan.folder / ImportedSave::ManifestName, plan.manifest);
 }
 
-bool ImportedSave::WritePlayerSnapshot(const Path& folder, const Data::OutfitSnapshot* outfit) {
-    std::optional<SnapshotPlan> plan = PlanPlayerSnapshot(folder, outfit);
-    if (!plan) return false;
-    std::string error = WriteSnapshot(*plan);
-    if (!error.empty()) Log::Warning("[Velmora] " + error);
-    return error.empty();
-}
-
-std::optional<Data::OutfitSnapshot> ImportedSave::ReadSnapshotOutfit(const Path& folder) {
-    Path file = folder / ManifestName;
+std::optional<Data::OutfitSnapshot> StoreFiles::ReadSnapshotOutfit(const Path& folder) {
+    Path file = folder / ImportedSave::ManifestName;
     if (!Files::Exists(file)) return std::nullopt;
     auto text = Files::ReadText(file);
     if (!text) return std::nullopt;
@@ -433,14 +403,13 @@ void ImportedSave::FinishInterruptedSwap() {
     (void)Files::DeleteFolder(staging); // a copy never put in place
 }
 
-bool ImportedSave::UseSnapshot(const Path& folder, std::string* why) {
-    struct Finish {
-        ~Finish() {
-            Run().suppress = false;
+Platform::Result<void> ImportedSave::UseSnapshot(const Path& folder) {
+    struct Warm {
+        ~Warm() {
             if (WardrobeWarmup* w = WardrobeWarmup::Ensure()) w->ScheduleIdleWarmup();
         }
-    } finish;
-    Run().suppress = true;
+    } warm;
+    Suppressed quiet(*this);
     Path store = FolderPath();
     Path staging = store;
     staging += ".incoming";
@@ -453,8 +422,8 @@ bool ImportedSave::UseSnapshot(const Path& folder, std::string* why) {
     DeleteFolder(staging);
     if (!IsSnapshotId(folder.filename().string()) || !Files::IsFolder(folder)) {
         error = "no snapshot at " + folder.filename().string();
-    } else if (std::string copyError; !CopyFolderExcept(folder, staging, "preview.png", &copyError)) {
-        error = "cannot copy the snapshot: " + copyError;
+    } else if (Platform::Result<void> copied = CopyFolderExcept(folder, staging, "preview.png"); !copied) {
+        error = "cannot copy the snapshot: " + copied.Error();
     } else if (auto read = ReadManifest(staging / ManifestName); !read) {
         error = read.Error();
     } else {
@@ -474,17 +443,15 @@ bool ImportedSave::UseSnapshot(const Path& folder, std::string* why) {
         }
     }
     if (!m) {
-        if (why) *why = error;
         Log::Warning("[Velmora] 打开衣柜失败：" + error);
         DeleteFolder(staging);
-        return false;
+        return Platform::Fail(error);
     }
 
     Supersede();
-    Run().stickyResident.clear();
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->ClearAll();
-    Run().book.Clear();
-    Run().loaded = true;
+    run_.book.Clear();
+    run_.loaded = true;
     Platform::Settings::SetInt(BuiltinHiddenKey, 1);
     (void)Platform::Settings::Save();
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
@@ -502,36 +469,8 @@ bool ImportedSave::UseSnapshot(const Path& folder, std::string* why) {
     } else {
         DeleteFolder(previous);
     }
-    return true;
-}
-
-int ImportedSave::PublishBuiltin(const Path& folder) {
-    if (!Files::CreateFolder(folder)) return 0;
-    ImportManifest m;
-    Path store = FolderPath();
-    for (auto& [id, r] : Run().book) {
-        if (!r || !HasFill(*r)) continue;
-        auto publish = [&](SavedSprite& p) {
-            if (p.file.empty() || IsBuiltinName(p.file) || !IsStoreFileName(p.file)) return;
-            if (!IsPlainFile(store / p.file)) return;
-            std::string stem = std::string(BuiltinPrefix) + Path(p.file).stem().string();
-            if (Files::Copy(store / p.file, folder / (stem + ".bytes"))) p.file = stem;
-        };
-        publish(r->sprite);
-        publish(r->outlineSprite);
-        publish(r->companionSprite);
-        for (auto& p : r->extraFillSprites)
-            publish(p);
-        for (auto& p : r->extraOutlineSprites)
-            publish(p);
-        m.items.push_back(*r);
-    }
-    if (!Files::WriteText(folder / ManifestName, JsonRecord::Write(m))) return 0;
-    return static_cast<int>(m.items.size());
-}
-
-void ImportedSave::MarkStickyResident(const std::string& itemId) {
-    if (!itemId.empty()) Run().stickyResident.insert(itemId);
+    Changed.Invoke();
+    return {};
 }
 
 } // namespace Velmora::Import

@@ -2,8 +2,8 @@
 #include <stdexcept>
 
 #include "avatar/BodyAvatar.h"
+#include "import/ImportTargets.h"
 #include "import/ImportedSave.h"
-#include "import/ImportedSpriteFrames.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -16,6 +16,7 @@
 
 namespace Velmora::Import {
 
+using namespace StoreFiles;
 using Platform::Files;
 using Platform::Folders;
 using Platform::Handle;
@@ -27,68 +28,80 @@ using Platform::Sprite;
 
 namespace {
 
+void KeepFile(const ImportedSave::SavedSprite& picture, std::unordered_set<std::string>& keep) {
+    if (!picture.file.empty()) keep.insert(picture.file);
+}
+
 void KeepAll(const ImportedSave::SavedItem& r, std::unordered_set<std::string>& keep) {
-    ImportedSave::KeepFile(r.sprite, keep);
-    ImportedSave::KeepFile(r.outlineSprite, keep);
-    ImportedSave::KeepFile(r.companionSprite, keep);
-    ImportedSave::KeepFiles(r.extraFillSprites, keep);
-    ImportedSave::KeepFiles(r.extraOutlineSprites, keep);
+    KeepFile(r.sprite, keep);
+    KeepFile(r.outlineSprite, keep);
+    KeepFile(r.companionSprite, keep);
+    for (const auto* list : {&r.extraFillSprites, &r.extraOutlineSprites})
+        for (const ImportedSave::SavedSprite& p : *list)
+            KeepFile(p, keep);
 }
 
 } // namespace
 
 void ImportedSave::NoteOutfitChanged() {
-    if (!Run().loaded || Run().suppress) return;
-    Run().outfitDirty = true;
+    if (!run_.loaded || run_.suppress) return;
+    run_.outfitDirty = true;
     Kick();
 }
 
 void ImportedSave::RequestFullWrite() {
     EnsureLoaded();
-    Run().imagesDirty = true;
-    Run().outfitDirty = true;
+    run_.imagesDirty = true;
+    run_.outfitDirty = true;
     Kick();
 }
 
 void ImportedSave::FlushSoon() {
-    if (!Run().loaded || Run().suppress || (!Run().outfitDirty && !Run().imagesDirty)) return;
-    Run().flush = true;
+    if (!run_.loaded || run_.suppress || (!run_.outfitDirty && !run_.imagesDirty)) return;
+    run_.flush = true;
     Kick();
 }
 
+bool ImportedSave::Pumping() const {
+    // A pump whose registry is gone went with it; a later kick starts a new one.
+    return run_.pumping && run_.pumpHost.Get();
+}
+
 void ImportedSave::Kick() {
-    if (Run().pumping) return;
+    if (Pumping()) return;
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
     if (!registry) return;
-    Run().pumping = true;
+    run_.pumping = true;
+    run_.pumpHost = registry;
     registry->Run(Pump());
-    if (!registry->IsActiveAndEnabled()) Run().pumping = false; // routines do not run there
+    if (!registry->IsActiveAndEnabled()) run_.pumping = false; // routines do not run there
 }
 
 Routine ImportedSave::Pump() {
     // However the routine ends (done, stopped, or its object gone), a later kick starts a new one.
     struct Clear {
-        ~Clear() { Run().pumping = false; }
-    } clear;
+        ImportedSave& store;
+        ~Clear() { store.run_.pumping = false; }
+    } clear{*this};
     for (;;) {
-        if (!Run().imagesDirty && !Run().outfitDirty) co_return;
+        if (!run_.imagesDirty && !run_.outfitDirty) co_return;
         double deadline = Platform::Time::RealTime() + OutfitDelay;
-        while (Platform::Time::RealTime() < deadline && !Run().imagesDirty && !Run().flush)
+        while (Platform::Time::RealTime() < deadline && !run_.imagesDirty && !run_.flush)
             co_await NextFrame{};
-        Run().flush = false;
-        if (!Run().imagesDirty && !Run().outfitDirty) co_return;
+        run_.flush = false;
+        if (!run_.imagesDirty && !run_.outfitDirty) co_return;
         // After a failed write the manifest on disk is behind: the next write is a full one.
-        bool withImages = Run().imagesDirty || Run().manifestUnsaved;
-        Run().imagesDirty = false;
-        Run().outfitDirty = false;
+        bool withImages = run_.imagesDirty || run_.manifestUnsaved;
+        run_.imagesDirty = false;
+        run_.outfitDirty = false;
         co_await WriteNow(withImages);
     }
 }
 
 Routine ImportedSave::WriteNow(bool withImages) {
-    const int token = Run().epoch;
+    const int token = run_.epoch;
     ImportedWardrobe* registry = ImportedWardrobe::Instance();
-    if (Run().suppress || !registry || registry->ImportedCount() == 0) co_return;
+    if (run_.suppress || !registry || registry->ImportedCount() == 0) co_return;
     Path dir = FolderPath();
     if (Platform::Result<void> r = MakeFolder(dir); !r) {
         Fail(withImages, r.Error());
@@ -99,16 +112,17 @@ Routine ImportedSave::WriteNow(bool withImages) {
         co_return;
     }
     struct Running {
-        Running() { Run().fullWriteRunning = true; }
-        ~Running() { Run().fullWriteRunning = false; }
-    } running;
+        ImportedSave& store;
+        explicit Running(ImportedSave& s) : store(s) { store.run_.fullWriteRunning = true; }
+        ~Running() { store.run_.fullWriteRunning = false; }
+    } running{*this};
     ImportManifest manifest;
     std::unordered_set<std::string> keep;
     std::vector<std::shared_ptr<ClothingItem>> items;
     registry->CopyItems(items);
     for (const auto& item : items) {
         // A deletion or reset since the start has written or removed the manifest itself.
-        if (Run().epoch != token || Run().suppress) co_return;
+        if (run_.epoch != token || run_.suppress) co_return;
         if (item->itemId.empty()) continue;
         std::shared_ptr<SavedItem> record;
         try {
@@ -121,13 +135,13 @@ Routine ImportedSave::WriteNow(bool withImages) {
         manifest.items.push_back(*record);
         co_await NextFrame{};
     }
-    if (Run().epoch != token || Run().suppress) co_return;
+    if (run_.epoch != token || run_.suppress) co_return;
     FinishFullWrite(dir, manifest, keep);
 }
 
 std::shared_ptr<ImportedSave::SavedItem> ImportedSave::WriteItem(const ClothingItem& item, const Path& dir,
                                                                  std::unordered_set<std::string>& keep) {
-    if (std::shared_ptr<SavedItem>* found = Run().book.Find(item.itemId); found && *found) {
+    if (std::shared_ptr<SavedItem>* found = run_.book.Find(item.itemId); found && *found) {
         RefreshRecord(**found, item);
         KeepAll(**found, keep);
         return *found;
@@ -139,7 +153,7 @@ std::shared_ptr<ImportedSave::SavedItem> ImportedSave::WriteItem(const ClothingI
     if (auto p = WriteSprite(item.companionSprite, dir, s + "_c", keep)) record->companionSprite = *p;
     record->extraFillSprites = WriteSpriteList(&item.extraFillSprites, dir, s + "_ef", keep);
     record->extraOutlineSprites = WriteSpriteList(&item.extraOutlineSprites, dir, s + "_eo", keep);
-    Run().book.Set(item.itemId, record);
+    run_.book.Set(item.itemId, record);
     return record;
 }
 
@@ -153,7 +167,7 @@ void ImportedSave::FinishFullWrite(const Path& dir, ImportManifest& manifest,
             Fail(true, error);
             return;
         }
-        Run().manifestUnsaved = false;
+        run_.manifestUnsaved = false;
         SettleDeleted(manifest);
         DeleteStale(dir, keep);
     } catch (const std::exception& e) {
@@ -204,7 +218,7 @@ bool ImportedSave::RewriteManifest(std::string* error) {
     }
     ImportManifest manifest;
     std::unordered_set<std::string> keep;
-    for (const auto& [id, record] : Run().book) {
+    for (const auto& [id, record] : run_.book) {
         if (!record || !HasFill(*record)) continue;
         KeepAll(*record, keep);
         manifest.items.push_back(*record);
@@ -212,7 +226,7 @@ bool ImportedSave::RewriteManifest(std::string* error) {
     manifest.hasOutfit = true;
     manifest.outfit = CaptureOutfit();
     if (!WriteManifest(dir, manifest, error)) return false;
-    Run().manifestUnsaved = false;
+    run_.manifestUnsaved = false;
     SettleDeleted(manifest);
     DeleteStale(dir, keep);
     return true;
@@ -220,13 +234,13 @@ bool ImportedSave::RewriteManifest(std::string* error) {
 
 void ImportedSave::FlushNow() {
     try {
-        if (!Run().loaded || Run().suppress) return;
-        if (Run().deletedUnsaved) WriteDeleted();
-        bool full = Run().imagesDirty || Run().fullWriteRunning || Run().manifestUnsaved;
-        if (!full && !Run().outfitDirty) return;
-        Run().imagesDirty = false;
-        Run().outfitDirty = false;
-        Run().flush = false;
+        if (!run_.loaded || run_.suppress) return;
+        if (run_.deletedUnsaved) WriteDeleted();
+        bool full = run_.imagesDirty || run_.fullWriteRunning || run_.manifestUnsaved;
+        if (!full && !run_.outfitDirty) return;
+        run_.imagesDirty = false;
+        run_.outfitDirty = false;
+        run_.flush = false;
         ImportedWardrobe* registry = ImportedWardrobe::Instance();
         if (!registry || registry->ImportedCount() == 0) return;
         Path dir = FolderPath();
@@ -239,7 +253,7 @@ void ImportedSave::FlushNow() {
             return;
         }
         // The running write, if any, must not land after this one.
-        ++Run().epoch;
+        ++run_.epoch;
         ImportManifest manifest;
         std::unordered_set<std::string> keep;
         std::vector<std::shared_ptr<ClothingItem>> items;
@@ -255,11 +269,12 @@ void ImportedSave::FlushNow() {
     }
 }
 
-Data::OutfitSnapshot ImportedSave::CaptureOutfit() {
-    Avatar::BodyAvatar* avatar = Run().ActiveAvatarSource ? Run().ActiveAvatarSource() : nullptr;
-    if (!avatar)
-        if (Platform::Scene* scene = Platform::Scene::Current())
-            avatar = scene->FindComponent<Avatar::BodyAvatar>();
+Data::OutfitSnapshot ImportedSave::CaptureOutfit() const {
+    // The binder's active avatar, else any avatar in the scene.
+    Platform::Scene* scene = Platform::Scene::Current();
+    if (!scene) return {};
+    Avatar::BodyAvatar* avatar = ImportTargets::ActiveAvatar(*scene);
+    if (!avatar) avatar = scene->FindComponent<Avatar::BodyAvatar>();
     return avatar ? avatar->CaptureOutfit() : Data::OutfitSnapshot{};
 }
 
@@ -270,15 +285,15 @@ std::optional<ImportedSave::SavedSprite> ImportedSave::WriteSprite(Handle<Sprite
     Platform::Texture* texture = s ? s->GetTexture().Get() : nullptr;
     if (!texture) return std::nullopt;
     std::vector<std::uint8_t> bytes;
-    if (const std::vector<std::uint8_t>* cached = nullptr; ImportedSpriteFrames::TryGetPng(sprite, cached)) {
+    if (const std::vector<std::uint8_t>* cached = nullptr; TryGetPng(sprite, cached)) {
         bytes = *cached;
     } else {
         if (!texture->IsReadable()) return std::nullopt;
         auto encoded = Platform::Png::Encode(*texture);
         if (!encoded) return std::nullopt;
         bytes = std::move(encoded).Value();
-        ImportedSpriteFrames::KeepPng(sprite, bytes);
-        ImportedSpriteFrames::ReleaseCpuCopy(s->GetTexture());
+        KeepPng(sprite, bytes);
+        ReleaseCpuCopy(s->GetTexture());
     }
     if (bytes.empty()) return std::nullopt;
     std::string name = stem + ".png";
@@ -289,7 +304,7 @@ std::optional<ImportedSave::SavedSprite> ImportedSave::WriteSprite(Handle<Sprite
     SavedSprite out;
     out.file = name;
     Platform::Vector2 anchored, size;
-    if (ImportedSpriteFrames::TryGet(sprite, anchored, size)) {
+    if (TryGetFrame(sprite, anchored, size)) {
         out.framed = 1;
         out.ax = anchored.x;
         out.ay = anchored.y;
@@ -309,19 +324,9 @@ ImportedSave::WriteSpriteList(const std::vector<Handle<Sprite>>* sprites, const 
     return out;
 }
 
-void ImportedSave::KeepFile(const SavedSprite& picture, std::unordered_set<std::string>& keep) {
-    if (!picture.file.empty()) keep.insert(picture.file);
-}
-
-void ImportedSave::KeepFiles(const std::vector<SavedSprite>& pictures,
-                             std::unordered_set<std::string>& keep) {
-    for (const SavedSprite& p : pictures)
-        KeepFile(p, keep);
-}
-
 void ImportedSave::DeleteStale(const Path& dir, const std::unordered_set<std::string>& keep) {
     // After an unreadable manifest, the pictures on disk may be all that is left of the player's work.
-    if (Run().sweepBlocked) return;
+    if (run_.sweepBlocked) return;
     // Through a link the sweep would delete pictures of some other folder.
     if (IsLink(Folders::Data()) || IsLink(dir)) {
         Log::Warning("[Velmora] 导入文件夹是链接，不清理：" + dir.string());
@@ -332,10 +337,10 @@ void ImportedSave::DeleteStale(const Path& dir, const std::unordered_set<std::st
     for (const std::string& name : names)
         if (IsDamagedManifestName(name)) return;
     std::unordered_set<std::string> live;
-    for (const auto& [id, record] : Run().book)
+    for (const auto& [id, record] : run_.book)
         if (record) KeepAll(*record, live);
     for (const std::string& name : names) {
-        if (!IsStoreFileName(name) || keep.count(name) || live.count(name) || Run().handedOut.count(name))
+        if (!IsStoreFileName(name) || keep.count(name) || live.count(name) || run_.handedOut.count(name))
             continue;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / name, ec))) continue;
@@ -346,9 +351,9 @@ void ImportedSave::DeleteStale(const Path& dir, const std::unordered_set<std::st
 
 void ImportedSave::Fail(bool notify, const std::string& reason) {
     Log::Warning("[Velmora] 本地保存失败：" + reason);
-    Run().manifestUnsaved = true;
+    run_.manifestUnsaved = true;
     Platform::SaveTrouble::Tell();
-    if (notify && Run().NotifyStorage) Run().NotifyStorage(StoragePrompt);
+    if (notify) WriteFailed.Invoke(StoragePrompt);
 }
 
 } // namespace Velmora::Import

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "import/ImportedSave.h"
-#include "import/ImportedSpriteFrames.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -80,12 +79,10 @@ void ImportedWardrobe::OnDestroy() {
     if (InstanceSlot() != this) return;
     ClearAll();
     InstanceSlot() = nullptr;
-    // The save pump ran here; a later kick starts a new one on the next registry.
-    ImportedSave::Run().pumping = false;
 }
 
 void ImportedWardrobe::OnFocusChanged(bool hasFocus) {
-    if (!hasFocus && InstanceSlot() == this) ImportedSave::FlushSoon();
+    if (!hasFocus && InstanceSlot() == this) ImportedSave::Get().FlushSoon();
 }
 
 Platform::RoutineHandle ImportedWardrobe::Run(Platform::Routine routine) {
@@ -196,7 +193,7 @@ void ImportedWardrobe::Release(const ClothingItem* item) {
 void ImportedWardrobe::ReleaseSprite(Handle<Sprite> sprite) {
     Sprite* s = sprite.Get();
     if (!s) return;
-    ImportedSpriteFrames::Forget(sprite);
+    ImportedSave::Get().ForgetFrame(sprite);
     Handle<Texture> texture = s->GetTexture();
     Released& pending = Pending();
     pending.sprites.push_back(sprite);
@@ -233,10 +230,8 @@ std::int64_t ImportedWardrobe::NextSerial(std::string_view prefix) const {
     };
     for (const auto& i : items_)
         if (i) consider(i->itemId);
-    ImportedSave::LoadDeleted();
-    if (ImportedSave::Run().deletedIds)
-        for (const auto& id : *ImportedSave::Run().deletedIds)
-            consider(id);
+    for (const auto& id : ImportedSave::Get().DeletedIds())
+        consider(id);
     return next;
 }
 
@@ -284,7 +279,7 @@ std::vector<const ClothingItem*> ImportedWardrobe::MergeAll(const ClothingCatalo
 
 void ImportedWardrobe::DropDeleted(std::vector<const ClothingItem*>& list) {
     for (std::size_t i = list.size(); i-- > 0;)
-        if (!list[i] || ImportedSave::IsDeleted(list[i]->itemId))
+        if (!list[i] || ImportedSave::Get().IsDeleted(list[i]->itemId))
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
 }
 

@@ -99,9 +99,10 @@ void PlayerImportButton::OnCreate() {
         }
         ImportFromPath(m);
     });
-    ImportedSave::Run().NotifyStorage = [self = HandleAs<PlayerImportButton>()](const std::string& m) {
-        if (auto* p = self.Get()) p->NotifyStorage(m);
-    };
+    storageId =
+        ImportedSave::Get().WriteFailed.Add([self = HandleAs<PlayerImportButton>()](const std::string& m) {
+            if (auto* p = self.Get()) p->NotifyStorage(m);
+        });
 
     InputPadMenu* menu = GetScene().FindComponent<InputPadMenu>(Inactive::Include);
     if (!menu) return;
@@ -119,7 +120,7 @@ void PlayerImportButton::OnDestroy() {
     InputPadMenu::LeafChosen().Remove(leafId);
     if (Button* b = cancelButton.Get()) b->Clicked.Remove(cancelId);
     if (Button* b = sureButton.Get()) b->Clicked.Remove(sureId);
-    ImportedSave::Run().NotifyStorage = nullptr;
+    ImportedSave::Get().WriteFailed.Remove(storageId);
 }
 
 Object* PlayerImportButton::PadRoot() const {
@@ -388,8 +389,7 @@ void PlayerImportButton::ResolveTargets() {
     }
     if (!catalog.Get()) {
         catalog = ImportTargets::WardrobeCatalog(GetScene());
-        if (!catalog.Get() && ImportedSave::Run().ActiveCatalogSource)
-            catalog = ImportedSave::Run().ActiveCatalogSource();
+        if (!catalog.Get()) catalog = ImportTargets::ActiveCatalog(GetScene());
     }
 }
 
@@ -584,7 +584,7 @@ void PlayerImportButton::ClearWardrobe() {
     Avatar::BodyAvatar* a = ImportTargets::ActiveAvatar(GetScene());
     if (!a) a = avatar.Get();
     if (a) a->StripAllClothes();
-    ImportedSave::Erase();
+    ImportedSave::Get().Erase();
     ResetOutfit(GetScene(), avatar);
     RefreshWardrobe();
 }
@@ -593,7 +593,7 @@ void PlayerImportButton::RestoreInitialWardrobe() {
     if (busy) return;
     if (auto* a = Audio()) a->PlayConfirm();
     ResolveTargets();
-    ImportedSave::UseBuiltin();
+    ImportedSave::Get().UseBuiltin();
     ResetOutfit(GetScene(), avatar);
     RefreshWardrobe();
 }

@@ -182,7 +182,6 @@ class PlayerImportButton : public Platform::Component {
     // Registers a finished route's items, or explains why not; returns the prompt to show.
     std::string Register(PsdClothingBuilder::Items& items, bool reequip, bool forgetDeleted, int epoch,
                          const ImportProgress& progress);
-    static void Discard(PsdClothingBuilder::Items& items);
     Platform::Object* PadRoot() const;
 
     Platform::Handle<Platform::Button> button;
@@ -222,7 +221,8 @@ class PlayerImportButton : public Platform::Component {
     std::map<std::string, Platform::Handle<Platform::Sprite>> tagIcons;
     std::string lastProgressTag;
 
-    Platform::EventHandlerId padClosedId = 0, clickId = 0, leafId = 0, cancelId = 0, sureId = 0;
+    Platform::EventHandlerId padClosedId = 0, clickId = 0, leafId = 0, cancelId = 0, sureId = 0,
+                             storageId = 0;
 };
 
 } // namespace Velmora::Import

@@ -5,7 +5,6 @@
 #include "avatar/BodyAvatar.h"
 #include "import/AndroidFileDialog.h"
 #include "import/ImportedSave.h"
-#include "import/ImportedSpriteFrames.h"
 #include "import/ImportedWardrobe.h"
 #include "import/PlayerImportButton.h"
 #include "import/layered/TemplateSheet.h"
@@ -40,7 +39,6 @@ struct PlayerImportButton::RouteGuard {
     }
     ~RouteGuard() {
         if (done || !self.Get()) return;
-        ImportedSave::SetSuppress(false);
         owner->EndProgressUi();
         owner->busy = false;
         owner->SetChoose(Interrupted);
@@ -127,17 +125,17 @@ int PlayerImportButton::CountMatched(const PsdDocument& doc, const TemplateLayer
 
 Platform::Routine PlayerImportButton::ImportTemplate(std::string path) {
     RouteGuard guard(this);
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     BeginProgressUi();
     SetChoose(Importing);
-    const int epoch = ImportedSave::Run().epoch;
+    const int epoch = ImportedSave::Get().Epoch();
     co_await Platform::NextFrame{};
 
     std::unique_ptr<PsdDocument> doc;
     std::string failure, fixedText;
     PsdClothingBuilder::Items items;
     std::unique_ptr<ImportProgress> progress = NewProgress();
-    progress->Cancelled = [epoch] { return ImportedSave::Run().epoch != epoch; };
+    progress->Cancelled = [epoch] { return ImportedSave::Get().Epoch() != epoch; };
     std::vector<TemplateSheet> found;
     std::vector<PsdGarment> garments;
     try {
@@ -168,18 +166,18 @@ Platform::Routine PlayerImportButton::ImportTemplate(std::string path) {
 
 Platform::Routine PlayerImportButton::ImportGrouped(std::string path, std::string tagName, bool eachLayer) {
     RouteGuard guard(this);
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     BeginProgressUi();
     if (!tagName.empty()) SetProgressIcon(tagName);
     SetChoose(Importing);
-    const int epoch = ImportedSave::Run().epoch;
+    const int epoch = ImportedSave::Get().Epoch();
     co_await Platform::NextFrame{};
 
     std::unique_ptr<PsdDocument> doc;
     std::string failure, fixedText;
     PsdClothingBuilder::Items items;
     std::unique_ptr<ImportProgress> progress = NewProgress();
-    progress->Cancelled = [epoch] { return ImportedSave::Run().epoch != epoch; };
+    progress->Cancelled = [epoch] { return ImportedSave::Get().Epoch() != epoch; };
     std::vector<PsdGarment> garments;
     try {
         doc = PsdDocument::Open(path);
@@ -209,13 +207,13 @@ void PlayerImportButton::FinishRoute(RouteGuard* guard, const std::string& path,
     Platform::Memory::CollectReleased();
     std::string message;
     if (!end.failure.empty()) {
-        Discard(items);
+        ImportedSave::Get().Discard(items);
         message = PsdUnreadable + end.failure;
     } else if (!end.fixedText.empty()) {
         message = end.fixedText;
     } else if (!items.empty()) {
         message = Register(items, end.templateIds, end.templateIds, epoch, progress);
-    } else if (ImportedSave::Run().epoch != epoch) {
+    } else if (ImportedSave::Get().Epoch() != epoch) {
         message = StoreChanged;
     } else if (progress.NotStored > 0) {
         // Nothing built because the store could not write: the store's own message.
@@ -277,66 +275,17 @@ std::string PlayerImportButton::Register(PsdClothingBuilder::Items& items, bool 
                                          int epoch, const ImportProgress& progress) {
     // A suitcase opened, the wardrobe cleared or an item deleted meanwhile: the pictures this
     // route took may be gone, so nothing of it is kept.
-    if (ImportedSave::Run().epoch != epoch) {
-        Discard(items);
+    if (ImportedSave::Get().Epoch() != epoch) {
+        ImportedSave::Get().Discard(items);
         return StoreChanged;
     }
-    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
-    ImportedSave::SetSuppress(true);
-    try {
-        for (auto& item : items) {
-            // A template item comes back under its fixed id; an earlier deletion would hide it.
-            if (forgetDeleted && ImportedSave::IsDeleted(item->itemId))
-                ImportedSave::ForgetDeletedOnceStored(item->itemId);
-            registry->AddOrReplace(item);
-            Avatar::BodyAvatar* a = avatar.Get();
-            // A worn piece imported again shows its new pictures, the body and the brows too.
-            if (reequip && a && a->IsWearing(item.get())) a->ShowNewPictures(item.get());
-        }
-    } catch (...) {
-        ImportedSave::SetSuppress(false);
-        throw;
-    }
-    ImportedSave::SetSuppress(false);
+    ImportedSave::Get().ImportItems(items, forgetDeleted, reequip ? avatar.Get() : nullptr);
     RefreshWardrobe();
-    ImportedSave::RequestFullWrite();
+    ImportedSave::Get().RequestFullWrite();
     if (progress.Lost > 0)
         return "导入了 " + std::to_string(items.size()) + " 件，有 " + std::to_string(progress.Lost) +
                " 张图没能做成图片或存到本地。";
     return {};
-}
-
-void PlayerImportButton::Discard(PsdClothingBuilder::Items& items) {
-    std::vector<std::string> files;
-    for (auto& item : items) {
-        if (!item) continue;
-        if (auto* r = ImportedSave::Run().book.Find(item->itemId); r && *r) {
-            const ImportedSave::SavedItem& rec = **r;
-            for (const auto* p : {&rec.sprite, &rec.outlineSprite, &rec.companionSprite})
-                files.push_back(p->file);
-            for (const auto* list : {&rec.extraFillSprites, &rec.extraOutlineSprites})
-                for (const auto& p : *list)
-                    files.push_back(p.file);
-        }
-        ImportedSave::Run().book.Erase(item->itemId);
-    }
-    // Only files no remaining record names: a suitcase may have brought its own of that name.
-    std::unordered_set<std::string> live;
-    for (const auto& [id, rec] : ImportedSave::Run().book) {
-        if (!rec) continue;
-        for (const auto* p : {&rec->sprite, &rec->outlineSprite, &rec->companionSprite})
-            live.insert(p->file);
-        for (const auto* list : {&rec->extraFillSprites, &rec->extraOutlineSprites})
-            for (const auto& p : *list)
-                live.insert(p.file);
-    }
-    const bool linked = ImportedSave::IsLink(ImportedSave::FolderPath());
-    for (const std::string& f : files) {
-        if (f.empty() || live.count(f) || !ImportedSave::IsStoreFileName(f)) continue;
-        ImportedSave::Run().handedOut.erase(f);
-        if (!linked) (void)Platform::Files::DeleteFile(ImportedSave::FolderPath() / f);
-    }
-    items.clear();
 }
 
 // What the picture route's worker read and decoded.
@@ -352,7 +301,7 @@ namespace {
 struct Uncollected {
     ImportedSave::PendingRef pending;
     ~Uncollected() {
-        if (pending) ImportedSave::Abandon(pending);
+        if (pending) ImportedSave::Get().Abandon(pending);
     }
 };
 
@@ -363,7 +312,7 @@ struct Uncollected {
 Platform::Routine PlayerImportButton::ImportMergedPicture(std::string path) {
     RouteGuard guard(this);
     SetChoose(Importing);
-    const int epoch = ImportedSave::Run().epoch;
+    const int epoch = ImportedSave::Get().Epoch();
     auto picked = std::make_shared<PickedPicture>();
     {
         auto job = Platform::WorkerJob::Start([picked, path]() -> std::string {
@@ -386,7 +335,7 @@ Platform::Routine PlayerImportButton::ImportMergedPicture(std::string path) {
         co_return;
     }
     ResolveTargets();
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     ImportedWardrobe* registry = ImportedWardrobe::Ensure();
     std::string layer = PsdClothingBuilder::LayerForTag(catalog.Get(), chosenTag, "");
     auto item = std::make_shared<Data::ClothingItem>();
@@ -396,15 +345,16 @@ Platform::Routine PlayerImportButton::ImportMergedPicture(std::string path) {
     item->presetColor = {1, 1, 1, 1};
     PsdClothingBuilder::Items items;
     ImportProgress progress;
-    Uncollected taken{ImportedSave::TakeInBackground(sprite)};
+    Uncollected taken{ImportedSave::Get().TakeInBackground(sprite)};
     if (taken.pending) {
         while (!taken.pending->Done())
             co_await Platform::NextFrame{};
     } else {
-        ImportedSave::DropSprite(sprite);
+        ImportedSave::Get().DropSprite(sprite);
     }
-    if (ImportedSave::PictureRef picture = ImportedSave::Collect(std::exchange(taken.pending, nullptr))) {
-        ImportedSave::Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
+    if (ImportedSave::PictureRef picture =
+            ImportedSave::Get().Collect(std::exchange(taken.pending, nullptr))) {
+        ImportedSave::Get().Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
         items.push_back(std::move(item));
     } else {
         // Without its picture the item would be registered invisible: say why instead.
@@ -430,7 +380,7 @@ Handle<Sprite> PlayerImportButton::MakePictureSprite(PickedPicture& picked, std:
     Handle<Sprite> sprite = Sprite::CreateFull(texture);
     float c = CanvasSize() - 1;
     float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
-    if (c > w || c > h) ImportedSpriteFrames::Remember(sprite, {0, 0}, {w, h});
+    if (c > w || c > h) ImportedSave::Get().RememberFrame(sprite, {0, 0}, {w, h});
     return sprite;
 }
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "import/ImportedSpriteFrames.h"
+#include "import/ImportedSave.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
@@ -42,7 +42,7 @@ Handle<Sprite> PsdClothingBuilder::CreateBlank(OwnedTextures* owned) {
     texture->Apply();
     if (owned) owned->push_back(texture);
     Handle<Sprite> sprite = Sprite::CreateFull(texture, "blank");
-    ImportedSpriteFrames::Remember(sprite, {0, 0}, {1, 1});
+    ImportedSave::Get().RememberFrame(sprite, {0, 0}, {1, 1});
     NoteImportedSprite();
     return sprite;
 }
@@ -149,7 +149,7 @@ Handle<Sprite> PsdClothingBuilder::Cut(const std::uint8_t* topLeft, std::size_t 
         float ay = c * static_cast<float>(canvasHeight) / 2 - (static_cast<float>(docY) + fh / 2) * c;
         Vector2 size =
             c < 1 ? Vector2{static_cast<float>(tw), static_cast<float>(th)} : Vector2{c * fw, c * fh};
-        ImportedSpriteFrames::Remember(sprite, {ax, ay}, size);
+        ImportedSave::Get().RememberFrame(sprite, {ax, ay}, size);
     }
     NoteImportedSprite();
     return sprite;
@@ -211,7 +211,7 @@ class PictureQueue {
     // A route stopped before it collected leaves no picture files behind.
     ~PictureQueue() {
         for (const PendingRef& p : uncollected_)
-            ImportedSave::Abandon(p);
+            ImportedSave::Get().Abandon(p);
     }
 
     bool HasRoomFor(Handle<Sprite> sprite) {
@@ -230,7 +230,7 @@ class PictureQueue {
     }
     // None (counted lost) when the sprite cannot be taken.
     PendingRef Add(Handle<Sprite> sprite, ImportProgress* progress) {
-        PendingRef p = ImportedSave::TakeInBackground(sprite);
+        PendingRef p = ImportedSave::Get().TakeInBackground(sprite);
         if (!p) {
             PsdClothingBuilder::DestroySprite(sprite);
             if (progress) ++progress->Lost, ++progress->NotStored;
@@ -251,7 +251,7 @@ class PictureQueue {
     ImportedSave::PictureRef Collect(const PendingRef& p, ImportProgress* progress) {
         if (!p) return nullptr;
         uncollected_.erase(p);
-        ImportedSave::PictureRef picture = ImportedSave::Collect(p);
+        ImportedSave::PictureRef picture = ImportedSave::Get().Collect(p);
         if (!picture && progress) ++progress->Lost, ++progress->NotStored;
         return picture;
     }
@@ -334,9 +334,9 @@ void AttachPictures(Data::ClothingItem& item, std::vector<ImportedSave::PictureR
     std::vector<ImportedSave::PictureRef> extraFills(fills.begin() + 1, fills.end());
     std::vector<ImportedSave::PictureRef> extraLines;
     if (lines.size() > 1) extraLines.assign(lines.begin() + 1, lines.end());
-    ImportedSave::Attach(&item, fills.front(), lines.empty() ? nullptr : lines.front(),
-                         extraFills.empty() ? nullptr : &extraFills,
-                         extraLines.empty() ? nullptr : &extraLines, nullptr);
+    ImportedSave::Get().Attach(&item, fills.front(), lines.empty() ? nullptr : lines.front(),
+                               extraFills.empty() ? nullptr : &extraFills,
+                               extraLines.empty() ? nullptr : &extraLines, nullptr);
 }
 
 } // namespace
@@ -475,7 +475,7 @@ PsdClothingBuilder::FromTemplate(PsdDocument* doc, const TemplateLayerMap::Map* 
         auto it = made.find(key("YJ", bucket.ItemIndex));
         if (it == made.end()) continue;
         it->second->tintCompanionLayer = "YJT";
-        ImportedSave::AttachCompanion(it->second.get(), bucket.Companion);
+        ImportedSave::Get().AttachCompanion(it->second.get(), bucket.Companion);
     }
     // Only what this route added: the caller's list may already hold items.
     std::reverse(items->begin() + static_cast<std::ptrdiff_t>(first), items->end());
@@ -501,7 +501,7 @@ void PsdClothingBuilder::DestroySprite(Handle<Sprite> sprite) {
     Sprite* s = sprite.Get();
     if (!s) return;
     Handle<Texture> texture = s->GetTexture();
-    ImportedSpriteFrames::Forget(sprite);
+    ImportedSave::Get().ForgetFrame(sprite);
     Sprite::Destroy(sprite);
     Texture::Destroy(texture);
 }

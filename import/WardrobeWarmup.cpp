@@ -31,7 +31,6 @@ void WardrobeWarmup::OnCreate() {
         return;
     }
     InstanceSlot() = this;
-    ImportedSave::ClearStickyResidents();
 }
 
 void WardrobeWarmup::OnDestroy() {

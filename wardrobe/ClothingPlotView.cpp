@@ -153,7 +153,7 @@ void ClothingPlotView::ShowPicture() {
     pictureWaiting = false;
     Image* pic = picImage.Get();
     if (!pic || !item) return;
-    Import::ImportedSave::EnsurePreview(item); // an imported item's fill, when it is not loaded
+    Import::ImportedSave::Get().EnsurePreview(item); // an imported item's fill, when it is not loaded
     Handle<Sprite> sprite = item->sprite;
     if (zoomPicture && sprite) sprite = SpriteThumbnailUtil::GetZoomedContentSprite(sprite, 12);
     pic->sprite = sprite;

@@ -246,7 +246,7 @@ void WardrobeController::ClearCategoryView() {
 
 void WardrobeController::ParkPage() {
     ClearCategoryView();
-    ImportedSave::LoadPage(catalog.Get(), {}, targetAvatar.Get());
+    ImportedSave::Get().LoadPage(catalog.Get(), {}, targetAvatar.Get());
 }
 
 void WardrobeController::OnTagClicked(const std::string& category) {
@@ -304,7 +304,7 @@ bool WardrobeController::CategoryHasSlots(std::string_view category,
         return any;
     }
     for (const ClothingItem* item : ImportedWardrobe::MergeTag(cat, category))
-        if (ImportedSave::HasPicture(item)) return true;
+        if (ImportedSave::Get().HasPicture(item)) return true;
     return false;
 }
 
@@ -318,12 +318,13 @@ void WardrobeController::RebuildPlots() {
         Log::Warning("[WardrobeController] 缺少 Content / Plot 预制体 / Catalog。", &GetObject());
         return;
     }
-    ImportedSave::LoadPage(cat, CurrentCategory(), targetAvatar.Get());
+    ImportedSave::Get().LoadPage(cat, CurrentCategory(), targetAvatar.Get());
     rebuiltFrame_ = Time::FrameCount();
     std::vector<const ClothingItem*> items;
     if (!CurrentCategory().empty()) items = ImportedWardrobe::MergeTag(cat, CurrentCategory());
     for (std::size_t i = items.size(); i-- > 0;)
-        if (!ImportedSave::HasPicture(items[i])) items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!ImportedSave::Get().HasPicture(items[i]))
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
 
     Harvest();
     std::vector<Handle<ClothingPlotView>> reuse = plotViews;
@@ -549,7 +550,7 @@ void WardrobeController::OnPlotDeleted(const ClothingItem* item) {
         if (!plot || plot->Item() == item)
             plotViews.erase(plotViews.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    ImportedSave::DeleteOne(item);
+    ImportedSave::Get().DeleteOne(item);
     PlayPopup();
     RefreshSelectionVisuals();
     RefreshTagButtons();

@@ -11,6 +11,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VELMORA_PSD_AVX2 1
+#endif
 
 #include "platform/core/Memory.h"
 #include "platform/io/Strings.h"
@@ -186,22 +190,11 @@ class PsdByteReader {
 
     // Makes min(n, Remaining()) bytes readable at Data() and returns that count.
     std::size_t Ensure(std::size_t n) {
-        std::size_t want = std::size_t(std::min<std::int64_t>(std::int64_t(n), Remaining()));
+        const std::size_t want = std::size_t(std::min<std::int64_t>(std::int64_t(n), Remaining()));
         if (position_ >= windowStart_ &&
-            position_ - windowStart_ + std::int64_t(want) <= std::int64_t(windowLength_))
+            position_ - windowStart_ + std::int64_t(want) <= std::int64_t(windowLength_)) [[likely]]
             return want;
-        const std::int64_t ahead =
-            std::max<std::int64_t>(std::int64_t(want), std::min(readAheadEnd_ - position_, Remaining()));
-        const std::size_t fill = std::size_t(std::min<std::int64_t>(std::max(want, WindowSize), ahead));
-        if (buffer_.size() < fill) buffer_.Grow(fill);
-        windowLength_ = source_.ReadAt(position_, buffer_.data(), fill);
-        windowStart_ = position_;
-        window_ = buffer_.data();
-        if (windowLength_ < fill) { // the file shrank under us
-            size_ = position_ + std::int64_t(windowLength_);
-            want = std::min(want, windowLength_);
-        }
-        return want;
+        return Refill(want);
     }
     const std::uint8_t* Data() const { return window_ + (position_ - windowStart_); }
 
@@ -222,6 +215,22 @@ class PsdByteReader {
     }
 
   private:
+    // Kept out of line: the window holds what is asked for nearly every time.
+    [[gnu::noinline]] std::size_t Refill(std::size_t want) {
+        const std::int64_t ahead =
+            std::max<std::int64_t>(std::int64_t(want), std::min(readAheadEnd_ - position_, Remaining()));
+        const std::size_t fill = std::size_t(std::min<std::int64_t>(std::max(want, WindowSize), ahead));
+        if (buffer_.size() < fill) buffer_.Grow(fill);
+        windowLength_ = source_.ReadAt(position_, buffer_.data(), fill);
+        windowStart_ = position_;
+        window_ = buffer_.data();
+        if (windowLength_ < fill) { // the file shrank under us
+            size_ = position_ + std::int64_t(windowLength_);
+            want = std::min(want, windowLength_);
+        }
+        return want;
+    }
+
     PsdSource& source_;
     PsdReadBuffer& buffer_;
     std::int64_t size_;
@@ -240,6 +249,7 @@ PsdDocument::~PsdDocument() {
 }
 
 void PsdDocument::Dispose() {
+    scratch_.reset();
     reader_.reset();
     stream_.reset();
     readerBuffer_ = {};
@@ -414,15 +424,19 @@ void AskForLargePages(void* data, std::size_t bytes) {
 }
 
 // Runs are at most 128 bytes; row buffers carry this much slack so that every run is written
-// with one fixed-size copy, whatever its length.
+// in whole 16-byte steps, whatever its length.
 constexpr std::size_t MaxRun = 128;
+// A row decodes without a check per run when its window holds this much past the row's count:
+// one header and a run's worth of 16-byte steps.
+constexpr std::size_t RowOverread = MaxRun + 1;
+constexpr std::size_t SmallLayerBytes = 64 * 1024;
 
 // One colour or transparency channel being decoded row by row.
 struct ChannelPlan {
     Compression compression = Compression::Empty;
-    std::unique_ptr<PsdByteReader> cursor;
-    std::vector<std::uint16_t> rowCounts;
-    std::vector<std::uint8_t> row;
+    PsdByteReader* cursor = nullptr;
+    const std::uint16_t* rowCounts = nullptr;
+    std::uint8_t* row = nullptr;
 };
 
 // A run of n <= MaxRun bytes in 16-byte steps, so a short run costs one store; the steps may
@@ -430,7 +444,8 @@ struct ChannelPlan {
 inline void FillRun(std::uint8_t* out, std::uint8_t value, std::size_t n) {
 #if defined(__SSE2__)
     const __m128i v = _mm_set1_epi8(char(value));
-    for (std::size_t k = 0; k < n; k += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    for (std::size_t k = 16; k < n; k += 16)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), v);
 #else
     (void)n;
@@ -439,7 +454,8 @@ inline void FillRun(std::uint8_t* out, std::uint8_t value, std::size_t n) {
 }
 inline void CopyRun(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
 #if defined(__SSE2__)
-    for (std::size_t k = 0; k < n; k += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in)));
+    for (std::size_t k = 16; k < n; k += 16)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k)));
 #else
@@ -448,15 +464,47 @@ inline void CopyRun(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
 #endif
 }
 
-// One PackBits row into plan.row; bytes the row leaves unwritten are 0.
-const std::uint8_t* DecodeRleRow(ChannelPlan& plan, int y, std::size_t width) {
-    PsdByteReader& in = *plan.cursor;
-    const std::size_t count = plan.rowCounts[std::size_t(y)];
-    const std::int64_t rowStart = in.Position();
-    // A row reads at most one header and 128 literals past its end.
-    const std::size_t available = in.Ensure(count + MaxRun + 1);
-    const std::uint8_t* p = in.Data();
-    std::uint8_t* out = plan.row.data();
+// The runs of a row whose window holds count + RowOverread bytes, into out (width + MaxRun bytes),
+// with no check per run: a run may write up to MaxRun bytes past the row, which are never used,
+// and read up to RowOverread past the count. Returns where the row stopped reading; written is
+// where it stopped writing.
+// Steps names the run copies: 16 bytes wide here, 32 where the processor has them.
+template <class Steps>
+std::size_t DecodeRunsWith(const std::uint8_t* p, std::size_t count, std::uint8_t* out, std::size_t width,
+                           std::size_t& written) {
+    std::size_t at = 0, x = 0;
+    while (at < count && x < width) {
+        const int header = std::int8_t(p[at]);
+        if (header >= 0) {
+            const std::size_t n = std::size_t(header) + 1;
+            Steps::Copy(out + x, p + at + 1, n);
+            x += n;
+            at += n + 1; // literals past the row are skipped
+        } else if (header != -128) {
+            const std::size_t n = std::size_t(1 - header);
+            Steps::Fill(out + x, p[at + 1], n);
+            x += n;
+            at += 2;
+        } else {
+            at += 1;
+        }
+    }
+    written = std::min(x, width);
+    return at;
+}
+struct Steps16 {
+    static void Copy(std::uint8_t* out, const std::uint8_t* in, std::size_t n) { CopyRun(out, in, n); }
+    static void Fill(std::uint8_t* out, std::uint8_t value, std::size_t n) { FillRun(out, value, n); }
+};
+std::size_t DecodeRunsUnchecked(const std::uint8_t* p, std::size_t count, std::uint8_t* out,
+                                std::size_t width, std::size_t& written) {
+    return DecodeRunsWith<Steps16>(p, count, out, width, written);
+}
+
+// The same runs with every read checked against what the window holds, for rows near the end
+// of the file.
+std::size_t DecodeRunsChecked(const std::uint8_t* p, std::size_t count, std::size_t available,
+                              std::uint8_t* out, std::size_t width, std::size_t& written) {
     std::size_t at = 0, x = 0;
     while (at < count && x < width) {
         if (at >= available) EndOfData();
@@ -465,20 +513,34 @@ const std::uint8_t* DecodeRleRow(ChannelPlan& plan, int y, std::size_t width) {
         if (header < 0) {
             if (at >= available) EndOfData();
             const std::size_t n = std::size_t(1 - header);
-            FillRun(out + x, p[at++], n);
+            std::memset(out + x, p[at++], n);
             x = std::min(x + n, width);
         } else {
             std::size_t n = std::size_t(header) + 1;
             std::size_t fit = std::min(n, width - x);
             if (available - at < fit) EndOfData();
-            if (available - at >= MaxRun)
-                CopyRun(out + x, p + at, fit);
-            else
-                std::memcpy(out + x, p + at, fit);
+            std::memcpy(out + x, p + at, fit);
             x += fit;
             at += n; // literals that do not fit are skipped, not read
         }
     }
+    written = x;
+    return at;
+}
+
+// One PackBits row into plan.row; bytes the row leaves unwritten are 0.
+using DecodeRunsFn = std::size_t (*)(const std::uint8_t*, std::size_t, std::uint8_t*, std::size_t,
+                                     std::size_t&);
+const std::uint8_t* DecodeRleRow(ChannelPlan& plan, int y, std::size_t width, DecodeRunsFn decodeRuns) {
+    PsdByteReader& in = *plan.cursor;
+    const std::size_t count = plan.rowCounts[std::size_t(y)];
+    const std::int64_t rowStart = in.Position();
+    const std::size_t available = in.Ensure(count + RowOverread);
+    std::uint8_t* out = plan.row;
+    std::size_t x = 0;
+    const std::size_t at = available >= count + RowOverread
+                               ? decodeRuns(in.Data(), count, out, width, x)
+                               : DecodeRunsChecked(in.Data(), count, available, out, width, x);
     if (x < width) std::memset(out + x, 0, width - x);
     // A row that overran its count is not moved back; a short one moves on to its end.
     in.Seek(rowStart + std::int64_t(std::max(at, count)));
@@ -512,7 +574,87 @@ void InterleaveRow(const std::uint8_t* __restrict r, const std::uint8_t* __restr
     }
 }
 
+#if defined(VELMORA_PSD_AVX2)
+// The same row steps 32 bytes at a time, for processors that have them: long repeats (the
+// transparent parts of a layer) take half the stores.
+[[gnu::target("avx2")]] inline void FillRun32(std::uint8_t* out, std::uint8_t value, std::size_t n) {
+    const __m256i v = _mm256_set1_epi8(char(value));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+    for (std::size_t k = 32; k < n; k += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), v);
+}
+[[gnu::target("avx2")]] inline void CopyRun32(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
+    for (std::size_t k = 32; k < n; k += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k)));
+}
+struct Steps32 {
+    [[gnu::target("avx2")]] static void Copy(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+        CopyRun32(out, in, n);
+    }
+    [[gnu::target("avx2")]] static void Fill(std::uint8_t* out, std::uint8_t value, std::size_t n) {
+        FillRun32(out, value, n);
+    }
+};
+// Flattened, so that the loop and its steps are all compiled for the wider registers.
+[[gnu::target("avx2"), gnu::flatten]] std::size_t
+DecodeRunsUncheckedAvx2(const std::uint8_t* p, std::size_t count, std::uint8_t* out, std::size_t width,
+                        std::size_t& written) {
+    return DecodeRunsWith<Steps32>(p, count, out, width, written);
+}
+[[gnu::target("avx2")]] void InterleaveRowAvx2(const std::uint8_t* __restrict r,
+                                               const std::uint8_t* __restrict g,
+                                               const std::uint8_t* __restrict b,
+                                               const std::uint8_t* __restrict a, std::uint8_t* __restrict out,
+                                               std::size_t width) {
+    std::size_t x = 0;
+    for (; x + 32 <= width; x += 32) {
+        const __m256i vr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + x));
+        const __m256i vg = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g + x));
+        const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+        const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+        // Unpacks work within 128-bit lanes: pixels 0-3|16-19, 4-7|20-23, 8-11|24-27, 12-15|28-31.
+        const __m256i rgLo = _mm256_unpacklo_epi8(vr, vg), rgHi = _mm256_unpackhi_epi8(vr, vg);
+        const __m256i baLo = _mm256_unpacklo_epi8(vb, va), baHi = _mm256_unpackhi_epi8(vb, va);
+        const __m256i p0 = _mm256_unpacklo_epi16(rgLo, baLo), p1 = _mm256_unpackhi_epi16(rgLo, baLo);
+        const __m256i p2 = _mm256_unpacklo_epi16(rgHi, baHi), p3 = _mm256_unpackhi_epi16(rgHi, baHi);
+        __m256i* o = reinterpret_cast<__m256i*>(out + 4 * x);
+        _mm256_storeu_si256(o, _mm256_permute2x128_si256(p0, p1, 0x20));
+        _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+        _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+        _mm256_storeu_si256(o + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+    }
+    InterleaveRow(r + x, g + x, b + x, a + x, out + 4 * x, width - x);
+}
+#endif
+
+// The row steps this processor runs best, chosen once.
+struct RowKernels {
+    DecodeRunsFn decodeRuns;
+    void (*interleave)(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, const std::uint8_t*,
+                       std::uint8_t*, std::size_t);
+};
+const RowKernels& Kernels() {
+    static const RowKernels kernels = [] {
+#if defined(VELMORA_PSD_AVX2)
+        if (__builtin_cpu_supports("avx2")) return RowKernels{DecodeRunsUncheckedAvx2, InterleaveRowAvx2};
+#endif
+        return RowKernels{DecodeRunsUnchecked, InterleaveRow};
+    }();
+    return kernels;
+}
+
 } // namespace
+
+// Kept between pixel reads: a layer after the first allocates nothing here unless it is wider.
+struct PsdDocument::PixelScratch {
+    std::unique_ptr<PsdByteReader> readers[4];
+    std::vector<std::uint16_t> rowCounts[4];
+    std::vector<std::uint8_t> rows[4];
+    std::vector<std::uint8_t> zeros, opaque, rowOut;
+};
 
 std::optional<std::vector<std::uint8_t>> PsdDocument::ReadRgba(const PsdLayerInfo& layer) {
     std::vector<std::uint8_t> rgba;
@@ -535,6 +677,8 @@ bool PsdDocument::ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8
     const std::int64_t pixels = std::int64_t(w) * h;
 
     try {
+        if (!scratch_) scratch_ = std::make_unique<PixelScratch>();
+        PixelScratch& scratch = *scratch_;
         // Slots R, G, B, A; a later channel with the same id replaces an earlier one. Every
         // channel's header is checked before anything large is allocated.
         ChannelPlan plans[4];
@@ -546,7 +690,9 @@ bool PsdDocument::ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8
             present[slot] = true;
             if (channel.DataLength < 2) continue; // no compression code, no data: reads as zeros
             ChannelPlan& plan = plans[slot];
-            plan.cursor = std::make_unique<PsdByteReader>(*stream_, channelBuffers_[slot]);
+            std::unique_ptr<PsdByteReader>& reader = scratch.readers[slot];
+            if (!reader) reader = std::make_unique<PsdByteReader>(*stream_, channelBuffers_[slot]);
+            plan.cursor = reader.get();
             plan.cursor->Seek(channel.DataOffset);
             plan.cursor->ReadAheadUntil(
                 AddClamped(channel.DataOffset, std::int64_t(channel.DataLength) + 2 * MaxRun));
@@ -567,40 +713,52 @@ bool PsdDocument::ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8
         // small buffer and appended to a fresh one, so that no byte of the large one is written
         // twice (a resize would zero it first).
         const std::size_t rowBytes = width * 4;
-        const bool inPlace = rgba.capacity() >= std::size_t(pixels) * 4;
+        // A small layer is cheaper zeroed and then written (all of it stays in the cache) than
+        // built row by row.
+        const std::size_t bytes = std::size_t(pixels) * 4;
+        const bool inPlace = rgba.capacity() >= bytes || bytes <= SmallLayerBytes;
         if (inPlace) {
-            rgba.resize(std::size_t(pixels) * 4);
+            rgba.resize(bytes);
         } else {
             std::vector<std::uint8_t>().swap(rgba); // the old one goes before the new one comes
-            rgba.reserve(std::size_t(pixels) * 4);
+            rgba.reserve(bytes);
             AskForLargePages(rgba.data(), rgba.capacity());
         }
-        std::vector<std::uint8_t> zeros(width, 0), opaque(width, 255), rowOut(inPlace ? 0 : rowBytes);
-        for (ChannelPlan& plan : plans) {
+        if (scratch.zeros.size() < width) {
+            scratch.zeros.assign(width, 0);
+            scratch.opaque.assign(width, 255);
+        }
+        if (!inPlace && scratch.rowOut.size() < rowBytes) scratch.rowOut.resize(rowBytes);
+        for (int s = 0; s < 4; ++s) {
+            ChannelPlan& plan = plans[s];
             if (plan.compression != Compression::Rle) continue;
-            plan.rowCounts.resize(std::size_t(h));
+            std::vector<std::uint16_t>& rowCounts = scratch.rowCounts[s];
+            if (rowCounts.size() < std::size_t(h)) rowCounts.resize(std::size_t(h));
             const std::uint8_t* counts = plan.cursor->Need(std::size_t(h) * 2);
             for (std::size_t y = 0; y < std::size_t(h); ++y)
-                plan.rowCounts[y] = std::uint16_t(counts[2 * y] << 8 | counts[2 * y + 1]);
-            plan.row.resize(width + MaxRun);
+                rowCounts[y] = std::uint16_t(counts[2 * y] << 8 | counts[2 * y + 1]);
+            plan.rowCounts = rowCounts.data();
+            if (scratch.rows[s].size() < width + MaxRun) scratch.rows[s].resize(width + MaxRun);
+            plan.row = scratch.rows[s].data();
         }
 
+        const RowKernels& kernels = Kernels();
         const std::uint8_t* rows[4];
         for (int y = 0; y < h; ++y) {
             for (int s = 0; s < 4; ++s) {
                 ChannelPlan& plan = plans[s];
                 if (!present[s])
-                    rows[s] = s == 3 ? opaque.data() : zeros.data();
+                    rows[s] = s == 3 ? scratch.opaque.data() : scratch.zeros.data();
                 else if (plan.compression == Compression::Raw)
                     rows[s] = plan.cursor->Need(width);
                 else if (plan.compression == Compression::Rle)
-                    rows[s] = DecodeRleRow(plan, y, width);
+                    rows[s] = DecodeRleRow(plan, y, width, kernels.decodeRuns);
                 else
-                    rows[s] = zeros.data();
+                    rows[s] = scratch.zeros.data();
             }
-            std::uint8_t* out = inPlace ? rgba.data() + std::size_t(y) * rowBytes : rowOut.data();
-            InterleaveRow(rows[0], rows[1], rows[2], rows[3], out, width);
-            if (!inPlace) rgba.insert(rgba.end(), rowOut.begin(), rowOut.end());
+            std::uint8_t* out = inPlace ? rgba.data() + std::size_t(y) * rowBytes : scratch.rowOut.data();
+            kernels.interleave(rows[0], rows[1], rows[2], rows[3], out, width);
+            if (!inPlace) rgba.insert(rgba.end(), out, out + rowBytes);
         }
         return true;
     } catch (const std::bad_alloc&) {

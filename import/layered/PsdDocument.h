@@ -127,6 +127,9 @@ class PsdDocument {
     // Read windows, kept across pixel reads so that small layers cost no fresh allocations.
     PsdReadBuffer readerBuffer_;
     PsdReadBuffer channelBuffers_[4];
+    // The channel readers and row buffers of a pixel read, kept for the next one.
+    struct PixelScratch;
+    std::unique_ptr<PixelScratch> scratch_;
     std::vector<std::uint8_t> layerBuffer_;
     std::unique_ptr<PsdSource> stream_;
     std::unique_ptr<PsdByteReader> reader_;

@@ -210,7 +210,7 @@ TEST_F(AvatarRandomButtonTest, PoolIsBuiltOncePerStoreStateAndForgetsDeletedItem
     for (int i = 0; i < 3; ++i)
         Tap();
     EXPECT_EQ(button_->PoolBuilds(), 1);
-    ImportedSave::DeleteOne(CatalogItem("YF_2"));
+    ImportedSave::Get().DeleteOne(CatalogItem("YF_2"));
     for (int i = 0; i < 20; ++i) {
         Tap();
         EXPECT_NE(Worn("YF"), Names{"YF_2"});

@@ -266,7 +266,7 @@ TEST_F(Suitcase, OpeningASlotOnAFullDiskSaysWhy) {
     Manifest working;
     working.items = {Record("KZ", "KZ_w", "p0.png")};
     WriteManifest(working);
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     WriteSlot(IdA, "YF_a");
     WriteIndex(Index({{IdA, false}, {"builtin", true}}));
     Wire();
@@ -340,7 +340,7 @@ TEST_F(Suitcase, OpeningASlotBringsItsWardrobeAndAMissingOneIsRefused) {
     Manifest working;
     working.items = {Record("KZ", "KZ_w", "p0.png")};
     WriteManifest(working);
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     WriteSlot(IdA, "YF_a");
     WriteIndex(Index({{IdB, false}, {IdA, false}, {"builtin", true}})); // IdB's folder is gone
     Wire();
@@ -380,7 +380,7 @@ TEST_F(Suitcase, DeletingRemovesTheRecordAndItsFolder) {
 }
 
 TEST_F(Suitcase, SavingNeedsRoomAndThePlayersOwnClothes) {
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     Wire();
     LogCapture log;
     history_->SaveNow(); // nothing imported yet
@@ -432,7 +432,7 @@ class SuitcaseSave : public Suitcase {
         Manifest working;
         working.items = {Record("KZ", "KZ_w", "p0.png")};
         WriteManifest(working);
-        ImportedSave::EnsureLoaded();
+        ImportedSave::Get().EnsureLoaded();
         Object* avatar = scene_.CreateObject("Avatar");
         avatar->Rect().sizeDelta = {300.5f, 200};
         avatar->AddComponent<Velmora::Avatar::BodyAvatar>();
@@ -485,7 +485,7 @@ TEST_F(SuitcaseSave, ASaveOutlivesThePadAndClearWaitsForIt) {
     history_->ClearWorking(); // the suitcase's own clear, pressed before the pad closed
     Host::DrainUiThread();
     EXPECT_TRUE(log.Has(LogLevel::Info, "[Toast] 正在储存..."));
-    EXPECT_EQ(ImportedSave::CountPlayerItems(), 1);
+    EXPECT_EQ(ImportedSave::Get().CountPlayerItems(), 1);
     Frames(1);
     EXPECT_TRUE(history_->Saving());
     UntilSaved();
@@ -498,7 +498,7 @@ TEST_F(SuitcaseSave, ASaveOutlivesThePadAndClearWaitsForIt) {
     EXPECT_EQ(RenderTexture::LiveCount(), targets);
     EXPECT_EQ(scene_.Find("VelmoraExportCanvas", Inactive::Include), nullptr);
     history_->ClearWorking(); // once saved, the clear goes ahead
-    EXPECT_EQ(ImportedSave::CountPlayerItems(), 0);
+    EXPECT_EQ(ImportedSave::Get().CountPlayerItems(), 0);
 }
 
 TEST_F(SuitcaseSave, NoSlotOpensWhileASaveCopiesTheWorkingStore) {
@@ -507,7 +507,7 @@ TEST_F(SuitcaseSave, NoSlotOpensWhileASaveCopiesTheWorkingStore) {
     history_->Select(SlotButton(0)); // the built-in wardrobe would replace the store
     history_->Open();
     EXPECT_TRUE(pad_->ActiveSelf());
-    EXPECT_EQ(ImportedSave::CountPlayerItems(), 1);
+    EXPECT_EQ(ImportedSave::Get().CountPlayerItems(), 1);
     UntilSaved();
 }
 

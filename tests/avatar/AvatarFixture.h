@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "avatar/BodyAvatar.h"
+#include "data/ClothingStore.h"
 #include "data/TintStyle.h"
-#include "import/ImportedSave.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Folders.h"
 #include "platform/io/Resources.h"
@@ -21,12 +21,34 @@ using namespace Velmora::Platform;
 using Velmora::Avatar::BodyAvatar;
 using Velmora::Data::ClothingItem;
 
+// The store the avatar talks to, remembering that it was told of an outfit change; everything
+// else goes on to the engine's store.
+class NotingStore final : public Velmora::Data::ClothingStore {
+  public:
+    Velmora::Data::ClothingStore* next = nullptr;
+    bool noted = false;
+
+    void EnsureResident(const ClothingItem* item) override {
+        if (next) next->EnsureResident(item);
+    }
+    void NoteOutfitChanged() override { noted = true; }
+    bool TryGetFrame(Handle<Sprite> sprite, Vector2& anchored, Vector2& size) override {
+        return next && next->TryGetFrame(sprite, anchored, size);
+    }
+    std::string LayerNow(std::string_view layerName) override {
+        return next ? next->LayerNow(layerName) : std::string(layerName);
+    }
+    const ClothingItem* Find(std::string_view layerName, std::string_view itemId) override {
+        return next ? next->Find(layerName, itemId) : nullptr;
+    }
+};
+
 // A scene with an avatar whose layers are built in code, a tint shader and a fresh settings store.
 class AvatarFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        Velmora::Import::ImportedSave::Run().loaded = true;
-        Velmora::Import::ImportedSave::Run().outfitDirty = false;
+        store_.next = Velmora::Data::ClothingStore::Installed();
+        Velmora::Data::ClothingStore::Install(&store_);
         texture_ = Texture::Create(4, 4);
         avatarObject_ = scene_.CreateObject("Avatar");
         avatarObject_->Rect().sizeDelta = {0, 0};
@@ -35,8 +57,7 @@ class AvatarFixture : public ::testing::Test {
         for (auto& s : sprites_)
             Sprite::Destroy(s);
         Texture::Destroy(texture_);
-        Velmora::Import::ImportedSave::Run().loaded = false;
-        Velmora::Import::ImportedSave::Run().outfitDirty = false;
+        Velmora::Data::ClothingStore::Install(store_.next);
     }
 
     // A layer object with image-carrying part children; an own image when `ownImage`.
@@ -92,6 +113,7 @@ class AvatarFixture : public ::testing::Test {
 
     TintSandbox sandbox_;
     Scene scene_;
+    NotingStore store_;
     Handle<Texture> texture_;
     std::vector<Handle<Sprite>> sprites_;
     Object* avatarObject_ = nullptr;

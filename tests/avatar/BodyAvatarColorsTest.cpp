@@ -7,7 +7,6 @@ namespace AvatarTest {
 namespace {
 
 using Velmora::Data::TintStyle;
-using Velmora::Import::ImportedSave;
 using Velmora::Tinting::SpriteBrighten;
 
 class BodyAvatarColors : public AvatarFixture {
@@ -129,7 +128,7 @@ TEST_F(BodyAvatarColors, BakedLiftAndSkippedRepaints) {
 TEST_F(BodyAvatarColors, WornPieces) {
     ClothingItem second = Item("WB", "WB_2");
     avatar_->Equip(&second);
-    ImportedSave::Run().outfitDirty = false;
+    store_.noted = false;
     struct Case {
         int index;
         bool back, front, noted;
@@ -142,13 +141,13 @@ TEST_F(BodyAvatarColors, WornPieces) {
     };
     for (const Case& c : cases) {
         avatar_->ClearChosenColors();
-        ImportedSave::Run().outfitDirty = false;
+        store_.noted = false;
         Color tint{0.1f + 0.1f * static_cast<float>(c.index + 1), 0.2f, 0.3f};
         avatar_->SetWornPieceColor("WB", c.index, tint, 0);
         Image* backFill = avatar_->FindBackLayer("WB")->Fills()[0].Get();
         EXPECT_EQ(TintStyle::ApproximatelyEqual(backFill->color, tint), c.back) << c.index;
         EXPECT_EQ(TintStyle::ApproximatelyEqual(Part("WB/S1")->color, tint), c.front) << c.index;
-        EXPECT_EQ(ImportedSave::Run().outfitDirty, c.noted) << c.index;
+        EXPECT_EQ(store_.noted, c.noted) << c.index;
         Color chosen;
         EXPECT_EQ(avatar_->TryGetChosenColor(c.remembered ? c.remembered : "", chosen),
                   c.remembered != nullptr);

@@ -1,6 +1,6 @@
 // Layers and parts of the avatar.
 #include "avatar/BodyAvatarWearPop.h"
-#include "import/ImportedSpriteFrames.h"
+#include "import/ImportedSave.h"
 #include "platform/core/Log.h"
 #include "tests/avatar/AvatarFixture.h"
 
@@ -130,14 +130,14 @@ TEST_F(BodyAvatarLayers, SpritePlacement) {
     Layer("YF", {"S1", "B1"});
     MakeAvatar();
     ClothingItem item = Item("YF", "YF_1");
-    Velmora::Import::ImportedSpriteFrames::Remember(item.sprite, {12, -30}, {200, 100});
+    Velmora::Import::ImportedSave::Get().RememberFrame(item.sprite, {12, -30}, {200, 100});
     ASSERT_TRUE(avatar_->Equip(&item));
     EXPECT_EQ(Part("YF/S1")->GetObject().Rect().anchoredPosition, Vector2(12, -30));
     EXPECT_EQ(Part("YF/S1")->GetObject().Rect().sizeDelta, Vector2(200, 100));
     // No frame and empty rects: a centred 888 square.
     EXPECT_EQ(Part("YF/B1")->GetObject().Rect().anchoredPosition, Vector2(0, 0));
     EXPECT_EQ(Part("YF/B1")->GetObject().Rect().sizeDelta, Vector2(888, 888));
-    Velmora::Import::ImportedSpriteFrames::Forget(item.sprite);
+    Velmora::Import::ImportedSave::Get().ForgetFrame(item.sprite);
 
     avatarObject_->Rect().sizeDelta = {1000, 1200}; // the avatar rectangle's larger side
     ASSERT_TRUE(avatar_->Equip(&item));

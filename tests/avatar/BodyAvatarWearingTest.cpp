@@ -8,7 +8,6 @@ namespace AvatarTest {
 namespace {
 
 using Velmora::Data::EquippedSlot;
-using Velmora::Import::ImportedSave;
 
 class BodyAvatarWearing : public AvatarFixture {
   protected:
@@ -26,8 +25,8 @@ class BodyAvatarWearing : public AvatarFixture {
         return ids;
     }
     bool Noted() {
-        bool n = ImportedSave::Run().outfitDirty;
-        ImportedSave::Run().outfitDirty = false;
+        bool n = store_.noted;
+        store_.noted = false;
         return n;
     }
     std::vector<std::string> events_;
@@ -381,10 +380,6 @@ TEST_F(BodyAvatarWearing, BatchesEventsAndNotes) {
         EXPECT_EQ(Noted(), s.noted) << s.what;
     }
     EXPECT_FALSE(avatar_->IsOutfitBatching());
-    ImportedSave::Run().suppress = true;
-    avatar_->Equip(&top);
-    EXPECT_FALSE(Noted());
-    ImportedSave::Run().suppress = false;
 }
 
 TEST_F(BodyAvatarWearing, EquipColours) {

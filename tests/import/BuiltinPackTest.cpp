@@ -32,10 +32,10 @@ TEST(BuiltinPack, EveryRecordNamesPicturesThatDecodeInsideTheCanvas) {
         EXPECT_TRUE(ids.insert(r.itemId).second) << r.itemId;
         EXPECT_TRUE(catalog->IsLayerCode(r.layerName)) << r.itemId;
         EXPECT_EQ(r.itemId.rfind(r.layerName + "_", 0), 0u) << r.itemId; // the id keeps its layer
-        EXPECT_TRUE(ImportedSave::IsPlayerSaved(r) == false && ImportedSave::HasFill(r)) << r.itemId;
+        EXPECT_TRUE(StoreFiles::IsPlayerSaved(r) == false && StoreFiles::HasFill(r)) << r.itemId;
         for (const auto* p : {&r.sprite, &r.outlineSprite}) {
-            ASSERT_TRUE(ImportedSave::IsBuiltinName(p->file)) << r.itemId;
-            auto bytes = ImportedSave::ReadSpriteBytes(p->file, {});
+            ASSERT_TRUE(StoreFiles::IsBuiltinName(p->file)) << r.itemId;
+            auto bytes = StoreFiles::ReadSpriteBytes(p->file, {});
             ASSERT_TRUE(bytes) << p->file;
             auto picture = Png::Decode(*bytes);
             ASSERT_TRUE(picture) << p->file;
@@ -60,7 +60,7 @@ TEST(BuiltinPack, ANewPlayerFindsItAtLaunchWithNoPictureLoaded) {
         ASSERT_TRUE(item) << r.itemId;
         EXPECT_FALSE(item->sprite.Get()) << r.itemId;
     }
-    EXPECT_FALSE(Files::Exists(ImportedSave::ManifestPath())); // nothing written for a new player
+    EXPECT_FALSE(Files::Exists(StoreFiles::ManifestPath())); // nothing written for a new player
 }
 
 TEST(BuiltinPack, TheDollWearsIt) {

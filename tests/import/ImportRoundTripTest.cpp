@@ -9,6 +9,7 @@
 #include "app/AppTypes.h"
 #include "avatar/BodyAvatar.h"
 #include "data/TintStyle.h"
+#include "import/ImportTargets.h"
 #include "import/PlayerImportButton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -65,7 +66,7 @@ struct ProgramRun {
         Platform::Folders::SetData(data.Path());
         Platform::Folders::SetCache(cache.Path());
         Platform::Settings::Reload();
-        ImportedSave::Forget();
+        ImportedSave::Get().Forget();
         Data::TintStyle::Get().Forget();
         // Before the scene: pictures of worn items go to the GPU as they load.
         gpu = Testing::GpuAvailable();
@@ -75,8 +76,6 @@ struct ProgramRun {
     ~ProgramRun() {
         scene.Shutdown(); // an orderly quit: the store writes what is pending
         ImportedWardrobe::DestroyReleased();
-        ImportedSave::Run().ActiveAvatarSource = nullptr;
-        ImportedSave::Run().ActiveCatalogSource = nullptr;
         Platform::Folders::Reset();
     }
     void Frames(int n) {
@@ -85,9 +84,7 @@ struct ProgramRun {
             Platform::Host::DrainUiThread();
         }
     }
-    Avatar::BodyAvatar* Avatar() const {
-        return ImportedSave::Run().ActiveAvatarSource ? ImportedSave::Run().ActiveAvatarSource() : nullptr;
-    }
+    Avatar::BodyAvatar* Avatar() { return Import::ImportTargets::ActiveAvatar(scene); }
 };
 
 } // namespace
@@ -132,9 +129,9 @@ TEST(ImportRoundTrip, ReloadedItemsAreWornWithTheirPixelsAndFrames) {
         ASSERT_TRUE(avatar);
         for (auto& item : items) {
             if (item->itemId.find("_m") == std::string::npos) continue;
-            auto* record = ImportedSave::Run().book.Find(item->itemId);
-            ASSERT_TRUE(record && *record);
-            imported.push_back({item->layerName, item->itemId, !(*record)->outlineSprite.file.empty()});
+            const ImportedSave::SavedItem* record = ImportedSave::Get().Record(item->itemId);
+            ASSERT_TRUE(record);
+            imported.push_back({item->layerName, item->itemId, !record->outlineSprite.file.empty()});
             ASSERT_TRUE(avatar->Equip(item.get())) << item->itemId;
         }
         first.Frames(60); // the outfit is written after a short wait

@@ -32,7 +32,7 @@ class StoreFaults : public StoreFixture {
     std::vector<std::string> Pictures() const {
         std::vector<std::string> out;
         for (const std::string& f : Files::ListFiles(Store()))
-            if (ImportedSave::IsStoreFileName(f)) out.push_back(f);
+            if (StoreFiles::IsStoreFileName(f)) out.push_back(f);
         return out;
     }
 };
@@ -40,7 +40,7 @@ class StoreFaults : public StoreFixture {
 // A child process rewrites a large manifest in a loop and is killed at random moments.
 TEST_F(StoreFaults, AKillDuringAManifestWriteNeverLeavesATornManifest) {
     PlayerStore(400);
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     std::mt19937 random(12345);
     int torn = 0, checked = 0;
     for (int round = 0; round < 25; ++round) {
@@ -48,7 +48,7 @@ TEST_F(StoreFaults, AKillDuringAManifestWriteNeverLeavesATornManifest) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (;;)
-                ImportedSave::RewriteManifest();
+                WriteAllNow();
         }
         std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 20000));
         kill(child, SIGKILL);
@@ -68,23 +68,23 @@ TEST_F(StoreFaults, ADamagedManifestKeepsEveryPlayerPictureOnDisk) {
     PlayerStore(3);
     ASSERT_TRUE(Files::WriteText(Store() / ImportedSave::ManifestName,
                                  R"({"version":1,"items":[{"itemId":"YF_p0","spr)"));
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     EXPECT_FALSE(Files::Exists(Store() / ImportedSave::ManifestName));
 
     // New pictures do not take the old names, and neither an import nor a deletion sweeps them.
-    auto picture = ImportedSave::Take(CutSprite());
+    auto picture = ImportedSave::Get().Take(CutSprite());
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->Data.file, "p3.png");
     auto item = std::make_shared<ClothingItem>();
     item->layerName = "YF";
     item->itemId = "YF_p9";
-    ImportedSave::Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
+    ImportedSave::Get().Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
     ImportedWardrobe::Ensure()->AddOrReplace(item);
-    ImportedSave::RequestFullWrite();
+    ImportedSave::Get().RequestFullWrite();
     Frames(5);
     ClothingItem catalogItem;
     catalogItem.itemId = "KZ_1";
-    ImportedSave::DeleteOne(&catalogItem);
+    ImportedSave::Get().DeleteOne(&catalogItem);
     EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png", "p2.png", "p3.png"}));
     std::size_t asides = 0;
     for (const std::string& f : Files::ListFiles(Store()))
@@ -94,12 +94,11 @@ TEST_F(StoreFaults, ADamagedManifestKeepsEveryPlayerPictureOnDisk) {
 
     // A later run still sweeps nothing while the damaged manifest lies beside the pictures.
     Restart();
-    EXPECT_FALSE(ImportedSave::Run().sweepBlocked);
-    ASSERT_TRUE(ImportedSave::RewriteManifest());
+    WriteAllNow();
     EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png", "p2.png", "p3.png"}));
 
     // Resets keep the old store aside instead of deleting it.
-    ImportedSave::Erase();
+    ImportedSave::Get().Erase();
     std::size_t keptFolders = 0;
     for (const std::string& f : Files::ListFolders(data_.Path()))
         keptFolders += f.rfind("VelmoraImports.damaged-", 0) == 0;
@@ -108,22 +107,22 @@ TEST_F(StoreFaults, ADamagedManifestKeepsEveryPlayerPictureOnDisk) {
 
 TEST_F(StoreFaults, APictureImportedWhileAFullWriteRunsSurvivesTheSweep) {
     PlayerStore(4);
-    ImportedSave::EnsureLoaded();
-    ImportedSave::RequestFullWrite(); // takes four frames
+    ImportedSave::Get().EnsureLoaded();
+    ImportedSave::Get().RequestFullWrite(); // takes four frames
     Frames(1);
     // A second import cuts its pictures now; its item joins the registry only later.
-    auto waiting = ImportedSave::Take(CutSprite());
-    auto attached = ImportedSave::Take(CutSprite());
+    auto waiting = ImportedSave::Get().Take(CutSprite());
+    auto attached = ImportedSave::Get().Take(CutSprite());
     ASSERT_TRUE(waiting && attached);
     auto item = std::make_shared<ClothingItem>();
     item->layerName = "KZ";
     item->itemId = "KZ_p1";
-    ImportedSave::Attach(item.get(), attached, nullptr, nullptr, nullptr, nullptr);
+    ImportedSave::Get().Attach(item.get(), attached, nullptr, nullptr, nullptr, nullptr);
     Frames(6);
     EXPECT_TRUE(Files::Exists(Store() / waiting->Data.file));
     EXPECT_TRUE(Files::Exists(Store() / attached->Data.file));
     ImportedWardrobe::Ensure()->AddOrReplace(item);
-    ImportedSave::RequestFullWrite();
+    ImportedSave::Get().RequestFullWrite();
     Frames(8);
     EXPECT_EQ(ReadManifest()->items.size(), 5u);
     EXPECT_TRUE(Files::Exists(Store() / attached->Data.file));
@@ -139,8 +138,8 @@ TEST_F(StoreFaults, HostileNamesAndIdsTouchNothingOutsideTheStore) {
     WritePicture(Store() / "sub" / "nested.png");
     ASSERT_TRUE(Files::WriteText(Store() / "notes.txt", "not a picture"));
     std::filesystem::create_symlink(victim, Store() / "link.png");
-    ImportedSave::EnsureLoaded();
-    ASSERT_TRUE(ImportedSave::RewriteManifest()); // the sweep takes our own pictures only
+    ImportedSave::Get().EnsureLoaded();
+    WriteAllNow(); // the sweep takes our own pictures only
     EXPECT_TRUE(Files::Exists(Store() / "link.png"));
     EXPECT_TRUE(Files::Exists(Store() / "sub" / "nested.png"));
     EXPECT_TRUE(Files::Exists(Store() / "notes.txt"));
@@ -154,20 +153,20 @@ TEST_F(StoreFaults, HostileNamesAndIdsTouchNothingOutsideTheStore) {
     ASSERT_TRUE(Files::CreateFolder(slot));
     WritePicture(slot / "p5.png");
     ASSERT_TRUE(Files::WriteText(slot / "manifest.json", JsonRecord::Write(hostile)));
-    ImportedSave::UseSnapshot(slot);
+    ASSERT_TRUE(ImportedSave::Get().UseSnapshot(slot));
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_h3"}));
-    ImportedSave::EnsureResident(ImportedWardrobe::Find("", "YF_h3"));
+    ImportedSave::Get().EnsureResident(ImportedWardrobe::Find("", "YF_h3"));
     EXPECT_FALSE(ImportedWardrobe::Find("", "YF_h3")->outlineSprite.Get());
     auto other = data_.Path() / "VelmoraMaletas" / "0000000000000000000000000000000a";
-    ASSERT_TRUE(ImportedSave::WritePlayerSnapshot(other, nullptr));
+    ASSERT_TRUE(WriteSnapshot(other, nullptr));
     EXPECT_EQ(Files::ListFiles(other), (std::vector<std::string>{"manifest.json", "p5.png"}));
-    ASSERT_TRUE(ImportedSave::RewriteManifest());
+    WriteAllNow();
 
     // Slot folders the store did not make are refused outright.
     for (auto bad : {data_.Path() / "VelmoraMaletas" / "..", data_.Path() / "VelmoraMaletas",
                      data_.Path() / "VelmoraMaletas" / "" / "..", std::filesystem::path("/tmp")}) {
-        ImportedSave::UseSnapshot(bad);
-        EXPECT_FALSE(ImportedSave::WritePlayerSnapshot(bad, nullptr)) << bad;
+        EXPECT_FALSE(ImportedSave::Get().UseSnapshot(bad)) << bad;
+        EXPECT_FALSE(WriteSnapshot(bad, nullptr)) << bad;
     }
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_h3"}));
     EXPECT_TRUE(Files::Exists(victim));
@@ -179,18 +178,18 @@ TEST_F(StoreFaults, HostileNamesAndIdsTouchNothingOutsideTheStore) {
 // could not be written goes out at the next write that can (here the orderly quit).
 TEST_F(StoreFaults, DeletionsThatCannotBeWrittenAreToldOnceAndWrittenLater) {
     PlayerStore(3);
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     SaveTrouble::Reset();
     LogCapture log;
     Files::SimulateCrashBeforeRename(true);
     for (const char* id : {"YF_p0", "YF_p1"})
-        ImportedSave::DeleteOne(ImportedWardrobe::Find("", id));
+        ImportedSave::Get().DeleteOne(ImportedWardrobe::Find("", id));
     ClothingItem catalogItem;
     catalogItem.itemId = "KZ_1";
-    ImportedSave::DeleteOne(&catalogItem);
+    ImportedSave::Get().DeleteOne(&catalogItem);
     Files::SimulateCrashBeforeRename(false);
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p2"})) << "the game goes on from memory";
-    EXPECT_TRUE(ImportedSave::IsDeleted("KZ_1"));
+    EXPECT_TRUE(ImportedSave::Get().IsDeleted("KZ_1"));
     std::size_t toasts = 0;
     for (const auto& e : log.Entries())
         toasts += e.text == std::string("[Toast] ") + SaveTrouble::Message;
@@ -199,17 +198,17 @@ TEST_F(StoreFaults, DeletionsThatCannotBeWrittenAreToldOnceAndWrittenLater) {
     ASSERT_TRUE(toast && toast->GetComponent<ToastView>());
     EXPECT_EQ(toast->GetComponent<ToastView>()->text, SaveTrouble::Message);
 
-    ImportedSave::FlushNow();
+    ImportedSave::Get().FlushNow();
     Restart();
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p2"}));
-    EXPECT_TRUE(ImportedSave::IsDeleted("KZ_1"));
+    EXPECT_TRUE(ImportedSave::Get().IsDeleted("KZ_1"));
     EXPECT_EQ(Pictures(), (std::vector<std::string>{"p2.png"}));
 
     // The last item too: the quit rewrites the manifest that still names it.
     Files::SimulateCrashBeforeRename(true);
-    ImportedSave::DeleteOne(ImportedWardrobe::Find("", "YF_p2"));
+    ImportedSave::Get().DeleteOne(ImportedWardrobe::Find("", "YF_p2"));
     Files::SimulateCrashBeforeRename(false);
-    ImportedSave::FlushNow();
+    ImportedSave::Get().FlushNow();
     Restart();
     EXPECT_TRUE(RegisteredIds().empty());
     EXPECT_TRUE(Pictures().empty());
@@ -220,16 +219,16 @@ TEST_F(StoreFaults, DeletionsThatCannotBeWrittenAreToldOnceAndWrittenLater) {
 // when the manifest was read whole; links and other files stay.
 TEST_F(StoreFaults, PicturesNothingNamesGoAtStartAfterAWholeRead) {
     PlayerStore(2);
-    ImportedSave::EnsureLoaded();
-    auto picture = ImportedSave::Take(CutSprite());
+    ImportedSave::Get().EnsureLoaded();
+    auto picture = ImportedSave::Get().Take(CutSprite());
     ASSERT_TRUE(picture);
     auto item = std::make_shared<ClothingItem>();
     item->layerName = "YF";
     item->itemId = "YF_p9";
-    ImportedSave::Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
+    ImportedSave::Get().Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
     ImportedWardrobe::Ensure()->AddOrReplace(item);
     Files::SimulateCrashBeforeRename(true); // killed before the manifest is written
-    ImportedSave::RequestFullWrite();
+    ImportedSave::Get().RequestFullWrite();
     Frames(5);
     Files::SimulateCrashBeforeRename(false);
     TempFolder outside;
@@ -245,7 +244,7 @@ TEST_F(StoreFaults, PicturesNothingNamesGoAtStartAfterAWholeRead) {
     Restart();
     EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png", "p2.png", "p5.png"}));
     for (const std::string& f : Files::ListFiles(Store()))
-        if (ImportedSave::IsDamagedManifestName(f)) {
+        if (StoreFiles::IsDamagedManifestName(f)) {
             ASSERT_TRUE(Files::DeleteFile(Store() / f));
         }
 
@@ -279,14 +278,14 @@ TEST_F(StoreFaults, LinkedFoldersNeverLeadTheStoreOutside) {
     ASSERT_TRUE(Files::WriteText(outside / "manifest.json", R"({"items":[]})"));
     const std::vector<std::string> before = planted();
     auto importOne = [&](const std::string& id) {
-        auto picture = ImportedSave::Take(CutSprite());
+        auto picture = ImportedSave::Get().Take(CutSprite());
         if (!picture) return false;
         auto item = std::make_shared<ClothingItem>();
         item->layerName = "YF";
         item->itemId = id;
-        ImportedSave::Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
+        ImportedSave::Get().Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
         ImportedWardrobe::Ensure()->AddOrReplace(item);
-        ImportedSave::RequestFullWrite();
+        ImportedSave::Get().RequestFullWrite();
         Frames(5);
         return true;
     };
@@ -296,11 +295,11 @@ TEST_F(StoreFaults, LinkedFoldersNeverLeadTheStoreOutside) {
     std::filesystem::create_directory_symlink(outside.Path(), Store());
     {
         LogCapture log;
-        ImportedSave::EnsureLoaded();
+        ImportedSave::Get().EnsureLoaded();
         EXPECT_TRUE(log.Contains("[Velmora] 导入文件夹是链接，已移开："));
     }
     EXPECT_TRUE(importOne("YF_p1"));
-    EXPECT_FALSE(ImportedSave::IsLink(Store()));
+    EXPECT_FALSE(StoreFiles::IsLink(Store()));
     EXPECT_EQ(ReadManifest()->items.size(), 1u);
     EXPECT_EQ(planted(), before);
 
@@ -321,10 +320,14 @@ TEST_F(StoreFaults, LinkedFoldersNeverLeadTheStoreOutside) {
     // It becomes a link during the run: writes, the sweep and the erase stop at the link.
     std::filesystem::rename(Store(), data_.Path() / "real");
     std::filesystem::create_directory_symlink(outside.Path(), Store());
-    EXPECT_FALSE(ImportedSave::RewriteManifest());
+    {
+        LogCapture log;
+        WriteAllNow();
+        EXPECT_TRUE(log.Contains("[Velmora] 本地保存失败："));
+    }
     EXPECT_FALSE(importOne("YF_p2"));
-    ImportedSave::FlushNow();
-    ImportedSave::Erase();
+    ImportedSave::Get().FlushNow();
+    ImportedSave::Get().Erase();
     EXPECT_FALSE(Files::Exists(Store()));
     EXPECT_EQ(planted(), before);
 
@@ -339,8 +342,8 @@ TEST_F(StoreFaults, LinkedFoldersNeverLeadTheStoreOutside) {
         EXPECT_TRUE(log.Contains("leads through a link"));
     }
     EXPECT_EQ(Folders::Data(), std::filesystem::canonical(outside.Path()));
-    ImportedSave::Forget();
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().Forget();
+    ImportedSave::Get().EnsureLoaded();
     EXPECT_TRUE(importOne("YF_p3"));
     EXPECT_TRUE(Files::Exists(outside / ImportedSave::FolderName / ImportedSave::ManifestName));
     EXPECT_TRUE(Files::Exists(outside / "holiday.png")) << "the sweep keeps to the store folder";
@@ -349,18 +352,18 @@ TEST_F(StoreFaults, LinkedFoldersNeverLeadTheStoreOutside) {
 
 TEST_F(StoreFaults, AMissingOrBadSnapshotLeavesTheStoreAsItWas) {
     PlayerStore(2);
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     auto bad = data_.Path() / "VelmoraMaletas" / SlotId;
     ASSERT_TRUE(Files::CreateFolder(bad));
     ASSERT_TRUE(Files::WriteText(bad / "manifest.json", "{\"items\":[{\"itemId\""));
     for (auto slot : {data_.Path() / "VelmoraMaletas" / "00000000000000000000000000000000", bad}) {
         LogCapture log;
-        ImportedSave::UseSnapshot(slot);
+        EXPECT_FALSE(ImportedSave::Get().UseSnapshot(slot)) << slot;
         EXPECT_TRUE(log.Contains("[Velmora] 打开衣柜失败：")) << slot;
         EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p0", "YF_p1"})) << slot;
         EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png"})) << slot;
         EXPECT_TRUE(ReadManifest()) << slot;
-        EXPECT_FALSE(ImportedSave::Run().suppress);
+        EXPECT_TRUE(NotesOutfitChanges()) << slot;
     }
     EXPECT_EQ(Files::ListFolders(data_.Path()),
               (std::vector<std::string>{"VelmoraImports", "VelmoraMaletas"}));

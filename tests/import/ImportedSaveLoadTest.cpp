@@ -1,6 +1,6 @@
 // The store's load: manifests, the deleted-item list, the built-in pack, serials and new pictures.
 #include "avatar/BodyAvatar.h"
-#include "import/ImportedSpriteFrames.h"
+#include "import/ImportedSave.h"
 #include "tests/import/StoreFixture.h"
 
 namespace StoreTest {
@@ -28,17 +28,16 @@ TEST_F(StoreLoad, AManifestRoundTripsThroughLoadAndRewrite) {
     WriteManifest(m);
     WritePicture(Store() / "p2.png");
 
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p1", "KZ_p1", "TSQ/a"}));
     ClothingItem* item = ImportedWardrobe::Find("YF", "YF_p1");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->presetColor, Color(0.25f, 1, 1, 1));
     EXPECT_FALSE(item->sprite.Get()); // pictures load on demand
-    ASSERT_TRUE(ImportedSave::Run().pendingOutfit);
-    EXPECT_EQ(ImportedSave::Run().pendingOutfit->outfit.slots, m.outfit.slots);
-    EXPECT_EQ(ImportedSave::Run().fileSerial, 5);
+    EXPECT_EQ(NextPictureName(), "p5.png");
 
-    ASSERT_TRUE(ImportedSave::RewriteManifest());
+    ImportedSave::Get().RequestFullWrite();
+    ImportedSave::Get().FlushNow();
     auto back = ReadManifest();
     ASSERT_TRUE(back);
     ASSERT_EQ(back->items.size(), 3u);
@@ -48,19 +47,19 @@ TEST_F(StoreLoad, AManifestRoundTripsThroughLoadAndRewrite) {
     EXPECT_EQ(back->items[2].itemId, "TSQ/a");
     EXPECT_FALSE(Files::Exists(Store() / "p3.png")); // the dropped record's picture went with it
     EXPECT_TRUE(Files::Exists(Store() / "p0.png"));
-    EXPECT_EQ(ImportedSave::Safe("TSQ/a"), "TSQ_a");
+    EXPECT_EQ(StoreFiles::Safe("TSQ/a"), "TSQ_a");
 }
 
 TEST_F(StoreLoad, LayersComeFromTheIdWhenTheCatalogKnowsItsPrefix) {
     ClothingCatalog catalog;
     catalog.tags = {{"衣服", "", {"YF"}}, {"帽子", "", {"TSQ"}}};
-    ImportedSave::Run().ActiveCatalogSource = [&] { return &catalog; };
+    ScopedCatalog uses(&catalog);
     Manifest m;
     m.items = {Record("KZ", "YF_p1", "p0.png"), Record("帽子", "hat", "p1.png"),
                Record("帽子", "_x", "p2.png")};
     m.items[0].tintCompanionLayer = "衣服";
     WriteManifest(m);
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     EXPECT_EQ(ImportedWardrobe::Find("", "YF_p1")->layerName, "YF");
     EXPECT_EQ(ImportedWardrobe::Find("", "YF_p1")->tintCompanionLayer, "YF");
     EXPECT_EQ(ImportedWardrobe::Find("", "hat")->layerName, "TSQ");
@@ -72,22 +71,30 @@ TEST_F(StoreLoad, DeletedIdsStayDeletedAcrossARestart) {
     m.items = {Record("YF", "YF_p1", "p0.png"), Record("YF", "YF_p2", "p9.png")};
     WriteManifest(m);
     ASSERT_TRUE(Files::WriteText(data_.Path() / ImportedSave::DeletedName, "  YF_p2 \n\n\r\nKZ_1\n"));
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p1"}));
-    EXPECT_FALSE(ImportedSave::Run().book.Contains("YF_p2"));
-    EXPECT_EQ(ImportedSave::Run().fileSerial, 1); // the deleted record's p9 does not count
-    EXPECT_TRUE(ImportedSave::IsDeleted("KZ_1"));
+    EXPECT_FALSE(Stored("YF_p2"));
+    EXPECT_EQ(NextPictureName(), "p1.png"); // the deleted record's p9 does not count
+    EXPECT_TRUE(ImportedSave::Get().IsDeleted("KZ_1"));
 
-    ImportedSave::DeleteOne(ImportedWardrobe::Find("", "YF_p1"));
-    ImportedSave::RememberDeleted("bad\nid"); // hidden this run, never written as two lines
+    ImportedSave::Get().DeleteOne(ImportedWardrobe::Find("", "YF_p1"));
+    ImportedSave::Get().RememberDeleted("bad\nid"); // hidden this run, never written as two lines
     Restart();
     EXPECT_TRUE(RegisteredIds().empty());
     for (const char* id : {"YF_p1", "YF_p2", "KZ_1"})
-        EXPECT_TRUE(ImportedSave::IsDeleted(id)) << id;
-    EXPECT_FALSE(ImportedSave::IsDeleted("bad"));
-    ImportedSave::ForgetDeleted("KZ_1");
+        EXPECT_TRUE(ImportedSave::Get().IsDeleted(id)) << id;
+    EXPECT_FALSE(ImportedSave::Get().IsDeleted("bad"));
+    // A suitcase that holds the id brings it back for good.
+    ClothingItem kz;
+    kz.layerName = "KZ";
+    kz.itemId = "KZ_1";
+    ImportedSave::Get().Attach(&kz, ImportedSave::Get().Take(CutSprite()), nullptr, nullptr, nullptr,
+                               nullptr);
+    ASSERT_TRUE(WriteSnapshot(data_.Path() / "builtin", nullptr));
     Restart();
-    EXPECT_FALSE(ImportedSave::IsDeleted("KZ_1"));
+    ASSERT_TRUE(ImportedSave::Get().UseSnapshot(data_.Path() / "builtin"));
+    Restart();
+    EXPECT_FALSE(ImportedSave::Get().IsDeleted("KZ_1"));
 }
 
 TEST_F(StoreLoad, PicturesTakenAfterLoadArePastEveryStoredSerial) {
@@ -95,13 +102,12 @@ TEST_F(StoreLoad, PicturesTakenAfterLoadArePastEveryStoredSerial) {
     m.items = {Record("YF", "YF_p1", "p4.png", "p.png"), Record("YF", "YF_p2", "p9.png", "pX.png"),
                Record("YF", "YF_p3", "p99999999999999999999.png")};
     WriteManifest(m);
-    ImportedSave::EnsureLoaded();
-    EXPECT_EQ(ImportedSave::Run().fileSerial, 10);
+    ImportedSave::Get().EnsureLoaded();
 
     Handle<Sprite> cut = CutSprite();
-    Velmora::Import::ImportedSpriteFrames::Remember(cut, {5, -6}, {40, 30});
+    Velmora::Import::ImportedSave::Get().RememberFrame(cut, {5, -6}, {40, 30});
     Handle<Texture> cutTexture = cut->GetTexture();
-    auto picture = ImportedSave::Take(cut);
+    auto picture = ImportedSave::Get().Take(cut);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->Data.file, "p10.png");
     EXPECT_EQ(picture->Data.framed, 1);
@@ -114,50 +120,54 @@ TEST_F(StoreLoad, PicturesTakenAfterLoadArePastEveryStoredSerial) {
     // A failed write still uses up its number.
     std::filesystem::rename(Store(), data_.Path() / "moved");
     ASSERT_TRUE(Files::WriteText(Store(), "a file where the folder was"));
-    EXPECT_FALSE(ImportedSave::Take(CutSprite()));
+    EXPECT_FALSE(ImportedSave::Get().Take(CutSprite()));
     std::filesystem::remove(Store());
     std::filesystem::rename(data_.Path() / "moved", Store());
-    EXPECT_EQ(ImportedSave::Take(CutSprite())->Data.file, "p12.png");
+    EXPECT_EQ(ImportedSave::Get().Take(CutSprite())->Data.file, "p12.png");
 }
 
 TEST_F(StoreLoad, AttachMakesTheRecordAndEmptiesTheItem) {
-    ImportedSave::EnsureLoaded();
-    auto fill = ImportedSave::Take(CutSprite()), outline = ImportedSave::Take(CutSprite());
-    std::vector<ImportedSave::PictureRef> extras{ImportedSave::Take(CutSprite()), nullptr};
+    ImportedSave::Get().EnsureLoaded();
+    auto fill = ImportedSave::Get().Take(CutSprite()), outline = ImportedSave::Get().Take(CutSprite());
+    std::vector<ImportedSave::PictureRef> extras{ImportedSave::Get().Take(CutSprite()), nullptr};
     ClothingItem item;
     item.layerName = "YJ";
     item.itemId = "YJ_p1";
     item.tintCompanionLayer = "YJT";
     item.presetColor = {0.5f, 0.5f, 0.5f, 1};
     item.sprite = CutSprite();
-    ImportedSave::Attach(&item, fill, outline, &extras, nullptr, nullptr);
+    ImportedSave::Get().Attach(&item, fill, outline, &extras, nullptr, nullptr);
     EXPECT_FALSE(item.sprite.Get());
-    const auto* r = ImportedSave::Run().book.Find("YJ_p1");
+    const SavedItem* r = Stored("YJ_p1");
     ASSERT_TRUE(r);
-    EXPECT_EQ((*r)->sprite.file, "p0.png");
-    EXPECT_EQ((*r)->outlineSprite.file, "p1.png");
-    ASSERT_EQ((*r)->extraFillSprites.size(), 1u);
-    EXPECT_EQ((*r)->cr, 0.5f);
-    EXPECT_TRUE(ImportedSave::Run().handedOut.empty());
+    EXPECT_EQ(r->sprite.file, "p0.png");
+    EXPECT_EQ(r->outlineSprite.file, "p1.png");
+    ASSERT_EQ(r->extraFillSprites.size(), 1u);
+    EXPECT_EQ(r->cr, 0.5f);
 
     item.companionSprite = CutSprite();
-    ImportedSave::AttachCompanion(&item, ImportedSave::Take(CutSprite()));
-    EXPECT_EQ((*r)->companionSprite.file, "p3.png");
+    ImportedSave::Get().AttachCompanion(&item, ImportedSave::Get().Take(CutSprite()));
+    EXPECT_EQ(Stored("YJ_p1")->companionSprite.file, "p3.png");
     EXPECT_FALSE(item.companionSprite.Get());
+
+    // The record holds the names now, not the hand-out list: once it goes, so do its files.
+    ImportedSave::Get().DeleteOne(&item);
+    for (const char* f : {"p0.png", "p1.png", "p2.png", "p3.png"})
+        EXPECT_FALSE(Files::Exists(Store() / f)) << f;
 }
 
 TEST_F(StoreLoad, ThePendingOutfitIsPutOnOnce) {
     Manifest m;
     m.hasOutfit = true;
     WriteManifest(m); // no items, an outfit alone
-    ImportedSave::EnsureLoaded();
-    ASSERT_TRUE(ImportedSave::Run().pendingOutfit);
+    ImportedSave::Get().EnsureLoaded();
     Object* o = scene_.CreateObject("Avatar");
     auto* avatar = o->AddComponent<Velmora::Avatar::BodyAvatar>();
-    EXPECT_TRUE(ImportedSave::TryApplyOutfit(avatar, nullptr));
-    EXPECT_FALSE(ImportedSave::Run().suppress);
-    EXPECT_FALSE(ImportedSave::TryApplyOutfit(avatar, nullptr));
-    EXPECT_FALSE(ImportedSave::TryApplyOutfit(nullptr, nullptr));
+    EXPECT_TRUE(ImportedSave::Get().TryApplyOutfit(avatar, nullptr));
+    EXPECT_FALSE(ImportedSave::Get().HasPendingWrite()); // putting it on is not a change to save
+    EXPECT_TRUE(NotesOutfitChanges());
+    EXPECT_FALSE(ImportedSave::Get().TryApplyOutfit(avatar, nullptr));
+    EXPECT_FALSE(ImportedSave::Get().TryApplyOutfit(nullptr, nullptr));
 }
 
 TEST_F(StoreLoad, TheBuiltinPackIsSeededUnlessHidden) {
@@ -178,10 +188,7 @@ TEST_F(StoreLoad, TheBuiltinPackIsSeededUnlessHidden) {
         Restart();
         EXPECT_EQ(RegisteredIds(), c.ids) << c.hidden;
     }
-    EXPECT_EQ((*ImportedSave::Run().book.Find("YF_b1"))->sprite.file, "p0.png");
-    ImportedSave::RestoreBuiltin();
-    EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_b1", "TSQ_b1"}));
-    EXPECT_FALSE(Settings::HasKey(ImportedSave::BuiltinHiddenKey));
+    EXPECT_EQ(Stored("YF_b1")->sprite.file, "p0.png");
 }
 
 // Damaged or hostile files: each is logged and skipped, the store starts, nothing outside it is touched.
@@ -228,12 +235,12 @@ TEST_F(StoreLoad, BadManifestsAreSetAsideOrSkippedPartByPart) {
         std::filesystem::remove_all(Store());
         std::filesystem::create_directories(Store());
         WritePicture(Store() / "p0.png");
+        WritePicture(Store() / "p7.png"); // named by no record
         ASSERT_TRUE(Files::WriteText(Store() / ImportedSave::ManifestName, c.text));
         LogCapture log;
         Restart();
         EXPECT_EQ(RegisteredIds(), c.ids) << c.name;
         EXPECT_EQ(Files::Exists(Store() / ImportedSave::ManifestName), !c.setAside) << c.name;
-        EXPECT_EQ(ImportedSave::Run().sweepBlocked, c.setAside || c.partial) << c.name;
         std::size_t asides = 0;
         for (const std::string& f : Files::ListFiles(Store()))
             asides += f.rfind("manifest.json.damaged-", 0) == 0;
@@ -242,8 +249,12 @@ TEST_F(StoreLoad, BadManifestsAreSetAsideOrSkippedPartByPart) {
             EXPECT_TRUE(log.Contains("[Velmora] 读本地导入失败：")) << c.name;
         }
         for (const std::string& id : RegisteredIds())
-            ImportedSave::EnsureResident(ImportedWardrobe::Find("", id));
-        ASSERT_TRUE(ImportedSave::RewriteManifest());
+            ImportedSave::Get().EnsureResident(ImportedWardrobe::Find("", id));
+        ClothingItem none;
+        none.itemId = "YF_none";
+        ImportedSave::Get().DeleteOne(&none); // the manifest is written again
+        // Nothing is swept after a manifest was not read whole.
+        EXPECT_EQ(Files::Exists(Store() / "p7.png"), c.setAside || c.partial) << c.name;
         EXPECT_TRUE(Files::Exists(Store() / "p0.png")) << c.name;
         EXPECT_TRUE(Files::Exists(outside)) << c.name;
     }
@@ -269,13 +280,13 @@ TEST_F(StoreLoad, PicturesThatAreNotPngsLoadAsNoPicture) {
     put32(16, 20000);
     put32(20, 20000);
     ASSERT_TRUE(Files::WriteBytes(Store() / "p2.png", huge));
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     LogCapture log;
     for (const char* id : {"YF_p1", "YF_p2", "YF_p3", "YF_p4"}) {
         ClothingItem* item = ImportedWardrobe::Find("", id);
-        ImportedSave::EnsureResident(item);
+        ImportedSave::Get().EnsureResident(item);
         EXPECT_FALSE(item->sprite.Get()) << id;
-        EXPECT_TRUE(ImportedSave::HasPicture(item)) << id; // the record still names one
+        EXPECT_TRUE(ImportedSave::Get().HasPicture(item)) << id; // the record still names one
     }
     EXPECT_EQ(log.Count(LogLevel::Warning), 3u);
 }

@@ -1,6 +1,6 @@
 // The store's operations: deletion, resets, pictures on demand and the suitcase's snapshot folders.
 #include "avatar/BodyAvatar.h"
-#include "import/ImportedSpriteFrames.h"
+#include "import/ImportedSave.h"
 #include "tests/import/StoreFixture.h"
 
 namespace StoreTest {
@@ -16,12 +16,12 @@ class StoreOps : public StoreFixture {
         Manifest m;
         m.items = {Record("YF", "YF_p1", "p0.png", "p1.png"), Record("KZ", "KZ_p1", "p2.png")};
         WriteManifest(m);
-        ImportedSave::EnsureLoaded();
+        ImportedSave::Get().EnsureLoaded();
     }
     std::filesystem::path Slot(const std::string& id = SlotId) const {
         return data_.Path() / "VelmoraMaletas" / id;
     }
-    std::vector<std::string> StoreFiles() const { return Files::ListFiles(Store()); }
+    std::vector<std::string> FilesInStore() const { return Files::ListFiles(Store()); }
 };
 
 TEST_F(StoreOps, DeletingACatalogItemChangesOnlyTheListAndTheManifest) {
@@ -29,37 +29,37 @@ TEST_F(StoreOps, DeletingACatalogItemChangesOnlyTheListAndTheManifest) {
     ClothingItem catalogItem;
     catalogItem.layerName = "YF";
     catalogItem.itemId = "YF_3";
-    ImportedSave::DeleteOne(&catalogItem);
-    EXPECT_TRUE(ImportedSave::IsDeleted("YF_3"));
-    EXPECT_EQ(StoreFiles(), (std::vector<std::string>{"manifest.json", "p0.png", "p1.png", "p2.png"}));
+    ImportedSave::Get().DeleteOne(&catalogItem);
+    EXPECT_TRUE(ImportedSave::Get().IsDeleted("YF_3"));
+    EXPECT_EQ(FilesInStore(), (std::vector<std::string>{"manifest.json", "p0.png", "p1.png", "p2.png"}));
     EXPECT_EQ(ReadManifest()->items.size(), 3u); // the built-in item is written too
     EXPECT_EQ(Files::ReadText(data_.Path() / ImportedSave::DeletedName).Value(), "YF_3\n");
 }
 
 TEST_F(StoreOps, DeletingAnImportedItemTakesItsPicturesAndOutlivesAnErase) {
     Standard();
-    ImportedSave::DeleteOne(ImportedWardrobe::Find("", "YF_p1"));
-    EXPECT_EQ(StoreFiles(), (std::vector<std::string>{"manifest.json", "p2.png"}));
+    ImportedSave::Get().DeleteOne(ImportedWardrobe::Find("", "YF_p1"));
+    EXPECT_EQ(FilesInStore(), (std::vector<std::string>{"manifest.json", "p2.png"}));
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"KZ_p1", "TSQ_b1"}));
-    ImportedSave::Erase();
+    ImportedSave::Get().Erase();
     EXPECT_TRUE(RegisteredIds().empty());
     EXPECT_FALSE(Files::Exists(Store()));
     Restart();
-    EXPECT_TRUE(ImportedSave::IsDeleted("YF_p1"));
+    EXPECT_TRUE(ImportedSave::Get().IsDeleted("YF_p1"));
     EXPECT_TRUE(RegisteredIds().empty()); // the built-in pack stays away after an erase
 }
 
 TEST_F(StoreOps, EraseAlsoRemovesOutfitSavesAndRestoreBringsBackTheUndeletedPack) {
     WriteBuiltinPack({Record("TSQ", "TSQ_b1", "builtin-hat"), Record("YF", "YF_b1", "builtin-top")});
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     ASSERT_TRUE(Files::CreateFolder(data_.Path() / "VelmoraSaves"));
     ASSERT_TRUE(Files::WriteText(data_.Path() / "VelmoraSaves" / "Default.json", "{}"));
-    ImportedSave::DeleteOne(ImportedWardrobe::Find("", "YF_b1"));
-    ImportedSave::Erase();
+    ImportedSave::Get().DeleteOne(ImportedWardrobe::Find("", "YF_b1"));
+    ImportedSave::Get().Erase();
     EXPECT_FALSE(Files::Exists(data_.Path() / "VelmoraSaves"));
     EXPECT_EQ(Settings::GetInt(ImportedSave::BuiltinHiddenKey), 1);
-    EXPECT_FALSE(ImportedSave::Run().suppress);
-    ImportedSave::UseBuiltin();
+    EXPECT_TRUE(NotesOutfitChanges());
+    ImportedSave::Get().UseBuiltin();
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"TSQ_b1"}));
     EXPECT_FALSE(Files::Exists(Store() / ImportedSave::ManifestName)); // kept: none until the next write
     Restart();
@@ -80,14 +80,14 @@ TEST_F(StoreOps, PicturesAreResidentWhenWornAndPreviewedWhenShown) {
             scene_.CreateObject(part, scene_.CreateObject(layer, o))->AddComponent<Image>();
     auto* avatar = o->AddComponent<Velmora::Avatar::BodyAvatar>();
 
-    ImportedSave::LoadPage(&catalog, "衣服", avatar);
+    ImportedSave::Get().LoadPage(&catalog, "衣服", avatar);
     EXPECT_FALSE(top->sprite.Get()); // shown, but no plot has asked yet
-    ImportedSave::EnsurePreview(top);
+    ImportedSave::Get().EnsurePreview(top);
     EXPECT_TRUE(top->sprite.Get());
     EXPECT_FALSE(top->outlineSprite.Get()); // a thumbnail only
     EXPECT_FALSE(trousers->sprite.Get());
     Handle<Sprite> thumb = top->sprite;
-    ImportedSave::LoadPage(&catalog, "衣服", avatar);
+    ImportedSave::Get().LoadPage(&catalog, "衣服", avatar);
     EXPECT_EQ(top->sprite, thumb); // the page again keeps it
 
     ASSERT_TRUE(avatar->Equip(trousers)); // wearing loads every picture
@@ -99,10 +99,10 @@ TEST_F(StoreOps, PicturesAreResidentWhenWornAndPreviewedWhenShown) {
     EXPECT_FALSE(t->IsReadable()); // the CPU copy is dropped once loaded
 
     avatar->UnequipLayer("YF");
-    ImportedSave::LoadPage(&catalog, "裤子", avatar);
+    ImportedSave::Get().LoadPage(&catalog, "裤子", avatar);
     EXPECT_FALSE(top->sprite.Get()); // neither worn nor shown: released
     EXPECT_FALSE(t.Get());
-    EXPECT_TRUE(ImportedSave::HasPicture(top));
+    EXPECT_TRUE(ImportedSave::Get().HasPicture(top));
     EXPECT_TRUE(trousers->sprite.Get()); // worn, off the page, still loaded
 }
 
@@ -116,16 +116,20 @@ TEST_F(StoreOps, AReplacedItemStillHeldGetsTheCurrentPictures) {
     for (auto& i : before)
         if (i->itemId == "YF_p1") held = i;
     ASSERT_TRUE(held);
-    ImportedSave::EnsureResident(held.get());
+    ImportedSave::Get().EnsureResident(held.get());
     ASSERT_TRUE(held->sprite.Get());
 
-    auto again =
-        ImportedSave::RestoreItem(std::make_shared<SavedItem>(Record("YF", "YF_p1", "p0.png", "p1.png")));
-    ImportedWardrobe::Ensure()->AddOrReplace(again);
+    // The second import of the id.
+    auto again = std::make_shared<ClothingItem>();
+    again->layerName = "YF";
+    again->itemId = "YF_p1";
+    ImportedSave::Get().Attach(again.get(), ImportedSave::Get().Take(CutSprite()),
+                               ImportedSave::Get().Take(CutSprite()), nullptr, nullptr, nullptr);
+    ImportedSave::Get().ImportItems({again}, false, nullptr);
     ImportedWardrobe::DestroyReleased();
     EXPECT_FALSE(held->sprite.Get()) << "the replaced item's pictures went with it";
 
-    ImportedSave::EnsureResident(held.get());
+    ImportedSave::Get().EnsureResident(held.get());
     ASSERT_TRUE(held->sprite.Get());
     EXPECT_EQ(held->sprite, again->sprite) << "shared with the registered item, which releases them";
     EXPECT_EQ(held->outlineSprite, again->outlineSprite);
@@ -134,7 +138,7 @@ TEST_F(StoreOps, AReplacedItemStillHeldGetsTheCurrentPictures) {
     ClothingItem catalogTop;
     catalogTop.layerName = "YF";
     catalogTop.itemId = "YF_p1";
-    ImportedSave::EnsureResident(&catalogTop);
+    ImportedSave::Get().EnsureResident(&catalogTop);
     EXPECT_FALSE(catalogTop.sprite.Get());
 }
 
@@ -142,23 +146,23 @@ TEST_F(StoreOps, SnapshotsHoldThePlayersItemsAndComeBack) {
     Standard();
     Velmora::Data::OutfitSnapshot outfit;
     outfit.slots = {{"YF", "YF_p1"}};
-    ASSERT_TRUE(ImportedSave::WritePlayerSnapshot(Slot(), &outfit));
+    ASSERT_TRUE(WriteSnapshot(Slot(), &outfit));
     EXPECT_EQ(Files::ListFiles(Slot()),
               (std::vector<std::string>{"manifest.json", "p0.png", "p1.png", "p2.png"}));
-    EXPECT_EQ(ImportedSave::ReadSnapshotOutfit(Slot())->slots, outfit.slots);
-    EXPECT_EQ(ImportedSave::CountPlayerItems(), 2);
+    EXPECT_EQ(StoreFiles::ReadSnapshotOutfit(Slot())->slots, outfit.slots);
+    EXPECT_EQ(ImportedSave::Get().CountPlayerItems(), 2);
     ASSERT_TRUE(Files::WriteText(Slot() / "PREVIEW.png", "the suitcase's own picture"));
 
     // Later the player deletes both, makes a new one, and opens the slot again.
-    ImportedSave::DeleteOne(ImportedWardrobe::Find("", "YF_p1"));
-    ImportedSave::DeleteOne(ImportedWardrobe::Find("", "KZ_p1"));
-    ImportedSave::UseSnapshot(Slot());
+    ImportedSave::Get().DeleteOne(ImportedWardrobe::Find("", "YF_p1"));
+    ImportedSave::Get().DeleteOne(ImportedWardrobe::Find("", "KZ_p1"));
+    ASSERT_TRUE(ImportedSave::Get().UseSnapshot(Slot()));
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p1", "KZ_p1"}));
-    EXPECT_FALSE(ImportedSave::IsDeleted("YF_p1"));
+    EXPECT_FALSE(ImportedSave::Get().IsDeleted("YF_p1"));
     EXPECT_FALSE(Files::Exists(Store() / "PREVIEW.png"));
     EXPECT_EQ(Settings::GetInt(ImportedSave::BuiltinHiddenKey), 1);
-    EXPECT_EQ(ImportedSave::Run().fileSerial, 3);
-    EXPECT_FALSE(ImportedSave::Run().pendingOutfit);
+    EXPECT_EQ(NextPictureName(), "p3.png");
+    EXPECT_FALSE(PutOnPendingOutfit()) << "an outfit comes from the suitcase's own record";
 }
 
 // A run cut off while a slot was being put in place: the next start finds one whole store, the
@@ -203,22 +207,10 @@ TEST_F(StoreOps, AnInterruptedSwapIsFinishedOrUndoneAtStart) {
 
 TEST_F(StoreOps, ASnapshotOfBuiltinItemsAloneIsNotWritten) {
     WriteBuiltinPack({Record("TSQ", "TSQ_b1", "builtin-hat")});
-    ImportedSave::EnsureLoaded();
-    EXPECT_FALSE(ImportedSave::WritePlayerSnapshot(Slot(), nullptr));
+    ImportedSave::Get().EnsureLoaded();
+    EXPECT_FALSE(WriteSnapshot(Slot(), nullptr));
     EXPECT_FALSE(Files::Exists(Slot()));
-    EXPECT_EQ(ImportedSave::CountPlayerItems(), 0);
-}
-
-TEST_F(StoreOps, PublishingTurnsTheStoreIntoABuiltinPack) {
-    Standard();
-    auto out = data_.Path() / "pack";
-    EXPECT_EQ(ImportedSave::PublishBuiltin(out), 3);
-    EXPECT_EQ(Files::ListFiles(out), (std::vector<std::string>{"builtin-p0.bytes", "builtin-p1.bytes",
-                                                               "builtin-p2.bytes", "manifest.json"}));
-    auto m = JsonRecord::Read<Manifest>(Files::ReadText(out / "manifest.json").Value()).Value().record;
-    EXPECT_EQ(m->items[0].sprite.file, "builtin-p0");
-    EXPECT_EQ(m->items[0].outlineSprite.file, "builtin-p1");
-    EXPECT_EQ(m->items[2].sprite.file, "builtin-hat");
+    EXPECT_EQ(ImportedSave::Get().CountPlayerItems(), 0);
 }
 
 TEST_F(StoreOps, CopyFolderExceptTakesOnlyPlainFilesDirectlyInside) {
@@ -228,9 +220,9 @@ TEST_F(StoreOps, CopyFolderExceptTakesOnlyPlainFilesDirectlyInside) {
     ASSERT_TRUE(Files::WriteText(from / "Preview.PNG", "p"));
     ASSERT_TRUE(Files::WriteText(from / "sub" / "b.png", "b"));
     std::filesystem::create_symlink("/etc/hostname", from / "link.png");
-    EXPECT_TRUE(ImportedSave::CopyFolderExcept(from, to, "preview.png"));
+    EXPECT_TRUE(StoreFiles::CopyFolderExcept(from, to, "preview.png"));
     EXPECT_EQ(Files::ListFiles(to), (std::vector<std::string>{"a.png"}));
-    EXPECT_TRUE(ImportedSave::CopyFolderExcept(data_.Path() / "missing", to, ""));
+    EXPECT_TRUE(StoreFiles::CopyFolderExcept(data_.Path() / "missing", to, ""));
 }
 
 TEST_F(StoreOps, SnapshotIdsAreTheStoresOwn) {
@@ -245,7 +237,7 @@ TEST_F(StoreOps, SnapshotIdsAreTheStoresOwn) {
                  {"0123456789abcdef0123456789abcde", false},
                  {"../VelmoraImports", false}};
     for (const Case& c : cases)
-        EXPECT_EQ(ImportedSave::IsSnapshotId(c.id), c.ok) << c.id;
+        EXPECT_EQ(StoreFiles::IsSnapshotId(c.id), c.ok) << c.id;
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The imported registry: registration order, texture ownership, serial ids and the merged lists.
-#include "import/ImportedSpriteFrames.h"
+#include "import/ImportedSave.h"
 #include "tests/import/StoreFixture.h"
 
 namespace StoreTest {
@@ -58,7 +58,7 @@ TEST_F(Registry, RemovalsReleaseOnlyOwnedTexturesAndFramesGo) {
     auto bare = std::make_shared<ClothingItem>(); // never loaded: releasing it does nothing
     bare->layerName = "WB";
     bare->itemId = "XX_1";
-    Velmora::Import::ImportedSpriteFrames::Remember(owned->sprite, {1, 2}, {3, 4});
+    Velmora::Import::ImportedSave::Get().RememberFrame(owned->sprite, {1, 2}, {3, 4});
     Handle<Sprite> ownedSprite = owned->sprite;
     for (auto& i : {owned, borrowed, bare})
         registry_->AddOrReplace(i);
@@ -67,7 +67,7 @@ TEST_F(Registry, RemovalsReleaseOnlyOwnedTexturesAndFramesGo) {
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"XX_1"}));
     EXPECT_FALSE(ownedSprite.Get());
     Vector2 at, size;
-    EXPECT_FALSE(Velmora::Import::ImportedSpriteFrames::TryGet(ownedSprite, at, size));
+    EXPECT_FALSE(Velmora::Import::ImportedSave::Get().TryGetFrame(ownedSprite, at, size));
     EXPECT_FALSE(borrowed->sprite.Get()); // the sprite goes, the texture it drew from stays
     EXPECT_TRUE(foreign.Get());
     registry_->Remove("XX_1");
@@ -99,13 +99,12 @@ TEST_F(Registry, SpritesReleasedDuringAFrameLastUntilItsEnd) {
 }
 
 TEST_F(Registry, NextSerialCountsLiveAndDeletedIds) {
-    ImportedSave::LoadDeleted();
-    ImportedSave::Run().deletedIds->insert("YF_p7");
-    ImportedSave::Run().deletedIds->insert("YF_p2147483647"); // past int: no overflow
+    ImportedSave::Get().RememberDeleted("YF_p7");
+    ImportedSave::Get().RememberDeleted("YF_p2147483647"); // past int: no overflow
     for (const char* id : {"YF_p1", "YF_p3", "YF_pX", "YF_p", "YF_p99999999999999999999", "KZ_p50"})
         registry_->AddOrReplace(Fresh("YF", id));
     EXPECT_EQ(registry_->NextSerial("YF_p"), 2147483648LL);
-    ImportedSave::Run().deletedIds->erase("YF_p2147483647");
+    ImportedSave::Get().ForgetDeletedOnceStored("YF_p2147483647");
     EXPECT_EQ(registry_->NextSerial("YF_p"), 8);
     EXPECT_EQ(registry_->NextSerial("TSQ_p"), 1);
     EXPECT_EQ(registry_->NextSerial(""), 1);
@@ -138,9 +137,8 @@ TEST_F(Registry, MergesOverrideInPlaceAppendInOrderAndHideDeleted) {
     auto over = Fresh("YF", "YF_2");
     for (auto& i : {Fresh("YF", "YF_p2"), over, Fresh("KZ", "KZ_p1"), Fresh("YF", "YF_p1")})
         registry_->AddOrReplace(i);
-    ImportedSave::LoadDeleted();
-    ImportedSave::Run().deletedIds->insert("YF_3");
-    ImportedSave::Run().deletedIds->insert("YF_p1");
+    ImportedSave::Get().RememberDeleted("YF_3");
+    ImportedSave::Get().RememberDeleted("YF_p1");
 
     auto tag = ImportedWardrobe::MergeTag(&catalog, "衣服");
     EXPECT_EQ(Ids(tag), (std::vector<std::string>{"YF_1", "YF_2", "YF_p2"}));

@@ -6,6 +6,7 @@
 
 #include "actions/AvatarTransparentExporter.h"
 #include "avatar/BodyAvatar.h"
+#include "import/ImportTargets.h"
 #include "import/PlayerImportButton.h"
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
@@ -19,6 +20,7 @@
 using namespace Velmora;
 using Import::ImportedSave;
 using Import::ImportedWardrobe;
+using Import::ImportTargets;
 using Import::PlayerImportButton;
 using Platform::Color32;
 using Platform::Vector2;
@@ -36,7 +38,7 @@ class MainSceneImport : public ::testing::Test {
         ASSERT_TRUE(key);
         pad_ = key->GetComponent<PlayerImportButton>();
         ASSERT_TRUE(pad_);
-        avatar_ = ImportedSave::Run().ActiveAvatarSource ? ImportedSave::Run().ActiveAvatarSource() : nullptr;
+        avatar_ = ImportTargets::ActiveAvatar(s_.scene);
         ASSERT_TRUE(avatar_);
     }
     void TearDown() override { Platform::Log::SetQuiet(false); }
@@ -110,9 +112,9 @@ TEST_F(MainSceneImport, APictureAsLargeAsTheCanvasCoversItOnTheDoll) {
         ASSERT_NO_FATAL_FAILURE(Pick(file));
         auto item = Imported("_p" + std::to_string(&c - cases + 1));
         ASSERT_TRUE(item) << c.side;
-        auto* record = ImportedSave::Run().book.Find(item->itemId);
-        ASSERT_TRUE(record && *record);
-        EXPECT_EQ((*record)->sprite.framed == 1, c.framed) << c.side;
+        const ImportedSave::SavedItem* record = ImportedSave::Get().Record(item->itemId);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->sprite.framed == 1, c.framed) << c.side;
         ASSERT_TRUE(avatar_->Equip(item.get())) << item->itemId;
         Platform::Image* shown = Showing(*item);
         ASSERT_TRUE(shown) << item->itemId;

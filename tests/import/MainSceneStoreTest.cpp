@@ -111,9 +111,9 @@ TEST(MainSceneStore, StoredLayerNamesAreMappedAtLaunch) {
         ClothingItem* item = ImportedWardrobe::Find("", id);
         ASSERT_TRUE(item) << id;
         EXPECT_EQ(item->layerName, "YF") << id;
-        auto* record = ImportedSave::Run().book.Find(id);
-        ASSERT_TRUE(record && *record) << id;
-        EXPECT_EQ((*record)->layerName, "YF") << id;
+        const ImportedSave::SavedItem* record = ImportedSave::Get().Record(id);
+        ASSERT_TRUE(record) << id;
+        EXPECT_EQ(record->layerName, "YF") << id;
     }
     Log::SetQuiet(false);
 }

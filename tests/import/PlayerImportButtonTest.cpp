@@ -80,7 +80,7 @@ class ImportPad : public StoreFixture {
     void ChooseBackPieces() {
         if (!catalog_.Get()) {
             catalog_ = ClothingCatalog::Load("Velmora/Catalogs/BodyPanel");
-            ImportedSave::Run().ActiveCatalogSource = [this] { return catalog_.Get(); };
+            uses_ = std::make_unique<ScopedCatalog>(catalog_.Get());
         }
         pad_->OpenChoice();
         Tap("SelectPad/InputCategory (2)");
@@ -110,6 +110,7 @@ class ImportPad : public StoreFixture {
     TempFolder cache_;
     PlayerImportButton* pad_ = nullptr;
     decltype(ClothingCatalog::Load("")) catalog_;
+    std::unique_ptr<ScopedCatalog> uses_;
 };
 
 // A grouped file: two garments in 衣服 (fill below line) and a stray line in 裤子.
@@ -349,13 +350,15 @@ TEST_F(ImportPad, StoreChangedDuringImportDiscardsIt) {
     pad_->ClearWardrobe();
     pad_->OpenChoice();
     EXPECT_EQ(pad_->CurrentStep(), Step::Manual) << "refused while busy";
-    ++ImportedSave::Run().epoch; // an item deleted from the wardrobe meanwhile
+    ClothingItem deleted; // an item deleted from the wardrobe meanwhile
+    deleted.itemId = "YF_1";
+    ImportedSave::Get().DeleteOne(&deleted);
     FramesWhileBusy();
     EXPECT_EQ(pad_->PromptText(), PlayerImportButton::StoreChanged);
     EXPECT_TRUE(ImportedIds().empty());
-    EXPECT_FALSE(ImportedSave::Run().book.Find("QJ_m1"))
-        << "no record of the discarded items is left to be written";
-    EXPECT_TRUE(Files::ListFiles(Store()).empty()) << "nor their pictures";
+    EXPECT_FALSE(Stored("QJ_m1")) << "no record of the discarded items is left to be written";
+    for (const std::string& f : Files::ListFiles(Store()))
+        EXPECT_FALSE(StoreFiles::IsStoreFileName(f)) << "nor their pictures: " << f;
 }
 
 TEST_F(ImportPad, NothingBuiltIsNeverDone) {
@@ -401,7 +404,10 @@ TEST_F(ImportPad, FailuresShowTheStoresMessageAndLogTheReason) {
     EXPECT_FALSE(pad_->Finished());
     EXPECT_TRUE(ImportedIds().empty());
     EXPECT_TRUE(log.Contains("[Velmora] 图层没能写入本地："));
-    EXPECT_TRUE(ImportedSave::Run().handedOut.empty()) << "names of pictures never written are not kept";
+    std::filesystem::remove(Store());
+    EXPECT_TRUE(NoNamesHeld()) << "names of pictures never written are not kept";
+    std::filesystem::remove_all(Store());
+    std::ofstream(Store()) << "in the way";
 
     // A file the reader cannot open: the player reads why, the log also gets the system's reason.
     pad_->OpenChoice();
@@ -413,13 +419,13 @@ TEST_F(ImportPad, FailuresShowTheStoresMessageAndLogTheReason) {
 }
 
 TEST_F(ImportPad, TemplateImportBringsBackADeletedId) {
-    ImportedSave::EnsureLoaded();
-    ImportedSave::RememberDeleted("HF_1");
+    ImportedSave::Get().EnsureLoaded();
+    ImportedSave::Get().RememberDeleted("HF_1");
     pad_->OpenChoice();
     Tap("SelectPad/InputCategory");
     Pick(VELMORA_SOURCE_DIR "/examples/import/模板示例.psd");
     EXPECT_EQ(pad_->PromptText(), "已完成");
-    EXPECT_FALSE(ImportedSave::IsDeleted("HF_1"));
+    EXPECT_FALSE(ImportedSave::Get().IsDeleted("HF_1"));
     auto ids = RegisteredIds();
     EXPECT_NE(std::find(ids.begin(), ids.end(), "HF_1"), ids.end());
     EXPECT_NE(std::find(ids.begin(), ids.end(), "YJ_1"), ids.end());
@@ -440,36 +446,36 @@ TEST_F(ImportPad, ADeletionStaysUntilTheTemplateItemIsStored) {
         auto ids = RegisteredIds();
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     };
-    ImportedSave::EnsureLoaded();
+    ImportedSave::Get().EnsureLoaded();
     ClothingItem catalogItem;
     catalogItem.itemId = "YJ_1";
-    ImportedSave::DeleteOne(&catalogItem);
+    ImportedSave::Get().DeleteOne(&catalogItem);
 
     // Killed (every write from here on lost) after the import registered its items.
     importTemplate();
-    EXPECT_FALSE(ImportedSave::IsDeleted("YJ_1")) << "shown again at once";
+    EXPECT_FALSE(ImportedSave::Get().IsDeleted("YJ_1")) << "shown again at once";
     Files::SimulateCrashBeforeRename(true);
     Frames(300);
     Files::SimulateCrashBeforeRename(false);
     Restart();
-    EXPECT_TRUE(ImportedSave::IsDeleted("YJ_1")) << "the catalog's item must not come back";
+    EXPECT_TRUE(ImportedSave::Get().IsDeleted("YJ_1")) << "the catalog's item must not come back";
     EXPECT_FALSE(registered("YJ_1"));
 
     // A reset drops the unstored import, and with it the undeletion.
     importTemplate();
-    EXPECT_FALSE(ImportedSave::IsDeleted("YJ_1"));
-    ImportedSave::Erase();
-    EXPECT_TRUE(ImportedSave::IsDeleted("YJ_1"));
+    EXPECT_FALSE(ImportedSave::Get().IsDeleted("YJ_1"));
+    ImportedSave::Get().Erase();
+    EXPECT_TRUE(ImportedSave::Get().IsDeleted("YJ_1"));
     Frames(300);
     Restart();
-    EXPECT_TRUE(ImportedSave::IsDeleted("YJ_1"));
+    EXPECT_TRUE(ImportedSave::Get().IsDeleted("YJ_1"));
 
     // Written through: the item is stored and the id is off the list.
     importTemplate();
     for (int i = 0; i < 600 && !(ReadManifest() && ReadManifest()->items.size() > 1); ++i)
         Frames(1);
     Restart();
-    EXPECT_FALSE(ImportedSave::IsDeleted("YJ_1"));
+    EXPECT_FALSE(ImportedSave::Get().IsDeleted("YJ_1"));
     EXPECT_TRUE(registered("YJ_1"));
 }
 
@@ -519,9 +525,9 @@ TEST_F(ImportPad, PictureRouteFramesAndIds) {
         Pick(path.string());
         EXPECT_EQ(pad_->PromptText(), "已完成");
         std::string id = "BS_p" + std::to_string(++n);
-        auto* r = ImportedSave::Run().book.Find(id);
-        ASSERT_TRUE(r && *r) << id;
-        EXPECT_EQ((*r)->sprite.framed == 1, c.framed) << c.w << "x" << c.h;
+        const SavedItem* r = Stored(id);
+        ASSERT_TRUE(r) << id;
+        EXPECT_EQ(r->sprite.framed == 1, c.framed) << c.w << "x" << c.h;
         EXPECT_FALSE(std::filesystem::exists(path)) << "the game's own copy is deleted after reading";
         ChooseBackPieces();
     }
@@ -547,9 +553,9 @@ TEST_F(ImportPad, APictureImportSpansFramesWhileThePadIsBusy) {
     FramesWhileBusy();
     EXPECT_EQ(pad_->PromptText(), "已完成");
     EXPECT_EQ(ImportedIds(), (std::vector<std::string>{"BS_p1"}));
-    auto* r = ImportedSave::Run().book.Find("BS_p1");
-    ASSERT_TRUE(r && *r);
-    auto stored = Files::ReadBytes(ImportedSave::FolderPath() / (*r)->sprite.file);
+    const SavedItem* r = Stored("BS_p1");
+    ASSERT_TRUE(r);
+    auto stored = Files::ReadBytes(StoreFiles::FolderPath() / r->sprite.file);
     ASSERT_TRUE(stored);
     auto image = Png::Decode(stored.Value());
     ASSERT_TRUE(image);
@@ -557,7 +563,7 @@ TEST_F(ImportPad, APictureImportSpansFramesWhileThePadIsBusy) {
     EXPECT_TRUE(image.Value().pixels == px);
 
     ChooseBackPieces();
-    auto before = Files::ListFiles(ImportedSave::FolderPath());
+    auto before = Files::ListFiles(StoreFiles::FolderPath());
     ASSERT_TRUE(Files::WriteBytes(path, Png::Encode(px, 300, 200).Value()));
     pad_->OnAndroidFilePicked(path.string());
     ASSERT_TRUE(pad_->Busy());
@@ -567,7 +573,7 @@ TEST_F(ImportPad, APictureImportSpansFramesWhileThePadIsBusy) {
     Frames(1);
     Host::WaitForBackground();
     Frames(2);
-    EXPECT_EQ(Files::ListFiles(ImportedSave::FolderPath()), before) << "no picture of the stopped import";
+    EXPECT_EQ(Files::ListFiles(StoreFiles::FolderPath()), before) << "no picture of the stopped import";
     EXPECT_EQ(ImportedIds(), (std::vector<std::string>{"BS_p1"}));
 }
 

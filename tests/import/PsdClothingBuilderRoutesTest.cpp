@@ -41,10 +41,10 @@ class BuilderRoutes : public StoreFixture {
     // Waits for the background jobs of a stopped route to end.
     static void SettleJobs() { Velmora::Platform::Host::WaitForBackground(); }
     const SavedItem& Record(const std::string& id) {
-        auto* r = ImportedSave::Run().book.Find(id);
-        EXPECT_TRUE(r && *r) << id;
+        const SavedItem* r = Stored(id);
+        EXPECT_TRUE(r) << id;
         static SavedItem none;
-        return r && *r ? **r : none;
+        return r ? *r : none;
     }
 };
 
@@ -143,7 +143,7 @@ TEST_F(BuilderRoutes, TemplateRouteBuildsByTheMap) {
     EXPECT_EQ(items[2]->tintCompanionLayer, "YJT");
     EXPECT_EQ(Record("YJ_2").companionSprite.w, 40);
     EXPECT_EQ(Record("RM_1").sprite.framed, 0) << "a picture over the whole canvas has no frame here";
-    EXPECT_FALSE(ImportedSave::Run().book.Find("WZ_1")) << "a companion of another layer makes nothing";
+    EXPECT_FALSE(Stored("WZ_1")) << "a companion of another layer makes nothing";
 }
 
 TEST_F(BuilderRoutes, StoppedRouteFreesWhatItCut) {
@@ -166,7 +166,7 @@ TEST_F(BuilderRoutes, StoppedRouteFreesWhatItCut) {
     EXPECT_TRUE(items.empty());
     SettleJobs();
     EXPECT_TRUE(Files::ListFiles(Store()).empty()) << "pictures written for the stopped route are deleted";
-    EXPECT_TRUE(ImportedSave::Run().handedOut.empty());
+    EXPECT_TRUE(NoNamesHeld());
 }
 
 TEST_F(BuilderRoutes, CancelledRouteStopsAtItsNextPause) {
@@ -181,14 +181,17 @@ TEST_F(BuilderRoutes, CancelledRouteStopsAtItsNextPause) {
     PsdClothingBuilder::Items items;
     ImportProgress progress;
     progress.Total = 20;
-    int epoch = ImportedSave::Run().epoch;
-    progress.Cancelled = [&] { return ImportedSave::Run().epoch != epoch; };
+    int epoch = ImportedSave::Get().Epoch();
+    progress.Cancelled = [&] { return ImportedSave::Get().Epoch() != epoch; };
     auto handle = ImportedWardrobe::Ensure()->Run(PsdClothingBuilder::FromGarments(
         doc.get(), &garments, "BS", "BS_m", nullptr, 1, &items, "", nullptr, &progress));
-    ++ImportedSave::Run().epoch; // a deletion while the route waits
+    ClothingItem deleted; // a deletion while the route waits
+    deleted.itemId = "YF_1";
+    ImportedSave::Get().DeleteOne(&deleted);
     EXPECT_EQ(Sprite::LiveCount(), 0u) << "cut pictures went to the store's jobs at once";
     FramesWhileRunning(handle);
     EXPECT_LE(progress.Done, 8) << "nothing more is cut after the pause";
     EXPECT_TRUE(items.empty()) << "items are made only once every picture is stored";
-    EXPECT_TRUE(Files::ListFiles(Store()).empty()) << "the route ends once what its jobs wrote is deleted";
+    for (const std::string& f : Files::ListFiles(Store())) // the deletion wrote the manifest
+        EXPECT_FALSE(StoreFiles::IsStoreFileName(f)) << "the route ends once what its jobs wrote is deleted";
 }

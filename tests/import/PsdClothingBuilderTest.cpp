@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/ClothingCatalog.h"
-#include "import/ImportedSpriteFrames.h"
+#include "import/ImportedSave.h"
 #include "import/PsdClothingBuilder.h"
 #include "platform/core/Log.h"
 #include "tests/support/PsdWriter.h"
@@ -128,7 +128,7 @@ TEST(PsdClothingBuilder, ScaleAndFrame) {
         EXPECT_EQ(t->Width(), c.tw) << c.what;
         EXPECT_EQ(t->Height(), c.th) << c.what;
         Vector2 a, s;
-        EXPECT_EQ(ImportedSpriteFrames::TryGet(m.sprite, a, s), c.framed) << c.what;
+        EXPECT_EQ(ImportedSave::Get().TryGetFrame(m.sprite, a, s), c.framed) << c.what;
         EXPECT_FLOAT_EQ(a.x, c.anchored.x) << c.what;
         EXPECT_FLOAT_EQ(a.y, c.anchored.y) << c.what;
         EXPECT_FLOAT_EQ(s.x, c.size.x) << c.what;
@@ -178,13 +178,13 @@ TEST(PsdClothingBuilder, LayersFromADocument) {
         EXPECT_FALSE(PsdClothingBuilder::IsPlate(blank.sprite));
         EXPECT_EQ(blank.sprite->GetTexture()->GetPixel(0, 0), (Color32{0, 0, 0, 0}));
         Vector2 a, s;
-        ASSERT_TRUE(ImportedSpriteFrames::TryGet(blank.sprite, a, s));
+        ASSERT_TRUE(ImportedSave::Get().TryGetFrame(blank.sprite, a, s));
         EXPECT_EQ(s, (Vector2{1, 1}));
     }
     Made patch{PsdClothingBuilder::CreateSprite(*doc, &doc->Layers()[2], &owned, false)};
     EXPECT_EQ(patch.sprite->GetTexture()->Width(), 6);
     Vector2 a, s;
-    ASSERT_TRUE(ImportedSpriteFrames::TryGet(patch.sprite, a, s));
+    ASSERT_TRUE(ImportedSave::Get().TryGetFrame(patch.sprite, a, s));
     EXPECT_EQ(a, (Vector2{4 + 3 - 16, 16 - (6 + 1.5f)}));
     EXPECT_EQ(owned.size(), 3u) << "every texture made is handed to the owner list";
     EXPECT_FALSE(PsdClothingBuilder::CreateSprite(*doc, &doc->Layers()[3], nullptr, false)) << "group marker";

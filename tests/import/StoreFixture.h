@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "avatar/BodyAvatar.h"
+#include "import/ImportTargets.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/image/Png.h"
 #include "platform/io/Files.h"
@@ -23,8 +26,26 @@ using Velmora::Data::ClothingCatalog;
 using Velmora::Data::ClothingItem;
 using Velmora::Import::ImportedSave;
 using Velmora::Import::ImportedWardrobe;
+namespace StoreFiles = Velmora::Import::StoreFiles;
 using Manifest = ImportedSave::ImportManifest;
 using SavedItem = ImportedSave::SavedItem;
+
+// While one lives, the store maps layers with this catalog, as with the binder's.
+class ScopedCatalog {
+  public:
+    explicit ScopedCatalog(const ClothingCatalog* catalog) : old_(Binder::Binder(Engine::Get())) {
+        Binder::BinderSource source = old_;
+        source.activeCatalog = [catalog](Scene&) { return catalog; };
+        Binder::SetBinder(Engine::Get(), source);
+    }
+    ~ScopedCatalog() { Binder::SetBinder(Engine::Get(), old_); }
+    ScopedCatalog(const ScopedCatalog&) = delete;
+    ScopedCatalog& operator=(const ScopedCatalog&) = delete;
+
+  private:
+    using Binder = Velmora::Import::ImportTargets;
+    Binder::BinderSource old_;
+};
 
 // A fresh data folder, settings store, resources folder and store state, all put back at the end.
 class StoreFixture : public ::testing::Test {
@@ -35,16 +56,13 @@ class StoreFixture : public ::testing::Test {
         Resources::ClearCache();
         Folders::SetData(data_.Path());
         Settings::Reload();
-        ImportedSave::Forget();
+        ImportedSave::Get().Forget();
         Log::SetQuiet(true);
     }
     void TearDown() override {
         if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene_.DestroyImmediate(&r->GetObject());
         ImportedWardrobe::DestroyReleased();
-        ImportedSave::Forget();
-        ImportedSave::Run().ActiveCatalogSource = nullptr;
-        ImportedSave::Run().ActiveAvatarSource = nullptr;
-        ImportedSave::Run().NotifyStorage = nullptr;
+        ImportedSave::Get().Forget();
         Settings::Reload();
         Folders::Reset();
         Resources::ClearCache();
@@ -55,9 +73,9 @@ class StoreFixture : public ::testing::Test {
     // The next run: memory forgotten, the same folders.
     void Restart() {
         if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene_.DestroyImmediate(&r->GetObject());
-        ImportedSave::Forget();
+        ImportedSave::Get().Forget();
         Settings::Reload();
-        ImportedSave::EnsureLoaded();
+        ImportedSave::Get().EnsureLoaded();
     }
     void WriteBuiltinPack(const std::vector<SavedItem>& items) {
         Manifest m;
@@ -68,6 +86,47 @@ class StoreFixture : public ::testing::Test {
             assets_.Write("Resources/Velmora/Builtin3071/" + r.sprite.file + ".bytes",
                           std::string(bytes.begin(), bytes.end()));
         }
+    }
+
+    // Outfit changes are noted again: a change after the call leaves a write waiting.
+    static bool NotesOutfitChanges() {
+        ImportedSave::Get().NoteOutfitChanged();
+        return ImportedSave::Get().HasPendingWrite();
+    }
+    // The name the store gives its next picture (the one after it is taken by this).
+    static std::string NextPictureName() {
+        auto picture = ImportedSave::Get().Take(CutSprite());
+        return picture ? picture->Data.file : std::string();
+    }
+    // Everything written at once, as an orderly quit writes it.
+    static void WriteAllNow() {
+        ImportedSave::Get().RequestFullWrite();
+        ImportedSave::Get().FlushNow();
+    }
+    // Puts the outfit the manifest kept on a new avatar; false when there was none.
+    bool PutOnPendingOutfit() {
+        Object* o = scene_.CreateObject("Avatar");
+        return ImportedSave::Get().TryApplyOutfit(o->AddComponent<Velmora::Avatar::BodyAvatar>(), nullptr);
+    }
+    // Whether the store holds no picture name for a picture not yet stored: files of every name
+    // it may have handed out are swept by the next manifest write.
+    bool NoNamesHeld() {
+        for (int i = 0; i < 20; ++i)
+            WritePicture(Store() / ("p" + std::to_string(i) + ".png"));
+        ClothingItem none;
+        none.itemId = "none";
+        ImportedSave::Get().DeleteOne(&none);
+        for (const std::string& f : Files::ListFiles(Store()))
+            if (StoreFiles::IsStoreFileName(f)) return false;
+        return true;
+    }
+    // The stored record of an item, or null.
+    static const SavedItem* Stored(const std::string& id) { return ImportedSave::Get().Record(id); }
+    // A suitcase snapshot of the player's items, written at once; false when there is none.
+    static bool WriteSnapshot(const std::filesystem::path& folder,
+                              const Velmora::Data::OutfitSnapshot* outfit) {
+        auto plan = ImportedSave::Get().PlanPlayerSnapshot(folder, outfit);
+        return plan && Velmora::Import::StoreFiles::WriteSnapshot(*plan).Ok();
     }
 
     std::filesystem::path Store() const { return data_.Path() / ImportedSave::FolderName; }
@@ -97,7 +156,7 @@ class StoreFixture : public ::testing::Test {
         if (pictures)
             for (const auto& r : m.items)
                 for (const auto* p : {&r.sprite, &r.outlineSprite})
-                    if (ImportedSave::IsStoreFileName(p->file)) WritePicture(Store() / p->file);
+                    if (StoreFiles::IsStoreFileName(p->file)) WritePicture(Store() / p->file);
         ASSERT_TRUE(Files::WriteText(Store() / ImportedSave::ManifestName, JsonRecord::Write(m)));
     }
     std::optional<Manifest> ReadManifest() const {

@@ -25,16 +25,14 @@ class MainSceneSandbox {
         Platform::Folders::SetData(data_.Path());
         if (before) before(data_);
         Platform::Settings::Reload();
-        Import::ImportedSave::Forget();
+        Import::ImportedSave::Get().Forget();
         Data::TintStyle::Get().Forget();
         loaded = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
     }
     ~MainSceneSandbox() {
         scene.Shutdown();
         Import::ImportedWardrobe::DestroyReleased();
-        Import::ImportedSave::Forget();
-        Import::ImportedSave::Run().ActiveAvatarSource = nullptr;
-        Import::ImportedSave::Run().ActiveCatalogSource = nullptr;
+        Import::ImportedSave::Get().Forget();
         Data::TintStyle::Get().Forget();
         Platform::Settings::Reload();
         Platform::Folders::Reset();

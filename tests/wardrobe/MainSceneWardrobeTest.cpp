@@ -173,7 +173,7 @@ TEST_F(MainSceneWardrobe, DeleteIsForGoodAndTheDeletingPlotIsLeftAlone) {
     ASSERT_TRUE(yf1->IsArmed());
     yf1->GetObject().FindChild("delete")->GetComponent<Button>()->Clicked.Invoke();
     EXPECT_FALSE(Worn("YF_1")); // taken off first
-    EXPECT_TRUE(ImportedSave::IsDeleted("YF_1"));
+    EXPECT_TRUE(ImportedSave::Get().IsDeleted("YF_1"));
     wardrobe->RebuildPlots(); // a rebuild during the pop-away leaves it in place
     EXPECT_TRUE(gone);
     EXPECT_TRUE(gone->GetComponent<ClothingPlotView>()->IsDeleting());
@@ -293,7 +293,7 @@ namespace {
 
 // A store of n imported tops, each a small picture file of its own.
 void WriteTops(int n) {
-    std::filesystem::path store = ImportedSave::FolderPath();
+    std::filesystem::path store = Velmora::Import::StoreFiles::FolderPath();
     std::filesystem::create_directories(store);
     std::vector<Color32> px(16 * 20, Color32{90, 140, 200, 255});
     std::vector<std::uint8_t> png = Png::Encode(px, 16, 20).Value();
@@ -321,8 +321,8 @@ class MainSceneWardrobePictures : public ::testing::Test {
         WriteTops(n);
         // The scene read the empty store as it loaded: read it again with the tops in it.
         if (ImportedWardrobe* r = ImportedWardrobe::Instance()) r->ClearAll();
-        ImportedSave::Forget();
-        ImportedSave::EnsureLoaded();
+        ImportedSave::Get().Forget();
+        ImportedSave::Get().EnsureLoaded();
         main.Run(3);
         wardrobe = main.scene.FindComponent<WardrobeController>();
         ASSERT_TRUE(wardrobe);

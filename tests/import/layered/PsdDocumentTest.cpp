@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <random>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -76,7 +77,171 @@ PsdWriter::Layer Rect(const std::string& name, int left, int top, int w, int h) 
     return l;
 }
 
+// The channel rules written out plainly, a byte at a time, on the file's bytes: what every
+// faster path must give. None when a read runs past the end.
+std::optional<std::vector<std::uint8_t>> PlainChannel(const std::vector<std::uint8_t>& file,
+                                                      const PsdChannelRef& channel, int w, int h) {
+    const std::size_t plane = std::size_t(w) * std::size_t(h);
+    std::vector<std::uint8_t> out(plane, 0);
+    if (channel.DataLength < 2) return out;
+    std::size_t at = std::size_t(channel.DataOffset);
+    bool cut = false;
+    auto next = [&]() -> std::uint8_t {
+        if (at >= file.size()) {
+            cut = true;
+            return 0;
+        }
+        return file[at++];
+    };
+    const int code = next() << 8 | next();
+    if (code == 0) {
+        for (std::size_t i = 0; i < plane && !cut; ++i)
+            out[i] = next();
+    } else {
+        std::vector<std::size_t> counts(static_cast<std::size_t>(h));
+        for (std::size_t& c : counts)
+            c = std::size_t(next() << 8 | next());
+        for (int y = 0; y < h && !cut; ++y) {
+            const std::size_t rowEnd = at + counts[std::size_t(y)];
+            std::size_t x = 0;
+            std::uint8_t* row = out.data() + std::size_t(y) * std::size_t(w);
+            while (at < rowEnd && x < std::size_t(w) && !cut) {
+                const int b = std::int8_t(next());
+                if (b == -128) continue;
+                if (b < 0) {
+                    const std::uint8_t v = next();
+                    for (int k = 0; k < 1 - b; ++k, ++x)
+                        if (x < std::size_t(w)) row[x] = v;
+                } else {
+                    for (int k = 0; k <= b; ++k) {
+                        if (x < std::size_t(w))
+                            row[x++] = next();
+                        else
+                            ++at; // skipped, not read
+                    }
+                }
+            }
+            if (at < rowEnd) at = rowEnd;
+        }
+    }
+    if (cut) return std::nullopt;
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> PlainRgba(const std::vector<std::uint8_t>& file,
+                                                   const PsdLayerInfo& layer) {
+    const int w = layer.Width(), h = layer.Height();
+    std::vector<std::uint8_t> planes[4];
+    for (const PsdChannelRef& channel : layer.Channels) {
+        if (channel.Id < -1 || channel.Id > 2) continue;
+        auto plane = PlainChannel(file, channel, w, h);
+        if (!plane) return std::nullopt;
+        planes[channel.Id == -1 ? 3 : channel.Id] = std::move(*plane);
+    }
+    std::vector<std::uint8_t> rgba(std::size_t(w) * std::size_t(h) * 4);
+    for (std::size_t i = 0; i < rgba.size() / 4; ++i)
+        for (int s = 0; s < 4; ++s)
+            rgba[i * 4 + std::size_t(s)] = planes[s].empty() ? (s == 3 ? 255 : 0) : planes[s][i];
+    return rgba;
+}
+
+// Random PackBits rows: literals and repeats short and long, no-op headers, rows that end early,
+// overrun their counts or run past the layer's edge, and padding after a row.
+std::vector<std::uint8_t> RandomRunLength(std::mt19937& random, int w, int h, int longest) {
+    auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    std::vector<std::uint8_t> counts, rows;
+    for (int y = 0; y < h; ++y) {
+        std::vector<std::uint8_t> row;
+        const int target = pick(0, 9) == 0 ? pick(0, w) : w + pick(0, 140);
+        for (int x = 0; x < target;) {
+            const int kind = pick(0, 19);
+            if (kind == 0) {
+                row.push_back(0x80);
+            } else if (kind < 10) {
+                const int n = pick(1, longest);
+                row.push_back(std::uint8_t(n - 1));
+                for (int k = 0; k < n; ++k)
+                    row.push_back(std::uint8_t(pick(0, 255)));
+                x += n;
+            } else {
+                const int n = pick(2, longest);
+                row.push_back(std::uint8_t(1 - n));
+                row.push_back(std::uint8_t(pick(0, 255)));
+                x += n;
+            }
+        }
+        int count = int(row.size());
+        const int twist = pick(0, 9);
+        if (twist == 0) count = std::max(0, count - pick(1, 3)); // the row reads past its count
+        if (twist == 1) {                                        // padding the row never reads
+            const int pad = pick(1, 5);
+            for (int k = 0; k < pad; ++k)
+                row.push_back(std::uint8_t(pick(0, 255)));
+            count = int(row.size());
+        }
+        counts.push_back(std::uint8_t(count >> 8));
+        counts.push_back(std::uint8_t(count));
+        rows.insert(rows.end(), row.begin(), row.end());
+    }
+    counts.insert(counts.end(), rows.begin(), rows.end());
+    return counts;
+}
+
 } // namespace
+
+// Widths around the decoder's 16- and 32-byte steps, wide layers before narrow ones, and the
+// same file cut right after its last channel and inside it, where rows decode near the end of
+// the data: every layer reads as the plain rules say, or fails for want of data when they do.
+TEST(PsdDocument, RunLengthLayersReadAsThePlainRulesSay) {
+    std::mt19937 random(26);
+    PsdWriter file;
+    file.width = file.height = 300;
+    const int widths[] = {1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 129, 257, 300};
+    for (int longest : {3, 20, 128}) {
+        for (int w : widths) {
+            const int h = 1 + int(random() % 4);
+            PsdWriter::Layer l = Rect("w" + std::to_string(w), 0, 0, w, h);
+            for (std::int16_t id : {-1, 0, 1, 2})
+                l.channels.push_back(Payload(id, 1, RandomRunLength(random, w, h, longest)));
+            if (w % 2 == 1) l.channels[2] = RawChannel(1, std::vector<std::uint8_t>(std::size_t(w * h), 77));
+            file.layers.push_back(l);
+        }
+    }
+    // Last in the file, a row whose literal runs past its count and, once cut, past the end.
+    PsdWriter::Layer overrun = Rect("overrun", 0, 0, 8, 1);
+    overrun.channels = {Payload(0, 1, {0, 2, 0x03, 1, 2})};
+    file.layers.push_back(overrun);
+    const std::vector<std::uint8_t> whole = file.Write();
+    const PsdChannelRef last = OpenW(file)->Layers().back().Channels.back();
+    const std::size_t dataEnd = std::size_t(last.DataOffset + last.DataLength);
+    int layers = 0, failures = 0;
+    for (std::size_t size : {whole.size(), dataEnd, dataEnd - 40, dataEnd - 300}) {
+        SCOPED_TRACE(size);
+        const std::vector<std::uint8_t> bytes(whole.begin(), whole.begin() + std::ptrdiff_t(size));
+        auto doc = PsdDocument::OpenBytes(bytes);
+        std::vector<std::uint8_t> kept;
+        for (const PsdLayerInfo& layer : doc->Layers()) {
+            const auto expected = PlainRgba(bytes, layer);
+            try {
+                const auto fresh = doc->ReadRgba(layer);
+                ASSERT_TRUE(fresh) << layer.Name;
+                EXPECT_TRUE(expected) << layer.Name << ": read past the end without failing";
+                if (expected) {
+                    EXPECT_EQ(*fresh, *expected) << layer.Name;
+                }
+                ASSERT_TRUE(doc->ReadRgbaInto(layer, kept));
+                EXPECT_EQ(kept, *fresh) << layer.Name;
+                ++layers;
+            } catch (const PsdError& e) {
+                EXPECT_EQ(e.Kind(), PsdErrorKind::EndOfData) << layer.Name;
+                EXPECT_FALSE(expected) << layer.Name << ": failed where the rules read it";
+                ++failures;
+            }
+        }
+    }
+    EXPECT_GT(layers, 150);
+    EXPECT_GT(failures, 0);
+}
 
 TEST(PsdDocument, RefusesOtherKindsWithTheirMessages) {
     struct Case {
