@@ -35,10 +35,6 @@ const Data::ClothingCatalog* ImportTargets::WardrobeCatalog(Platform::Scene& sce
     return f ? f(scene) : nullptr;
 }
 
-void ImportTargets::RefreshWardrobe(Platform::Scene& scene) {
-    if (auto& f = Get().wardrobe.refresh) f(scene);
-}
-
 void ImportTargets::SetBinder(Platform::Engine& engine, BinderSource source) {
     engine.State<Sources>().binder = std::move(source);
 }

@@ -31,15 +31,12 @@ class ImportTargets {
     };
     struct WardrobeSource {
         std::function<const Data::ClothingCatalog*(Platform::Scene&)> catalog;
-        // Rebuilds the tag keys and plots after the store changed.
-        std::function<void(Platform::Scene&)> refresh;
     };
 
     static Avatar::BodyAvatar* ActiveAvatar(Platform::Scene& scene);
     static bool ResetOutfit(Platform::Scene& scene);
     static const Data::ClothingCatalog* ActiveCatalog(Platform::Scene& scene);
     static const Data::ClothingCatalog* WardrobeCatalog(Platform::Scene& scene);
-    static void RefreshWardrobe(Platform::Scene& scene);
 
     static void SetBinder(Platform::Engine& engine, BinderSource source);
     static BinderSource Binder(Platform::Engine& engine);

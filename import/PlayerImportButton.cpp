@@ -586,7 +586,6 @@ void PlayerImportButton::ClearWardrobe() {
     if (a) a->StripAllClothes();
     ImportedSave::Get().Erase();
     ResetOutfit(GetScene(), avatar);
-    RefreshWardrobe();
 }
 
 void PlayerImportButton::RestoreInitialWardrobe() {
@@ -595,11 +594,6 @@ void PlayerImportButton::RestoreInitialWardrobe() {
     ResolveTargets();
     ImportedSave::Get().UseBuiltin();
     ResetOutfit(GetScene(), avatar);
-    RefreshWardrobe();
-}
-
-void PlayerImportButton::RefreshWardrobe() {
-    ImportTargets::RefreshWardrobe(GetScene());
 }
 
 void PlayerImportButton::ResetImport() {

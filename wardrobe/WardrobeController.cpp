@@ -31,6 +31,19 @@ namespace {
 
 const std::string NoCategory;
 
+// Marks the store changes made while it lives as the grid's own, also when it is left by a throw.
+class OwnChange {
+  public:
+    explicit OwnChange(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~OwnChange() { flag_ = was_; }
+    OwnChange(const OwnChange&) = delete;
+    OwnChange& operator=(const OwnChange&) = delete;
+
+  private:
+    bool& flag_;
+    bool was_;
+};
+
 bool HasScrollViewUp(const Object* o) {
     for (; o; o = o->Parent())
         if (o->GetComponent<ScrollView>()) return true;
@@ -72,6 +85,12 @@ std::pair<Vector2, Vector2> WorldBox(const RectTransform& r) {
 void WardrobeController::ShowWaitingPicturesIn(Scene&) {
     auto& grids = Engine::Get().State<LiveGrids>().list;
     std::erase_if(grids, [](const Handle<WardrobeController>& h) { return !h.Get(); });
+    for (std::size_t i = 0; i < grids.size(); ++i)
+        if (WardrobeController* w = grids[i].Get(); w && w->storeChanged_ && !w->IsActiveAndEnabled())
+            Scene::Guard("wardrobe store change", &w->GetObject(), w, [&] {
+                w->storeChanged_ = false;
+                w->ShowStoreChange();
+            });
     for (std::size_t i = 0; i < grids.size(); ++i)
         if (WardrobeController* w = grids[i].Get(); w && w->IsActiveAndEnabled())
             Scene::Guard("wardrobe pictures", &w->GetObject(), w,
@@ -146,6 +165,10 @@ void WardrobeController::OnCreate() {
     }
     RebindAllTags();
     HookColorEvents();
+    Handle<WardrobeController> me(this);
+    storeHook_ = ImportedSave::Get().Changed.Add([me] {
+        if (WardrobeController* w = me.Get()) w->OnStoreChanged();
+    });
 }
 
 void WardrobeController::OnStart() {
@@ -163,9 +186,31 @@ Routine WardrobeController::FirstFill() {
         ShowCategory(defaultCategory, false);
     }
     RefreshTagButtons();
+    filled_ = true;
+}
+
+// Shown late in the frame, when whoever changed the store is done (an outfit put on after a
+// suitcase opened, say): an active grid in its late update, before the plots are laid out for
+// the frame; one that is not active (nothing draws it) at the layout step.
+void WardrobeController::OnStoreChanged() {
+    if (!ownChange_ && filled_) storeChanged_ = true;
+}
+
+void WardrobeController::OnLateUpdate() {
+    if (!storeChanged_) return;
+    storeChanged_ = false;
+    ShowStoreChange();
+}
+
+void WardrobeController::ShowStoreChange() {
+    RefreshTagButtons();
+    RebuildPlots();
+    RefreshTagButtons();
 }
 
 void WardrobeController::OnDestroy() {
+    if (storeHook_) ImportedSave::Get().Changed.Remove(storeHook_);
+    storeHook_ = 0;
     UnhookColorEvents();
     UnhookTags();
     SpriteThumbnailUtil::ClearCache();
@@ -318,6 +363,8 @@ void WardrobeController::RebuildPlots() {
         Log::Warning("[WardrobeController] 缺少 Content / Plot 预制体 / Catalog。", &GetObject());
         return;
     }
+    storeChanged_ = false;
+    OwnChange own(ownChange_);
     ImportedSave::Get().LoadPage(cat, CurrentCategory(), targetAvatar.Get());
     rebuiltFrame_ = Time::FrameCount();
     std::vector<const ClothingItem*> items;
@@ -550,7 +597,10 @@ void WardrobeController::OnPlotDeleted(const ClothingItem* item) {
         if (!plot || plot->Item() == item)
             plotViews.erase(plotViews.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    ImportedSave::Get().DeleteOne(item);
+    {
+        OwnChange own(ownChange_); // the plot pops away by itself: no rebuild for it
+        ImportedSave::Get().DeleteOne(item);
+    }
     PlayPopup();
     RefreshSelectionVisuals();
     RefreshTagButtons();

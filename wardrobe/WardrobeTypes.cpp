@@ -22,18 +22,11 @@ void RegisterWardrobeTypes(Platform::Engine& engine) {
     engine.AddPhaseHook(Platform::FramePhase::Layout, WardrobeController::ShowWaitingPicturesIn);
     engine.Components().Add<WardrobeTag>("WardrobeTag");
     engine.Components().Add<WardrobeTagNavigator>("WardrobeTagNavigator");
-    Import::ImportTargets::SetWardrobe(
-        engine, {[](Platform::Scene& scene) -> const Data::ClothingCatalog* {
-                     auto* wardrobe = scene.FindComponent<WardrobeController>(Platform::Inactive::Include);
-                     return wardrobe ? wardrobe->Catalog() : nullptr;
-                 },
-                 [](Platform::Scene& scene) {
-                     auto* wardrobe = scene.FindComponent<WardrobeController>(Platform::Inactive::Include);
-                     if (!wardrobe) return;
-                     wardrobe->RefreshTagButtons();
-                     wardrobe->RebuildPlots();
-                     wardrobe->RefreshTagButtons();
-                 }});
+    Import::ImportTargets::SetWardrobe(engine, {[](Platform::Scene& scene) -> const Data::ClothingCatalog* {
+                                           auto* wardrobe = scene.FindComponent<WardrobeController>(
+                                               Platform::Inactive::Include);
+                                           return wardrobe ? wardrobe->Catalog() : nullptr;
+                                       }});
 }
 
 } // namespace Velmora::Wardrobe
