@@ -6,10 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "actions/ActiveAvatarBinder.h"
 #include "actions/AvatarTransparentExporter.h"
 #include "app/ScriptDriver.h"
 #include "app/Window.h"
+#include "avatar/ActiveCharacter.h"
+#include "data/Game.h"
 #include "import/ImportedSave.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Scene.h"
@@ -24,6 +25,7 @@
 #include "platform/io/Settings.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/SceneRenderer.h"
 #include "platform/ui/Screenshot.h"
 
 namespace Velmora::App {
@@ -66,6 +68,9 @@ std::string WriteScreenshot(Scene& scene, int width, int height, const std::stri
 // The game goes away as on a phone: focus lost (pending saves are written at the next frame),
 // choosers closed and host work finished, then the scene shuts down and the settings are saved.
 void OrderlyShutdown(Scene& scene, bool fixedClock) {
+    // Nothing these frames draw is shown (the window closes after them): they only let the game
+    // answer the focus loss, so the screen picture is not drawn, nor pictures decoded for it.
+    SceneRenderer::ClearScreenOutput(scene);
     scene.PostFocus(false);
     for (int i = 0; i < 2; ++i)
         fixedClock ? scene.Step(FrameTime) : scene.RunFrame();
@@ -140,10 +145,13 @@ int RunGame(const AppOptions& o) {
                      why.c_str());
         return 1;
     }
-    // Headless runs (tests, scripts) stay silent unless SDL_AUDIODRIVER names an output.
-    if (!o.headless || std::getenv("SDL_AUDIODRIVER"))
+    // Headless runs (tests, scripts) stay silent unless SDL_AUDIODRIVER names an output. A window
+    // opens the sound once its first frame is shown: finding an output can take a tenth of a
+    // second, and nothing sounds before the player touches the game (the music, asked for
+    // meanwhile, starts when the output opens).
+    if (o.headless && std::getenv("SDL_AUDIODRIVER"))
         (void)AudioDevice::Open(); // a failure is warned about once; the game runs muted
-    else
+    else if (o.headless)
         Log::Info("[Velmora] headless: no sound (set SDL_AUDIODRIVER to choose an output)");
 
     Result<void> loaded = scene.LoadFile(scenePath);
@@ -168,7 +176,8 @@ int RunGame(const AppOptions& o) {
     // The avatar in use: the binder's, else any in the scene.
     auto outfit = [](Scene& s, const std::string& file) -> std::string {
         Avatar::BodyAvatar* avatar = nullptr;
-        if (auto* binder = s.FindComponent<Avatar::ActiveAvatarBinder>()) avatar = binder->ActiveAvatar();
+        if (auto* c = Velmora::Data::Game::Get().Find<Avatar::ActiveCharacter>(); c && c->Bound())
+            avatar = c->ActiveAvatar();
         if (!avatar) avatar = s.FindComponent<Avatar::BodyAvatar>();
         if (!avatar) return "no avatar in the scene";
         Result<void> r =
@@ -199,7 +208,10 @@ int RunGame(const AppOptions& o) {
             }
         }
         fixedClock ? scene.Step(FrameTime) : scene.RunFrame();
-        if (!o.headless) window.Present(scene);
+        if (!o.headless) {
+            window.Present(scene);
+            if (frame == 0) (void)AudioDevice::Open();
+        }
     }
     signals.reset(); // a second Ctrl-C ends the process at once
     if (status == 0 && !o.screenshot.empty()) {

@@ -1,5 +1,6 @@
 // The avatar's layer table, its extra layer objects and the wearing rules.
 #include "avatar/BodyAvatar.h"
+#include "data/Game.h"
 
 #include <algorithm>
 
@@ -19,7 +20,7 @@ namespace {
 constexpr Color White{1, 1, 1, 1};
 
 void NoteOutfitChanged() {
-    if (auto* store = Data::ClothingStore::Installed()) store->NoteOutfitChanged();
+    if (auto* store = Data::Game::Get().Store()) store->NoteOutfitChanged();
 }
 
 bool ListsExactly(const std::vector<std::string>& list, std::string_view code) {
@@ -171,7 +172,7 @@ float BodyAvatar::LiftForEquip(const ClothingItem* item) const {
 
 bool BodyAvatar::Equip(const ClothingItem* item) {
     if (!item || item->layerName.empty()) return false;
-    if (auto* store = Data::ClothingStore::Installed()) store->EnsureResident(item);
+    if (auto* store = Data::Game::Get().Store()) store->EnsureResident(item);
     const std::string& layer = item->layerName;
     if (!CanSwap(layer)) return false;
     LayerSlot* slot = slots_.Find(layer);
@@ -242,7 +243,7 @@ bool BodyAvatar::ShowNewPictures(const ClothingItem* item) {
     const std::string& layer = item->layerName;
     // Wearing it again would find it worn on a pair layer and change nothing.
     if (!Wearing::AllowsTwo(layer)) return Equip(item);
-    if (auto* store = Data::ClothingStore::Installed()) store->EnsureResident(item);
+    if (auto* store = Data::Game::Get().Store()) store->EnsureResident(item);
     std::vector<Handle<Sprite>> fills = item->CollectFillSprites();
     if (fills.empty()) {
         Log::Warning("[BodyAvatar] 「" + item->itemId + "」没有 sprite", &GetObject());

@@ -4,6 +4,7 @@
 
 #include "avatar/BodyAvatar.h"
 #include "data/ClothingStore.h"
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "platform/core/Log.h"
 #include "tinting/SpriteBrighten.h"
@@ -45,7 +46,7 @@ void BodyAvatar::BakeLift(Color& color, float& lift) {
 }
 
 LayerSlot::Style BodyAvatar::CurrentStyle() {
-    TintStyle& style = TintStyle::Get();
+    TintStyle& style = Data::Game::Get().tintStyle;
     return {style.Setting(), style.GradientAtOriginal()};
 }
 
@@ -109,7 +110,7 @@ void BodyAvatar::TintWorn(const std::string& itemId, const std::string& layerNam
     if (!layerName.empty() && std::find(linked->begin(), linked->end(), layerName) == linked->end())
         PaintLayerColor(layerName, color, std::nullopt, style);
     // Linked layers are part of the outfit even while an outfit is being put on.
-    if (auto* store = Data::ClothingStore::Installed()) store->NoteOutfitChanged();
+    if (auto* store = Data::Game::Get().Store()) store->NoteOutfitChanged();
 }
 
 void BodyAvatar::SetWornPieceColor(std::string_view layerName, int pieceIndex, Color color, float lift,
@@ -192,7 +193,7 @@ void BodyAvatar::ClearChosenColors() {
 }
 
 void BodyAvatar::RefreshCurveOnWornExcept(const std::vector<std::string>* skipLayers) {
-    if (!TintStyle::Get().Curve() && !TintStyle::Get().TwoColor()) return;
+    if (!Data::Game::Get().tintStyle.Curve() && !Data::Game::Get().tintStyle.TwoColor()) return;
     const LayerSlot::Style style = CurrentStyle();
     std::vector<std::string> worn;
     wearing_.CollectFrontLayers(&worn);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "data/ClothingStore.h"
+#include "data/Game.h"
 #include "platform/core/Scene.h"
 #include "tinting/SpriteBrighten.h"
 
@@ -199,7 +200,7 @@ void LayerSlot::ApplyPartSprite(Image* image, Handle<Sprite> sprite, Color color
     r.anchorMax = {0.5f, 0.5f};
     r.pivot = {0.5f, 0.5f};
     Vector2 anchored, size;
-    Data::ClothingStore* store = Data::ClothingStore::Installed();
+    Data::ClothingStore* store = Data::Game::Get().Store();
     if (store && store->TryGetFrame(sprite, anchored, size)) {
         r.anchoredPosition = anchored;
         r.sizeDelta = size;

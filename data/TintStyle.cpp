@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
 #include "platform/image/ColorHsv.h"
 #include "platform/io/Settings.h"
 
@@ -22,10 +21,6 @@ Color Opaque(Color c) {
 }
 
 } // namespace
-
-TintStyle& TintStyle::Get() {
-    return Platform::Engine::Get().State<TintStyle>();
-}
 
 void TintStyle::EnsureMode() {
     if (v_.cached < 0) v_.cached = Settings::GetInt(Key, 0) == 1 ? 1 : 0;

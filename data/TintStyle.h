@@ -11,7 +11,7 @@ using Platform::Color;
 
 // The tint style every tinted layer and the colour panel follow (mode, gradient kind, gradient
 // stops, edit point, held flag), read lazily from the settings store and written back on every
-// change. The engine holds one; Changed tells its listeners when the style or a stop changed.
+// change. The game holds one; Changed tells its listeners when the style or a stop changed.
 class TintStyle {
   public:
     // The gradient stop the colour panel edits.
@@ -28,9 +28,6 @@ class TintStyle {
     static constexpr const char* EditKey = "Velmora.GradEditEnd";
     static constexpr const char* KindKey = "Velmora.GradKind";
     static constexpr const char* OriginalKey = "Velmora.GradOriginal";
-
-    // The current engine's tint style.
-    static TintStyle& Get();
 
     int Mode();
     bool Curve() { return Mode() == CurveMode; }

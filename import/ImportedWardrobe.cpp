@@ -41,19 +41,6 @@ struct RevisionCount {
     std::uint64_t n = 0;
 };
 
-// The digits after `prefix`, when that is all there is and it fits: the serial of an id.
-std::optional<std::int64_t> SerialAfter(std::string_view id, std::string_view prefix) {
-    if (id.size() <= prefix.size() || id.substr(0, prefix.size()) != prefix) return std::nullopt;
-    std::string_view rest = id.substr(prefix.size());
-    if (rest.size() > 18) return std::nullopt;
-    std::int64_t n = 0;
-    for (char c : rest) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
-
 } // namespace
 
 ImportedWardrobe* ImportedWardrobe::Ensure() {
@@ -226,7 +213,7 @@ std::int64_t ImportedWardrobe::NextSerial(std::string_view prefix) const {
     if (prefix.empty()) return 1;
     std::int64_t next = 1;
     auto consider = [&](std::string_view id) {
-        if (auto n = SerialAfter(id, prefix); n && *n >= next) next = *n + 1;
+        if (auto n = StoreFiles::SerialAfter(id, prefix); n && *n >= next) next = *n + 1;
     };
     for (const auto& i : items_)
         if (i) consider(i->itemId);

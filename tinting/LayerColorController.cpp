@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/Game.h"
 #include "data/RandomRules.h"
 #include "data/TintStyle.h"
 #include "platform/core/ComponentRegistry.h"
@@ -198,14 +199,14 @@ void LayerColorController::ReportTint(Color tint) {
 void LayerColorController::ApplyCurrentColor() {
     if (suppressCallback_ || !target_) return;
     Color tint = BarColor();
-    if (TintStyle::Get().TwoColor() && TintStyle::Get().EditingEnd()) {
-        TintStyle::Get().SetGradientEnd(tint);
+    if (Data::Game::Get().tintStyle.TwoColor() && Data::Game::Get().tintStyle.EditingEnd()) {
+        Data::Game::Get().tintStyle.SetGradientEnd(tint);
         GradientEndChosen.Invoke(tint);
         RefreshChips();
         return;
     }
-    if (TintStyle::Get().TwoColor()) {
-        TintStyle::Get().SetGradientStart(tint);
+    if (Data::Game::Get().tintStyle.TwoColor()) {
+        Data::Game::Get().tintStyle.SetGradientStart(tint);
         RefreshChips();
     }
     ReportTint(tint);
@@ -218,16 +219,16 @@ void LayerColorController::SetTintTarget(Color layerColor) {
     AttachBarListeners(true);
     target_ = layerColor;
     ShowPanel();
-    if (TintStyle::Get().TwoColor() && TintStyle::Get().EditingEnd()) {
-        ShowColorOnBars(TintStyle::Get().GradientEnd());
+    if (Data::Game::Get().tintStyle.TwoColor() && Data::Game::Get().tintStyle.EditingEnd()) {
+        ShowColorOnBars(Data::Game::Get().tintStyle.GradientEnd());
     } else {
         Color own = Clean(layerColor);
         ShowColorOnBars(own);
-        if (TintStyle::Get().TwoColor() && !GradientLockActive()) {
-            if (TintStyle::Get().GradientAtOriginal()) {
-                if (!TintStyle::NearWhite(own)) TintStyle::Get().RememberOriginalColor(own);
+        if (Data::Game::Get().tintStyle.TwoColor() && !GradientLockActive()) {
+            if (Data::Game::Get().tintStyle.GradientAtOriginal()) {
+                if (!TintStyle::NearWhite(own)) Data::Game::Get().tintStyle.RememberOriginalColor(own);
             } else {
-                TintStyle::Get().SetGradientStart(own);
+                Data::Game::Get().tintStyle.SetGradientStart(own);
             }
         }
     }
@@ -242,20 +243,20 @@ void LayerColorController::ClearTintTarget() {
 void LayerColorController::SetBarColor(Color color) {
     color = Clean(color);
     ShowColorOnBars(color);
-    if (TintStyle::Get().TwoColor() && TintStyle::Get().EditingEnd()) {
-        TintStyle::Get().SetGradientEnd(color);
+    if (Data::Game::Get().tintStyle.TwoColor() && Data::Game::Get().tintStyle.EditingEnd()) {
+        Data::Game::Get().tintStyle.SetGradientEnd(color);
         GradientEndChosen.Invoke(color);
         return;
     }
-    if (TintStyle::Get().TwoColor()) TintStyle::Get().SetGradientStart(color);
+    if (Data::Game::Get().tintStyle.TwoColor()) Data::Game::Get().tintStyle.SetGradientStart(color);
     ReportTint(color);
 }
 
 void LayerColorController::ShowOriginalGradient() {
-    if (TintStyle::Get().TwoColor()) {
-        TintStyle::Get().HoldOriginal();
+    if (Data::Game::Get().tintStyle.TwoColor()) {
+        Data::Game::Get().tintStyle.HoldOriginal();
         if (target_ && !TintStyle::NearWhite(Clean(*target_)))
-            TintStyle::Get().RememberOriginalColor(Clean(*target_));
+            Data::Game::Get().tintStyle.RememberOriginalColor(Clean(*target_));
     }
     RefreshChips();
 }
@@ -271,7 +272,7 @@ void LayerColorController::OnCreate() {
 void LayerColorController::OnEnable() {
     AttachBarListeners(true);
     if (!styleListener_)
-        styleListener_ = TintStyle::Get().Changed.Add([this] {
+        styleListener_ = Data::Game::Get().tintStyle.Changed.Add([this] {
             RefreshChips();
             RefreshHsvStrips(true);
         });
@@ -282,7 +283,7 @@ void LayerColorController::OnEnable() {
 
 void LayerColorController::OnDisable() {
     AttachBarListeners(false);
-    if (styleListener_) TintStyle::Get().Changed.Remove(styleListener_);
+    if (styleListener_) Data::Game::Get().tintStyle.Changed.Remove(styleListener_);
     styleListener_ = 0;
 }
 
@@ -329,19 +330,19 @@ bool LayerColorController::BindChips() {
 
 void LayerColorController::RefreshChips() {
     if (!BindChips()) return;
-    bool two = TintStyle::Get().TwoColor();
+    bool two = Data::Game::Get().tintStyle.TwoColor();
     for (const Handle<Object>& chip : {startChip, endChip})
         if (Object* o = chip.Get(); o && o->ActiveSelf() != two) o->SetActive(two);
     if (!two) return;
-    bool held = TintStyle::Get().GradientAtOriginal();
+    bool held = Data::Game::Get().tintStyle.GradientAtOriginal();
     auto paintSwatch = [held](Image* swatch, Color stop) {
         if (!swatch || (held && TintStyle::NearWhite(stop))) return;
         swatch->color = {stop.r, stop.g, stop.b, 1};
         swatch->SetVerticesDirty();
     };
-    paintSwatch(startSwatch.Get(), TintStyle::Get().GradientStart());
-    paintSwatch(endSwatch.Get(), TintStyle::Get().GradientEnd());
-    Stop point = TintStyle::Get().EditPoint();
+    paintSwatch(startSwatch.Get(), Data::Game::Get().tintStyle.GradientStart());
+    paintSwatch(endSwatch.Get(), Data::Game::Get().tintStyle.GradientEnd());
+    Stop point = Data::Game::Get().tintStyle.EditPoint();
     auto paintRing = [](Image* ring, Image* swatch, bool selected) {
         if (!ring || ring == swatch) return;
         ring->color = selected ? RingSelected : RingUnselected;
@@ -352,8 +353,9 @@ void LayerColorController::RefreshChips() {
 }
 
 void LayerColorController::SelectEditPoint(Stop point) {
-    TintStyle::Get().SetEditPoint(point);
-    ShowColorOnBars(point == Stop::End ? TintStyle::Get().GradientEnd() : TintStyle::Get().GradientStart());
+    Data::Game::Get().tintStyle.SetEditPoint(point);
+    ShowColorOnBars(point == Stop::End ? Data::Game::Get().tintStyle.GradientEnd()
+                                       : Data::Game::Get().tintStyle.GradientStart());
     RefreshChips();
 }
 
@@ -512,7 +514,7 @@ void LayerColorController::SnapHidden() {
 }
 
 bool LayerColorController::GradientLockActive() const {
-    const Data::RandomRules* rules = Data::RandomRules::Active();
+    const Data::RandomRules* rules = Data::Game::Get().RulesInForce();
     return rules && rules->LockGradientActive();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -108,7 +109,7 @@ Image* SpriteBrighten::LiftMaterial::FindImage() {
 void SpriteBrighten::LiftMaterial::Apply(float value, const TintSetting& next) {
     value = Clamp01(value);
     int s = LiftStep(value);
-    int stamp = TintStyle::Get().MaterialStamp();
+    int stamp = Data::Game::Get().tintStyle.MaterialStamp();
     Image* img = image.Get();
     if (next == setting && s == step && stamp == styleStamp && img && (img->material || noShader_)) {
         lift = value;

@@ -3,6 +3,7 @@
 // the random settings tint together, the save).
 #include <algorithm>
 
+#include "data/Game.h"
 #include "data/RandomRules.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
@@ -97,7 +98,7 @@ void WardrobeController::InvalidateTintLinkCache() {
 }
 
 bool WardrobeController::ResolveTintLinked(const ClothingItem* tinted) {
-    const Data::RandomRules* rules = Data::RandomRules::Active();
+    const Data::RandomRules* rules = Data::Game::Get().RulesInForce();
     if (!tinted || !rules) {
         InvalidateTintLinkCache();
         return false;

@@ -636,13 +636,16 @@ struct RowKernels {
     void (*interleave)(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, const std::uint8_t*,
                        std::uint8_t*, std::size_t);
 };
-const RowKernels& Kernels() {
-    static const RowKernels kernels = [] {
+constexpr RowKernels NarrowKernels{DecodeRunsUnchecked, InterleaveRow};
+const RowKernels* BestKernels() {
 #if defined(VELMORA_PSD_AVX2)
-        if (__builtin_cpu_supports("avx2")) return RowKernels{DecodeRunsUncheckedAvx2, InterleaveRowAvx2};
+    static constexpr RowKernels wide{DecodeRunsUncheckedAvx2, InterleaveRowAvx2};
+    if (__builtin_cpu_supports("avx2")) return &wide;
 #endif
-        return RowKernels{DecodeRunsUnchecked, InterleaveRow};
-    }();
+    return &NarrowKernels;
+}
+const RowKernels*& Kernels() {
+    static const RowKernels* kernels = BestKernels();
     return kernels;
 }
 
@@ -655,6 +658,10 @@ struct PsdDocument::PixelScratch {
     std::vector<std::uint8_t> rows[4];
     std::vector<std::uint8_t> zeros, opaque, rowOut;
 };
+
+void PsdDocument::UseNarrowSteps(bool narrow) {
+    Kernels() = narrow ? &NarrowKernels : BestKernels();
+}
 
 std::optional<std::vector<std::uint8_t>> PsdDocument::ReadRgba(const PsdLayerInfo& layer) {
     std::vector<std::uint8_t> rgba;
@@ -742,7 +749,7 @@ bool PsdDocument::ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8
             plan.row = scratch.rows[s].data();
         }
 
-        const RowKernels& kernels = Kernels();
+        const RowKernels& kernels = *Kernels();
         const std::uint8_t* rows[4];
         for (int y = 0; y < h; ++y) {
             for (int s = 0; s < 4; ++s) {

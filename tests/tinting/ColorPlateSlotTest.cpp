@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "tests/tinting/ColorPanelFixture.h"
 
@@ -130,7 +131,7 @@ TEST(ColorPlates, FlightsTakeTheirTimeAndIgnoreTaps) {
 
 TEST(ColorPlates, ARecallInTwoColourStyleMovesTheEditedStop) {
     PlateScene s;
-    TintStyle::Get().SetGradKind(TintStyle::GradLuma);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradLuma);
     s.panel->SetBarColor({0, 0.8f, 0.4f, 1});
     s.Tap();
     s.Land();
@@ -138,7 +139,7 @@ TEST(ColorPlates, ARecallInTwoColourStyleMovesTheEditedStop) {
     Color layer = s.target->color;
     s.Tap();
     s.Land();
-    EXPECT_TRUE(Near(TintStyle::Get().GradientEnd(), {0, 0.8f, 0.4f}, 0.004f));
+    EXPECT_TRUE(Near(Velmora::Data::Game::Get().tintStyle.GradientEnd(), {0, 0.8f, 0.4f}, 0.004f));
     EXPECT_EQ(s.target->color, layer);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "actions/RandomSettingsPanel.h"
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "platform/core/Log.h"
 #include "platform/image/ColorHsv.h"
@@ -148,30 +149,30 @@ TEST(ColorPanel, TheValueBarSnapsToTheMarkerWhereverTheHandleSizePutsIt) {
 
 TEST(ColorPanel, TheEndStopIsEditedInsteadOfTheLayer) {
     ColorPanelScene s;
-    TintStyle::Get().SetGradKind(TintStyle::GradLuma);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradLuma);
     s.target->color = {0.2f, 0.3f, 0.4f, 1};
     s.panel->SetTintTarget(s.target->color);
     s.ClickChip("渐变止");
-    ASSERT_EQ(TintStyle::Get().EditPoint(), TintStyle::GradientStop::End);
-    EXPECT_TRUE(
-        Near(s.panel->BarColor(), TintStyle::Get().GradientEnd(), 3e-3f)); // the bars show the end stop
+    ASSERT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), TintStyle::GradientStop::End);
+    EXPECT_TRUE(Near(s.panel->BarColor(), Velmora::Data::Game::Get().tintStyle.GradientEnd(),
+                     3e-3f)); // the bars show the end stop
 
     s.Move(s.hue, 0.8f);
     EXPECT_EQ(s.endEvents, 1);
     EXPECT_EQ(s.tintEvents, 0);
-    EXPECT_TRUE(Near(TintStyle::Get().GradientEnd(), s.panel->BarColor(), 0.004f));
+    EXPECT_TRUE(Near(Velmora::Data::Game::Get().tintStyle.GradientEnd(), s.panel->BarColor(), 0.004f));
     EXPECT_TRUE(Near(s.lastEnd, s.panel->BarColor()));
 
     // Exact colours from the plates or the random outfit follow the same rule.
     s.panel->SetBarColor({0, 0, 1, 1});
     EXPECT_EQ(s.endEvents, 2);
-    EXPECT_TRUE(Near(TintStyle::Get().GradientEnd(), {0, 0, 1}, 0.004f));
+    EXPECT_TRUE(Near(Velmora::Data::Game::Get().tintStyle.GradientEnd(), {0, 0, 1}, 0.004f));
 
     // Back on the start chip: a drag moves the start stop and tints the layer.
     s.ClickChip("渐变起");
     s.Move(s.sat, 0.7f);
     EXPECT_EQ(s.tintEvents, 1);
-    EXPECT_TRUE(Near(TintStyle::Get().GradientStart(), s.panel->BarColor(), 0.004f));
+    EXPECT_TRUE(Near(Velmora::Data::Game::Get().tintStyle.GradientStart(), s.panel->BarColor(), 0.004f));
     EXPECT_TRUE(Near(s.lastTint, s.panel->BarColor()));
 }
 
@@ -182,8 +183,8 @@ TEST(ColorPanel, ChipsShowTheStopsAndTheEditPoint) {
     EXPECT_FALSE(start->ActiveSelf()); // one colour: no chips
     EXPECT_FALSE(end->ActiveSelf());
 
-    TintStyle::Get().SetGradKind(TintStyle::GradVertical);
-    TintStyle::Get().SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradVertical);
+    Velmora::Data::Game::Get().tintStyle.SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
     EXPECT_TRUE(start->ActiveSelf() && end->ActiveSelf());
     EXPECT_TRUE(Near(s.ChipPart("渐变起", "Swatch")->color, {1, 0, 0}));
     EXPECT_TRUE(Near(s.ChipPart("渐变止", "Swatch")->color, {0, 0, 1}));
@@ -200,7 +201,7 @@ TEST(ColorPanel, ChipsShowTheStopsAndTheEditPoint) {
         EXPECT_EQ(s.ChipPart("渐变止", "Ring")->color, c.endRing) << c.click;
     }
 
-    TintStyle::Get().SetGradKind(TintStyle::GradNone);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradNone);
     EXPECT_FALSE(start->ActiveSelf());
 }
 
@@ -225,13 +226,13 @@ TEST(ColorPanel, PointingAtALayerSetsTheStartStopByTheHeldFlagAndTheLock) {
             s.Box("RandomSettings", {0, 0, 10, 10}, nullptr, false)->AddComponent<RandomSettingsPanel>();
         settings->Bind();
         settings->Rules().lockGradient = c.locked;
-        TintStyle::Get().SetGradKind(TintStyle::GradLuma);
-        TintStyle::Get().SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
-        if (c.held) TintStyle::Get().HoldOriginal();
+        Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradLuma);
+        Velmora::Data::Game::Get().tintStyle.SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
+        if (c.held) Velmora::Data::Game::Get().tintStyle.HoldOriginal();
         s.target->color = c.layerColor;
         s.panel->SetTintTarget(s.target->color);
-        EXPECT_TRUE(Near(TintStyle::Get().GradientStart(), c.start, 0.004f));
-        EXPECT_TRUE(Near(TintStyle::Get().GradientEnd(), c.end, 0.004f));
+        EXPECT_TRUE(Near(Velmora::Data::Game::Get().tintStyle.GradientStart(), c.start, 0.004f));
+        EXPECT_TRUE(Near(Velmora::Data::Game::Get().tintStyle.GradientEnd(), c.end, 0.004f));
         EXPECT_EQ(s.tintEvents + s.endEvents, 0);
     }
 }
@@ -277,11 +278,11 @@ TEST(ColorPanel, DamagedPanelsAndTargetsAreHandled) {
     {
         SCOPED_TRACE("no chips: two-colour edits still reach the stops");
         ColorPanelScene s({.chips = false});
-        TintStyle::Get().SetGradKind(TintStyle::GradLuma);
+        Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradLuma);
         s.panel->SetTintTarget(s.target->color);
         s.Move(s.hue, 0.3f);
         EXPECT_FALSE(s.panel->gradientChipsBound);
-        EXPECT_TRUE(Near(TintStyle::Get().GradientStart(), s.panel->BarColor(), 0.004f));
+        EXPECT_TRUE(Near(Velmora::Data::Game::Get().tintStyle.GradientStart(), s.panel->BarColor(), 0.004f));
     }
     {
         SCOPED_TRACE("the layer image destroyed while it is tinted: the panel holds none");
@@ -329,7 +330,7 @@ TEST(ColorPanel, APanelWithoutRootStillTintsAndNeverShows) {
 // the one painter of the avatar's layers is told.
 TEST(ColorPanel, TheLayerIsLeftToItsPainter) {
     ColorPanelScene s;
-    TintStyle::Get().SetMode(TintStyle::CurveMode);
+    Velmora::Data::Game::Get().tintStyle.SetMode(TintStyle::CurveMode);
     s.target->color = {0.2f, 0.6f, 0.4f, 0.8f};
     s.panel->SetTintTarget(s.target->color);
     struct Step {
@@ -343,7 +344,7 @@ TEST(ColorPanel, TheLayerIsLeftToItsPainter) {
          }},
         {"the two-colour start",
          [](ColorPanelScene& p) {
-             TintStyle::Get().SetGradKind(TintStyle::GradLuma);
+             Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradLuma);
              p.Move(p.sat, 0.7f);
          }},
     };

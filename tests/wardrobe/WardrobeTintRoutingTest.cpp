@@ -7,6 +7,7 @@
 
 #include "actions/RandomSettingsPanel.h"
 #include "avatar/BodyAvatar.h"
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PointerInput.h"
@@ -129,10 +130,10 @@ TEST_F(TintRouting, LinkedLayersTakeTheColourWhenSomethingIsWornOnThem) {
                   std::to_string(settings_->Rules().TintLinkMask())); // one lookup while nothing changes
 
     // The gradient's end stop reaches every linked layer, worn or not.
-    TintStyle::Get().SetGradKind(TintStyle::GradLuma);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradLuma);
     Tap("渐变止");
     Move("HueBar", 0.7f);
-    Color end = TintStyle::Get().GradientEnd();
+    Color end = Velmora::Data::Game::Get().tintStyle.GradientEnd();
     for (const char* layer : {"YF", "KZ", "WT"}) {
         Color got{};
         ASSERT_TRUE(avatar_->FindLayer(layer)->TryGetGradientEnd(got)) << layer;
@@ -154,7 +155,7 @@ TEST_F(TintRouting, AnItemTakenOffElsewhereLosesThePanel) {
 // keeps the colour (here: white, which the avatar keeps in hue mode) leaves the main fill as the
 // avatar painted it, with no curve material from anywhere else.
 TEST_F(TintRouting, TheMainFillFollowsTheAvatarsRuleEvenWhenTheColourIsUnchanged) {
-    TintStyle::Get().SetMode(TintStyle::CurveMode);
+    Velmora::Data::Game::Get().tintStyle.SetMode(TintStyle::CurveMode);
     Select("衣服", "Plot_YF_2");
     Move("ValBar", 1); // white whatever the other bars say
     Image* fill = nullptr;

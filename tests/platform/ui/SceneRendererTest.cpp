@@ -511,6 +511,85 @@ TEST(SceneRenderer, AFrameWhereNothingChangedDrawsNothingAndAChangeRedrawsOnlyIt
     Texture::Destroy(checker);
 }
 
+// A picture cut out of its canvas (a worn item kept without the empty canvas around it) draws the
+// same pixels as the whole canvas did, to the bit: placed and scaled anywhere, cropped to a part
+// of it as a wardrobe thumbnail is, and through the tint shader, whose vertical gradient runs over
+// the canvas, not over the cut.
+TEST(SceneRenderer, ACutPictureDrawsTheSamePixelsAsItsWholeCanvas) {
+    VELMORA_REQUIRE_GPU();
+    const int side = 96;
+    auto soft = [](int x, int y) {
+        float dx = (x - 47.3f) / 17, dy = (y - 40.6f) / 23, d = dx * dx + dy * dy;
+        if (d >= 1) return Color32{0, 0, 0, 0};
+        auto b = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); };
+        return Color32{b(255 - x), b(120 + y), b(3.7f * x), b(255 * (1 - d) + 30)};
+    };
+    Handle<Texture> whole = MakeTexture(side, side, soft);
+    // The ink with two clear texels around it, as the art tools cut it.
+    int x0 = side, y0 = side, x1 = 0, y1 = 0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (soft(x, y).a > 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y),
+                y1 = std::max(y1, y + 1);
+            }
+    x0 -= 2, y0 -= 2, x1 += 2, y1 += 2;
+    Handle<Texture> held = MakeTexture(x1 - x0, y1 - y0, [&](int x, int y) { return soft(x + x0, y + y0); });
+    ASSERT_TRUE(held->SetCanvas({side, side, x0, y0}));
+
+    Handle<Material> gradient = Material::Create("Velmora/UI-Lift");
+    ASSERT_TRUE(gradient);
+    gradient->SetFloat("_Grad", 2);
+    gradient->SetFloat("_TintMode", 1);
+    gradient->SetFloat("_Curve", 1);
+    gradient->SetFloat("_Lift", 0.125f);
+    gradient->SetColor("_GradEnd", {0.1f, 0.3f, 0.9f, 1});
+    struct Case {
+        const char* name;
+        Rect rect;
+        Rect part; // of the canvas, in canvas pixels
+        bool tinted;
+    };
+    const Case cases[] = {
+        {"a layer at its size", {12, 9, 96, 96}, {0, 0, 96, 96}, false},
+        {"shrunk off the grid", {3.37f, 17.81f, 61.3f, 61.3f}, {0, 0, 96, 96}, false},
+        {"enlarged", {-40.5f, -21.25f, 203, 203}, {0, 0, 96, 96}, false},
+        {"a thumbnail of its ink", {20, 30, 70, 70}, {28, 15, 39, 52}, false},
+        {"tinted with a vertical gradient", {3.37f, 17.81f, 91.3f, 91.3f}, {0, 0, 96, 96}, true},
+        {"a tinted thumbnail", {20, 30, 70, 70}, {28, 15, 39, 52}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Handle<Sprite> a = Sprite::Create(whole, c.part), b = Sprite::Create(held, c.part);
+        CanvasScene s(120, 120);
+        auto* image = s.Add("Layer", c.rect)->AddComponent<Image>();
+        image->preserveAspect = true;
+        image->color = {0.95f, 0.7f, 0.8f, 0.9f};
+        if (c.tinted) image->material = gradient;
+        image->sprite = a;
+        Handle<Texture> want = s.Render();
+        image->sprite = b;
+        Handle<Texture> got = s.Render();
+        ASSERT_TRUE(want && got);
+        int differ = 0, drawn = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x) {
+                differ += got->GetPixel(x, y) == want->GetPixel(x, y) ? 0 : 1;
+                drawn += want->GetPixel(x, y).a > 0 ? 1 : 0;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(drawn, 100);
+        image->sprite = {};
+        Texture::Destroy(want);
+        Texture::Destroy(got);
+        Sprite::Destroy(a);
+        Sprite::Destroy(b);
+    }
+    Material::Destroy(gradient);
+    Texture::Destroy(whole);
+    Texture::Destroy(held);
+}
+
 namespace {
 
 // Soft-edged pictures with a transparent margin, each of its own colours.
