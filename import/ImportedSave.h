@@ -196,9 +196,6 @@ class ImportedSave {
     void RememberDeleted(const std::string& itemId);
     // Every id on the deleted-item list.
     const std::set<std::string>& DeletedIds();
-    // Brings back a deleted id for an item being imported: shown again at once, but kept on the
-    // list on disk until a manifest that names it is written.
-    void ForgetDeletedOnceStored(const std::string& itemId);
 
     // Deletion and resets.
     void DeleteOne(const ClothingItem* item);
@@ -256,6 +253,7 @@ class ImportedSave {
     void Forget();
 
   private:
+    friend class ImportedWardrobe;
     // What the store keeps in memory for this run.
     struct RunState {
         bool loaded = false;   // the store was loaded, or reset, in this run
@@ -309,6 +307,9 @@ class ImportedSave {
     // Deleted-item list.
     void LoadDeleted();
     void ForgetDeleted(const std::string& itemId);
+    // Brings back a deleted id for an item being imported: shown again at once, but kept on the
+    // list on disk until a manifest that names it is written.
+    void ForgetDeletedOnceStored(const std::string& itemId);
     bool WriteDeleted();
     // After a manifest was written: the ids it names leave the list on disk, and a list that
     // could not be written before is tried again.
@@ -366,6 +367,16 @@ class ImportedSave {
                                          std::unordered_set<std::string>& keep);
 
     RunState run_;
+    // The registry the store fills, a component of the scene: set by the registry when it is made
+    // and cleared when it goes. Its revision moves on with every change of its items.
+    Platform::Handle<ImportedWardrobe> registry_;
+    std::uint64_t registryRevision_ = 0;
+    // Sprites and textures the registry released while a frame runs, which may still be drawn in it.
+    struct Released {
+        std::vector<Platform::Handle<Platform::Sprite>> sprites;
+        std::vector<Platform::Handle<Platform::Texture>> textures;
+    };
+    Released released_;
     std::unordered_map<std::uint64_t, PictureFrame> frames_;
     std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> pngs_;
 };
