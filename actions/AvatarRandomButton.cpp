@@ -8,7 +8,6 @@
 #include "data/Game.h"
 #include "data/TintStyle.h"
 #include "import/ImportedSave.h"
-#include "import/ImportedWardrobe.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -27,7 +26,6 @@ using Data::ClothingCatalog;
 using Data::ClothingItem;
 using Data::OutfitSnapshot;
 using Import::ImportedSave;
-using Import::ImportedWardrobe;
 using Platform::Color;
 using Platform::OrderedSetIgnoreCase;
 
@@ -79,17 +77,18 @@ void AvatarRandomButton::InvalidatePool() {
 }
 
 void AvatarRandomButton::EnsurePool() {
-    ImportedWardrobe* registry = ImportedWardrobe::Instance();
-    int count = registry ? registry->ImportedCount() : 0;
+    ImportedSave& store = ImportedSave::Get();
+    const bool registry = store.Registry() != nullptr;
+    int count = registry ? store.ImportedCount() : 0;
     // The store's epoch moves on every deletion and reset, so a deleted item never stays drawable;
     // the registry's revision on every import, which may replace items and keep the count.
     if (poolImportCount >= 0 && poolCatalog == catalog && count == poolImportCount &&
-        ImportedSave::Get().Epoch() == poolEpoch && ImportedWardrobe::Revision() == poolRevision)
+        ImportedSave::Get().Epoch() == poolEpoch && ImportedSave::Get().Revision() == poolRevision)
         return;
     poolCatalog = catalog;
     poolImportCount = count;
     poolEpoch = ImportedSave::Get().Epoch();
-    poolRevision = ImportedWardrobe::Revision();
+    poolRevision = ImportedSave::Get().Revision();
     ++poolBuilds;
     companionCache.Clear();
     const ClothingCatalog* cat = catalog.Get();
@@ -97,8 +96,8 @@ void AvatarRandomButton::EnsurePool() {
         for (const ClothingItem& item : cat->items)
             if (!item.tintCompanionLayer.empty()) companionCache.Add(item.tintCompanionLayer);
     poolKeepAlive.clear();
-    if (registry) registry->CopyItems(poolKeepAlive);
-    poolCache = ImportedWardrobe::MergeAll(cat);
+    if (registry) store.CopyItems(poolKeepAlive);
+    poolCache = ImportedSave::Get().MergeAll(cat);
 }
 
 void AvatarRandomButton::Randomize() {
@@ -225,7 +224,7 @@ int AvatarRandomButton::RestoreKept(BodyAvatar* avatar, const ClothingCatalog* c
     for (const auto& slot : snapshot->slots) {
         if (slot.layerName.empty() || slot.itemId.empty() || rules->PartEnabled(slot.layerName, catalog))
             continue;
-        const ClothingItem* item = ImportedWardrobe::Find(slot.layerName, slot.itemId);
+        const ClothingItem* item = ImportedSave::Get().Find(slot.layerName, slot.itemId);
         if (!item) item = catalog->Find(slot.layerName, slot.itemId);
         if (!item) item = catalog->Find(slot.itemId);
         if (item && avatar->Equip(item)) ++count;

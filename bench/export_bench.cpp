@@ -27,7 +27,6 @@
 #include "avatar/BodyAvatar.h"
 #include "data/Game.h"
 #include "import/ImportedSave.h"
-#include "import/ImportedWardrobe.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"

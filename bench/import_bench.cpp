@@ -143,7 +143,7 @@ RouteRun Run(Velmora::Platform::Scene& scene, const std::string& path, bool grou
     PsdClothingBuilder::Items items;
     std::vector<PsdGarment> garments;
     ImportProgress progress;
-    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+    ImportedWardrobe* registry = ImportedSave::Get().EnsureRegistry();
     Velmora::Platform::RoutineHandle h;
     if (grouped) {
         garments = PsdGroups::Collect(*doc);

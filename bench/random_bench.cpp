@@ -53,7 +53,7 @@ int main() {
     }
     scene.Step(1 / 60.0f);
     AvatarRandomButton* key = scene.FindComponent<AvatarRandomButton>(Inactive::Include);
-    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+    ImportedWardrobe* registry = Velmora::Import::ImportedSave::Get().EnsureRegistry();
     if (!key || !registry) {
         std::printf("random_bench: no random key or registry in the scene\n");
         return 1;
@@ -73,11 +73,11 @@ int main() {
         item->layerName = layers[static_cast<std::size_t>(i) % layers.size()];
         item->itemId = item->layerName + "_m" + std::to_string(i + 1);
         item->sprite = sprite;
-        registry->AddOrReplace(item);
+        Velmora::Import::ImportedSave::Get().AddOrReplace(item);
     }
 
     std::printf("random_bench: main scene avatar, catalog + %d imported items, 40 taps each\n",
-                registry->ImportedCount());
+                Velmora::Import::ImportedSave::Get().ImportedCount());
     for (auto& [name, catalog] : {std::pair{"BodyPanel", body}, std::pair{"Orvane", orvane}}) {
         key->SetCatalog(catalog.Get());
         std::vector<double> later;

@@ -96,8 +96,8 @@ void Use(const Folder& f) {
 }
 
 void Drop(Scene& scene) {
-    if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene.DestroyImmediate(&r->GetObject());
-    ImportedWardrobe::DestroyReleased();
+    if (ImportedWardrobe* r = ImportedSave::Get().Registry()) scene.DestroyImmediate(&r->GetObject());
+    ImportedSave::Get().DestroyReleased();
     ImportedSave::Get().Forget();
 }
 
@@ -106,7 +106,7 @@ void BM_LaunchLoad(benchmark::State& state) {
     for (auto _ : state) {
         Scene scene;
         ImportedSave::Get().EnsureLoaded();
-        benchmark::DoNotOptimize(ImportedWardrobe::Instance()->ImportedCount());
+        benchmark::DoNotOptimize(ImportedSave::Get().ImportedCount());
         state.PauseTiming();
         Drop(scene);
         state.ResumeTiming();
@@ -196,7 +196,7 @@ bool Launch(const Folder& data, bool timed, benchmark::State* state) {
     scene.Step(1.0f / 60);
     if (timed) state->PauseTiming();
     scene.Shutdown();
-    ImportedWardrobe::DestroyReleased();
+    ImportedSave::Get().DestroyReleased();
     if (timed) state->ResumeTiming();
     return r.Ok();
 }

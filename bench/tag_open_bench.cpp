@@ -14,7 +14,6 @@
 #include "app/AppTypes.h"
 #include "bench/BenchFrame.h"
 #include "import/ImportedSave.h"
-#include "import/ImportedWardrobe.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -138,7 +137,7 @@ Figures Run(int n) {
             f.scrollMedian = Median(scrolling);
         }
         scene.Shutdown();
-        Velmora::Import::ImportedWardrobe::DestroyReleased();
+        ImportedSave::Get().DestroyReleased();
         Velmora::Wardrobe::SpriteThumbnailUtil::ClearCache();
     }
     ImportedSave::Get().Forget();

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             !JsonRecord::Read<ImportedSave::ImportManifest>(back.Value()).ValueOr({}).record)
             std::abort();
     }
-    if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene.DestroyImmediate(&r->GetObject());
+    if (ImportedWardrobe* r = ImportedSave::Get().Registry()) scene.DestroyImmediate(&r->GetObject());
     ImportedSave::Get().Forget();
     return 0;
 }

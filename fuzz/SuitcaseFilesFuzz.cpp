@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)Files::WriteText(SaveMaletaHistory::IndexPath(), text);
         CheckIndex(scene);
     }
-    if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene.DestroyImmediate(&r->GetObject());
+    if (ImportedWardrobe* r = ImportedSave::Get().Registry()) scene.DestroyImmediate(&r->GetObject());
     ImportedSave::Get().Forget();
     return 0;
 }

@@ -28,7 +28,7 @@ class ImportedClothingStore final : public Data::ClothingStore {
         return ImportedSave::Get().LayerNow(layerName);
     }
     const Data::ClothingItem* Find(std::string_view layerName, std::string_view itemId) override {
-        return ImportedWardrobe::Find(layerName, itemId);
+        return ImportedSave::Get().Find(layerName, itemId);
     }
     bool IsDeleted(const std::string& itemId) override { return ImportedSave::Get().IsDeleted(itemId); }
 };
@@ -58,7 +58,7 @@ void RegisterImportTypes(Platform::Engine& engine) {
     engine.AddAfterLoadHook("PlayerImportButton",
                             [](Platform::Scene& scene) { PlayerImportButton::EnsureOnInput(scene); });
     engine.AddPhaseHook(Platform::FramePhase::AfterFrame,
-                        [](Platform::Scene&) { ImportedWardrobe::DestroyReleased(); });
+                        [](Platform::Scene&) { ImportedSave::Get().DestroyReleased(); });
 }
 
 } // namespace Velmora::Import

@@ -7,7 +7,6 @@
 #include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
 #include "data/Game.h"
-#include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/host/Host.h"
@@ -205,7 +204,7 @@ void ImportedSave::EnsureLoaded() {
                 Log::Warning("[Velmora] 读本地导入失败：" + error);
                 SetAside(manifest);
             } else {
-                ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+                EnsureRegistry();
                 bool partial = !problems.empty();
                 for (const std::string& p : problems)
                     Log::Warning("[Velmora] 读本地导入失败：" + p);
@@ -217,7 +216,7 @@ void ImportedSave::EnsureLoaded() {
                     }
                     if (IsDeleted(saved.itemId)) continue;
                     auto item = RestoreItem(std::make_shared<SavedItem>(std::move(saved)));
-                    if (item && registry) registry->AddOrReplace(std::move(item));
+                    if (item) AddOrReplace(std::move(item));
                 }
                 if (m->hasOutfit) {
                     m->items.clear(); // the book holds them now
@@ -312,13 +311,13 @@ void ImportedSave::SeedBuiltin() {
         return;
     }
     if (!read.Value().record) return;
-    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+    EnsureRegistry();
     for (SavedItem& saved : read.Value().record->items) {
         if (saved.itemId.empty() || HasControl(saved.itemId) || run_.book.Contains(saved.itemId) ||
             IsDeleted(saved.itemId))
             continue;
         auto item = RestoreItem(std::make_shared<SavedItem>(saved));
-        if (item && registry) registry->AddOrReplace(std::move(item));
+        if (item) AddOrReplace(std::move(item));
     }
 }
 
@@ -574,13 +573,13 @@ void ImportedSave::AttachCompanion(ClothingItem* item, const PictureRef& picture
 
 void ImportedSave::ImportItems(const std::vector<std::shared_ptr<ClothingItem>>& items, bool forgetDeleted,
                                Avatar::BodyAvatar* wearer) {
-    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+    EnsureRegistry();
     {
         Suppressed quiet(*this);
         for (const auto& item : items) {
             // A template item comes back under its fixed id; an earlier deletion would hide it.
             if (forgetDeleted && IsDeleted(item->itemId)) ForgetDeletedOnceStored(item->itemId);
-            registry->AddOrReplace(item);
+            AddOrReplace(item);
             // A worn piece imported again shows its new pictures, the body and the brows too.
             if (wearer && wearer->IsWearing(item.get())) wearer->ShowNewPictures(item.get());
         }

@@ -249,6 +249,38 @@ class ImportedSave {
     // Whether a change is waiting to be written.
     bool HasPendingWrite() const { return run_.imagesDirty || run_.outfitDirty; }
 
+    // The registry: every imported item in memory (the player's imports, the store on disk and the
+    // built-in pack) by item id, with the textures the store loaded for them. It lives while its
+    // scene object does (EnsureRegistry makes it); without it look-ups find nothing and merges
+    // skip it. Items are shared: pointers handed out stay valid while the item is registered;
+    // rebuild lists after the registry changes.
+    ImportedWardrobe* EnsureRegistry();
+    ImportedWardrobe* Registry() const;
+    // Registration; AddOrReplace makes the registry when missing, and does nothing without a scene.
+    void AddOrReplace(std::shared_ptr<ClothingItem> item);
+    void Remove(const std::string& itemId);
+    void RemoveWhereIdStartsWith(std::string_view prefix);
+    void ClearAll();
+    int ImportedCount() const { return static_cast<int>(registered_.items.size()); }
+    // Moves on whenever an item is added, replaced or removed, so a list built from the registry
+    // knows it is out of date even when the count stays (Changed comes once per operation).
+    std::uint64_t Revision() const { return registered_.revision; }
+    // Every registered item in registry order; callers walk the copy while the registry changes.
+    void CopyItems(std::vector<std::shared_ptr<ClothingItem>>& buffer) const;
+    // The registered item under exactly this id, on this layer (ignoring case) unless it is empty.
+    ClothingItem* Find(std::string_view layerName, std::string_view itemId) const;
+    // One more than the largest N of a live or deleted id prefix + N (N decimal digits only).
+    std::int64_t NextSerial(std::string_view prefix);
+    std::vector<const ClothingItem*> MergeTag(const Data::ClothingCatalog* catalog, std::string_view tagName);
+    std::vector<const ClothingItem*> MergeAll(const Data::ClothingCatalog* catalog);
+    void DropDeleted(std::vector<const ClothingItem*>& list);
+    // Textures the registry destroys with the items that use them.
+    void Own(Platform::Handle<Platform::Texture> texture);
+    bool Owns(Platform::Handle<Platform::Texture> texture) const;
+    // Destroys sprites and textures released during a frame; the engine calls it when the frame
+    // ends, and outside a frame they go at once.
+    void DestroyReleased();
+
     // Forgets everything in memory, as at a fresh start: the scene is gone (or a test begins).
     void Forget();
 
@@ -334,10 +366,16 @@ class ImportedSave {
     void ReleaseResident(const ClothingItem* item);
     // A texture's pixels leave memory once it is on the GPU.
     static void ReleaseCpuCopy(Platform::Handle<Platform::Texture> texture);
-    Platform::Handle<Platform::Sprite> ReadSprite(const SavedSprite* picture, const Path& dir,
-                                                  ImportedWardrobe* registry);
-    std::vector<Platform::Handle<Platform::Sprite>>
-    ReadSpriteList(const std::vector<SavedSprite>* pictures, const Path& dir, ImportedWardrobe* registry);
+    Platform::Handle<Platform::Sprite> ReadSprite(const SavedSprite* picture, const Path& dir);
+    std::vector<Platform::Handle<Platform::Sprite>> ReadSpriteList(const std::vector<SavedSprite>* pictures,
+                                                                   const Path& dir);
+
+    // Registry.
+    void Release(const ClothingItem* item);
+    void ReleaseSprite(Platform::Handle<Platform::Sprite> sprite);
+    // The item a registration replaced, while someone still holds it; null for any other item.
+    ClothingItem* Replaced(const ClothingItem* item) const;
+    void ReplaceEntries(std::vector<const ClothingItem*>& list, std::unordered_set<std::string>& seen) const;
 
     // Writes.
     void Kick();
@@ -367,10 +405,17 @@ class ImportedSave {
                                          std::unordered_set<std::string>& keep);
 
     RunState run_;
-    // The registry the store fills, a component of the scene: set by the registry when it is made
-    // and cleared when it goes. Its revision moves on with every change of its items.
+    // The registry's scene object, set by its component when it is made and cleared when it goes.
     Platform::Handle<ImportedWardrobe> registry_;
-    std::uint64_t registryRevision_ = 0;
+    struct Registered {
+        std::unordered_map<std::string, std::shared_ptr<ClothingItem>> byId;
+        std::vector<std::shared_ptr<ClothingItem>> items;
+        std::vector<std::weak_ptr<ClothingItem>> replaced;
+        std::unordered_set<std::uint64_t> owned;
+        std::uint64_t revision = 0;
+        ClothingItem* Get(const std::string& itemId) const;
+    };
+    Registered registered_;
     // Sprites and textures the registry released while a frame runs, which may still be drawn in it.
     struct Released {
         std::vector<Platform::Handle<Platform::Sprite>> sprites;

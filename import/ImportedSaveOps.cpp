@@ -4,7 +4,6 @@
 
 #include "avatar/BodyAvatar.h"
 #include "import/ImportedSave.h"
-#include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
 #include "platform/host/SaveTrouble.h"
 #include "platform/image/Png.h"
@@ -97,7 +96,7 @@ void ImportedSave::DeleteOne(const ClothingItem* item) {
     run_.outfitDirty = false;
     RememberDeleted(id);
     run_.book.Erase(id);
-    if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->Remove(id);
+    Remove(id);
     if (Platform::Result<void> r = RewriteManifest(); !r) {
         Log::Warning("[Velmora] 删除部件失败：" + r.Error());
         run_.manifestUnsaved = true;
@@ -112,7 +111,7 @@ void ImportedSave::Erase() {
     Supersede();
     run_.loaded = true;
     run_.book.Clear();
-    if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->ClearAll();
+    if (Registry()) ClearAll();
     Platform::Result<void> r = RetireStore();
     if (r) r = Files::DeleteFolder(Folders::Data() / SavesFolderName);
     if (!r) Log::Warning("[Velmora] 清空衣柜失败：" + r.Error());
@@ -124,7 +123,7 @@ void ImportedSave::Erase() {
 void ImportedSave::UseBuiltin() {
     Suppressed quiet(*this);
     Supersede();
-    if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->ClearAll();
+    if (Registry()) ClearAll();
     run_.book.Clear();
     if (Platform::Result<void> r = RetireStore(); !r) Log::Warning("[Velmora] 清空衣柜失败：" + r.Error());
     run_.loaded = true;
@@ -143,14 +142,13 @@ bool StoreFiles::DeleteFolder(const Path& dir) {
 
 void ImportedSave::LoadPage(const Data::ClothingCatalog* catalog, std::string_view category,
                             const Avatar::BodyAvatar* avatar) {
-    ImportedWardrobe* registry = ImportedWardrobe::Instance();
-    if (!registry) return;
+    if (!Registry()) return;
     std::unordered_set<std::string> shown;
     if (catalog && !category.empty())
-        for (const ClothingItem* i : ImportedWardrobe::MergeTag(catalog, category))
+        for (const ClothingItem* i : MergeTag(catalog, category))
             shown.insert(i->itemId);
     std::vector<std::shared_ptr<ClothingItem>> items;
-    registry->CopyItems(items);
+    CopyItems(items);
     for (const auto& item : items) {
         if (item->itemId.empty() || !run_.book.Contains(item->itemId)) continue;
         // A shown item keeps what it holds: the grid makes its preview when its plot comes into
@@ -167,14 +165,13 @@ void ImportedSave::EnsureResident(const ClothingItem* item) {
     const std::shared_ptr<SavedItem>* found = run_.book.Find(item->itemId);
     if (!found || !*found) return;
     std::shared_ptr<SavedItem> r = *found;
-    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
-    ClothingItem* mine = registry ? registry->Get(item->itemId) : nullptr;
+    ClothingItem* mine = EnsureRegistry() ? registered_.Get(item->itemId) : nullptr;
     if (!mine) return;
     if (mine != item) {
         // An item a second import replaced, still held (a list built before it): it shows the
         // current pictures, which the registered item owns and releases. Any other copy, a
         // catalog item of the same id above all, is not the store's to change.
-        ClothingItem* held = registry->Replaced(item);
+        ClothingItem* held = Replaced(item);
         if (!held) return;
         EnsureResident(mine);
         held->sprite = mine->sprite;
@@ -185,35 +182,32 @@ void ImportedSave::EnsureResident(const ClothingItem* item) {
         return;
     }
     Path dir = FolderPath();
-    if (!mine->sprite.Get()) mine->sprite = ReadSprite(&r->sprite, dir, registry);
-    if (!mine->outlineSprite.Get()) mine->outlineSprite = ReadSprite(&r->outlineSprite, dir, registry);
-    if (!mine->companionSprite.Get()) mine->companionSprite = ReadSprite(&r->companionSprite, dir, registry);
+    if (!mine->sprite.Get()) mine->sprite = ReadSprite(&r->sprite, dir);
+    if (!mine->outlineSprite.Get()) mine->outlineSprite = ReadSprite(&r->outlineSprite, dir);
+    if (!mine->companionSprite.Get()) mine->companionSprite = ReadSprite(&r->companionSprite, dir);
     auto alive = [](const std::vector<Handle<Sprite>>& list) {
         return std::any_of(list.begin(), list.end(),
                            [](const Handle<Sprite>& s) { return s.Get() != nullptr; });
     };
-    if (!alive(mine->extraFillSprites))
-        mine->extraFillSprites = ReadSpriteList(&r->extraFillSprites, dir, registry);
+    if (!alive(mine->extraFillSprites)) mine->extraFillSprites = ReadSpriteList(&r->extraFillSprites, dir);
     if (!alive(mine->extraOutlineSprites))
-        mine->extraOutlineSprites = ReadSpriteList(&r->extraOutlineSprites, dir, registry);
+        mine->extraOutlineSprites = ReadSpriteList(&r->extraOutlineSprites, dir);
 }
 
 void ImportedSave::EnsurePreview(const ClothingItem* item) {
     if (!item || item->sprite.Get() || item->itemId.empty()) return;
     const std::shared_ptr<SavedItem>* found = run_.book.Find(item->itemId);
     if (!found || !*found) return;
-    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
-    ClothingItem* mine = registry ? registry->Get(item->itemId) : nullptr;
+    ClothingItem* mine = EnsureRegistry() ? registered_.Get(item->itemId) : nullptr;
     if (mine != item) return;
-    mine->sprite = ReadSprite(&(*found)->sprite, FolderPath(), registry);
+    mine->sprite = ReadSprite(&(*found)->sprite, FolderPath());
 }
 
 void ImportedSave::ReleaseResident(const ClothingItem* item) {
     if (!item || item->CollectFillSprites().empty()) return;
-    ImportedWardrobe* registry = ImportedWardrobe::Instance();
-    if (!registry) return;
-    registry->Release(item);
-    ClothingItem* mine = registry->Get(item->itemId);
+    if (!Registry()) return;
+    Release(item);
+    ClothingItem* mine = registered_.Get(item->itemId);
     if (mine != item) return;
     mine->sprite = {};
     mine->outlineSprite = {};
@@ -240,9 +234,8 @@ bool ImportedSave::HasPicture(const ClothingItem* item) {
     return found && *found && HasFill(**found);
 }
 
-Handle<Sprite> ImportedSave::ReadSprite(const SavedSprite* picture, const Path& dir,
-                                        ImportedWardrobe* registry) {
-    if (!picture || picture->file.empty() || !registry) return {};
+Handle<Sprite> ImportedSave::ReadSprite(const SavedSprite* picture, const Path& dir) {
+    if (!picture || picture->file.empty() || !Registry()) return {};
     std::optional<std::vector<std::uint8_t>> bytes = ReadSpriteBytes(picture->file, dir);
     if (!bytes) return {};
     auto decoded = Platform::Png::DecodeTexture(*bytes, picture->file);
@@ -254,7 +247,7 @@ Handle<Sprite> ImportedSave::ReadSprite(const SavedSprite* picture, const Path& 
     // A cut picture's edge rows are drawn at the edge of its frame: sampling must not wrap round to
     // the opposite edge, or a bottom row shows as a hairline along the top.
     texture->SetWrap(Platform::WrapMode::Clamp);
-    registry->Own(texture);
+    Own(texture);
     Handle<Sprite> sprite = Sprite::CreateFull(texture, picture->file);
     if (picture->framed != 0) {
         PictureFrame& frame = frames_[sprite.Id()] = *picture;
@@ -265,11 +258,11 @@ Handle<Sprite> ImportedSave::ReadSprite(const SavedSprite* picture, const Path& 
 }
 
 std::vector<Handle<Sprite>> ImportedSave::ReadSpriteList(const std::vector<SavedSprite>* pictures,
-                                                         const Path& dir, ImportedWardrobe* registry) {
+                                                         const Path& dir) {
     std::vector<Handle<Sprite>> out;
     if (!pictures) return out;
     for (const SavedSprite& p : *pictures)
-        if (Handle<Sprite> s = ReadSprite(&p, dir, registry); s.Get()) out.push_back(s);
+        if (Handle<Sprite> s = ReadSprite(&p, dir); s.Get()) out.push_back(s);
     return out;
 }
 
@@ -443,16 +436,16 @@ Platform::Result<void> ImportedSave::UseSnapshot(const Path& folder) {
     }
 
     Supersede();
-    if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->ClearAll();
+    if (Registry()) ClearAll();
     run_.book.Clear();
     run_.loaded = true;
     Platform::Settings::SetInt(BuiltinHiddenKey, 1);
     (void)Platform::Settings::Save();
-    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+    EnsureRegistry();
     for (const SavedItem& saved : m->items) {
         ForgetDeleted(saved.itemId);
         auto item = RestoreItem(std::make_shared<SavedItem>(saved));
-        if (item && registry) registry->AddOrReplace(std::move(item));
+        if (item) AddOrReplace(std::move(item));
     }
     BumpFileSerial();
     if (MustKeep(previous)) {

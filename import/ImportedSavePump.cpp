@@ -70,7 +70,7 @@ bool ImportedSave::Pumping() const {
 
 void ImportedSave::Kick() {
     if (Pumping()) return;
-    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+    ImportedWardrobe* registry = EnsureRegistry();
     if (!registry) return;
     run_.pumping = true;
     run_.pumpHost = registry;
@@ -101,8 +101,7 @@ Routine ImportedSave::Pump() {
 
 Routine ImportedSave::WriteNow(bool withImages) {
     const int token = run_.epoch;
-    ImportedWardrobe* registry = ImportedWardrobe::Instance();
-    if (run_.suppress || !registry || registry->ImportedCount() == 0) co_return;
+    if (run_.suppress || !Registry() || ImportedCount() == 0) co_return;
     Path dir = FolderPath();
     if (Platform::Result<void> r = MakeFolder(dir); !r) {
         Fail(withImages, r.Error());
@@ -120,7 +119,7 @@ Routine ImportedSave::WriteNow(bool withImages) {
     ImportManifest manifest;
     std::unordered_set<std::string> keep;
     std::vector<std::shared_ptr<ClothingItem>> items;
-    registry->CopyItems(items);
+    CopyItems(items);
     for (const auto& item : items) {
         // A deletion or reset since the start has written or removed the manifest itself.
         if (run_.epoch != token || run_.suppress) co_return;
@@ -225,8 +224,7 @@ void ImportedSave::FlushNow() {
         run_.imagesDirty = false;
         run_.outfitDirty = false;
         run_.flush = false;
-        ImportedWardrobe* registry = ImportedWardrobe::Instance();
-        if (!registry || registry->ImportedCount() == 0) return;
+        if (!Registry() || ImportedCount() == 0) return;
         Path dir = FolderPath();
         if (Platform::Result<void> r = MakeFolder(dir); !r) {
             Fail(full, r.Error());
@@ -241,7 +239,7 @@ void ImportedSave::FlushNow() {
         ImportManifest manifest;
         std::unordered_set<std::string> keep;
         std::vector<std::shared_ptr<ClothingItem>> items;
-        registry->CopyItems(items);
+        CopyItems(items);
         for (const auto& item : items)
             AddItem(*item, dir, manifest, keep);
         if (Platform::Result<void> r = WriteFull(dir, manifest, keep); !r) Fail(true, r.Error());

@@ -144,7 +144,7 @@ Platform::Routine PlayerImportButton::ImportTemplate(std::string path) {
         if (CountMatched(*doc, map) >= TemplateLayerMap::SuccessMatchedLayers) {
             ResolveTargets();
             co_await PsdClothingBuilder::FromTemplate(
-                doc.get(), &map, ImportedWardrobe::Ensure(), &items, progress.get(),
+                doc.get(), &map, ImportedSave::Get().EnsureRegistry(), &items, progress.get(),
                 [this](const std::string& l) { return LayerToTagName(l); });
         } else {
             co_await TemplateLibrary::Match(doc.get(), &found);
@@ -259,12 +259,12 @@ Platform::Routine PlayerImportButton::BuildGroupedItems(const std::vector<PsdGar
         progress->Done = 0;
         if (progress->Changed) progress->Changed(tagName, 0, progress->Total);
     }
-    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+    ImportedWardrobe* registry = ImportedSave::Get().EnsureRegistry();
     std::function<std::string(const PsdGarment&)> resolve;
     if (tagName.empty()) resolve = [this](const PsdGarment& g) { return MatchGroupTag(&g); };
     for (auto& [layer, bucket] : buckets) {
         std::string prefix = layer + "_m";
-        std::int64_t first = registry ? registry->NextSerial(prefix) : 1;
+        std::int64_t first = registry ? ImportedSave::Get().NextSerial(prefix) : 1;
         co_await PsdClothingBuilder::FromGarments(doc, &bucket, layer, prefix, registry, first, items,
                                                   tagName, resolve, progress);
         if (progress && progress->IsCancelled()) co_return;
@@ -335,11 +335,11 @@ Platform::Routine PlayerImportButton::ImportMergedPicture(std::string path) {
     }
     ResolveTargets();
     ImportedSave::Get().EnsureLoaded();
-    ImportedWardrobe* registry = ImportedWardrobe::Ensure();
+    ImportedWardrobe* registry = ImportedSave::Get().EnsureRegistry();
     std::string layer = PsdClothingBuilder::LayerForTag(catalog.Get(), chosenTag, "");
     auto item = std::make_shared<Data::ClothingItem>();
     item->layerName = layer;
-    item->itemId = layer + "_p" + std::to_string(registry ? registry->NextSerial(layer + "_p") : 1);
+    item->itemId = layer + "_p" + std::to_string(registry ? ImportedSave::Get().NextSerial(layer + "_p") : 1);
     item->tintable = true;
     item->presetColor = {1, 1, 1, 1};
     PsdClothingBuilder::Items items;

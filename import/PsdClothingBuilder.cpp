@@ -348,7 +348,7 @@ Platform::Routine PsdClothingBuilder::FromGarments(PsdDocument* doc, const std::
                                                    std::function<std::string(const PsdGarment&)> resolveTag,
                                                    ImportProgress* progress) {
     if (!items) co_return;
-    if (!wardrobe) ImportedWardrobe::Ensure();
+    if (!wardrobe) ImportedSave::Get().EnsureRegistry();
     if (!doc || !garments) co_return;
     std::int64_t n = std::max<std::int64_t>(1, firstIndex);
     PictureQueue queue(PictureCeiling(*doc));
@@ -412,7 +412,7 @@ Platform::Routine
 PsdClothingBuilder::FromTemplate(PsdDocument* doc, const TemplateLayerMap::Map* map,
                                  ImportedWardrobe* wardrobe, Items* items, ImportProgress* progress,
                                  std::function<std::string(const std::string&)> layerToTag) {
-    if (!wardrobe) ImportedWardrobe::Ensure();
+    if (!wardrobe) ImportedSave::Get().EnsureRegistry();
     if (!doc || !map || !items) co_return;
     auto mapped = [&](const PsdLayerInfo& layer) -> const TemplatePart* {
         int number;

@@ -5,7 +5,6 @@
 
 #include "audio/VelmoraAudio.h"
 #include "import/ImportedSave.h"
-#include "import/ImportedWardrobe.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,7 +24,6 @@ namespace Velmora::Wardrobe {
 using namespace Velmora::Platform;
 using Data::ClothingCatalog;
 using Import::ImportedSave;
-using Import::ImportedWardrobe;
 
 namespace {
 
@@ -348,7 +346,7 @@ bool WardrobeController::CategoryHasSlots(std::string_view category,
         visiting.pop_back();
         return any;
     }
-    for (const ClothingItem* item : ImportedWardrobe::MergeTag(cat, category))
+    for (const ClothingItem* item : ImportedSave::Get().MergeTag(cat, category))
         if (ImportedSave::Get().HasPicture(item)) return true;
     return false;
 }
@@ -368,7 +366,7 @@ void WardrobeController::RebuildPlots() {
     ImportedSave::Get().LoadPage(cat, CurrentCategory(), targetAvatar.Get());
     rebuiltFrame_ = Time::FrameCount();
     std::vector<const ClothingItem*> items;
-    if (!CurrentCategory().empty()) items = ImportedWardrobe::MergeTag(cat, CurrentCategory());
+    if (!CurrentCategory().empty()) items = ImportedSave::Get().MergeTag(cat, CurrentCategory());
     for (std::size_t i = items.size(); i-- > 0;)
         if (!ImportedSave::Get().HasPicture(items[i]))
             items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
@@ -512,9 +510,9 @@ class LiveItems {
             first_ = catalog->items.data();
             count_ = catalog->items.size();
         }
-        if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) {
+        if (Import::ImportedSave& store = Import::ImportedSave::Get(); store.Registry()) {
             std::vector<std::shared_ptr<ClothingItem>> all;
-            registry->CopyItems(all);
+            store.CopyItems(all);
             for (const auto& p : all)
                 imported_.push_back(p.get());
             std::sort(imported_.begin(), imported_.end());

@@ -5,7 +5,7 @@
 
 #include "data/Game.h"
 #include "data/RandomRules.h"
-#include "import/ImportedWardrobe.h"
+#include "import/ImportedSave.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "wardrobe/WardrobeController.h"
@@ -66,7 +66,7 @@ const ClothingItem* WardrobeController::FindTintedItem() const {
     if (!tintItemId) return nullptr;
     if (const Data::ClothingCatalog* cat = catalog.Get())
         if (const ClothingItem* item = cat->Find(*tintItemId)) return item;
-    return Import::ImportedWardrobe::Find({}, *tintItemId);
+    return Import::ImportedSave::Get().Find({}, *tintItemId);
 }
 
 void WardrobeController::RestoreTintIfStillSelected() {

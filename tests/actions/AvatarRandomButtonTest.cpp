@@ -19,7 +19,6 @@ using Velmora::Actions::RandomSettingsPanel;
 using Velmora::Data::ClothingCatalog;
 using Velmora::Data::OutfitSnapshot;
 using Velmora::Import::ImportedSave;
-using Velmora::Import::ImportedWardrobe;
 
 namespace {
 
@@ -224,13 +223,13 @@ TEST_F(AvatarRandomButtonTest, PoolIsBuiltOncePerStoreStateAndForgetsDeletedItem
 // A second import of an item keeps the registry's count: the pool is built again all the same, so
 // it never draws the replaced item.
 TEST_F(AvatarRandomButtonTest, PoolIsBuiltAgainWhenAnImportReplacesAnItem) {
-    auto* registry = scene_.CreateObject("ImportedWardrobe")->AddComponent<ImportedWardrobe>();
+    auto* registry = Velmora::Import::ImportedSave::Get().EnsureRegistry();
     auto first = std::make_shared<ClothingItem>(Item("HF", "HF_7"));
-    registry->AddOrReplace(first);
+    Velmora::Import::ImportedSave::Get().AddOrReplace(first);
     Tap();
     EXPECT_EQ(button_->PoolBuilds(), 1);
     auto second = std::make_shared<ClothingItem>(Item("HF", "HF_7"));
-    registry->AddOrReplace(second);
+    Velmora::Import::ImportedSave::Get().AddOrReplace(second);
     Tap();
     EXPECT_EQ(button_->PoolBuilds(), 2);
     const auto& pool = button_->Pool();

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "data/ClothingCatalog.h"
+#include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/io/JsonRecord.h"
 #include "tests/avatar/AvatarFixture.h"
@@ -13,7 +14,6 @@ using Velmora::Data::ClothingCatalog;
 using Velmora::Data::EquippedSlot;
 using Velmora::Data::LayerColorEntry;
 using Velmora::Data::OutfitSnapshot;
-using Velmora::Import::ImportedWardrobe;
 
 class OutfitSnapshots : public AvatarFixture {
   protected:
@@ -160,9 +160,9 @@ TEST_F(OutfitSnapshots, ApplyWithoutCatalogRestoresColoursOnly) {
 }
 
 TEST_F(OutfitSnapshots, ImportedItemsComeBeforeTheCatalogs) {
-    auto* registry = scene_.CreateObject("ImportedWardrobe")->AddComponent<ImportedWardrobe>();
+    auto* registry = Velmora::Import::ImportedSave::Get().EnsureRegistry();
     auto mine = std::make_shared<ClothingItem>(Item("YF", "YF_1"));
-    registry->AddOrReplace(mine);
+    Velmora::Import::ImportedSave::Get().AddOrReplace(mine);
     OutfitSnapshot s;
     s.slots = {{"yf", "YF_1"}};
     avatar_->ApplyOutfit(&s, &catalog_);

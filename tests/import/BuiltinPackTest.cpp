@@ -52,11 +52,10 @@ TEST(BuiltinPack, ANewPlayerFindsItAtLaunchWithNoPictureLoaded) {
     Velmora::Testing::MainSceneSandbox main;
     ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
     Manifest m = ShippedManifest();
-    ImportedWardrobe* registry = ImportedWardrobe::Instance();
-    ASSERT_TRUE(registry);
-    EXPECT_EQ(registry->ImportedCount(), static_cast<int>(m.items.size()));
+    ASSERT_TRUE(ImportedSave::Get().Registry());
+    EXPECT_EQ(ImportedSave::Get().ImportedCount(), static_cast<int>(m.items.size()));
     for (const SavedItem& r : m.items) {
-        ClothingItem* item = ImportedWardrobe::Find("", r.itemId);
+        ClothingItem* item = ImportedSave::Get().Find("", r.itemId);
         ASSERT_TRUE(item) << r.itemId;
         EXPECT_FALSE(item->sprite.Get()) << r.itemId;
     }
@@ -74,7 +73,7 @@ TEST(BuiltinPack, TheDollWearsIt) {
     for (const char* id : {"RM_1", "YJ_1", "MS_1", "Z_1", "HF_1", "LH_1", "KZ_1", "WZ_1", "XZ_1"})
         avatar->Equip(catalog->Find(id));
     for (const char* id : {"YF_bi1", "TSQ_bi1", "DS_bi1", "ED_bi1", "CJ_bi1", "BS_bi1", "YS_bi1"}) {
-        ClothingItem* item = ImportedWardrobe::Find("", id);
+        ClothingItem* item = ImportedSave::Get().Find("", id);
         ASSERT_TRUE(item) << id;
         EXPECT_TRUE(avatar->Equip(item)) << id;
         EXPECT_TRUE(item->sprite.Get() && item->outlineSprite.Get()) << id;

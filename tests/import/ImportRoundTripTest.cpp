@@ -76,7 +76,7 @@ struct ProgramRun {
     }
     ~ProgramRun() {
         scene.Shutdown(); // an orderly quit: the store writes what is pending
-        ImportedWardrobe::DestroyReleased();
+        ImportedSave::Get().DestroyReleased();
         Platform::Folders::Reset();
     }
     void Frames(int n) {
@@ -127,7 +127,7 @@ TEST(ImportRoundTrip, ReloadedItemsAreWornWithTheirPixelsAndFrames) {
         }
         ASSERT_EQ(pad->PromptText(), "已完成");
         std::vector<std::shared_ptr<Data::ClothingItem>> items;
-        ImportedWardrobe::Instance()->CopyItems(items);
+        ImportedSave::Get().CopyItems(items);
         Avatar::BodyAvatar* avatar = first.Avatar();
         ASSERT_TRUE(avatar);
         for (auto& item : items) {
@@ -152,7 +152,7 @@ TEST(ImportRoundTrip, ReloadedItemsAreWornWithTheirPixelsAndFrames) {
     // The top's fill and line, and the trousers' line standing in as their fill.
     const std::vector<Expect> top = {{&fill, false}, {&line, true}}, bottom = {{&trousers, false}};
     for (const auto& [layer, id, isTop] : imported) {
-        Data::ClothingItem* item = ImportedWardrobe::Find(layer, id);
+        Data::ClothingItem* item = ImportedSave::Get().Find(layer, id);
         ASSERT_TRUE(item) << id;
         EXPECT_TRUE(avatar->IsWearing(item)) << id << " is worn again after the restart";
         const Avatar::LayerSlot* slot = avatar->FindLayer(layer);

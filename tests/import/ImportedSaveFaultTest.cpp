@@ -79,7 +79,7 @@ TEST_F(StoreFaults, ADamagedManifestKeepsEveryPlayerPictureOnDisk) {
     item->layerName = "YF";
     item->itemId = "YF_p9";
     ImportedSave::Get().Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
-    ImportedWardrobe::Ensure()->AddOrReplace(item);
+    ImportedSave::Get().AddOrReplace(item);
     ImportedSave::Get().RequestFullWrite();
     Frames(5);
     ClothingItem catalogItem;
@@ -121,7 +121,7 @@ TEST_F(StoreFaults, APictureImportedWhileAFullWriteRunsSurvivesTheSweep) {
     Frames(6);
     EXPECT_TRUE(Files::Exists(Store() / waiting->Data.file));
     EXPECT_TRUE(Files::Exists(Store() / attached->Data.file));
-    ImportedWardrobe::Ensure()->AddOrReplace(item);
+    ImportedSave::Get().AddOrReplace(item);
     ImportedSave::Get().RequestFullWrite();
     Frames(8);
     EXPECT_EQ(ReadManifest()->items.size(), 5u);
@@ -155,8 +155,8 @@ TEST_F(StoreFaults, HostileNamesAndIdsTouchNothingOutsideTheStore) {
     ASSERT_TRUE(Files::WriteText(slot / "manifest.json", JsonRecord::Write(hostile)));
     ASSERT_TRUE(ImportedSave::Get().UseSnapshot(slot));
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_h3"}));
-    ImportedSave::Get().EnsureResident(ImportedWardrobe::Find("", "YF_h3"));
-    EXPECT_FALSE(ImportedWardrobe::Find("", "YF_h3")->outlineSprite.Get());
+    ImportedSave::Get().EnsureResident(ImportedSave::Get().Find("", "YF_h3"));
+    EXPECT_FALSE(ImportedSave::Get().Find("", "YF_h3")->outlineSprite.Get());
     auto other = data_.Path() / "VelmoraMaletas" / "0000000000000000000000000000000a";
     ASSERT_TRUE(WriteSnapshot(other, nullptr));
     EXPECT_EQ(Files::ListFiles(other), (std::vector<std::string>{"manifest.json", "p5.png"}));
@@ -183,7 +183,7 @@ TEST_F(StoreFaults, DeletionsThatCannotBeWrittenAreToldOnceAndWrittenLater) {
     LogCapture log;
     Files::SimulateCrashBeforeRename(true);
     for (const char* id : {"YF_p0", "YF_p1"})
-        ImportedSave::Get().DeleteOne(ImportedWardrobe::Find("", id));
+        ImportedSave::Get().DeleteOne(ImportedSave::Get().Find("", id));
     ClothingItem catalogItem;
     catalogItem.itemId = "KZ_1";
     ImportedSave::Get().DeleteOne(&catalogItem);
@@ -206,7 +206,7 @@ TEST_F(StoreFaults, DeletionsThatCannotBeWrittenAreToldOnceAndWrittenLater) {
 
     // The last item too: the quit rewrites the manifest that still names it.
     Files::SimulateCrashBeforeRename(true);
-    ImportedSave::Get().DeleteOne(ImportedWardrobe::Find("", "YF_p2"));
+    ImportedSave::Get().DeleteOne(ImportedSave::Get().Find("", "YF_p2"));
     Files::SimulateCrashBeforeRename(false);
     ImportedSave::Get().FlushNow();
     Restart();
@@ -226,7 +226,7 @@ TEST_F(StoreFaults, PicturesNothingNamesGoAtStartAfterAWholeRead) {
     item->layerName = "YF";
     item->itemId = "YF_p9";
     ImportedSave::Get().Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
-    ImportedWardrobe::Ensure()->AddOrReplace(item);
+    ImportedSave::Get().AddOrReplace(item);
     Files::SimulateCrashBeforeRename(true); // killed before the manifest is written
     ImportedSave::Get().RequestFullWrite();
     Frames(5);
@@ -284,7 +284,7 @@ TEST_F(StoreFaults, LinkedFoldersNeverLeadTheStoreOutside) {
         item->layerName = "YF";
         item->itemId = id;
         ImportedSave::Get().Attach(item.get(), picture, nullptr, nullptr, nullptr, nullptr);
-        ImportedWardrobe::Ensure()->AddOrReplace(item);
+        ImportedSave::Get().AddOrReplace(item);
         ImportedSave::Get().RequestFullWrite();
         Frames(5);
         return true;

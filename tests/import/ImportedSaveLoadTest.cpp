@@ -30,7 +30,7 @@ TEST_F(StoreLoad, AManifestRoundTripsThroughLoadAndRewrite) {
 
     ImportedSave::Get().EnsureLoaded();
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p1", "KZ_p1", "TSQ/a"}));
-    ClothingItem* item = ImportedWardrobe::Find("YF", "YF_p1");
+    ClothingItem* item = ImportedSave::Get().Find("YF", "YF_p1");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->presetColor, Color(0.25f, 1, 1, 1));
     EXPECT_FALSE(item->sprite.Get()); // pictures load on demand
@@ -60,10 +60,10 @@ TEST_F(StoreLoad, LayersComeFromTheIdWhenTheCatalogKnowsItsPrefix) {
     m.items[0].tintCompanionLayer = "衣服";
     WriteManifest(m);
     ImportedSave::Get().EnsureLoaded();
-    EXPECT_EQ(ImportedWardrobe::Find("", "YF_p1")->layerName, "YF");
-    EXPECT_EQ(ImportedWardrobe::Find("", "YF_p1")->tintCompanionLayer, "YF");
-    EXPECT_EQ(ImportedWardrobe::Find("", "hat")->layerName, "TSQ");
-    EXPECT_EQ(ImportedWardrobe::Find("", "_x")->layerName, "TSQ");
+    EXPECT_EQ(ImportedSave::Get().Find("", "YF_p1")->layerName, "YF");
+    EXPECT_EQ(ImportedSave::Get().Find("", "YF_p1")->tintCompanionLayer, "YF");
+    EXPECT_EQ(ImportedSave::Get().Find("", "hat")->layerName, "TSQ");
+    EXPECT_EQ(ImportedSave::Get().Find("", "_x")->layerName, "TSQ");
 }
 
 TEST_F(StoreLoad, DeletedIdsStayDeletedAcrossARestart) {
@@ -77,7 +77,7 @@ TEST_F(StoreLoad, DeletedIdsStayDeletedAcrossARestart) {
     EXPECT_EQ(NextPictureName(), "p1.png"); // the deleted record's p9 does not count
     EXPECT_TRUE(ImportedSave::Get().IsDeleted("KZ_1"));
 
-    ImportedSave::Get().DeleteOne(ImportedWardrobe::Find("", "YF_p1"));
+    ImportedSave::Get().DeleteOne(ImportedSave::Get().Find("", "YF_p1"));
     ImportedSave::Get().RememberDeleted("bad\nid"); // hidden this run, never written as two lines
     Restart();
     EXPECT_TRUE(RegisteredIds().empty());
@@ -249,7 +249,7 @@ TEST_F(StoreLoad, BadManifestsAreSetAsideOrSkippedPartByPart) {
             EXPECT_TRUE(log.Contains("[Velmora] 读本地导入失败：")) << c.name;
         }
         for (const std::string& id : RegisteredIds())
-            ImportedSave::Get().EnsureResident(ImportedWardrobe::Find("", id));
+            ImportedSave::Get().EnsureResident(ImportedSave::Get().Find("", id));
         ClothingItem none;
         none.itemId = "YF_none";
         ImportedSave::Get().DeleteOne(&none); // the manifest is written again
@@ -258,7 +258,7 @@ TEST_F(StoreLoad, BadManifestsAreSetAsideOrSkippedPartByPart) {
         EXPECT_TRUE(Files::Exists(Store() / "p0.png")) << c.name;
         EXPECT_TRUE(Files::Exists(outside)) << c.name;
     }
-    ClothingItem* kept = ImportedWardrobe::Find("", "YF_p4");
+    ClothingItem* kept = ImportedSave::Get().Find("", "YF_p4");
     EXPECT_TRUE(kept->sprite.Get());
     EXPECT_FALSE(kept->outlineSprite.Get());
 }
@@ -283,7 +283,7 @@ TEST_F(StoreLoad, PicturesThatAreNotPngsLoadAsNoPicture) {
     ImportedSave::Get().EnsureLoaded();
     LogCapture log;
     for (const char* id : {"YF_p1", "YF_p2", "YF_p3", "YF_p4"}) {
-        ClothingItem* item = ImportedWardrobe::Find("", id);
+        ClothingItem* item = ImportedSave::Get().Find("", id);
         ImportedSave::Get().EnsureResident(item);
         EXPECT_FALSE(item->sprite.Get()) << id;
         EXPECT_TRUE(ImportedSave::Get().HasPicture(item)) << id; // the record still names one

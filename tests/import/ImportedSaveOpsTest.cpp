@@ -40,7 +40,7 @@ TEST_F(StoreOps, DeletingACatalogItemChangesOnlyTheListAndTheManifest) {
 
 TEST_F(StoreOps, DeletingAnImportedItemTakesItsPicturesAndOutlivesAnErase) {
     Standard();
-    ImportedSave::Get().DeleteOne(ImportedWardrobe::Find("", "YF_p1"));
+    ImportedSave::Get().DeleteOne(ImportedSave::Get().Find("", "YF_p1"));
     EXPECT_EQ(FilesInStore(), (std::vector<std::string>{"manifest.json", "p2.png"}));
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"KZ_p1", "TSQ_b1"}));
     ImportedSave::Get().Erase();
@@ -56,7 +56,7 @@ TEST_F(StoreOps, EraseAlsoRemovesOutfitSavesAndRestoreBringsBackTheUndeletedPack
     ImportedSave::Get().EnsureLoaded();
     ASSERT_TRUE(Files::CreateFolder(data_.Path() / "VelmoraSaves"));
     ASSERT_TRUE(Files::WriteText(data_.Path() / "VelmoraSaves" / "Default.json", "{}"));
-    ImportedSave::Get().DeleteOne(ImportedWardrobe::Find("", "YF_b1"));
+    ImportedSave::Get().DeleteOne(ImportedSave::Get().Find("", "YF_b1"));
     ImportedSave::Get().Erase();
     EXPECT_FALSE(Files::Exists(data_.Path() / "VelmoraSaves"));
     EXPECT_EQ(Settings::GetInt(ImportedSave::BuiltinHiddenKey), 1);
@@ -74,8 +74,8 @@ TEST_F(StoreOps, PicturesAreResidentWhenWornAndPreviewedWhenShown) {
     ClothingCatalog catalog;
     catalog.tags = {{"衣服", "", {"YF"}}, {"裤子", "", {"KZ"}}};
     Standard();
-    ClothingItem* top = ImportedWardrobe::Find("", "YF_p1");
-    ClothingItem* trousers = ImportedWardrobe::Find("", "KZ_p1");
+    ClothingItem* top = ImportedSave::Get().Find("", "YF_p1");
+    ClothingItem* trousers = ImportedSave::Get().Find("", "KZ_p1");
     Object* o = scene_.CreateObject("Avatar");
     for (const char* layer : {"YF", "KZ"})
         for (const char* part : {"S1", "B1"})
@@ -113,7 +113,7 @@ TEST_F(StoreOps, PicturesAreResidentWhenWornAndPreviewedWhenShown) {
 TEST_F(StoreOps, AReplacedItemStillHeldGetsTheCurrentPictures) {
     Standard();
     std::vector<std::shared_ptr<ClothingItem>> before;
-    ImportedWardrobe::Ensure()->CopyItems(before);
+    ImportedSave::Get().CopyItems(before);
     std::shared_ptr<ClothingItem> held;
     for (auto& i : before)
         if (i->itemId == "YF_p1") held = i;
@@ -128,7 +128,7 @@ TEST_F(StoreOps, AReplacedItemStillHeldGetsTheCurrentPictures) {
     ImportedSave::Get().Attach(again.get(), ImportedSave::Get().Take(CutSprite()),
                                ImportedSave::Get().Take(CutSprite()), nullptr, nullptr, nullptr);
     ImportedSave::Get().ImportItems({again}, false, nullptr);
-    ImportedWardrobe::DestroyReleased();
+    ImportedSave::Get().DestroyReleased();
     EXPECT_FALSE(held->sprite.Get()) << "the replaced item's pictures went with it";
 
     ImportedSave::Get().EnsureResident(held.get());
@@ -156,8 +156,8 @@ TEST_F(StoreOps, SnapshotsHoldThePlayersItemsAndComeBack) {
     ASSERT_TRUE(Files::WriteText(Slot() / "PREVIEW.png", "the suitcase's own picture"));
 
     // Later the player deletes both, makes a new one, and opens the slot again.
-    ImportedSave::Get().DeleteOne(ImportedWardrobe::Find("", "YF_p1"));
-    ImportedSave::Get().DeleteOne(ImportedWardrobe::Find("", "KZ_p1"));
+    ImportedSave::Get().DeleteOne(ImportedSave::Get().Find("", "YF_p1"));
+    ImportedSave::Get().DeleteOne(ImportedSave::Get().Find("", "KZ_p1"));
     ASSERT_TRUE(ImportedSave::Get().UseSnapshot(Slot()));
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p1", "KZ_p1"}));
     EXPECT_FALSE(ImportedSave::Get().IsDeleted("YF_p1"));

@@ -99,7 +99,7 @@ TEST_F(Pump, NothingIsWrittenWithoutItemsOrWithoutAManifest) {
     } cases[] = {{0, true}, {2, false}};
     for (const Case& c : cases) {
         ImportedSave::Get().Forget();
-        if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene_.DestroyImmediate(&r->GetObject());
+        if (ImportedWardrobe* r = ImportedSave::Get().Registry()) scene_.DestroyImmediate(&r->GetObject());
         std::filesystem::remove_all(Store());
         Loaded(c.items, c.manifest);
         ImportedSave::Get().NoteOutfitChanged();
@@ -128,7 +128,7 @@ TEST_F(Pump, ADeletionDuringAFullWriteWinsAndNothingMoreIsWritten) {
     Loaded(3);
     ImportedSave::Get().RequestFullWrite();
     Frames(1);
-    ImportedSave::Get().DeleteOne(ImportedWardrobe::Find("", "YF_p1"));
+    ImportedSave::Get().DeleteOne(ImportedSave::Get().Find("", "YF_p1"));
     EXPECT_EQ(Writes(), 1); // the deletion's own rewrite
     Frames(10);
     EXPECT_EQ(Writes(), 1);
@@ -144,12 +144,12 @@ TEST_F(Pump, AResetStopsARunningWriteBeforeItsNextItem) {
     std::vector<std::string> prompts;
     auto heard = ImportedSave::Get().WriteFailed.Add([&](const std::string& p) { prompts.push_back(p); });
     for (int i = 0; i < 3; ++i)
-        ImportedWardrobe::Ensure()->AddOrReplace(Fresh("YF", "YF_n" + std::to_string(i)));
+        ImportedSave::Get().AddOrReplace(Fresh("YF", "YF_n" + std::to_string(i)));
     ImportedSave::Get().RequestFullWrite();
     EXPECT_TRUE(Files::Exists(Store() / "YF_n0_f.png"));
     ImportedSave::Get().Erase();
     for (int i = 0; i < 3; ++i)
-        ImportedWardrobe::Ensure()->AddOrReplace(Fresh("YF", "YF_m" + std::to_string(i)));
+        ImportedSave::Get().AddOrReplace(Fresh("YF", "YF_m" + std::to_string(i)));
     Frames(10);
     EXPECT_FALSE(Files::Exists(Store()));
     EXPECT_TRUE(prompts.empty());
@@ -163,7 +163,7 @@ TEST_F(Pump, AFailedPictureShowsThePromptAndKeepsTheManifest) {
     std::vector<std::string> prompts;
     auto heard = ImportedSave::Get().WriteFailed.Add([&](const std::string& p) { prompts.push_back(p); });
     std::filesystem::create_directories(Store() / "YF_new_f.png"); // the picture cannot go there
-    ImportedWardrobe::Ensure()->AddOrReplace(Fresh("YF", "YF_new"));
+    ImportedSave::Get().AddOrReplace(Fresh("YF", "YF_new"));
     LogCapture log;
     ImportedSave::Get().RequestFullWrite();
     Frames(5);
@@ -178,9 +178,9 @@ TEST_F(Pump, ThePumpRestartsAfterItsObjectIsGone) {
     Loaded(1);
     ImportedSave::Get().NoteOutfitChanged();
     Frames(2);
-    scene_.DestroyImmediate(&ImportedWardrobe::Instance()->GetObject());
+    scene_.DestroyImmediate(&ImportedSave::Get().Registry()->GetObject());
     EXPECT_FALSE(ImportedSave::Get().Pumping());
-    ImportedWardrobe::Ensure()->AddOrReplace(Fresh("YF", "YF_p0"));
+    ImportedSave::Get().AddOrReplace(Fresh("YF", "YF_p0"));
     ImportedSave::Get().NoteOutfitChanged();
     Until(scene_.RealTime() + 0.7);
     EXPECT_EQ(Writes(), 1);
@@ -192,7 +192,7 @@ TEST_F(Pump, AnOrderlyQuitWritesWhatIsPending) {
     ImportedSave::Get().FlushNow();
     EXPECT_EQ(Writes(), 1);
 
-    ImportedWardrobe::Ensure()->AddOrReplace(Fresh("KZ", "KZ_new"));
+    ImportedSave::Get().AddOrReplace(Fresh("KZ", "KZ_new"));
     ImportedSave::Get().RequestFullWrite(); // a full write now takes three frames; quitting does not wait
     ImportedSave::Get().FlushNow();
     auto m = ReadManifest();

@@ -67,7 +67,7 @@ class MainSceneImport : public ::testing::Test {
     // The imported item whose id holds `part`, the newest first.
     std::shared_ptr<Data::ClothingItem> Imported(const std::string& part) {
         std::vector<std::shared_ptr<Data::ClothingItem>> items;
-        ImportedWardrobe::Instance()->CopyItems(items);
+        ImportedSave::Get().CopyItems(items);
         std::shared_ptr<Data::ClothingItem> found;
         for (auto& item : items)
             if (item->itemId.find(part) != std::string::npos) found = item;
@@ -150,7 +150,7 @@ TEST_F(MainSceneImport, ACutPicturesEdgeRowsShowOnlyItsOwnPixels) {
     pad_->OpenChoice();
     Press("SelectPad/InputCategory");
     ASSERT_NO_FATAL_FAILURE(Pick(file));
-    Data::ClothingItem* hair = ImportedWardrobe::Find("HF", "HF_1");
+    Data::ClothingItem* hair = ImportedSave::Get().Find("HF", "HF_1");
     ASSERT_TRUE(hair);
     ASSERT_TRUE(avatar_->Equip(hair));
     Frames(2);

@@ -109,7 +109,7 @@ TEST(MainSceneStore, StoredLayerNamesAreMappedAtLaunch) {
     ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
     main.Run(3);
     for (const char* id : {"YF_m7", "mine7"}) {
-        ClothingItem* item = ImportedWardrobe::Find("", id);
+        ClothingItem* item = ImportedSave::Get().Find("", id);
         ASSERT_TRUE(item) << id;
         EXPECT_EQ(item->layerName, "YF") << id;
         const ImportedSave::SavedItem* record = ImportedSave::Get().Record(id);
@@ -136,7 +136,7 @@ TEST(MainSceneStore, ATemplateImportedAgainShowsItsNewPicturesWhereWorn) {
     for (const char* layer : {"RM", "MS", "HF"}) {
         Velmora::Data::EquippedSlot worn;
         ASSERT_TRUE(avatar->TryGetWearOnLayer(layer, worn)) << layer;
-        ASSERT_TRUE(ImportedWardrobe::Find(layer, worn.itemId)) << layer << " wears an imported piece";
+        ASSERT_TRUE(ImportedSave::Get().Find(layer, worn.itemId)) << layer << " wears an imported piece";
     }
     ASSERT_EQ(BareLayers(*avatar), std::vector<std::string>{});
     Object* random = main.scene.Find("RandomButton");

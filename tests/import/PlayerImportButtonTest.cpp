@@ -429,7 +429,8 @@ TEST_F(ImportPad, TemplateImportBringsBackADeletedId) {
     auto ids = RegisteredIds();
     EXPECT_NE(std::find(ids.begin(), ids.end(), "HF_1"), ids.end());
     EXPECT_NE(std::find(ids.begin(), ids.end(), "YJ_1"), ids.end());
-    EXPECT_EQ(ImportedWardrobe::MergeAll(nullptr).size(), ids.size()) << "nothing hidden by the deleted list";
+    EXPECT_EQ(ImportedSave::Get().MergeAll(nullptr).size(), ids.size())
+        << "nothing hidden by the deleted list";
 }
 
 // A template item under a deleted catalog id: the id leaves the list on disk only once a manifest

@@ -25,7 +25,7 @@ class BuilderRoutes : public StoreFixture {
     // Runs a route on the registry's object to its end, one frame at a time; returns the frames.
     // Pictures are written by background jobs, so the end is also a matter of time.
     int RunToEnd(Velmora::Platform::Routine r) {
-        auto handle = ImportedWardrobe::Ensure()->Run(std::move(r));
+        auto handle = ImportedSave::Get().EnsureRegistry()->Run(std::move(r));
         return FramesWhileRunning(handle);
     }
     int FramesWhileRunning(const Velmora::Platform::RoutineHandle& handle) {
@@ -157,10 +157,10 @@ TEST_F(BuilderRoutes, StoppedRouteFreesWhatItCut) {
         garments[0].Fills.push_back(&l);
     PsdClothingBuilder::Items items;
     std::size_t sprites = Sprite::LiveCount(), textures = Texture::LiveCount();
-    auto handle = ImportedWardrobe::Ensure()->Run(PsdClothingBuilder::FromGarments(
+    auto handle = ImportedSave::Get().EnsureRegistry()->Run(PsdClothingBuilder::FromGarments(
         doc.get(), &garments, "BS", "BS_m", nullptr, 1, &items, "背饰", nullptr, nullptr));
     ASSERT_TRUE(handle.IsRunning()) << "a pause after eight layers";
-    ImportedWardrobe::Ensure()->StopRoutine(handle);
+    ImportedSave::Get().EnsureRegistry()->StopRoutine(handle);
     EXPECT_EQ(Sprite::LiveCount(), sprites);
     EXPECT_EQ(Texture::LiveCount(), textures);
     EXPECT_TRUE(items.empty());
@@ -183,7 +183,7 @@ TEST_F(BuilderRoutes, CancelledRouteStopsAtItsNextPause) {
     progress.Total = 20;
     int epoch = ImportedSave::Get().Epoch();
     progress.Cancelled = [&] { return ImportedSave::Get().Epoch() != epoch; };
-    auto handle = ImportedWardrobe::Ensure()->Run(PsdClothingBuilder::FromGarments(
+    auto handle = ImportedSave::Get().EnsureRegistry()->Run(PsdClothingBuilder::FromGarments(
         doc.get(), &garments, "BS", "BS_m", nullptr, 1, &items, "", nullptr, &progress));
     ClothingItem deleted; // a deletion while the route waits
     deleted.itemId = "YF_1";

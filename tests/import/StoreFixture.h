@@ -64,8 +64,8 @@ class StoreFixture : public ::testing::Test {
         Log::SetQuiet(true);
     }
     void TearDown() override {
-        if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene_.DestroyImmediate(&r->GetObject());
-        ImportedWardrobe::DestroyReleased();
+        if (ImportedWardrobe* r = ImportedSave::Get().Registry()) scene_.DestroyImmediate(&r->GetObject());
+        ImportedSave::Get().DestroyReleased();
         ImportedSave::Get().Forget();
         Settings::Reload();
         Folders::Reset();
@@ -76,7 +76,7 @@ class StoreFixture : public ::testing::Test {
 
     // The next run: memory forgotten, the same folders.
     void Restart() {
-        if (ImportedWardrobe* r = ImportedWardrobe::Instance()) scene_.DestroyImmediate(&r->GetObject());
+        if (ImportedWardrobe* r = ImportedSave::Get().Registry()) scene_.DestroyImmediate(&r->GetObject());
         ImportedSave::Get().Forget();
         Settings::Reload();
         ImportedSave::Get().EnsureLoaded();
@@ -176,9 +176,9 @@ class StoreFixture : public ::testing::Test {
     }
     std::vector<std::string> RegisteredIds() const {
         std::vector<std::string> out;
-        if (ImportedWardrobe* r = ImportedWardrobe::Instance()) {
+        if (ImportedWardrobe* r = ImportedSave::Get().Registry()) {
             std::vector<std::shared_ptr<ClothingItem>> items;
-            r->CopyItems(items);
+            ImportedSave::Get().CopyItems(items);
             for (auto& i : items)
                 out.push_back(i->itemId);
         }
@@ -193,7 +193,7 @@ class StoreFixture : public ::testing::Test {
         item->itemId = id;
         Handle<Texture> t = Texture::Create(3, 3);
         item->sprite = Sprite::CreateFull(t);
-        ImportedWardrobe::Ensure()->Own(t);
+        ImportedSave::Get().Own(t);
         return item;
     }
 

@@ -45,7 +45,7 @@ TEST_F(StoreFrames, ALoadedPictureKeepsItsFrameAndNoPixelCopy) {
     m.items[0].sprite.h = 9;
     WriteManifest(m);
     ImportedSave::Get().EnsureLoaded();
-    ClothingItem* item = ImportedWardrobe::Find("", "YF_p1");
+    ClothingItem* item = ImportedSave::Get().Find("", "YF_p1");
     ImportedSave::Get().EnsureResident(item);
     ASSERT_TRUE(item->sprite.Get());
     EXPECT_FALSE(item->sprite->GetTexture()->IsReadable());

@@ -5,7 +5,6 @@
 #include "data/Game.h"
 #include "data/TintStyle.h"
 #include "import/ImportedSave.h"
-#include "import/ImportedWardrobe.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Folders.h"
 #include "platform/io/Settings.h"
@@ -32,7 +31,7 @@ class MainSceneSandbox {
     }
     ~MainSceneSandbox() {
         scene.Shutdown();
-        Import::ImportedWardrobe::DestroyReleased();
+        Velmora::Import::ImportedSave::Get().DestroyReleased();
         Import::ImportedSave::Get().Forget();
         Velmora::Data::Game::Get().tintStyle.Forget();
         Platform::Settings::Reload();

@@ -12,7 +12,6 @@
 #include "avatar/ActiveCharacter.h"
 #include "data/Game.h"
 #include "import/ImportedSave.h"
-#include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/host/WorkerJob.h"
@@ -33,7 +32,6 @@ using Velmora::Avatar::ActiveAvatarBinder;
 using Velmora::Avatar::ActiveCharacter;
 using Velmora::Avatar::BodyAvatar;
 using Velmora::Import::ImportedSave;
-using Velmora::Import::ImportedWardrobe;
 using Velmora::Wardrobe::ClothingPlotView;
 using Velmora::Wardrobe::WardrobeController;
 using Velmora::Wardrobe::WardrobeTag;
@@ -103,7 +101,7 @@ TEST_F(MainSceneWardrobe, LaunchDressesTheActiveTemplateAndOpensTheFirstTag) {
 TEST_F(MainSceneWardrobe, TapsWearTakeOffAndTheEmptyPlotClears) {
     TapTag("衣服");
     std::vector<std::string> expected{"Plot_Empty"};
-    for (const auto* item : ImportedWardrobe::MergeTag(wardrobe->Catalog(), "衣服"))
+    for (const auto* item : ImportedSave::Get().MergeTag(wardrobe->Catalog(), "衣服"))
         expected.push_back("Plot_" + item->itemId);
     EXPECT_EQ(Shown(), expected); // the empty plot, then the merged order
     ClothingPlotView* yf2 = Plot("YF_2");
@@ -369,7 +367,7 @@ class MainSceneWardrobePictures : public ::testing::Test {
         Settings::SetInt(ImportedSave::BuiltinHiddenKey, 1);
         WriteTops(n);
         // The scene read the empty store as it loaded: read it again with the tops in it.
-        if (ImportedWardrobe* r = ImportedWardrobe::Instance()) r->ClearAll();
+        if (ImportedSave::Get().Registry()) ImportedSave::Get().ClearAll();
         ImportedSave::Get().Forget();
         ImportedSave::Get().EnsureLoaded();
         main.Run(3);
@@ -387,7 +385,7 @@ TEST_F(MainSceneWardrobePictures, ATagOfManyItemsDecodesWhatComesIntoViewAsItScr
     auto loaded = [&] {
         int count = 0;
         for (int i = 1; i <= n; ++i)
-            if (ImportedWardrobe::Find("YF", "YF_p" + std::to_string(i))->sprite.Get()) ++count;
+            if (ImportedSave::Get().Find("YF", "YF_p" + std::to_string(i))->sprite.Get()) ++count;
         return count;
     };
     auto pictured = [&](int i) {
