@@ -8,7 +8,6 @@
 #include "actions/PrivacyPanelKey.h"
 #include "actions/RandomSettingsPanel.h"
 #include "actions/SaveMaletaHistory.h"
-#include "import/ImportTargets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "tinting/LayerColorController.h"
@@ -29,22 +28,6 @@ void RegisterActionsTypes(Platform::Engine& engine) {
     engine.Components().Add<AvatarSaveButton>("AvatarSaveButton");
     engine.Components().Add<PrivacyPanelKey>("PrivacyPanelKey");
     engine.Components().Add<RandomSettingsPanel>("RandomSettingsPanel");
-    using Velmora::Avatar::ActiveAvatarBinder;
-    Import::ImportTargets::SetBinder(
-        engine, {[](Platform::Scene& scene) -> Avatar::BodyAvatar* {
-                     auto* binder = scene.FindComponent<ActiveAvatarBinder>(Platform::Inactive::Include);
-                     return binder ? binder->ActiveAvatar() : nullptr;
-                 },
-                 [](Platform::Scene& scene) -> const Data::ClothingCatalog* {
-                     auto* binder = scene.FindComponent<ActiveAvatarBinder>(Platform::Inactive::Include);
-                     return binder ? binder->ActiveCatalog() : nullptr;
-                 },
-                 [](Platform::Scene& scene) {
-                     auto* binder = scene.FindComponent<ActiveAvatarBinder>(Platform::Inactive::Include);
-                     if (!binder) return false;
-                     binder->ResetToDefaultOutfit();
-                     return true;
-                 }});
 }
 
 } // namespace Velmora::Actions

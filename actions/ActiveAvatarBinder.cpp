@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include "actions/AvatarClearButton.h"
-#include "actions/AvatarExportButton.h"
-#include "actions/AvatarRandomButton.h"
 #include "actions/AvatarSaveButton.h"
 #include "actions/SaveMaletaHistory.h"
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatarWearPop.h"
+#include "data/Game.h"
 #include "data/TagIconSet.h"
 #include "import/ImportedSave.h"
 #include "platform/core/ComponentRegistry.h"
@@ -26,82 +24,68 @@ using Import::ImportedSave;
 using Wardrobe::WardrobeController;
 using Wardrobe::WardrobeTagNavigator;
 
-ActiveAvatarBinder* ActiveAvatarBinder::Find() {
-    Scene* scene = Scene::Current();
-    return scene ? scene->FindComponent<ActiveAvatarBinder>() : nullptr;
+ActiveCharacter& ActiveAvatarBinder::Character() {
+    return *Data::Game::Get().Find<ActiveCharacter>();
 }
 
-std::string ActiveAvatarBinder::ActiveTemplateId() const {
-    if (!InRange(activeIndex)) return Data::ActiveTemplateIds::BodyPanel;
-    const CharacterBinding& b = characters[activeIndex];
-    if (!b.templateId.empty()) return b.templateId;
-    if (!b.displayName.empty()) return b.displayName;
-    return Data::ActiveTemplateIds::BodyPanel;
+void ActiveAvatarBinder::HandOver(Scene& scene) {
+    if (auto* binder = scene.FindComponent<ActiveAvatarBinder>(Inactive::Include))
+        binder->HandOverTemplates();
+    else
+        Character().Unbind();
+}
+
+void ActiveAvatarBinder::HandOverTemplates() {
+    if (handedOver) return;
+    handedOver = true;
+    ActiveCharacter::Templates t;
+    t.characters = std::move(characters);
+    t.activeIndex = activeIndex;
+    t.defaultOutfitItemIds = std::move(defaultOutfitItemIds);
+    characters.clear();
+    defaultOutfitItemIds.clear();
+    if (WardrobeController* w = wardrobe.Get()) {
+        t.wardrobe = &w->GetObject();
+        t.wardrobeAvatar = w->TargetAvatar();
+        t.wardrobeCatalog = w->Catalog();
+    }
+    t.colorPanel = colorController;
+    t.logContext = &GetObject();
+    Character().Bind(std::move(t));
 }
 
 void ActiveAvatarBinder::OnStart() {
+    HandOverTemplates();
     Actions::SaveMaletaHistory::Wire();
 
     EnsureTagNavigator();
     EnsureDefaultProfiles();
-    if (!characters.empty()) {
-        activeIndex = std::clamp(activeIndex, 0, static_cast<int>(characters.size()) - 1);
-        ShowOnlyPanel(activeIndex);
-        CharacterBinding& b = characters[activeIndex];
+    ActiveCharacter& c = Character();
+    if (!c.characters.empty()) {
+        c.activeIndex = std::clamp(c.activeIndex, 0, static_cast<int>(c.characters.size()) - 1);
+        c.ShowOnlyPanel(c.activeIndex);
+        CharacterBinding& b = c.characters[c.activeIndex];
         if (BodyAvatar* avatar = b.avatar.Get()) {
-            WireTo(avatar, b.catalog.Get(), false);
-            ApplyTagProfileForActive();
-            ApplySavedOrInitial(avatar, b.catalog.Get());
+            Show(avatar, b.catalog.Get());
             return;
         }
     }
-    BodyAvatar* avatar = ResolveAvatar();
-    const ClothingCatalog* catalog = ResolveCatalog(avatar);
+    BodyAvatar* avatar = c.ResolveAvatar();
+    const ClothingCatalog* catalog = c.ResolveCatalog(avatar);
     if (!avatar) {
         Log::Warning(
             "[VelmoraBinder] 找不到可用 BodyAvatar。请在 Maleta 的 WardrobeController 上指定 Target Avatar。",
             &GetObject());
         return;
     }
-    SyncActiveIndexToAvatar(avatar);
-    WireTo(avatar, catalog, false);
+    c.SyncActiveIndexToAvatar(avatar);
+    Show(avatar, catalog);
+}
+
+void ActiveAvatarBinder::Show(BodyAvatar* avatar, const ClothingCatalog* catalog) {
+    WireTo(avatar, catalog);
     ApplyTagProfileForActive();
     ApplySavedOrInitial(avatar, catalog);
-}
-
-void ActiveAvatarBinder::ShowOnlyPanel(int index) {
-    for (int i = 0; i < static_cast<int>(characters.size()); ++i)
-        if (Object* panel = characters[i].bodyPanelRoot.Get()) panel->SetActive(i == index);
-}
-
-BodyAvatar* ActiveAvatarBinder::ResolveAvatar() const {
-    if (WardrobeController* w = wardrobe.Get(); w && w->TargetAvatar()) return w->TargetAvatar();
-    for (const CharacterBinding& b : characters) {
-        BodyAvatar* avatar = b.avatar.Get();
-        if (!avatar) continue;
-        Object* panel = b.bodyPanelRoot.Get();
-        if ((panel && panel->ActiveInHierarchy()) || avatar->GetObject().ActiveInHierarchy()) return avatar;
-    }
-    if (InRange(activeIndex))
-        if (BodyAvatar* avatar = characters[activeIndex].avatar.Get()) return avatar;
-    Scene* scene = Scene::Current();
-    return scene ? scene->FindComponent<BodyAvatar>() : nullptr;
-}
-
-const ClothingCatalog* ActiveAvatarBinder::ResolveCatalog(const BodyAvatar* avatar) const {
-    if (WardrobeController* w = wardrobe.Get(); w && w->Catalog()) return w->Catalog();
-    if (!avatar) return nullptr;
-    for (const CharacterBinding& b : characters)
-        if (b.avatar.Get() == avatar && b.catalog) return b.catalog.Get();
-    return nullptr;
-}
-
-void ActiveAvatarBinder::SyncActiveIndexToAvatar(const BodyAvatar* avatar) {
-    for (int i = 0; i < static_cast<int>(characters.size()); ++i)
-        if (avatar && characters[i].avatar.Get() == avatar) {
-            activeIndex = i;
-            return;
-        }
 }
 
 void ActiveAvatarBinder::EnsureTagNavigator() {
@@ -115,14 +99,15 @@ void ActiveAvatarBinder::EnsureTagNavigator() {
 }
 
 void ActiveAvatarBinder::EnsureDefaultProfiles() {
-    for (CharacterBinding& b : characters) {
+    for (CharacterBinding& b : Character().characters) {
         if (b.templateId.empty()) {
             BodyAvatar* avatar = b.avatar.Get();
-            bool orvane = IdsMatch(b.displayName, Data::ActiveTemplateIds::Orvane) ||
-                          (avatar && IdsMatch(avatar->characterId, Data::ActiveTemplateIds::Orvane));
+            bool orvane =
+                ActiveCharacter::IdsMatch(b.displayName, Data::ActiveTemplateIds::Orvane) ||
+                (avatar && ActiveCharacter::IdsMatch(avatar->characterId, Data::ActiveTemplateIds::Orvane));
             b.templateId = orvane ? Data::ActiveTemplateIds::Orvane : Data::ActiveTemplateIds::BodyPanel;
         }
-        bool orvane = IdsMatch(b.templateId, Data::ActiveTemplateIds::Orvane);
+        bool orvane = ActiveCharacter::IdsMatch(b.templateId, Data::ActiveTemplateIds::Orvane);
         if (b.tagASlots.empty())
             b.tagASlots = orvane ? CreateOrvaneTagA() : CaptureBodyPanelTagA();
         else if (orvane)
@@ -178,47 +163,19 @@ void ActiveAvatarBinder::EnsureWearPop(BodyAvatar* avatar) {
         avatar->GetObject().AddComponent<BodyAvatarWearPop>();
 }
 
-// The panel the scene names, else the scene's own, found as the keys are.
-Tinting::LayerColorController* ActiveAvatarBinder::ColorPanel() {
-    if (!colorController)
-        colorController = GetScene().FindComponent<Tinting::LayerColorController>(Inactive::Include);
-    return colorController.Get();
-}
-
-void ActiveAvatarBinder::WireTo(BodyAvatar* avatar, const ClothingCatalog* catalog,
-                                bool /*loadSavedOutfit*/) {
-    Scene& scene = GetScene();
-    Tinting::LayerColorController* panel = ColorPanel();
-    if (WardrobeController* w = wardrobe.Get()) {
-        w->SetTargetAvatar(avatar);
-        if (catalog) w->SetCatalog(catalog);
-        w->SetColorController(panel);
-    }
+// The wardrobe and the keys ask the character for what they work on; the wardrobe hears of it.
+void ActiveAvatarBinder::WireTo(BodyAvatar* avatar, const ClothingCatalog* catalog) {
+    ActiveCharacter& c = Character();
+    c.Wire(avatar, catalog, c.ColorPanel());
     EnsureWearPop(avatar);
-    if (auto* save = scene.FindComponent<Actions::AvatarSaveButton>(Inactive::Include)) {
-        save->SetTargetAvatar(avatar);
-        save->SetCatalog(catalog);
-    }
-    if (auto* clear = scene.FindComponent<Actions::AvatarClearButton>(Inactive::Include)) {
-        clear->SetTargetAvatar(avatar);
-        clear->SetWardrobe(wardrobe.Get());
-        clear->SetColorController(panel);
-    }
-    if (auto* exporter = scene.FindComponent<Actions::AvatarExportButton>(Inactive::Include))
-        exporter->SetTargetAvatar(avatar);
-    for (auto* key : scene.FindComponents<Actions::AvatarRandomButton>(Inactive::Include)) {
-        key->SetTargetAvatar(avatar);
-        key->SetWardrobe(wardrobe.Get());
-        key->SetColorController(panel);
-        key->SetCatalog(catalog);
-    }
 }
 
 void ActiveAvatarBinder::ApplyTagProfileForActive() {
-    if (!InRange(activeIndex)) return;
+    ActiveCharacter& c = Character();
+    if (!c.InRange(c.activeIndex)) return;
     WardrobeTagNavigator* nav = tagNavigator.Get();
     if (!nav) return;
-    nav->ApplyTagASlots(&characters[activeIndex].tagASlots);
+    nav->ApplyTagASlots(&c.characters[c.activeIndex].tagASlots);
     if (WardrobeController* w = wardrobe.Get()) {
         w->RebindAllTags();
         w->ClearCategoryView();
@@ -234,78 +191,46 @@ void ActiveAvatarBinder::ApplySavedOrInitial(BodyAvatar* avatar, const ClothingC
                          : nullptr;
         if (!save || !save->Load()) {
             if (avatar) avatar->ClearClothes();
-            ApplyDefaultOutfit(avatar, catalog);
+            Character().ApplyDefaultOutfit(avatar, catalog);
         }
     }
     if (WardrobeController* w = wardrobe.Get()) {
         w->RefreshSelection();
         w->RefreshTagButtons();
     }
-}
-
-void ActiveAvatarBinder::ApplyDefaultOutfit(BodyAvatar* avatar, const ClothingCatalog* catalog) {
-    if (!avatar || !catalog) return;
-    const std::vector<std::string>* ids = &defaultOutfitItemIds;
-    if (InRange(activeIndex) && !characters[activeIndex].defaultOutfitItemIds.empty())
-        ids = &characters[activeIndex].defaultOutfitItemIds;
-    for (const std::string& id : *ids) {
-        // A default the player deleted for good has no plot left to take it off by.
-        if (id.empty() || ImportedSave::Get().IsDeleted(id)) continue;
-        const ClothingItem* item = catalog->Find(id);
-        if (!item) {
-            Log::Warning("[VelmoraBinder] 初始穿戴找不到「" + id + "」", &GetObject());
-            continue;
-        }
-        if (item->CollectFillSprites().empty()) continue;
-        avatar->Equip(item);
-    }
-    avatar->EndCarryOver();
-}
-
-void ActiveAvatarBinder::ResetToDefaultOutfit() {
-    BodyAvatar* avatar = ResolveAvatar();
-    const ClothingCatalog* catalog = ResolveCatalog(avatar);
-    if (!avatar) return;
-    avatar->ClearChosenColors();
-    avatar->ClearClothes();
-    ApplyDefaultOutfit(avatar, catalog);
-    if (WardrobeController* w = wardrobe.Get()) {
-        w->RefreshSelection();
-        w->RefreshTagButtons();
-    }
-    if (Tinting::LayerColorController* panel = ColorPanel()) panel->ClearTintTarget();
 }
 
 // The target binding is checked before any panel changes: selecting a template without an avatar
 // leaves the active one, its panel and its wiring as they were.
 void ActiveAvatarBinder::SelectByIndex(int index) {
-    if (characters.empty()) return;
+    ActiveCharacter& c = Character();
+    if (c.characters.empty()) return;
     EnsureTagNavigator();
     EnsureDefaultProfiles();
-    int next = std::clamp(index, 0, static_cast<int>(characters.size()) - 1);
-    CharacterBinding& b = characters[next];
+    int next = std::clamp(index, 0, static_cast<int>(c.characters.size()) - 1);
+    CharacterBinding& b = c.characters[next];
     BodyAvatar* avatar = b.avatar.Get();
     if (!avatar) {
         Log::Warning("[VelmoraBinder] 模板「" + b.displayName + "」未绑定 Avatar。", &GetObject());
         return;
     }
-    int previous = activeIndex;
-    activeIndex = next;
-    ShowOnlyPanel(activeIndex);
-    WireTo(avatar, b.catalog.Get(), false);
-    ApplyTagProfileForActive();
-    ApplySavedOrInitial(avatar, b.catalog.Get());
-    if (activeIndex != previous)
+    int previous = c.activeIndex;
+    c.activeIndex = next;
+    c.ShowOnlyPanel(c.activeIndex);
+    Show(avatar, b.catalog.Get());
+    if (c.activeIndex != previous)
         if (Audio::VelmoraAudio* audio = Audio::VelmoraAudio::Get()) audio->PlayClear();
 }
 
 void ActiveAvatarBinder::SelectByTemplateId(const std::string& templateId) {
     if (templateId.empty()) return;
-    for (int i = 0; i < static_cast<int>(characters.size()); ++i) {
-        const CharacterBinding& b = characters[i];
+    ActiveCharacter& c = Character();
+    for (int i = 0; i < static_cast<int>(c.characters.size()); ++i) {
+        const CharacterBinding& b = c.characters[i];
         BodyAvatar* avatar = b.avatar.Get();
-        if (IdsMatch(b.templateId, templateId) || IdsMatch(b.displayName, templateId) ||
-            (avatar && IdsMatch(avatar->characterId, templateId))) {
+        if (ActiveCharacter::IdsMatch(b.templateId, templateId) ||
+            ActiveCharacter::IdsMatch(b.displayName, templateId) ||
+            (avatar && ActiveCharacter::IdsMatch(avatar->characterId, templateId))) {
             SelectByIndex(i);
             return;
         }
@@ -314,8 +239,9 @@ void ActiveAvatarBinder::SelectByTemplateId(const std::string& templateId) {
 }
 
 void ActiveAvatarBinder::SelectByCharacterId(const std::string& characterId) {
-    for (int i = 0; i < static_cast<int>(characters.size()); ++i)
-        if (BodyAvatar* avatar = characters[i].avatar.Get(); avatar && avatar->characterId == characterId) {
+    ActiveCharacter& c = Character();
+    for (int i = 0; i < static_cast<int>(c.characters.size()); ++i)
+        if (BodyAvatar* avatar = c.characters[i].avatar.Get(); avatar && avatar->characterId == characterId) {
             SelectByIndex(i);
             return;
         }

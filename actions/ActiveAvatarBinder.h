@@ -1,13 +1,17 @@
 #pragma once
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
 #include "data/ClothingCatalog.h"
 #include "data/TagSlotDef.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+
+namespace Velmora::Platform {
+class Scene;
+}
 
 namespace Velmora::Tinting {
 class LayerColorController;
@@ -18,43 +22,13 @@ class WardrobeController;
 class WardrobeTagNavigator;
 } // namespace Velmora::Wardrobe
 
-namespace Velmora::Data {
-
-struct ActiveTemplateIds {
-    static constexpr const char* BodyPanel = "BodyPanel";
-    static constexpr const char* Orvane = "Orvane";
-};
-
-} // namespace Velmora::Data
-
 namespace Velmora::Avatar {
 
-using Data::TagSlotDef;
-
-// One character template: its panel, avatar, catalog, first tag bar and default outfit.
-struct CharacterBinding {
-    std::string displayName;
-    std::string templateId;
-    Platform::Handle<Platform::Object> bodyPanelRoot;
-    Platform::Handle<BodyAvatar> avatar;
-    Platform::Handle<Data::ClothingCatalog> catalog;
-    std::vector<TagSlotDef> tagASlots;
-    std::vector<std::string> defaultOutfitItemIds;
-
-    template <class V> void VisitFields(V& v) {
-        v("displayName", displayName);
-        v("templateId", templateId);
-        v("bodyPanelRoot", bodyPanelRoot);
-        v("avatar", avatar);
-        v("catalog", catalog);
-        v("tagASlots", tagASlots);
-        v("defaultOutfitItemIds", defaultOutfitItemIds);
-    }
-};
-
-// Makes one character template active: shows its panel only, points the wardrobe (and whatever
-// else plays with the avatar) at its avatar and catalog, and dresses it with the stored outfit or
-// the template's default items. Other parts find the first binder for the avatar in use.
+// The scene's character templates and how the active one is shown. Its fields are what the scene
+// names; once the scene has loaded they are the game's active character (ActiveCharacter), which
+// the wardrobe, the keys and the store ask. At start and at each selection the binder shows only
+// the active template's panel, wires the character, applies its first tag bar and dresses it
+// with the stored outfit or the template's default items.
 class ActiveAvatarBinder : public Platform::Component {
   public:
     static constexpr const char* OrvaneTagIconsResource = "Velmora/OrvaneTagIcons";
@@ -77,26 +51,24 @@ class ActiveAvatarBinder : public Platform::Component {
         v("colorController", colorController);
     }
 
-    // The first binder of the current scene, or null.
-    static ActiveAvatarBinder* Find();
+    // After a scene has loaded: its first binder's templates become the game's active character
+    // (none without a binder).
+    static void HandOver(Platform::Scene& scene);
 
-    int ActiveIndex() const { return activeIndex; }
-    BodyAvatar* ActiveAvatar() const { return ResolveAvatar(); }
-    const Data::ClothingCatalog* ActiveCatalog() const { return ResolveCatalog(ResolveAvatar()); }
-    std::string ActiveTemplateId() const;
-
-    BodyAvatar* ResolveAvatar() const;
-    const Data::ClothingCatalog* ResolveCatalog(const BodyAvatar* avatar) const;
-    void WireTo(BodyAvatar* avatar, const Data::ClothingCatalog* catalog, bool loadSavedOutfit);
-    void ApplyTagProfileForActive();
-    void ApplySavedOrInitial(BodyAvatar* avatar, const Data::ClothingCatalog* catalog);
-    void ApplyDefaultOutfit(BodyAvatar* avatar, const Data::ClothingCatalog* catalog);
-    void ResetToDefaultOutfit();
     void SelectByIndex(int index);
     void SelectByTemplateId(const std::string& templateId);
     void SelectByCharacterId(const std::string& characterId);
-    void SyncActiveIndexToAvatar(const BodyAvatar* avatar);
-    static bool IdsMatch(std::string_view a, std::string_view b);
+
+  protected:
+    void OnStart() override;
+
+  private:
+    static ActiveCharacter& Character();
+    void HandOverTemplates();
+    void Show(BodyAvatar* avatar, const Data::ClothingCatalog* catalog);
+    void WireTo(BodyAvatar* avatar, const Data::ClothingCatalog* catalog);
+    void ApplyTagProfileForActive();
+    void ApplySavedOrInitial(BodyAvatar* avatar, const Data::ClothingCatalog* catalog);
     void EnsureTagNavigator();
     void EnsureDefaultProfiles();
     static void EnsureWearPop(BodyAvatar* avatar);
@@ -105,13 +77,7 @@ class ActiveAvatarBinder : public Platform::Component {
     static std::vector<TagSlotDef> CreateOrvaneTagA();
     static void FillOrvaneIconsIfMissing(std::vector<TagSlotDef>* slots);
 
-  protected:
-    void OnStart() override;
-
-  private:
-    bool InRange(int index) const { return index >= 0 && index < static_cast<int>(characters.size()); }
-    void ShowOnlyPanel(int index);
-    Tinting::LayerColorController* ColorPanel();
+    bool handedOver = false;
 };
 
 } // namespace Velmora::Avatar

@@ -1,8 +1,9 @@
 #include "actions/AvatarClearButton.h"
 
-#include "actions/ActiveAvatarBinder.h"
 #include "audio/VelmoraAudio.h"
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
+#include "data/Game.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -32,9 +33,16 @@ void AvatarClearButton::SetColorController(Tinting::LayerColorController* value)
 
 void AvatarClearButton::Clear() {
     Scene& scene = GetScene();
+    Avatar::ActiveCharacter* character = Data::Game::Get().Find<Avatar::ActiveCharacter>();
+    if (Avatar::ActiveCharacter* c = wiring.Rewired()) {
+        targetAvatar = c->Avatar();
+        Platform::Object* shown = c->Wardrobe();
+        wardrobe = shown ? shown->GetComponent<Wardrobe::WardrobeController>() : nullptr;
+        colorController = c->ColorPanel();
+    }
     if (!targetAvatar.Get()) {
         Avatar::BodyAvatar* found = nullptr;
-        if (auto* binder = scene.FindComponent<Avatar::ActiveAvatarBinder>()) found = binder->ActiveAvatar();
+        if (character && character->Bound()) found = character->ActiveAvatar();
         if (!found) found = scene.FindComponent<Avatar::BodyAvatar>();
         targetAvatar = found;
     }
@@ -43,10 +51,8 @@ void AvatarClearButton::Clear() {
         Log::Warning("[AvatarClearButton] 未指定 BodyAvatar", &GetObject());
         return;
     }
-    if (auto* binder = scene.FindComponent<Avatar::ActiveAvatarBinder>()) {
-        // The binder's own avatar, whatever this key points at: the one on screen.
-        binder->ResetToDefaultOutfit();
-    } else {
+    // The character's own avatar, whatever this key points at: the one on screen.
+    if (!character || !character->ResetToDefaultOutfit()) {
         avatar->ClearChosenColors();
         avatar->ClearClothes();
         if (!wardrobe.Get()) wardrobe = scene.FindComponent<Wardrobe::WardrobeController>();

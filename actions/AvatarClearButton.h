@@ -1,5 +1,6 @@
 #pragma once
 #include "actions/ClickHook.h"
+#include "avatar/ActiveCharacter.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Handle.h"
@@ -42,6 +43,7 @@ class AvatarClearButton : public Platform::Component {
 
   private:
     ClickHook click;
+    Avatar::CharacterWiring wiring;
 };
 
 } // namespace Velmora::Actions

@@ -44,6 +44,7 @@ Avatar::BodyAvatar* AvatarExportButton::TargetAvatar() const {
 }
 
 void AvatarExportButton::Export() {
+    if (Avatar::ActiveCharacter* c = wiring.Rewired()) targetAvatar = c->Avatar();
     if (!targetAvatar.Get()) {
         Log::Warning("[AvatarExportButton] 未指定 BodyAvatar", &GetObject());
         AndroidImageSaver::Toast("导出失败：没有人物");

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "actions/ClickHook.h"
+#include "avatar/ActiveCharacter.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Handle.h"
@@ -96,6 +97,7 @@ class AvatarExportButton : public Platform::Component {
     Platform::Handle<Platform::Text> noticeHandle;
     Platform::Handle<Platform::ScrollView> policyScroll;
     bool policyReady = false;
+    Avatar::CharacterWiring wiring;
 };
 
 } // namespace Velmora::Actions

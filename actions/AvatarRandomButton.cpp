@@ -1,11 +1,11 @@
 #include "actions/AvatarRandomButton.h"
 
-#include "actions/ActiveAvatarBinder.h"
 #include "actions/RandomColorPainters.h"
 #include "actions/RandomSettingsPanel.h"
 #include "audio/VelmoraAudio.h"
 #include "avatar/BodyAvatar.h"
 #include "avatar/BodyAvatarWearPop.h"
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
@@ -107,9 +107,16 @@ void AvatarRandomButton::Randomize() {
     nextRandomTime = now + MinRandomInterval;
 
     Platform::Scene& scene = GetScene();
+    if (Avatar::ActiveCharacter* c = wiring.Rewired()) {
+        targetAvatar = c->Avatar();
+        Platform::Object* shown = c->Wardrobe();
+        wardrobe = shown ? shown->GetComponent<Wardrobe::WardrobeController>() : nullptr;
+        colorController = c->ColorPanel();
+        SetCatalog(c->Catalog());
+    }
     if (!targetAvatar) {
-        Avatar::ActiveAvatarBinder* binder = scene.FindComponent<Avatar::ActiveAvatarBinder>();
-        BodyAvatar* found = binder ? binder->ActiveAvatar() : nullptr;
+        Avatar::ActiveCharacter* character = Data::Game::Get().Find<Avatar::ActiveCharacter>();
+        BodyAvatar* found = character && character->Bound() ? character->ActiveAvatar() : nullptr;
         if (!found) found = scene.FindComponent<BodyAvatar>();
         targetAvatar = found;
     }
@@ -122,7 +129,7 @@ void AvatarRandomButton::Randomize() {
         return;
     }
 
-    const Data::RandomRules* rules = Data::RandomRules::Active();
+    const Data::RandomRules* rules = Data::Game::Get().RulesInForce();
     OutfitSnapshot snapshot = avatar->CaptureOutfit();
     bool colorFlag = rules && rules->HasColorChecks();
     avatar->BeginOutfitBatch(colorFlag);
@@ -138,7 +145,7 @@ void AvatarRandomButton::Randomize() {
         BodyAvatar* a = targetAvatar.Get();
         if (!a) return;
         a->EndOutfitBatch();
-        if (colorFlag && (Data::TintStyle::Get().Curve() || Data::TintStyle::Get().TwoColor())) {
+        if (colorFlag && (Data::Game::Get().tintStyle.Curve() || Data::Game::Get().tintStyle.TwoColor())) {
             std::vector<std::string> except(skip.begin(), skip.end());
             a->RefreshCurveOnWornExcept(&except);
         }

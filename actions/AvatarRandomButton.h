@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "avatar/ActiveCharacter.h"
 #include "data/ClothingCatalog.h"
 #include "data/ClothingItem.h"
 #include "data/OutfitSnapshot.h"
@@ -93,6 +94,7 @@ class AvatarRandomButton : public Platform::Component {
     std::vector<std::shared_ptr<Data::ClothingItem>> poolKeepAlive;
     Platform::OrderedSetIgnoreCase companionCache;
     Platform::EventHandlerId clickHandler = 0;
+    Avatar::CharacterWiring wiring;
 };
 
 } // namespace Velmora::Actions

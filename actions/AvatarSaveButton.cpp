@@ -34,13 +34,23 @@ Avatar::BodyAvatar* AvatarSaveButton::TargetAvatar() const {
     return targetAvatar.Get();
 }
 
+// The avatar and catalog of the active character, once it was wired again.
+void AvatarSaveButton::FollowCharacter() {
+    if (Avatar::ActiveCharacter* c = wiring.Rewired()) {
+        targetAvatar = c->Avatar();
+        catalog = c->Catalog();
+    }
+}
+
 bool AvatarSaveButton::Load() {
+    FollowCharacter();
     Avatar::BodyAvatar* avatar = targetAvatar.Get();
     if (!avatar) return false;
     return AvatarOutfitPersistence::TryLoad(avatar, catalog.Get());
 }
 
 void AvatarSaveButton::Save() {
+    FollowCharacter();
     Avatar::BodyAvatar* avatar = targetAvatar.Get();
     if (!avatar) {
         Log::Warning("[AvatarSaveButton] 未指定 BodyAvatar", &GetObject());

@@ -1,5 +1,6 @@
 #pragma once
 #include "actions/ClickHook.h"
+#include "avatar/ActiveCharacter.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Fields.h"
@@ -43,7 +44,10 @@ class AvatarSaveButton : public Wardrobe::OutfitSaveKey {
     void OnDestroy() override { click.Unhook(); }
 
   private:
+    void FollowCharacter();
+
     ClickHook click;
+    Avatar::CharacterWiring wiring;
 };
 
 } // namespace Velmora::Actions

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "avatar/BodyAvatar.h"
+#include "data/Game.h"
 #include "data/RandomRules.h"
 #include "data/TintStyle.h"
 #include "import/ImportedSave.h"
@@ -99,14 +100,14 @@ bool RandomColorPainters::PaintSameColor(BodyAvatar* avatar, const std::vector<s
     Color c;
     std::optional<Color> end;
     if (locked) {
-        c = Opaque(TintStyle::Get().GradientStart());
-        end = Opaque(TintStyle::Get().GradientEnd());
+        c = Opaque(Data::Game::Get().tintStyle.GradientStart());
+        end = Opaque(Data::Game::Get().tintStyle.GradientEnd());
     } else {
         float h = fixedHue ? *fixedHue : NextHue();
         c = ColorHsv::ToRgb(h, saturation, 1);
-        if (TintStyle::Get().TwoColor()) {
+        if (Data::Game::Get().tintStyle.TwoColor()) {
             end = ColorHsv::ToRgb(EndHue(h), saturation, 1);
-            TintStyle::Get().SetGradientPair(c, *end);
+            Data::Game::Get().tintStyle.SetGradientPair(c, *end);
         }
     }
     ids.clear();
@@ -132,7 +133,7 @@ bool RandomColorPainters::PaintEachPiece(BodyAvatar* avatar, const std::vector<s
     ids.clear();
     if (!avatar || layers.empty()) return false;
     bool painted = false;
-    bool twoColor = TintStyle::Get().TwoColor();
+    bool twoColor = Data::Game::Get().tintStyle.TwoColor();
     Data::EquippedSlot worn;
     for (const std::string& code : layers) {
         if (!avatar->TryGetWearOnLayer(code, worn)) continue;
@@ -144,7 +145,7 @@ bool RandomColorPainters::PaintEachPiece(BodyAvatar* avatar, const std::vector<s
             std::optional<Color> end;
             if (twoColor) {
                 end = ColorHsv::ToRgb(EndHue(h), saturation, 1);
-                TintStyle::Get().SetGradientPair(c, *end);
+                Data::Game::Get().tintStyle.SetGradientPair(c, *end);
             }
             avatar->SetWornPieceColor(code, static_cast<int>(i - first), c, 0, end);
             lastColor = c;

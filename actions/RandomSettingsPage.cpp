@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "actions/RandomSettingsPanel.h"
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "pad/PadHost.h"
 #include "platform/core/Object.h"
@@ -114,7 +115,7 @@ void RandomSettingsPanel::Wire() {
 
 void RandomSettingsPanel::Bind(Object* opener) {
     Rules().LoadChecks();
-    SetCurrent(this);
+    Rules().PutInForce(Id());
     if (auto* old = static_cast<Button*>(openerButton.Get())) old->Clicked.Remove(openHandler);
     openerButton.Reset();
     Button* b = opener ? opener->GetComponent<Button>() : nullptr;
@@ -143,11 +144,11 @@ void RandomSettingsPanel::IgnoreTitleClicks() {
 void RandomSettingsPanel::OnEnable() {
     DestroyGeneratedCircles();
     built = false;
-    SetCurrent(this);
+    Rules().PutInForce(Id());
 }
 
 void RandomSettingsPanel::OnDestroy() {
-    if (CurrentHandle().Get() == this) SetCurrent(nullptr);
+    Rules().EndInForce(Id());
     if (auto* old = static_cast<Button*>(openerButton.Get())) old->Clicked.Remove(openHandler);
     for (Handle<Sprite>* s : {&ringSprite, &dotSprite, &boxSprite, &tickSprite}) {
         if (Sprite* sprite = s->Get()) {
@@ -351,7 +352,7 @@ int RandomSettingsPanel::BuildTintMode() {
         case RoleCurve:
         case RoleHue: {
             int mode = role == RoleCurve ? TintStyle::CurveMode : TintStyle::Hue;
-            on = TintStyle::Get().Mode() == mode;
+            on = Data::Game::Get().tintStyle.Mode() == mode;
             click = call([mode](RandomSettingsPanel& p) { p.ChooseTintMode(mode); });
             keep = role == RoleCurve ? &curveDot : &hueDot;
             break;
@@ -364,7 +365,7 @@ int RandomSettingsPanel::BuildTintMode() {
         case RoleVertical:
         case RoleLuma: {
             int kind = role == RoleVertical ? TintStyle::GradVertical : TintStyle::GradLuma;
-            on = TintStyle::Get().GradKind() == kind;
+            on = Data::Game::Get().tintStyle.GradKind() == kind;
             click = call([kind](RandomSettingsPanel& p) { p.ToggleGradKind(kind); });
             keep = role == RoleVertical ? &verticalDot : &lumaDot;
             break;
@@ -389,10 +390,10 @@ int RandomSettingsPanel::BuildTintMode() {
 }
 
 void RandomSettingsPanel::SyncTintDots() {
-    ShowDot(curveDot.Get(), TintStyle::Get().Mode() == TintStyle::CurveMode);
-    ShowDot(hueDot.Get(), TintStyle::Get().Mode() == TintStyle::Hue);
-    ShowDot(verticalDot.Get(), TintStyle::Get().GradKind() == TintStyle::GradVertical);
-    ShowDot(lumaDot.Get(), TintStyle::Get().GradKind() == TintStyle::GradLuma);
+    ShowDot(curveDot.Get(), Data::Game::Get().tintStyle.Mode() == TintStyle::CurveMode);
+    ShowDot(hueDot.Get(), Data::Game::Get().tintStyle.Mode() == TintStyle::Hue);
+    ShowDot(verticalDot.Get(), Data::Game::Get().tintStyle.GradKind() == TintStyle::GradVertical);
+    ShowDot(lumaDot.Get(), Data::Game::Get().tintStyle.GradKind() == TintStyle::GradLuma);
     ShowDot(lockDot.Get(), Rules().lockGradient);
     RefreshLockRow();
 }
@@ -406,7 +407,7 @@ void RandomSettingsPanel::RefreshLockRow() {
         if (c != '\r') text += c;
     std::string line = MatchingLine(text, lockLookup);
     if (!line.empty()) lockLineBody = line;
-    bool twoColor = TintStyle::Get().TwoColor();
+    bool twoColor = Data::Game::Get().tintStyle.TwoColor();
     if (twoColor && line.empty()) {
         std::string body = !lockLineBody.empty() ? lockLineBody : lockLookup;
         if (!body.empty()) {
@@ -440,16 +441,16 @@ void RandomSettingsPanel::RefreshLockRow() {
 }
 
 void RandomSettingsPanel::ChooseTintMode(int mode) {
-    if (mode == TintStyle::Get().Mode()) return;
-    TintStyle::Get().SetMode(mode);
+    if (mode == Data::Game::Get().tintStyle.Mode()) return;
+    Data::Game::Get().tintStyle.SetMode(mode);
     SyncTintDots();
 }
 
 void RandomSettingsPanel::ToggleGradKind(int kind) {
-    bool same = kind == TintStyle::Get().GradKind();
+    bool same = kind == Data::Game::Get().tintStyle.GradKind();
     int next = same ? TintStyle::GradNone : kind;
-    TintStyle::Get().SetGradKind(next);
-    if (same || next == TintStyle::GradNone) TintStyle::Get().ReleaseOriginal();
+    Data::Game::Get().tintStyle.SetGradKind(next);
+    if (same || next == TintStyle::GradNone) Data::Game::Get().tintStyle.ReleaseOriginal();
     SyncTintDots();
     if (Scene* scene = Scene::Current())
         if (auto* panel = scene->FindComponent<Tinting::LayerColorController>(Inactive::Include))
@@ -463,7 +464,7 @@ void RandomSettingsPanel::ToggleSamePalette() {
 }
 
 void RandomSettingsPanel::ToggleLockGradient() {
-    if (!TintStyle::Get().TwoColor()) return;
+    if (!Data::Game::Get().tintStyle.TwoColor()) return;
     RandomRules& rules = Rules();
     rules.SetLockGradient(!rules.lockGradient);
     ShowDot(lockDot.Get(), rules.lockGradient);

@@ -1,25 +1,17 @@
 #include "actions/RandomSettingsPanel.h"
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 
 namespace Velmora::Actions {
 
-Platform::Handle<RandomSettingsPanel>& RandomSettingsPanel::CurrentHandle() {
-    struct Slot {
-        Platform::Handle<RandomSettingsPanel> current;
-    };
-    return Platform::Engine::Get().State<Slot>().current;
-}
-
+// No slot keeps the live panel: the rules know which page put them in force.
 RandomSettingsPanel* RandomSettingsPanel::Current() {
-    return CurrentHandle().Get();
-}
-
-void RandomSettingsPanel::SetCurrent(RandomSettingsPanel* panel) {
-    CurrentHandle() = panel;
-    // The rules are in force exactly while a panel is live.
-    Data::RandomRules::Get().SetActive(panel != nullptr);
+    Platform::Scene* scene = Platform::Scene::Current();
+    if (!scene) return nullptr;
+    for (RandomSettingsPanel* panel : scene->FindComponents<RandomSettingsPanel>(Platform::Inactive::Include))
+        if (Rules().InForceBy(panel->Id())) return panel;
+    return nullptr;
 }
 
 } // namespace Velmora::Actions

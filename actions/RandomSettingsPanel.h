@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/Game.h"
 #include "data/RandomRules.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
@@ -22,7 +23,7 @@ namespace Velmora::Actions {
 
 // The random settings page (the pad page "RandomSettings", opened by "ButtonSettings"): it shows
 // the engine's random rules as toggles beside the lines of its text columns and reports each tap
-// to them. The rules are in force while a panel is live (Current).
+// to them. The rules are in force while a panel is live.
 class RandomSettingsPanel : public Platform::Component {
   public:
     // Roles of the tint-mode column's lines.
@@ -58,17 +59,17 @@ class RandomSettingsPanel : public Platform::Component {
         v("lockLookup", lockLookup);
     }
 
-    // The live panel, or null.
+    // The panel whose page put the rules in force, or null.
     static RandomSettingsPanel* Current();
     // The rules the page shows.
-    static Data::RandomRules& Rules() { return Data::RandomRules::Get(); }
+    static Data::RandomRules& Rules() { return Data::Game::Get().randomRules; }
 
     // ---- the settings page "RandomSettings" in the pad, opened by "ButtonSettings"
 
     // At the random key's start: binds the page's panel (adding one when missing), so the rules
     // work before the page is ever opened.
     static void Wire();
-    // Loads the rules, becomes Current and makes the opener's click open the page (once).
+    // Loads the rules, puts them in force and makes the opener's click open the page (once).
     void Bind(Platform::Object* opener = nullptr);
     // The first scene object of exactly this name, inactive ones included.
     static Platform::Object* FindNamed(std::string_view objectName);
@@ -117,8 +118,6 @@ class RandomSettingsPanel : public Platform::Component {
     Platform::Object* CreateToggle(Platform::Object* label, const std::string& name,
                                    const Platform::TextCharacterInfo& ch, float lineWidth, bool on,
                                    bool check, std::function<void()> click);
-    static Platform::Handle<RandomSettingsPanel>& CurrentHandle();
-    static void SetCurrent(RandomSettingsPanel* panel);
     Platform::Handle<Platform::Component> openerButton;
     std::uint64_t openHandler = 0;
 };

@@ -4,12 +4,13 @@
 #include <exception>
 #include <unordered_set>
 
-#include "actions/ActiveAvatarBinder.h"
 #include "actions/AndroidImageSaver.h"
 #include "actions/AvatarTransparentExporter.h"
 #include "actions/SaveMaletaHistory.h"
 #include "audio/VelmoraAudio.h"
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
+#include "data/Game.h"
 #include "import/ImportedSave.h"
 #include "pad/PadHost.h"
 #include "platform/core/Log.h"
@@ -66,9 +67,13 @@ std::string OpenFailure(const std::string& why) {
     return message;
 }
 
+Avatar::ActiveCharacter& Character() {
+    return *Data::Game::Get().Find<Avatar::ActiveCharacter>();
+}
+
 Avatar::BodyAvatar* FindAvatar(Scene& scene) {
-    if (auto* binder = Avatar::ActiveAvatarBinder::Find())
-        if (Avatar::BodyAvatar* avatar = binder->ActiveAvatar()) return avatar;
+    if (Character().Bound())
+        if (Avatar::BodyAvatar* avatar = Character().ActiveAvatar()) return avatar;
     return scene.FindComponent<Avatar::BodyAvatar>();
 }
 
@@ -374,13 +379,12 @@ void SaveMaletaHistory::Open() {
         return;
     }
     if (auto* audio = Audio::VelmoraAudio::Get()) audio->PlayConfirm();
-    auto* binder = Avatar::ActiveAvatarBinder::Find();
     Avatar::BodyAvatar* avatar = FindAvatar(GetScene());
     auto* wardrobe = GetScene().FindComponent<Wardrobe::WardrobeController>(Inactive::Include);
     const MaletaRecord& record = records[index];
     if (record.builtin) {
         ImportedSave::Get().UseBuiltin();
-        if (binder) binder->ResetToDefaultOutfit();
+        Character().ResetToDefaultOutfit();
     } else {
         std::filesystem::path folder = SlotFolder(record.id);
         std::optional<Data::OutfitSnapshot> outfit = StoreFiles::ReadSnapshotOutfit(folder);
@@ -398,10 +402,8 @@ void SaveMaletaHistory::Open() {
         }
         if (avatar && outfit) avatar->ApplyOutfit(&*outfit, wardrobe ? wardrobe->Catalog() : nullptr);
     }
-    if (wardrobe) {
-        wardrobe->RebuildPlots();
-        wardrobe->RefreshTagButtons();
-    }
+    // The grid shows the wardrobe it opened (and the outfit put on with it) by itself, late in the
+    // frame, once the store has told it.
     PadHost::Close();
 }
 

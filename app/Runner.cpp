@@ -6,10 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "actions/ActiveAvatarBinder.h"
 #include "actions/AvatarTransparentExporter.h"
 #include "app/ScriptDriver.h"
 #include "app/Window.h"
+#include "avatar/ActiveCharacter.h"
+#include "data/Game.h"
 #include "import/ImportedSave.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Scene.h"
@@ -175,7 +176,8 @@ int RunGame(const AppOptions& o) {
     // The avatar in use: the binder's, else any in the scene.
     auto outfit = [](Scene& s, const std::string& file) -> std::string {
         Avatar::BodyAvatar* avatar = nullptr;
-        if (auto* binder = s.FindComponent<Avatar::ActiveAvatarBinder>()) avatar = binder->ActiveAvatar();
+        if (auto* c = Velmora::Data::Game::Get().Find<Avatar::ActiveCharacter>(); c && c->Bound())
+            avatar = c->ActiveAvatar();
         if (!avatar) avatar = s.FindComponent<Avatar::BodyAvatar>();
         if (!avatar) return "no avatar in the scene";
         Result<void> r =

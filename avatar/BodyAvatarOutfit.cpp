@@ -5,6 +5,7 @@
 #include "avatar/BodyAvatar.h"
 #include "data/ClothingCatalog.h"
 #include "data/ClothingStore.h"
+#include "data/Game.h"
 #include "tinting/SpriteBrighten.h"
 
 namespace Velmora::Avatar {
@@ -59,7 +60,7 @@ OutfitSnapshot BodyAvatar::CaptureOutfit() const {
 void BodyAvatar::ApplyOutfit(OutfitSnapshot* snapshot, const Data::ClothingCatalog* catalog) {
     if (!snapshot) return;
     ClearClothes();
-    Data::ClothingStore* store = Data::ClothingStore::Installed();
+    Data::ClothingStore* store = Data::Game::Get().Store();
     auto layerNow = [store](const std::string& layer) { return store ? store->LayerNow(layer) : layer; };
     if (catalog) {
         for (EquippedSlot& s : snapshot->slots) {

@@ -18,13 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "actions/ActiveAvatarBinder.h"
 #include "actions/AndroidImageSaver.h"
 #include "actions/AvatarExportButton.h"
 #include "actions/AvatarTransparentExporter.h"
 #include "actions/SaveMaletaHistory.h"
 #include "app/AppTypes.h"
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
+#include "data/Game.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Engine.h"
@@ -139,8 +140,8 @@ int main(int argc, char** argv) {
 
     Scene scene;
     if (!scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json")) return 1;
-    auto* binder = scene.FindComponent<Velmora::Avatar::ActiveAvatarBinder>();
-    BodyAvatar* avatar = binder ? binder->ActiveAvatar() : nullptr;
+    auto& character = *Velmora::Data::Game::Get().Find<Velmora::Avatar::ActiveCharacter>();
+    BodyAvatar* avatar = character.Bound() ? character.ActiveAvatar() : nullptr;
     auto* exporter = scene.FindComponent<Velmora::Actions::AvatarExportButton>();
     if (!avatar || !exporter) return 1;
     scene.Step(1 / 60.f);

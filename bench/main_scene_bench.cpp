@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "actions/ActiveAvatarBinder.h"
 #include "app/AppTypes.h"
+#include "avatar/ActiveCharacter.h"
 #include "bench/BenchFrame.h"
+#include "data/Game.h"
 #include "import/ImportedSave.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -251,7 +252,7 @@ int main(int argc, char** argv) {
     cat->items.reserve(cat->items.size() + 300); // the grid's item pointers stay put
     AddBenchTag(*cat, 24, true);
     AddBenchTag(*cat, 200, false);
-    scene.FindComponent<Velmora::Avatar::ActiveAvatarBinder>()->ResetToDefaultOutfit();
+    Velmora::Data::Game::Get().Find<Velmora::Avatar::ActiveCharacter>()->ResetToDefaultOutfit();
 
     // The wardrobe closed, its panels parked off the screen.
     run(30);

@@ -114,6 +114,26 @@ void BM_LaunchLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchLoad)->Unit(benchmark::kMillisecond);
 
+// The launch load's parts: the manifest's text read into its record, and the folder listing
+// the launch sweep makes.
+void BM_ManifestRead(benchmark::State& state) {
+    std::string text =
+        Files::ReadText(Full().path / ImportedSave::FolderName / ImportedSave::ManifestName).Value();
+    for (auto _ : state) {
+        auto read = JsonRecord::Read<ImportedSave::ImportManifest>(text);
+        benchmark::DoNotOptimize(read.Value().record->items.size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ManifestRead)->Unit(benchmark::kMillisecond);
+
+void BM_StoreListing(benchmark::State& state) {
+    std::filesystem::path store = Full().path / ImportedSave::FolderName;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Files::ListFiles(store).size());
+}
+BENCHMARK(BM_StoreListing)->Unit(benchmark::kMillisecond);
+
 void BM_FullWriteAtOnce(benchmark::State& state) {
     Use(Full());
     Scene scene;

@@ -7,8 +7,8 @@
 namespace Velmora::Data {
 
 // What the avatar asks of the store of player-imported clothing; the two meet here, not through
-// each other's headers. The store installs itself when its folder registers; with none
-// installed, every item counts as resident, nothing is noted and no picture has a stored frame.
+// each other's headers. The game holds the store (Game::Store); with none, every item counts as
+// resident, nothing is noted or deleted and no picture has a stored frame.
 class ClothingStore {
   public:
     virtual ~ClothingStore() = default;
@@ -25,10 +25,8 @@ class ClothingStore {
     virtual std::string LayerNow(std::string_view layerName) = 0;
     // A stored item, or null.
     virtual const ClothingItem* Find(std::string_view layerName, std::string_view itemId) = 0;
-
-    // The current engine's store (null when none).
-    static ClothingStore* Installed();
-    static void Install(ClothingStore* store);
+    // Whether the player deleted the item for good.
+    virtual bool IsDeleted(const std::string& itemId) = 0;
 };
 
 } // namespace Velmora::Data

@@ -1,8 +1,7 @@
 #include "data/RandomRules.h"
 
 #include "data/ClothingCatalog.h"
-#include "data/TintStyle.h"
-#include "platform/core/Engine.h"
+#include "data/Game.h"
 #include "platform/io/OrderedMap.h"
 #include "platform/io/Settings.h"
 #include "platform/io/Strings.h"
@@ -48,15 +47,6 @@ bool InBundle(RandomRules::Bundle bundle, int group) {
 }
 
 } // namespace
-
-RandomRules& RandomRules::Get() {
-    return Platform::Engine::Get().State<RandomRules>();
-}
-
-RandomRules* RandomRules::Active() {
-    RandomRules& rules = Get();
-    return rules.active_ ? &rules : nullptr;
-}
 
 std::span<const std::string_view> RandomRules::FixedLayers(int group) {
     if (group < 0 || group >= GroupCount) return {};
@@ -216,7 +206,7 @@ void RandomRules::ColorCheckedLayers(const ClothingCatalog* catalog, std::vector
 }
 
 bool RandomRules::LockGradientActive() const {
-    return lockGradient && Data::TintStyle::Get().TwoColor();
+    return lockGradient && Game::Get().tintStyle.TwoColor();
 }
 
 int RandomRules::MaskOf(std::span<const bool> values) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,10 +39,14 @@ class RandomRules {
     static_assert(LinkCount == GroupCount, "one link check per group");
     using Bundle = std::span<const int>;
 
-    // The current engine's rules, and the same only while they are in force (else null).
-    static RandomRules& Get();
-    static RandomRules* Active();
-    void SetActive(bool active) { active_ = active; }
+    // The rules are in force while the page that last took them is live; a page is named by its
+    // handle's id, so only that page's end puts them out of force.
+    void PutInForce(std::uint64_t page) { inForceBy_ = page; }
+    void EndInForce(std::uint64_t page) {
+        if (inForceBy_ == page) inForceBy_ = 0;
+    }
+    bool InForce() const { return inForceBy_ != 0; }
+    bool InForceBy(std::uint64_t page) const { return page != 0 && inForceBy_ == page; }
 
     Checks colorChecks{};
     Checks partChecks{};
@@ -95,7 +100,7 @@ class RandomRules {
     static int MaskOf(std::span<const bool> values);
 
   private:
-    bool active_ = false;
+    std::uint64_t inForceBy_ = 0;
 };
 
 } // namespace Velmora::Data

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
 #include "platform/image/ColorHsv.h"
 #include "platform/io/Settings.h"
 
@@ -22,10 +21,6 @@ Color Opaque(Color c) {
 }
 
 } // namespace
-
-TintStyle& TintStyle::Get() {
-    return Platform::Engine::Get().State<TintStyle>();
-}
 
 void TintStyle::EnsureMode() {
     if (v_.cached < 0) v_.cached = Settings::GetInt(Key, 0) == 1 ? 1 : 0;
@@ -59,13 +54,13 @@ int TintStyle::GradKind() {
     return v_.gradKind;
 }
 
-int TintStyle::EditPoint() {
+TintStyle::GradientStop TintStyle::EditPoint() {
     if (v_.editingEnd < 0) v_.editingEnd = Settings::GetInt(EditKey, 0) == 1 ? 1 : 0;
-    return v_.editingEnd;
+    return v_.editingEnd == 1 ? GradientStop::End : GradientStop::Start;
 }
 
-void TintStyle::SetEditPoint(int value) {
-    int v = value == 1 ? 1 : 0;
+void TintStyle::SetEditPoint(GradientStop stop) {
+    int v = stop == GradientStop::End ? 1 : 0;
     // Not read first: after launch the first set always writes and tells listeners.
     if (v == v_.editingEnd) return;
     v_.editingEnd = v;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "data/TintSetting.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 
@@ -10,16 +11,17 @@ using Platform::Color;
 
 // The tint style every tinted layer and the colour panel follow (mode, gradient kind, gradient
 // stops, edit point, held flag), read lazily from the settings store and written back on every
-// change. The engine holds one; Changed tells its listeners when the style or a stop changed.
+// change. The game holds one; Changed tells its listeners when the style or a stop changed.
 class TintStyle {
   public:
+    // The gradient stop the colour panel edits.
+    enum class GradientStop : std::int32_t { Start = 0, End = 1 };
+
     static constexpr int Hue = 0;
     static constexpr int CurveMode = 1;
     static constexpr int GradNone = 0;
     static constexpr int GradLuma = 1;
     static constexpr int GradVertical = 2;
-    static constexpr int EditStart = 0;
-    static constexpr int EditEnd = 1;
     static constexpr const char* Key = "Velmora.TintCurve";
     static constexpr const char* StartKey = "Velmora.GradStart";
     static constexpr const char* EndKey = "Velmora.GradEnd";
@@ -27,21 +29,20 @@ class TintStyle {
     static constexpr const char* KindKey = "Velmora.GradKind";
     static constexpr const char* OriginalKey = "Velmora.GradOriginal";
 
-    // The current engine's tint style.
-    static TintStyle& Get();
-
     int Mode();
     bool Curve() { return Mode() == CurveMode; }
     int GradKind();
     bool TwoColor() { return GradKind() != GradNone; }
-    int EditPoint();
-    void SetEditPoint(int value);
-    bool EditingEnd() { return EditPoint() == EditEnd; }
-    void SetEditingEnd(bool b) { SetEditPoint(b ? EditEnd : EditStart); }
+    GradientStop EditPoint();
+    void SetEditPoint(GradientStop stop);
+    bool EditingEnd() { return EditPoint() == GradientStop::End; }
+    void SetEditingEnd(bool b) { SetEditPoint(b ? GradientStop::End : GradientStop::Start); }
     Color GradientStart();
     Color GradientEnd();
     bool GradientAtOriginal();
     int MaterialStamp() { return Mode(); }
+    // What a layer tinted under the style now is given: its mode, gradient kind and end stop.
+    TintSetting Setting() { return {ToTintMode(Mode()), ToGradientKind(GradKind()), GradientEnd(), false}; }
 
     void SetMode(int mode);
     void SetCurve(bool curve) { SetMode(curve ? CurveMode : Hue); }

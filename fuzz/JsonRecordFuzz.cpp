@@ -1,5 +1,6 @@
 // JSON records: any text reads or fails with an error, never crash; what reads writes back to
-// text that reads to the same record.
+// text that reads to the same record; and the record reader (which reads the text's nodes) comes
+// to what the tree route comes to: the same error text, or the same record and problems.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -67,11 +68,33 @@ struct Root {
         v("layerColors", layerColors);
     }
 };
+
+// The tree route: the whole document parsed into a tree, the fields read from it.
+void SameAsTheTree(std::string_view text, const Result<JsonRead<Root>>& read) {
+    Result<Json> doc = JsonRecord::ParseObject(text);
+    if (!doc) {
+        if (read || read.Error() != doc.Error()) std::abort();
+        return;
+    }
+    if (!read) std::abort();
+    if (doc.Value().is_null()) {
+        if (read.Value().record) std::abort();
+        return;
+    }
+    Root tree;
+    std::vector<std::string> problems;
+    FieldReader r(doc.Value(), problems);
+    tree.VisitFields(r);
+    if (!read.Value().record || JsonRecord::Write(*read.Value().record) != JsonRecord::Write(tree) ||
+        read.Value().problems != problems)
+        std::abort();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     Result<JsonRead<Root>> read = JsonRecord::Read<Root>(text);
+    SameAsTheTree(text, read);
     if (!read) {
         if (read.Error().empty()) std::abort();
         return 0;

@@ -1,11 +1,13 @@
 #include "import/ImportTypes.h"
 
+#include <memory>
+
 #include "data/ClothingStore.h"
+#include "data/Game.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "import/InputPadMenu.h"
 #include "import/PlayerImportButton.h"
-#include "import/WardrobeWarmup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
@@ -28,9 +30,15 @@ class ImportedClothingStore final : public Data::ClothingStore {
     const Data::ClothingItem* Find(std::string_view layerName, std::string_view itemId) override {
         return ImportedWardrobe::Find(layerName, itemId);
     }
+    bool IsDeleted(const std::string& itemId) override { return ImportedSave::Get().IsDeleted(itemId); }
 };
 
 } // namespace
+
+void AddStore(Data::Game& game) {
+    game.Add(std::make_unique<ImportedSave>());
+    game.Add(std::make_unique<ImportedClothingStore>());
+}
 
 void RegisterImportTypes(Platform::Engine& engine) {
     engine.Components().Add<ImportCategoryButton>("ImportCategoryButton");
@@ -38,9 +46,7 @@ void RegisterImportTypes(Platform::Engine& engine) {
     engine.Components().Add<InputPadMenu>("InputPadMenu");
     engine.Components().Add<PlayerImportButton>("PlayerImportButton");
     engine.Components().Add<ImportedWardrobe>("ImportedWardrobe");
-    engine.Components().Add<WardrobeWarmup>("WardrobeWarmup");
 
-    Data::ClothingStore::Install(&engine.State<ImportedClothingStore>());
     engine.AddAfterLoadHook("ImportedSave", [](Platform::Scene& scene) {
         ImportedSave::Get().EnsureLoaded();
         // An orderly quit writes what the pump has not written yet; the next scene loads afresh.

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <system_error>
 
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
-#include "import/ImportTargets.h"
+#include "data/Game.h"
 #include "import/ImportedWardrobe.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/host/Host.h"
@@ -74,17 +74,6 @@ void CleanRecord(SavedItem& r) {
 }
 
 // The digits of a "p<N>" stem, when it is nothing else and fits.
-std::optional<std::int64_t> PictureSerial(std::string_view file) {
-    std::string_view stem = file.substr(0, file.rfind('.'));
-    if (stem.size() < 2 || stem.size() > 19 || stem[0] != 'p') return std::nullopt;
-    std::int64_t n = 0;
-    for (char c : stem.substr(1)) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
-
 std::vector<SavedSprite> CopyPictures(const std::vector<ImportedSave::PictureRef>* pictures) {
     std::vector<SavedSprite> out;
     if (!pictures) return out;
@@ -140,6 +129,18 @@ bool StoreFiles::IsBuiltinName(std::string_view name) {
            Files::IsBareFileName(name) && !HasControl(name) && name.find("..") == std::string_view::npos;
 }
 
+std::optional<std::int64_t> StoreFiles::SerialAfter(std::string_view text, std::string_view prefix) {
+    if (text.size() <= prefix.size() || text.substr(0, prefix.size()) != prefix) return std::nullopt;
+    std::string_view rest = text.substr(prefix.size());
+    if (rest.size() > 18) return std::nullopt;
+    std::int64_t n = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 std::string StoreFiles::Safe(std::string_view itemId) {
     std::string s = Files::ReplaceInvalidFileNameChars(itemId, '_');
     for (char& c : s)
@@ -147,11 +148,11 @@ std::string StoreFiles::Safe(std::string_view itemId) {
     return s;
 }
 
-// The binder hands the store its catalog when it starts, after the store has loaded; until then
-// the catalog comes from the scene, so stored layer names are mapped at the load too.
+// The game's active character knows its catalog as soon as the scene has loaded, so stored layer
+// names are mapped at the load too.
 const Data::ClothingCatalog* ImportedSave::ActiveCatalog() const {
-    Platform::Scene* scene = Platform::Scene::Current();
-    return scene ? ImportTargets::ActiveCatalog(*scene) : nullptr;
+    Avatar::ActiveCharacter* character = Data::Game::Get().Find<Avatar::ActiveCharacter>();
+    return character && character->Bound() ? character->ActiveCatalog() : nullptr;
 }
 
 // A manifest that cannot be read keeps its place in the player's history: renamed, never deleted.
@@ -278,7 +279,9 @@ std::string ImportedSave::LayerFromItemId(std::string_view itemId) {
 
 void ImportedSave::NoteSerial(const SavedSprite& picture) {
     if (picture.file.empty()) return;
-    if (auto n = PictureSerial(picture.file); n && *n >= run_.fileSerial) run_.fileSerial = *n + 1;
+    if (auto n = SerialAfter(picture.file.substr(0, picture.file.rfind('.')), "p");
+        n && *n >= run_.fileSerial)
+        run_.fileSerial = *n + 1;
 }
 
 void ImportedSave::NoteSerial(const SavedItem& record) {
@@ -389,18 +392,9 @@ bool ImportedSave::WriteDeleted() {
 }
 
 ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
-    Sprite* s = sprite.Get();
-    Texture* texture = s ? s->GetTexture().Get() : nullptr;
-    if (!texture) return nullptr;
-    std::vector<std::uint8_t> bytes;
-    if (const std::vector<std::uint8_t>* cached = nullptr; TryGetPng(sprite, cached)) {
-        bytes = *cached;
-    } else {
-        if (!texture->IsReadable()) return nullptr;
-        auto encoded = Platform::Png::Encode(*texture);
-        if (!encoded) return nullptr;
-        bytes = std::move(encoded).Value();
-    }
+    std::optional<std::vector<std::uint8_t>> png = PngBytes(sprite);
+    if (!png) return nullptr;
+    std::vector<std::uint8_t>& bytes = *png;
     if (bytes.empty()) {
         DropSprite(sprite);
         return nullptr;
@@ -419,6 +413,19 @@ ImportedSave::PictureRef ImportedSave::Take(Handle<Sprite> sprite) {
     return picture;
 }
 
+std::optional<std::vector<std::uint8_t>> ImportedSave::PngBytes(Handle<Sprite> sprite, bool* encoded) const {
+    if (encoded) *encoded = false;
+    Sprite* s = sprite.Get();
+    Texture* texture = s ? s->GetTexture().Get() : nullptr;
+    if (!texture) return std::nullopt;
+    if (const std::vector<std::uint8_t>* cached = nullptr; TryGetPng(sprite, cached)) return *cached;
+    if (!texture->IsReadable()) return std::nullopt;
+    auto bytes = Platform::Png::Encode(*texture);
+    if (!bytes) return std::nullopt;
+    if (encoded) *encoded = true;
+    return std::move(bytes).Value();
+}
+
 std::string ImportedSave::NextPictureName(const Path& dir) {
     // A name already on disk may belong to a picture a damaged manifest no longer names.
     std::string name;
@@ -429,17 +436,17 @@ std::string ImportedSave::NextPictureName(const Path& dir) {
     return name;
 }
 
+ImportedSave::SavedSprite ImportedSave::SavedAs(Handle<Sprite> sprite, const std::string& file) const {
+    SavedSprite out;
+    out.file = file;
+    if (auto it = frames_.find(sprite.Id()); sprite.Get() && it != frames_.end())
+        static_cast<PictureFrame&>(out) = it->second;
+    return out;
+}
+
 ImportedSave::PictureRef ImportedSave::NewPicture(Handle<Sprite> sprite, const std::string& name) {
     auto picture = std::make_shared<Picture>();
-    picture->Data.file = name;
-    Platform::Vector2 anchored, size;
-    if (TryGetFrame(sprite, anchored, size)) {
-        picture->Data.framed = 1;
-        picture->Data.ax = anchored.x;
-        picture->Data.ay = anchored.y;
-        picture->Data.w = size.x;
-        picture->Data.h = size.y;
-    }
+    picture->Data = SavedAs(sprite, name);
     run_.handedOut.insert(name);
     return picture;
 }
@@ -607,12 +614,12 @@ void ImportedSave::Forget() {
 }
 
 ImportedSave& ImportedSave::Get() {
-    return Platform::Engine::Get().State<ImportedSave>();
+    return *Data::Game::Get().Find<ImportedSave>();
 }
 
 void ImportedSave::RememberFrame(Handle<Sprite> sprite, Platform::Vector2 anchored, Platform::Vector2 size) {
     if (!sprite.Get()) return;
-    frames_[sprite.Id()] = Frame{anchored, size};
+    frames_[sprite.Id()] = PictureFrame{1, anchored.x, anchored.y, size.x, size.y};
 }
 
 bool ImportedSave::TryGetFrame(Handle<Sprite> sprite, Platform::Vector2& anchored,
@@ -622,8 +629,8 @@ bool ImportedSave::TryGetFrame(Handle<Sprite> sprite, Platform::Vector2& anchore
     if (!sprite.Get()) return false;
     auto it = frames_.find(sprite.Id());
     if (it == frames_.end()) return false;
-    anchored = it->second.anchored;
-    size = it->second.size;
+    anchored = {it->second.ax, it->second.ay};
+    size = {it->second.w, it->second.h};
     return true;
 }
 

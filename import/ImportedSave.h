@@ -34,25 +34,33 @@ using Data::ClothingItem;
 
 // The imported store: the manifest and pictures under the data folder's "VelmoraImports", the
 // deleted-item list, the built-in pack, the save pump, the suitcase's snapshot folders and where
-// each cut picture sits. One per engine (Get()), on the main thread; every entry point catches
+// each cut picture sits. One per game (Get()), on the main thread; every entry point catches
 // its own failures.
 class ImportedSave {
   public:
     using Path = std::filesystem::path;
 
     // One picture: a bare file name in the same folder (".png"), or a built-in name.
-    struct SavedSprite {
-        std::string file;
+    // Where a cut-out picture sits inside the avatar's layer canvas: its centre relative to the
+    // canvas centre (y up) and its size. `framed` is 0 for a picture that fills the canvas.
+    struct PictureFrame {
         int framed = 0;
         float ax = 0, ay = 0, w = 0, h = 0;
 
         template <class V> void VisitFields(V& v) {
-            v("file", file);
             v("framed", framed);
             v("ax", ax);
             v("ay", ay);
             v("w", w);
             v("h", h);
+        }
+    };
+    struct SavedSprite : PictureFrame {
+        std::string file;
+
+        template <class V> void VisitFields(V& v) {
+            v("file", file);
+            PictureFrame::VisitFields(v);
         }
     };
 
@@ -143,7 +151,7 @@ class ImportedSave {
         std::string manifest;
     };
 
-    // The engine's one store.
+    // The game's one store (the game object holds it).
     static ImportedSave& Get();
 
     // The set of stored items changed: loaded, imported, deleted, erased, a snapshot put in place.
@@ -188,9 +196,6 @@ class ImportedSave {
     void RememberDeleted(const std::string& itemId);
     // Every id on the deleted-item list.
     const std::set<std::string>& DeletedIds();
-    // Brings back a deleted id for an item being imported: shown again at once, but kept on the
-    // list on disk until a manifest that names it is written.
-    void ForgetDeletedOnceStored(const std::string& itemId);
 
     // Deletion and resets.
     void DeleteOne(const ClothingItem* item);
@@ -248,6 +253,7 @@ class ImportedSave {
     void Forget();
 
   private:
+    friend class ImportedWardrobe;
     // What the store keeps in memory for this run.
     struct RunState {
         bool loaded = false;   // the store was loaded, or reset, in this run
@@ -283,10 +289,6 @@ class ImportedSave {
         explicit Suppressed(ImportedSave& s) : store(s) { store.run_.suppress = true; }
         ~Suppressed() { store.run_.suppress = false; }
     };
-    struct Frame {
-        Platform::Vector2 anchored; // centre relative to the canvas centre, y up
-        Platform::Vector2 size;
-    };
 
     // Load.
     std::shared_ptr<ClothingItem> RestoreItem(const std::shared_ptr<SavedItem>& saved);
@@ -305,13 +307,22 @@ class ImportedSave {
     // Deleted-item list.
     void LoadDeleted();
     void ForgetDeleted(const std::string& itemId);
+    // Brings back a deleted id for an item being imported: shown again at once, but kept on the
+    // list on disk until a manifest that names it is written.
+    void ForgetDeletedOnceStored(const std::string& itemId);
     bool WriteDeleted();
     // After a manifest was written: the ids it names leave the list on disk, and a list that
     // could not be written before is tried again.
     void SettleDeleted(const ImportManifest& written);
 
     // New pictures.
+    // A sprite's PNG bytes: the ones kept for it, else its texture encoded (`encoded` then set);
+    // none without a readable texture.
+    std::optional<std::vector<std::uint8_t>> PngBytes(Platform::Handle<Platform::Sprite> sprite,
+                                                      bool* encoded = nullptr) const;
     std::string NextPictureName(const Path& dir);
+    // The stored form of a sprite's picture under this file name, with its frame when it has one.
+    SavedSprite SavedAs(Platform::Handle<Platform::Sprite> sprite, const std::string& file) const;
     PictureRef NewPicture(Platform::Handle<Platform::Sprite> sprite, const std::string& name);
     static std::shared_ptr<SavedItem> RecordFrom(const ClothingItem& item);
     static void RefreshRecord(SavedItem& record, const ClothingItem& item);
@@ -333,7 +344,8 @@ class ImportedSave {
     Platform::Routine Pump();
     Platform::Routine WriteNow(bool withImages);
     bool WriteOutfitOnly(const Path& dir);
-    bool RewriteManifest(std::string* error = nullptr);
+    // The manifest written again from the records alone (no picture is written).
+    Platform::Result<void> RewriteManifest();
     Data::OutfitSnapshot CaptureOutfit() const;
     std::optional<SavedSprite> WriteSprite(Platform::Handle<Platform::Sprite> sprite, const Path& dir,
                                            const std::string& stem, std::unordered_set<std::string>& keep);
@@ -342,15 +354,30 @@ class ImportedSave {
                                              std::unordered_set<std::string>& keep);
     void DeleteStale(const Path& dir, const std::unordered_set<std::string>& keep);
     void Fail(bool notify, const std::string& reason);
-    bool WriteManifest(const Path& dir, const ImportManifest& manifest, std::string* error);
-    void FinishFullWrite(const Path& dir, ImportManifest& manifest,
-                         const std::unordered_set<std::string>& keep);
+    Platform::Result<void> WriteManifest(const Path& dir, const ImportManifest& manifest);
+    // Every full write ends here: the manifest of these records with the worn outfit, then the
+    // ids it names leave the deleted-item list and pictures no record names are swept.
+    Platform::Result<void> WriteFull(const Path& dir, ImportManifest& manifest,
+                                     const std::unordered_set<std::string>& keep);
+    // A registered item's record added to a full write; false when it has no fill to keep.
+    bool AddItem(const ClothingItem& item, const Path& dir, ImportManifest& manifest,
+                 std::unordered_set<std::string>& keep);
     // One item of a full write: its record refreshed, or made with its loaded pictures written.
     std::shared_ptr<SavedItem> WriteItem(const ClothingItem& item, const Path& dir,
                                          std::unordered_set<std::string>& keep);
 
     RunState run_;
-    std::unordered_map<std::uint64_t, Frame> frames_;
+    // The registry the store fills, a component of the scene: set by the registry when it is made
+    // and cleared when it goes. Its revision moves on with every change of its items.
+    Platform::Handle<ImportedWardrobe> registry_;
+    std::uint64_t registryRevision_ = 0;
+    // Sprites and textures the registry released while a frame runs, which may still be drawn in it.
+    struct Released {
+        std::vector<Platform::Handle<Platform::Sprite>> sprites;
+        std::vector<Platform::Handle<Platform::Texture>> textures;
+    };
+    Released released_;
+    std::unordered_map<std::uint64_t, PictureFrame> frames_;
     std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> pngs_;
 };
 
@@ -382,6 +409,9 @@ inline bool IsUsableName(std::string_view name) {
 inline bool IsDamagedManifestName(std::string_view name) {
     return name.rfind(std::string(ImportedSave::ManifestName) + ".damaged-", 0) == 0;
 }
+// The digits after `prefix`, when that is all there is and it fits: the serial of an id, or of a
+// picture name's stem after "p".
+std::optional<std::int64_t> SerialAfter(std::string_view text, std::string_view prefix);
 // An item id as a file name stem.
 std::string Safe(std::string_view itemId);
 // A folder name the store accepts for a snapshot: 32 lower-case hex digits, or "builtin".

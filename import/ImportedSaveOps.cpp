@@ -5,7 +5,6 @@
 #include "avatar/BodyAvatar.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
-#include "import/WardrobeWarmup.h"
 #include "platform/core/Log.h"
 #include "platform/host/SaveTrouble.h"
 #include "platform/image/Png.h"
@@ -99,9 +98,8 @@ void ImportedSave::DeleteOne(const ClothingItem* item) {
     RememberDeleted(id);
     run_.book.Erase(id);
     if (ImportedWardrobe* registry = ImportedWardrobe::Instance()) registry->Remove(id);
-    std::string error;
-    if (!RewriteManifest(&error)) {
-        Log::Warning("[Velmora] 删除部件失败：" + error);
+    if (Platform::Result<void> r = RewriteManifest(); !r) {
+        Log::Warning("[Velmora] 删除部件失败：" + r.Error());
         run_.manifestUnsaved = true;
         Platform::SaveTrouble::Tell();
     }
@@ -258,7 +256,10 @@ Handle<Sprite> ImportedSave::ReadSprite(const SavedSprite* picture, const Path& 
     texture->SetWrap(Platform::WrapMode::Clamp);
     registry->Own(texture);
     Handle<Sprite> sprite = Sprite::CreateFull(texture, picture->file);
-    if (picture->framed != 0) RememberFrame(sprite, {picture->ax, picture->ay}, {picture->w, picture->h});
+    if (picture->framed != 0) {
+        PictureFrame& frame = frames_[sprite.Id()] = *picture;
+        frame.framed = 1;
+    }
     ReleaseCpuCopy(texture);
     return sprite;
 }
@@ -365,10 +366,8 @@ Platform::Result<void> StoreFiles::WriteSnapshot(const ImportedSave::SnapshotPla
 std::optional<Data::OutfitSnapshot> StoreFiles::ReadSnapshotOutfit(const Path& folder) {
     Path file = folder / ImportedSave::ManifestName;
     if (!Files::Exists(file)) return std::nullopt;
-    auto text = Files::ReadText(file);
-    if (!text) return std::nullopt;
-    auto read = JsonRecord::Read<ImportManifest>(text.Value());
-    if (!read || !read.Value().record || !read.Value().record->hasOutfit) return std::nullopt;
+    auto read = ReadManifest(file);
+    if (!read || !read.Value().record->hasOutfit) return std::nullopt;
     return std::move(read.Value().record->outfit);
 }
 
@@ -404,11 +403,6 @@ void ImportedSave::FinishInterruptedSwap() {
 }
 
 Platform::Result<void> ImportedSave::UseSnapshot(const Path& folder) {
-    struct Warm {
-        ~Warm() {
-            if (WardrobeWarmup* w = WardrobeWarmup::Ensure()) w->ScheduleIdleWarmup();
-        }
-    } warm;
     Suppressed quiet(*this);
     Path store = FolderPath();
     Path staging = store;

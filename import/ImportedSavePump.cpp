@@ -1,8 +1,9 @@
 // The save pump: outfit and picture changes written in the background, one job at a time.
 #include <stdexcept>
 
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
-#include "import/ImportTargets.h"
+#include "data/Game.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
@@ -123,20 +124,26 @@ Routine ImportedSave::WriteNow(bool withImages) {
     for (const auto& item : items) {
         // A deletion or reset since the start has written or removed the manifest itself.
         if (run_.epoch != token || run_.suppress) co_return;
-        if (item->itemId.empty()) continue;
-        std::shared_ptr<SavedItem> record;
+        bool added = false;
         try {
-            record = WriteItem(*item, dir, keep);
+            added = AddItem(*item, dir, manifest, keep);
         } catch (const std::exception& e) {
             Fail(true, e.what());
             co_return;
         }
-        if (!HasFill(*record)) continue;
-        manifest.items.push_back(*record);
-        co_await NextFrame{};
+        if (added) co_await NextFrame{};
     }
     if (run_.epoch != token || run_.suppress) co_return;
-    FinishFullWrite(dir, manifest, keep);
+    if (Platform::Result<void> r = WriteFull(dir, manifest, keep); !r) Fail(true, r.Error());
+}
+
+bool ImportedSave::AddItem(const ClothingItem& item, const Path& dir, ImportManifest& manifest,
+                           std::unordered_set<std::string>& keep) {
+    if (item.itemId.empty()) return false;
+    std::shared_ptr<SavedItem> record = WriteItem(item, dir, keep);
+    if (!HasFill(*record)) return false;
+    manifest.items.push_back(*record);
+    return true;
 }
 
 std::shared_ptr<ImportedSave::SavedItem> ImportedSave::WriteItem(const ClothingItem& item, const Path& dir,
@@ -157,65 +164,48 @@ std::shared_ptr<ImportedSave::SavedItem> ImportedSave::WriteItem(const ClothingI
     return record;
 }
 
-void ImportedSave::FinishFullWrite(const Path& dir, ImportManifest& manifest,
-                                   const std::unordered_set<std::string>& keep) {
+Platform::Result<void> ImportedSave::WriteFull(const Path& dir, ImportManifest& manifest,
+                                               const std::unordered_set<std::string>& keep) {
     try {
         manifest.hasOutfit = true;
         manifest.outfit = CaptureOutfit();
-        std::string error;
-        if (!WriteManifest(dir, manifest, &error)) {
-            Fail(true, error);
-            return;
-        }
+        if (Platform::Result<void> r = WriteManifest(dir, manifest); !r) return r;
         run_.manifestUnsaved = false;
         SettleDeleted(manifest);
         DeleteStale(dir, keep);
+        return {};
     } catch (const std::exception& e) {
-        Fail(true, e.what());
+        return Platform::Fail(e.what());
     }
 }
 
-bool ImportedSave::WriteManifest(const Path& dir, const ImportManifest& manifest, std::string* error) {
-    Platform::Result<void> r = Files::WriteText(dir / ManifestName, JsonRecord::Write(manifest));
-    if (!r && error) *error = r.Error();
-    return r.Ok();
+Platform::Result<void> ImportedSave::WriteManifest(const Path& dir, const ImportManifest& manifest) {
+    return Files::WriteText(dir / ManifestName, JsonRecord::Write(manifest));
 }
 
 bool ImportedSave::WriteOutfitOnly(const Path& dir) {
     Path file = dir / ManifestName;
     if (!Files::Exists(file) || IsLink(file)) return false;
-    std::string error;
-    bool written = false; // the manifest was read and its write failed
-    if (auto text = Files::ReadText(file); !text) {
-        error = text.Error();
-    } else {
-        auto read = JsonRecord::Read<ImportManifest>(text.Value());
-        if (!read) {
-            error = read.Error();
-        } else if (std::optional<ImportManifest>& m = read.Value().record) {
-            m->hasOutfit = true;
-            m->outfit = CaptureOutfit();
-            if (WriteManifest(dir, *m, &error)) {
-                SettleDeleted(*m);
-                return true;
-            }
-            written = true;
-        } else {
-            error = "empty manifest";
-        }
-    }
-    Log::Warning("[Velmora] 穿搭没能写入本地：" + error);
-    if (written) Platform::SaveTrouble::Tell();
-    return false;
-}
-
-bool ImportedSave::RewriteManifest(std::string* error) {
-    Path dir = FolderPath();
-    Platform::Result<void> r = MakeFolder(dir);
-    if (!r) {
-        if (error) *error = r.Error();
+    auto read = ReadManifest(file);
+    if (!read) {
+        Log::Warning("[Velmora] 穿搭没能写入本地：" + read.Error());
         return false;
     }
+    ImportManifest& m = *read.Value().record;
+    m.hasOutfit = true;
+    m.outfit = CaptureOutfit();
+    if (Platform::Result<void> r = WriteManifest(dir, m); !r) {
+        Log::Warning("[Velmora] 穿搭没能写入本地：" + r.Error());
+        Platform::SaveTrouble::Tell();
+        return false;
+    }
+    SettleDeleted(m);
+    return true;
+}
+
+Platform::Result<void> ImportedSave::RewriteManifest() {
+    Path dir = FolderPath();
+    if (Platform::Result<void> r = MakeFolder(dir); !r) return r;
     ImportManifest manifest;
     std::unordered_set<std::string> keep;
     for (const auto& [id, record] : run_.book) {
@@ -223,13 +213,7 @@ bool ImportedSave::RewriteManifest(std::string* error) {
         KeepAll(*record, keep);
         manifest.items.push_back(*record);
     }
-    manifest.hasOutfit = true;
-    manifest.outfit = CaptureOutfit();
-    if (!WriteManifest(dir, manifest, error)) return false;
-    run_.manifestUnsaved = false;
-    SettleDeleted(manifest);
-    DeleteStale(dir, keep);
-    return true;
+    return WriteFull(dir, manifest, keep);
 }
 
 void ImportedSave::FlushNow() {
@@ -258,22 +242,20 @@ void ImportedSave::FlushNow() {
         std::unordered_set<std::string> keep;
         std::vector<std::shared_ptr<ClothingItem>> items;
         registry->CopyItems(items);
-        for (const auto& item : items) {
-            if (item->itemId.empty()) continue;
-            auto record = WriteItem(*item, dir, keep);
-            if (HasFill(*record)) manifest.items.push_back(*record);
-        }
-        FinishFullWrite(dir, manifest, keep);
+        for (const auto& item : items)
+            AddItem(*item, dir, manifest, keep);
+        if (Platform::Result<void> r = WriteFull(dir, manifest, keep); !r) Fail(true, r.Error());
     } catch (const std::exception& e) {
         Fail(false, e.what());
     }
 }
 
 Data::OutfitSnapshot ImportedSave::CaptureOutfit() const {
-    // The binder's active avatar, else any avatar in the scene.
+    // The active character's avatar, else any avatar in the scene.
     Platform::Scene* scene = Platform::Scene::Current();
     if (!scene) return {};
-    Avatar::BodyAvatar* avatar = ImportTargets::ActiveAvatar(*scene);
+    Avatar::ActiveCharacter* character = Data::Game::Get().Find<Avatar::ActiveCharacter>();
+    Avatar::BodyAvatar* avatar = character && character->Bound() ? character->ActiveAvatar() : nullptr;
     if (!avatar) avatar = scene->FindComponent<Avatar::BodyAvatar>();
     return avatar ? avatar->CaptureOutfit() : Data::OutfitSnapshot{};
 }
@@ -281,19 +263,13 @@ Data::OutfitSnapshot ImportedSave::CaptureOutfit() const {
 std::optional<ImportedSave::SavedSprite> ImportedSave::WriteSprite(Handle<Sprite> sprite, const Path& dir,
                                                                    const std::string& stem,
                                                                    std::unordered_set<std::string>& keep) {
-    Sprite* s = sprite.Get();
-    Platform::Texture* texture = s ? s->GetTexture().Get() : nullptr;
-    if (!texture) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    if (const std::vector<std::uint8_t>* cached = nullptr; TryGetPng(sprite, cached)) {
-        bytes = *cached;
-    } else {
-        if (!texture->IsReadable()) return std::nullopt;
-        auto encoded = Platform::Png::Encode(*texture);
-        if (!encoded) return std::nullopt;
-        bytes = std::move(encoded).Value();
+    bool encoded = false;
+    std::optional<std::vector<std::uint8_t>> png = PngBytes(sprite, &encoded);
+    if (!png) return std::nullopt;
+    const std::vector<std::uint8_t>& bytes = *png;
+    if (encoded) { // kept, so the next write does not encode it again
         KeepPng(sprite, bytes);
-        ReleaseCpuCopy(s->GetTexture());
+        ReleaseCpuCopy(sprite->GetTexture());
     }
     if (bytes.empty()) return std::nullopt;
     std::string name = stem + ".png";
@@ -301,17 +277,7 @@ std::optional<ImportedSave::SavedSprite> ImportedSave::WriteSprite(Handle<Sprite
     if (Platform::Result<void> r = Files::WriteBytes(dir / name, bytes); !r)
         throw std::runtime_error(r.Error());
     keep.insert(name);
-    SavedSprite out;
-    out.file = name;
-    Platform::Vector2 anchored, size;
-    if (TryGetFrame(sprite, anchored, size)) {
-        out.framed = 1;
-        out.ax = anchored.x;
-        out.ay = anchored.y;
-        out.w = size.x;
-        out.h = size.y;
-    }
-    return out;
+    return SavedAs(sprite, name);
 }
 
 std::vector<ImportedSave::SavedSprite>

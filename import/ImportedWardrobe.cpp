@@ -5,16 +5,16 @@
 
 #include "import/ImportedSave.h"
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
 namespace Velmora::Import {
 
-ImportedWardrobe*& ImportedWardrobe::InstanceSlot() {
-    struct Slot {
-        ImportedWardrobe* live = nullptr;
-    };
-    return Platform::Engine::Get().State<Slot>().live;
+Platform::Handle<ImportedWardrobe>& ImportedWardrobe::Live() {
+    return ImportedSave::Get().registry_;
+}
+
+ImportedWardrobe* ImportedWardrobe::Instance() {
+    return Live().Get();
 }
 
 using Platform::Handle;
@@ -28,61 +28,35 @@ bool IEquals(std::string_view a, std::string_view b) {
     return Platform::NamesEqual(a, b, Platform::NameMatch::IgnoreAsciiCase);
 }
 
-// Sprites and textures released while a frame runs may still be drawn in it.
-struct Released {
-    std::vector<Handle<Sprite>> sprites;
-    std::vector<Handle<Texture>> textures;
-};
-Released& Pending() {
-    return Platform::Engine::Get().State<Released>();
-}
-
-struct RevisionCount {
-    std::uint64_t n = 0;
-};
-
-// The digits after `prefix`, when that is all there is and it fits: the serial of an id.
-std::optional<std::int64_t> SerialAfter(std::string_view id, std::string_view prefix) {
-    if (id.size() <= prefix.size() || id.substr(0, prefix.size()) != prefix) return std::nullopt;
-    std::string_view rest = id.substr(prefix.size());
-    if (rest.size() > 18) return std::nullopt;
-    std::int64_t n = 0;
-    for (char c : rest) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
-
 } // namespace
 
 ImportedWardrobe* ImportedWardrobe::Ensure() {
-    if (InstanceSlot()) return InstanceSlot();
+    if (ImportedWardrobe* live = Instance()) return live;
     Scene* scene = Scene::Current();
     if (!scene) return nullptr;
     Platform::Object* o = scene->CreateObject(ObjectName);
     ImportedWardrobe* w = o->AddComponent<ImportedWardrobe>();
     // While a scene loads, creation steps wait; the registry is needed at once all the same.
-    if (!InstanceSlot()) InstanceSlot() = w;
-    return InstanceSlot();
+    if (!Instance()) Live() = w;
+    return Instance();
 }
 
 void ImportedWardrobe::OnCreate() {
-    if (InstanceSlot() && InstanceSlot() != this) {
+    if (Instance() && Instance() != this) {
         GetScene().Destroy(this);
         return;
     }
-    InstanceSlot() = this;
+    Live() = this;
 }
 
 void ImportedWardrobe::OnDestroy() {
-    if (InstanceSlot() != this) return;
+    if (Instance() != this) return;
     ClearAll();
-    InstanceSlot() = nullptr;
+    Live() = nullptr;
 }
 
 void ImportedWardrobe::OnFocusChanged(bool hasFocus) {
-    if (!hasFocus && InstanceSlot() == this) ImportedSave::Get().FlushSoon();
+    if (!hasFocus && Instance() == this) ImportedSave::Get().FlushSoon();
 }
 
 Platform::RoutineHandle ImportedWardrobe::Run(Platform::Routine routine) {
@@ -90,11 +64,11 @@ Platform::RoutineHandle ImportedWardrobe::Run(Platform::Routine routine) {
 }
 
 std::uint64_t ImportedWardrobe::Revision() {
-    return Platform::Engine::Get().State<RevisionCount>().n;
+    return ImportedSave::Get().registryRevision_;
 }
 
 void ImportedWardrobe::Changed() {
-    ++Platform::Engine::Get().State<RevisionCount>().n;
+    ++ImportedSave::Get().registryRevision_;
 }
 
 void ImportedWardrobe::AddOrReplace(std::shared_ptr<ClothingItem> item) {
@@ -195,7 +169,7 @@ void ImportedWardrobe::ReleaseSprite(Handle<Sprite> sprite) {
     if (!s) return;
     ImportedSave::Get().ForgetFrame(sprite);
     Handle<Texture> texture = s->GetTexture();
-    Released& pending = Pending();
+    ImportedSave::Released& pending = ImportedSave::Get().released_;
     pending.sprites.push_back(sprite);
     if (texture.Get() && owned_.erase(texture.Id()) != 0) pending.textures.push_back(texture);
     Scene* scene = Scene::Current();
@@ -203,7 +177,7 @@ void ImportedWardrobe::ReleaseSprite(Handle<Sprite> sprite) {
 }
 
 void ImportedWardrobe::DestroyReleased() {
-    Released& pending = Pending();
+    ImportedSave::Released& pending = ImportedSave::Get().released_;
     std::vector<Handle<Sprite>> sprites;
     std::vector<Handle<Texture>> textures;
     sprites.swap(pending.sprites);
@@ -215,8 +189,8 @@ void ImportedWardrobe::DestroyReleased() {
 }
 
 ClothingItem* ImportedWardrobe::Find(std::string_view layerName, std::string_view itemId) {
-    if (!InstanceSlot() || itemId.empty()) return nullptr;
-    ClothingItem* item = InstanceSlot()->Get(std::string(itemId));
+    if (!Instance() || itemId.empty()) return nullptr;
+    ClothingItem* item = Instance()->Get(std::string(itemId));
     if (!item) return nullptr;
     if (!layerName.empty() && !IEquals(layerName, item->layerName)) return nullptr;
     return item;
@@ -226,7 +200,7 @@ std::int64_t ImportedWardrobe::NextSerial(std::string_view prefix) const {
     if (prefix.empty()) return 1;
     std::int64_t next = 1;
     auto consider = [&](std::string_view id) {
-        if (auto n = SerialAfter(id, prefix); n && *n >= next) next = *n + 1;
+        if (auto n = StoreFiles::SerialAfter(id, prefix); n && *n >= next) next = *n + 1;
     };
     for (const auto& i : items_)
         if (i) consider(i->itemId);
@@ -240,7 +214,7 @@ void ImportedWardrobe::ReplaceEntries(std::vector<const ClothingItem*>& list,
     for (auto& entry : list) {
         if (!entry || entry->itemId.empty()) continue;
         seen.insert(entry->itemId);
-        if (ClothingItem* mine = InstanceSlot()->Get(entry->itemId)) entry = mine;
+        if (ClothingItem* mine = Instance()->Get(entry->itemId)) entry = mine;
     }
 }
 
@@ -248,10 +222,10 @@ std::vector<const ClothingItem*> ImportedWardrobe::MergeTag(const ClothingCatalo
                                                             std::string_view tagName) {
     std::vector<const ClothingItem*> list;
     if (catalog) list = catalog->GetItemsForTag(tagName);
-    if (InstanceSlot() && catalog) {
+    if (Instance() && catalog) {
         std::unordered_set<std::string> seen;
         ReplaceEntries(list, seen);
-        for (const auto& item : InstanceSlot()->items_) {
+        for (const auto& item : Instance()->items_) {
             if (!item || item->itemId.empty() || seen.count(item->itemId)) continue;
             if (!catalog->LayerBelongsToTag(item->layerName, tagName)) continue;
             list.push_back(item.get());
@@ -267,10 +241,10 @@ std::vector<const ClothingItem*> ImportedWardrobe::MergeAll(const ClothingCatalo
     if (catalog)
         for (const auto& item : catalog->items)
             list.push_back(&item);
-    if (InstanceSlot()) {
+    if (Instance()) {
         std::unordered_set<std::string> seen;
         ReplaceEntries(list, seen);
-        for (const auto& item : InstanceSlot()->items_)
+        for (const auto& item : Instance()->items_)
             if (item && !item->itemId.empty() && !seen.count(item->itemId)) list.push_back(item.get());
     }
     DropDeleted(list);

@@ -29,9 +29,10 @@ class ImportedWardrobe : public Platform::Component {
   public:
     static constexpr const char* ObjectName = "ImportedWardrobe";
 
-    // The live instance, made on demand in the current scene; none without a scene.
+    // The store's registry, made on demand in the current scene; none without a scene. The store
+    // keeps the handle.
     static ImportedWardrobe* Ensure();
-    static ImportedWardrobe* Instance() { return InstanceSlot(); }
+    static ImportedWardrobe* Instance();
 
     Platform::RoutineHandle Run(Platform::Routine routine);
 
@@ -79,7 +80,8 @@ class ImportedWardrobe : public Platform::Component {
   private:
     static void ReplaceEntries(std::vector<const ClothingItem*>& list, std::unordered_set<std::string>& seen);
 
-    static ImportedWardrobe*& InstanceSlot();
+    // The store's handle on its registry.
+    static Platform::Handle<ImportedWardrobe>& Live();
     static void Changed();
     std::unordered_map<std::string, std::shared_ptr<ClothingItem>> byId_;
     std::vector<std::shared_ptr<ClothingItem>> items_;

@@ -3,9 +3,10 @@
 #include <cmath>
 
 #include "audio/VelmoraAudio.h"
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
+#include "data/Game.h"
 #include "import/AndroidFileDialog.h"
-#include "import/ImportTargets.h"
 #include "import/ImportedSave.h"
 #include "motion/NumberKeyButton.h"
 #include "pad/PadHost.h"
@@ -42,9 +43,19 @@ std::string WithoutBreaks(std::string_view s) {
     return b == std::string::npos ? std::string() : out.substr(b, e - b + 1);
 }
 
-// The binder dresses its avatar in the defaults; a scene without one only undresses the avatar.
-void ResetOutfit(Platform::Scene& scene, const Handle<Avatar::BodyAvatar>& remembered) {
-    if (ImportTargets::ResetOutfit(scene)) return;
+Avatar::ActiveCharacter& Character() {
+    return *Data::Game::Get().Find<Avatar::ActiveCharacter>();
+}
+
+// The avatar of the game's character templates, when the scene has them.
+Avatar::BodyAvatar* ActiveAvatar() {
+    return Character().Bound() ? Character().ActiveAvatar() : nullptr;
+}
+
+// The character goes back to its template's defaults; a scene without templates only undresses
+// the avatar.
+void ResetOutfit(const Handle<Avatar::BodyAvatar>& remembered) {
+    if (Character().ResetToDefaultOutfit()) return;
     if (Avatar::BodyAvatar* a = remembered.Get()) {
         a->ClearChosenColors();
         a->ClearClothes();
@@ -383,13 +394,14 @@ void PlayerImportButton::BringChromeForward() {
 
 void PlayerImportButton::ResolveTargets() {
     if (!avatar.Get()) {
-        Avatar::BodyAvatar* a = ImportTargets::ActiveAvatar(GetScene());
+        Avatar::BodyAvatar* a = ActiveAvatar();
         if (!a) a = GetScene().FindComponent<Avatar::BodyAvatar>(Inactive::Include);
         avatar = a;
     }
     if (!catalog.Get()) {
-        catalog = ImportTargets::WardrobeCatalog(GetScene());
-        if (!catalog.Get()) catalog = ImportTargets::ActiveCatalog(GetScene());
+        // What the wardrobe shows, else the catalog in use.
+        if (Character().Bound() && Character().HasWardrobe()) catalog = Character().WardrobeCatalog();
+        if (!catalog.Get() && Character().Bound()) catalog = Character().ActiveCatalog();
     }
 }
 
@@ -581,12 +593,11 @@ void PlayerImportButton::ClearWardrobe() {
     if (busy) return;
     if (auto* a = Audio()) a->PlayClear();
     ResolveTargets();
-    Avatar::BodyAvatar* a = ImportTargets::ActiveAvatar(GetScene());
+    Avatar::BodyAvatar* a = ActiveAvatar();
     if (!a) a = avatar.Get();
     if (a) a->StripAllClothes();
     ImportedSave::Get().Erase();
-    ResetOutfit(GetScene(), avatar);
-    RefreshWardrobe();
+    ResetOutfit(avatar);
 }
 
 void PlayerImportButton::RestoreInitialWardrobe() {
@@ -594,12 +605,7 @@ void PlayerImportButton::RestoreInitialWardrobe() {
     if (auto* a = Audio()) a->PlayConfirm();
     ResolveTargets();
     ImportedSave::Get().UseBuiltin();
-    ResetOutfit(GetScene(), avatar);
-    RefreshWardrobe();
-}
-
-void PlayerImportButton::RefreshWardrobe() {
-    ImportTargets::RefreshWardrobe(GetScene());
+    ResetOutfit(avatar);
 }
 
 void PlayerImportButton::ResetImport() {

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Random.h"
@@ -16,13 +15,6 @@ using Platform::Random;
 using Platform::Scene;
 
 namespace {
-
-Platform::Handle<StarSparkles>& InstanceHandle() {
-    struct Slot {
-        Platform::Handle<StarSparkles> instance;
-    };
-    return Platform::Engine::Get().State<Slot>().instance;
-}
 
 // The pad and its dimmer come to the front when shown; the stars stay behind them even when
 // they restart while the pad is open.
@@ -40,26 +32,25 @@ void PlaceUnderPad(Object& overlay) {
 
 } // namespace
 
-StarSparkles* StarSparkles::Instance() {
-    return InstanceHandle().Get();
+StarSparkles* StarSparkles::Find() {
+    Scene* scene = Scene::Current();
+    return scene ? scene->FindComponent<StarSparkles>(Platform::Inactive::Include) : nullptr;
 }
 
 void StarSparkles::StartSparkles() {
-    if (StarSparkles* s = Instance()) s->Begin();
+    if (StarSparkles* s = Find()) s->Begin();
 }
 
 void StarSparkles::StopSparkles() {
-    if (StarSparkles* s = Instance()) s->End();
+    if (StarSparkles* s = Find()) s->End();
 }
 
 void StarSparkles::OnCreate() {
-    InstanceHandle() = this;
     clip = FrameClip::Load(ClipResourcePath);
 }
 
 void StarSparkles::OnDestroy() {
     End();
-    if (InstanceHandle().Get() == this) InstanceHandle().Reset();
 }
 
 int StarSparkles::BusyCount() const {

@@ -32,8 +32,8 @@ class StarSparkles : public Platform::Component {
         bool Busy = false;
     };
 
-    // The live decoration, or null (also once it has been destroyed).
-    static StarSparkles* Instance();
+    // The current scene's decoration, or null; found, not kept.
+    static StarSparkles* Find();
     static void StartSparkles();
     static void StopSparkles();
 

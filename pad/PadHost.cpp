@@ -13,7 +13,6 @@ using namespace Platform;
 namespace {
 struct Shared {
     Event<> closed;
-    Handle<PadHost> current;
 };
 } // namespace
 
@@ -21,8 +20,11 @@ Event<>& PadHost::Closed() {
     return Engine::Get().State<Shared>().closed;
 }
 
-Handle<PadHost>& PadHost::CurrentHandle() {
-    return Engine::Get().State<Shared>().current;
+PadHost* PadHost::Find() {
+    Scene* scene = Scene::Current();
+    Object* pad = scene ? scene->Find("Pad", Inactive::Include) : nullptr;
+    PadHost* host = pad ? pad->GetComponent<PadHost>() : nullptr;
+    return host && host->Prepared() ? host : nullptr;
 }
 
 PadHost* PadHost::Wire() {
@@ -41,11 +43,10 @@ void PadHost::Show(std::string_view pageName) {
 }
 
 void PadHost::Close() {
-    if (PadHost* host = CurrentHandle().Get()) host->Hide();
+    if (PadHost* host = Find()) host->Hide();
 }
 
 void PadHost::Prepare() {
-    CurrentHandle() = HandleAs<PadHost>();
     MakeDimmer();
     Object& pad = GetObject();
     if (Button* old = closeButton.Get()) old->Clicked.Remove(closeSubscription);
@@ -119,7 +120,6 @@ void PadHost::Hide() {
 
 void PadHost::OnDestroy() {
     if (Button* button = closeButton.Get()) button->Clicked.Remove(closeSubscription);
-    if (CurrentHandle().Get() == this) CurrentHandle() = {};
 }
 
 } // namespace Velmora::Pad

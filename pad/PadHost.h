@@ -23,7 +23,8 @@ class PadHost : public Platform::Component {
     static PadHost* Wire();
     static void Show(std::string_view pageName);
     static void Close();
-    static PadHost* Current() { return CurrentHandle().Get(); }
+    // The prepared host of the current scene's pad, or null; found, not kept.
+    static PadHost* Find();
     // Raised each time the pad is hidden.
     static Platform::Event<>& Closed();
 
@@ -47,8 +48,6 @@ class PadHost : public Platform::Component {
     bool prepared = false;
     Platform::Handle<Platform::Button> closeButton;
     Platform::EventHandlerId closeSubscription = 0;
-
-    static Platform::Handle<PadHost>& CurrentHandle();
 };
 
 } // namespace Velmora::Pad

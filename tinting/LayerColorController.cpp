@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/Game.h"
 #include "data/RandomRules.h"
 #include "data/TintStyle.h"
 #include "platform/core/ComponentRegistry.h"
@@ -13,11 +14,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "tinting/HsvBarFill.h"
-#include "tinting/SpriteBrighten.h"
 
 namespace Velmora::Tinting {
 
 using Data::TintStyle;
+using Stop = Data::TintStyle::GradientStop;
 using Platform::ColorHsv;
 using Platform::Inactive;
 using Platform::NameMatch;
@@ -135,8 +136,8 @@ void LayerColorController::CollectBars(std::vector<ScrollBar*>& into) {
 }
 
 void LayerColorController::AttachBarListeners(bool attach) {
-    if (attach == subscribed) return;
-    subscribed = attach;
+    if (attach == subscribed_) return;
+    subscribed_ = attach;
     struct Slot {
         Handle<ScrollBar>& bar;
         Platform::EventHandlerId& id;
@@ -146,7 +147,7 @@ void LayerColorController::AttachBarListeners(bool attach) {
         ScrollBar* bar = s.bar.Get();
         if (attach) {
             s.id = bar ? bar->ValueChanged.Add([this](float) {
-                if (!suppressCallback) pendingApply = true;
+                if (!suppressCallback_) pendingApply_ = true;
             })
                        : 0;
         } else {
@@ -160,21 +161,21 @@ void LayerColorController::ShowColorOnBars(Color color) {
     FindBars();
     color = Clean(color);
     Platform::Hsv hsv = ColorHsv::FromRgb(color);
-    suppressCallback = true;
-    bool wasAttached = subscribed;
+    suppressCallback_ = true;
+    bool wasAttached = subscribed_;
     AttachBarListeners(false);
     if (ScrollBar* h = hueScrollbar.Get()) h->SetValueWithoutNotify(hsv.h);
     if (ScrollBar* s = saturationScrollbar.Get())
         s->SetValueWithoutNotify(hsv.s < GreySaturation ? DefaultSaturation() : hsv.s);
     if (ScrollBar* t = valueScrollbar.Get()) t->SetValueWithoutNotify(ValueSliderFrom(color));
     if (wasAttached) AttachBarListeners(true);
-    suppressCallback = false;
+    suppressCallback_ = false;
     RefreshHsvStrips(true);
 }
 
 void LayerColorController::OnLateUpdate() {
-    if (!pendingApply) return;
-    pendingApply = false;
+    if (!pendingApply_) return;
+    pendingApply_ = false;
     if (ScrollBar* s = saturationScrollbar.Get()) {
         float v = s->Value();
         if (v <= SnapRadius && v > 0.0005f) s->SetValueWithoutNotify(0);
@@ -186,56 +187,48 @@ void LayerColorController::OnLateUpdate() {
             t->SetValueWithoutNotify(pop);
     }
     RefreshHsvStrips(false);
-    if (tintTarget) ApplyCurrentColor();
+    if (target_) ApplyCurrentColor();
 }
 
-void LayerColorController::PaintTarget(Image& target, Color tint) {
-    target.color = {tint.r, tint.g, tint.b, target.color.a};
-    target.SetVerticesDirty();
-    SpriteBrighten::Set(&target, 0);
-    PlayerTintApplied.Invoke(target.color, 0);
+void LayerColorController::ReportTint(Color tint) {
+    if (!target_) return;
+    target_ = Color{tint.r, tint.g, tint.b, target_->a};
+    ColorChosen.Invoke(*target_);
 }
 
 void LayerColorController::ApplyCurrentColor() {
-    Image* target = tintTarget.Get();
-    if (suppressCallback || !target) return;
+    if (suppressCallback_ || !target_) return;
     Color tint = BarColor();
-    if (TintStyle::Get().TwoColor() && TintStyle::Get().EditingEnd()) {
-        TintStyle::Get().SetGradientEnd(tint);
-        PlayerGradientEndApplied.Invoke(tint);
+    if (Data::Game::Get().tintStyle.TwoColor() && Data::Game::Get().tintStyle.EditingEnd()) {
+        Data::Game::Get().tintStyle.SetGradientEnd(tint);
+        GradientEndChosen.Invoke(tint);
         RefreshChips();
         return;
     }
-    if (TintStyle::Get().TwoColor()) {
-        TintStyle::Get().SetGradientStart(tint);
+    if (Data::Game::Get().tintStyle.TwoColor()) {
+        Data::Game::Get().tintStyle.SetGradientStart(tint);
         RefreshChips();
     }
-    PaintTarget(*target, tint);
+    ReportTint(tint);
 }
 
 // ---- Operations ------------------------------------------------------------------------------
 
-void LayerColorController::SetTintTarget(Image* layerImage, bool syncBars) {
+void LayerColorController::SetTintTarget(Color layerColor) {
     FindBars();
     AttachBarListeners(true);
-    tintTarget = layerImage;
-    if (!layerImage) {
-        HidePanel();
-        return;
-    }
+    target_ = layerColor;
     ShowPanel();
-    if (syncBars) {
-        if (TintStyle::Get().TwoColor() && TintStyle::Get().EditingEnd()) {
-            ShowColorOnBars(TintStyle::Get().GradientEnd());
-        } else {
-            Color own = Clean(layerImage->color);
-            ShowColorOnBars(own);
-            if (TintStyle::Get().TwoColor() && !GradientLockActive()) {
-                if (TintStyle::Get().GradientAtOriginal()) {
-                    if (!TintStyle::NearWhite(own)) TintStyle::Get().RememberOriginalColor(own);
-                } else {
-                    TintStyle::Get().SetGradientStart(own);
-                }
+    if (Data::Game::Get().tintStyle.TwoColor() && Data::Game::Get().tintStyle.EditingEnd()) {
+        ShowColorOnBars(Data::Game::Get().tintStyle.GradientEnd());
+    } else {
+        Color own = Clean(layerColor);
+        ShowColorOnBars(own);
+        if (Data::Game::Get().tintStyle.TwoColor() && !GradientLockActive()) {
+            if (Data::Game::Get().tintStyle.GradientAtOriginal()) {
+                if (!TintStyle::NearWhite(own)) Data::Game::Get().tintStyle.RememberOriginalColor(own);
+            } else {
+                Data::Game::Get().tintStyle.SetGradientStart(own);
             }
         }
     }
@@ -243,27 +236,27 @@ void LayerColorController::SetTintTarget(Image* layerImage, bool syncBars) {
 }
 
 void LayerColorController::ClearTintTarget() {
-    tintTarget.Reset();
+    target_.reset();
     HidePanel();
 }
 
 void LayerColorController::SetBarColor(Color color) {
     color = Clean(color);
     ShowColorOnBars(color);
-    if (TintStyle::Get().TwoColor() && TintStyle::Get().EditingEnd()) {
-        TintStyle::Get().SetGradientEnd(color);
-        PlayerGradientEndApplied.Invoke(color);
+    if (Data::Game::Get().tintStyle.TwoColor() && Data::Game::Get().tintStyle.EditingEnd()) {
+        Data::Game::Get().tintStyle.SetGradientEnd(color);
+        GradientEndChosen.Invoke(color);
         return;
     }
-    if (TintStyle::Get().TwoColor()) TintStyle::Get().SetGradientStart(color);
-    if (Image* target = tintTarget.Get()) PaintTarget(*target, color);
+    if (Data::Game::Get().tintStyle.TwoColor()) Data::Game::Get().tintStyle.SetGradientStart(color);
+    ReportTint(color);
 }
 
 void LayerColorController::ShowOriginalGradient() {
-    if (TintStyle::Get().TwoColor()) {
-        TintStyle::Get().HoldOriginal();
-        if (Image* target = tintTarget.Get(); target && !TintStyle::NearWhite(Clean(target->color)))
-            TintStyle::Get().RememberOriginalColor(Clean(target->color));
+    if (Data::Game::Get().tintStyle.TwoColor()) {
+        Data::Game::Get().tintStyle.HoldOriginal();
+        if (target_ && !TintStyle::NearWhite(Clean(*target_)))
+            Data::Game::Get().tintStyle.RememberOriginalColor(Clean(*target_));
     }
     RefreshChips();
 }
@@ -279,7 +272,7 @@ void LayerColorController::OnCreate() {
 void LayerColorController::OnEnable() {
     AttachBarListeners(true);
     if (!styleListener_)
-        styleListener_ = TintStyle::Get().Changed.Add([this] {
+        styleListener_ = Data::Game::Get().tintStyle.Changed.Add([this] {
             RefreshChips();
             RefreshHsvStrips(true);
         });
@@ -290,7 +283,7 @@ void LayerColorController::OnEnable() {
 
 void LayerColorController::OnDisable() {
     AttachBarListeners(false);
-    if (styleListener_) TintStyle::Get().Changed.Remove(styleListener_);
+    if (styleListener_) Data::Game::Get().tintStyle.Changed.Remove(styleListener_);
     styleListener_ = 0;
 }
 
@@ -312,9 +305,9 @@ bool LayerColorController::BindChips() {
         Handle<Object>& chipField;
         Handle<Image>& ring;
         Handle<Image>& swatch;
-        int point;
-    } chips[] = {{start, startChip, startRing, startSwatch, TintStyle::EditStart},
-                 {end, endChip, endRing, endSwatch, TintStyle::EditEnd}};
+        Stop point;
+    } chips[] = {{start, startChip, startRing, startSwatch, Stop::Start},
+                 {end, endChip, endRing, endSwatch, Stop::End}};
     for (Chip& c : chips) {
         c.chipField = c.chip;
         Object* ring = c.chip->FindChild("Ring");
@@ -325,7 +318,7 @@ bool LayerColorController::BindChips() {
         if (auto* button = c.chip->GetComponent<Platform::Button>()) {
             button->Clicked.RemoveAll();
             Handle<LayerColorController> self = HandleAs<LayerColorController>();
-            int point = c.point;
+            Stop point = c.point;
             button->Clicked.Add([self, point] {
                 if (LayerColorController* panel = self.Get()) panel->SelectEditPoint(point);
             });
@@ -337,32 +330,32 @@ bool LayerColorController::BindChips() {
 
 void LayerColorController::RefreshChips() {
     if (!BindChips()) return;
-    bool two = TintStyle::Get().TwoColor();
+    bool two = Data::Game::Get().tintStyle.TwoColor();
     for (const Handle<Object>& chip : {startChip, endChip})
         if (Object* o = chip.Get(); o && o->ActiveSelf() != two) o->SetActive(two);
     if (!two) return;
-    bool held = TintStyle::Get().GradientAtOriginal();
+    bool held = Data::Game::Get().tintStyle.GradientAtOriginal();
     auto paintSwatch = [held](Image* swatch, Color stop) {
         if (!swatch || (held && TintStyle::NearWhite(stop))) return;
         swatch->color = {stop.r, stop.g, stop.b, 1};
         swatch->SetVerticesDirty();
     };
-    paintSwatch(startSwatch.Get(), TintStyle::Get().GradientStart());
-    paintSwatch(endSwatch.Get(), TintStyle::Get().GradientEnd());
-    int point = TintStyle::Get().EditPoint();
+    paintSwatch(startSwatch.Get(), Data::Game::Get().tintStyle.GradientStart());
+    paintSwatch(endSwatch.Get(), Data::Game::Get().tintStyle.GradientEnd());
+    Stop point = Data::Game::Get().tintStyle.EditPoint();
     auto paintRing = [](Image* ring, Image* swatch, bool selected) {
         if (!ring || ring == swatch) return;
         ring->color = selected ? RingSelected : RingUnselected;
         ring->SetVerticesDirty();
     };
-    paintRing(startRing.Get(), startSwatch.Get(), point == TintStyle::EditStart);
-    paintRing(endRing.Get(), endSwatch.Get(), point == TintStyle::EditEnd);
+    paintRing(startRing.Get(), startSwatch.Get(), point == Stop::Start);
+    paintRing(endRing.Get(), endSwatch.Get(), point == Stop::End);
 }
 
-void LayerColorController::SelectEditPoint(int point) {
-    TintStyle::Get().SetEditPoint(point);
-    ShowColorOnBars(point == TintStyle::EditEnd ? TintStyle::Get().GradientEnd()
-                                                : TintStyle::Get().GradientStart());
+void LayerColorController::SelectEditPoint(Stop point) {
+    Data::Game::Get().tintStyle.SetEditPoint(point);
+    ShowColorOnBars(point == Stop::End ? Data::Game::Get().tintStyle.GradientEnd()
+                                       : Data::Game::Get().tintStyle.GradientStart());
     RefreshChips();
 }
 
@@ -521,7 +514,7 @@ void LayerColorController::SnapHidden() {
 }
 
 bool LayerColorController::GradientLockActive() const {
-    const Data::RandomRules* rules = Data::RandomRules::Active();
+    const Data::RandomRules* rules = Data::Game::Get().RulesInForce();
     return rules && rules->LockGradientActive();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -90,13 +91,6 @@ void SpriteBrighten::Set(Image* image, float lift, const TintSetting& setting) {
         record->Apply(lift, setting);
 }
 
-void SpriteBrighten::Set(Image* image, float lift) {
-    Set(image, lift,
-        TintSetting{Data::ToTintMode(TintStyle::Get().Mode()),
-                    Data::ToGradientKind(TintStyle::Get().GradKind()), TintStyle::Get().GradientEnd(),
-                    false});
-}
-
 float SpriteBrighten::Get(const Image* image) {
     if (!image) return 0;
     const LiftMaterial* record = image->GetObject().GetComponent<LiftMaterial>();
@@ -115,7 +109,7 @@ Image* SpriteBrighten::LiftMaterial::FindImage() {
 void SpriteBrighten::LiftMaterial::Apply(float value, const TintSetting& next) {
     value = Clamp01(value);
     int s = LiftStep(value);
-    int stamp = TintStyle::Get().MaterialStamp();
+    int stamp = Data::Game::Get().tintStyle.MaterialStamp();
     Image* img = image.Get();
     if (next == setting && s == step && stamp == styleStamp && img && (img->material || noShader_)) {
         lift = value;

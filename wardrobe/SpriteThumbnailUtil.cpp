@@ -53,9 +53,10 @@ Handle<Sprite> SpriteThumbnailUtil::GetZoomedContentSprite(Handle<Sprite> source
     if (TryFindOpaqueTextureRect(s, alphaThreshold, box)) {
         const Texture* tex = s->GetTexture().Get();
         float left = std::max(box.x - 2, 0.0f);
-        float right = std::min(box.x + box.width + 2, static_cast<float>(tex->Width()));
+        // A cut picture's box may reach into its canvas: its sprites live there.
+        float right = std::min(box.x + box.width + 2, tex->CanvasSize().x);
         float bottom = std::max(box.y - 2, 0.0f);
-        float top = std::min(box.y + box.height + 2, static_cast<float>(tex->Height()));
+        float top = std::min(box.y + box.height + 2, tex->CanvasSize().y);
         if (right - left >= 1 && top - bottom >= 1) {
             Handle<Sprite> made =
                 Sprite::Create(s->GetTexture(), Rect{left, bottom, right - left, top - bottom}, {0.5f, 0.5f},
@@ -83,11 +84,17 @@ bool SpriteThumbnailUtil::TryFindOpaqueTextureRect(const Sprite* source, std::ui
     }
     if (px.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return false;
 
+    // The rect is on the canvas of a cut texture, which holds only part of it: the rest is empty.
+    const Texture::Canvas canvas = tex->GetCanvas();
     Rect r = source->TextureRect();
-    const int x0 = std::clamp(static_cast<int>(std::floor(r.x)), 0, w - 1);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(r.x + r.width)), 1, w);
-    const int y0 = std::clamp(static_cast<int>(std::floor(r.y)), 0, h - 1);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(r.y + r.height)), 1, h);
+    const int x0 = std::max(std::clamp(static_cast<int>(std::floor(r.x)), 0, canvas.width - 1) - canvas.x, 0);
+    const int x1 =
+        std::min(std::clamp(static_cast<int>(std::ceil(r.x + r.width)), 1, canvas.width) - canvas.x, w);
+    const int y0 =
+        std::max(std::clamp(static_cast<int>(std::floor(r.y)), 0, canvas.height - 1) - canvas.y, 0);
+    const int y1 =
+        std::min(std::clamp(static_cast<int>(std::ceil(r.y + r.height)), 1, canvas.height) - canvas.y, h);
+    if (x0 >= x1 || y0 >= y1) return false;
     auto counted = [&](int x, int y) { return px[static_cast<std::size_t>(y) * w + x].a > alphaThreshold; };
     auto rowHas = [&](int y) {
         for (int x = x0; x < x1; ++x)
@@ -116,8 +123,8 @@ bool SpriteThumbnailUtil::TryFindOpaqueTextureRect(const Sprite* source, std::ui
                 break;
             }
     }
-    result = Rect{static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(right - left + 1),
-                  static_cast<float>(top - bottom + 1)};
+    result = Rect{static_cast<float>(left + canvas.x), static_cast<float>(bottom + canvas.y),
+                  static_cast<float>(right - left + 1), static_cast<float>(top - bottom + 1)};
     return true;
 }
 

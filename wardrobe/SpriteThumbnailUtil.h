@@ -25,7 +25,8 @@ class SpriteThumbnailUtil {
     // None for no source or a source without its texture.
     static Platform::Handle<Platform::Sprite>
     GetZoomedContentSprite(Platform::Handle<Platform::Sprite> source, std::uint8_t alphaThreshold);
-    // The box, in texture pixels, of the sprite's pixels whose alpha is above the threshold.
+    // The box, in texture pixels (canvas pixels of a cut texture), of the sprite's pixels whose
+    // alpha is above the threshold.
     static bool TryFindOpaqueTextureRect(const Platform::Sprite* source, std::uint8_t alphaThreshold,
                                          Platform::Rect& result);
     static void ClearCache();

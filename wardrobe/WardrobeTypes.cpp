@@ -1,6 +1,7 @@
 #include "wardrobe/WardrobeTypes.h"
 
-#include "import/ImportTargets.h"
+#include "avatar/ActiveCharacter.h"
+#include "data/Game.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "tinting/LayerColorController.h"
@@ -22,18 +23,27 @@ void RegisterWardrobeTypes(Platform::Engine& engine) {
     engine.AddPhaseHook(Platform::FramePhase::Layout, WardrobeController::ShowWaitingPicturesIn);
     engine.Components().Add<WardrobeTag>("WardrobeTag");
     engine.Components().Add<WardrobeTagNavigator>("WardrobeTagNavigator");
-    Import::ImportTargets::SetWardrobe(
-        engine, {[](Platform::Scene& scene) -> const Data::ClothingCatalog* {
-                     auto* wardrobe = scene.FindComponent<WardrobeController>(Platform::Inactive::Include);
-                     return wardrobe ? wardrobe->Catalog() : nullptr;
-                 },
-                 [](Platform::Scene& scene) {
-                     auto* wardrobe = scene.FindComponent<WardrobeController>(Platform::Inactive::Include);
-                     if (!wardrobe) return;
-                     wardrobe->RefreshTagButtons();
-                     wardrobe->RebuildPlots();
-                     wardrobe->RefreshTagButtons();
-                 }});
+
+    // The wardrobe shows the game's active character: it hears when the character is wired or its
+    // outfit is reset. What the character can wear it hears from the store itself.
+    Avatar::ActiveCharacter& character = *Data::Game::Get().Find<Avatar::ActiveCharacter>();
+    auto shown = [&character]() -> WardrobeController* {
+        Platform::Object* o = character.Wardrobe();
+        return o ? o->GetComponent<WardrobeController>() : nullptr;
+    };
+    character.Wired.Add([&character, shown] {
+        if (WardrobeController* w = shown()) {
+            w->SetTargetAvatar(character.Avatar());
+            if (const Data::ClothingCatalog* catalog = character.Catalog()) w->SetCatalog(catalog);
+            w->SetColorController(character.ColorPanel());
+        }
+    });
+    character.OutfitReset.Add([shown] {
+        if (WardrobeController* w = shown()) {
+            w->RefreshSelection();
+            w->RefreshTagButtons();
+        }
+    });
 }
 
 } // namespace Velmora::Wardrobe

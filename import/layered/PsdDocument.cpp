@@ -430,6 +430,7 @@ constexpr std::size_t MaxRun = 128;
 // one header and a run's worth of 16-byte steps.
 constexpr std::size_t RowOverread = MaxRun + 1;
 constexpr std::size_t SmallLayerBytes = 64 * 1024;
+constexpr std::size_t BatchBytes = 128 * 1024;
 
 // One colour or transparency channel being decoded row by row.
 struct ChannelPlan {
@@ -636,13 +637,16 @@ struct RowKernels {
     void (*interleave)(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, const std::uint8_t*,
                        std::uint8_t*, std::size_t);
 };
-const RowKernels& Kernels() {
-    static const RowKernels kernels = [] {
+constexpr RowKernels NarrowKernels{DecodeRunsUnchecked, InterleaveRow};
+const RowKernels* BestKernels() {
 #if defined(VELMORA_PSD_AVX2)
-        if (__builtin_cpu_supports("avx2")) return RowKernels{DecodeRunsUncheckedAvx2, InterleaveRowAvx2};
+    static constexpr RowKernels wide{DecodeRunsUncheckedAvx2, InterleaveRowAvx2};
+    if (__builtin_cpu_supports("avx2")) return &wide;
 #endif
-        return RowKernels{DecodeRunsUnchecked, InterleaveRow};
-    }();
+    return &NarrowKernels;
+}
+const RowKernels*& Kernels() {
+    static const RowKernels* kernels = BestKernels();
     return kernels;
 }
 
@@ -655,6 +659,10 @@ struct PsdDocument::PixelScratch {
     std::vector<std::uint8_t> rows[4];
     std::vector<std::uint8_t> zeros, opaque, rowOut;
 };
+
+void PsdDocument::UseNarrowSteps(bool narrow) {
+    Kernels() = narrow ? &NarrowKernels : BestKernels();
+}
 
 std::optional<std::vector<std::uint8_t>> PsdDocument::ReadRgba(const PsdLayerInfo& layer) {
     std::vector<std::uint8_t> rgba;
@@ -728,7 +736,11 @@ bool PsdDocument::ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8
             scratch.zeros.assign(width, 0);
             scratch.opaque.assign(width, 255);
         }
-        if (!inPlace && scratch.rowOut.size() < rowBytes) scratch.rowOut.resize(rowBytes);
+        // Rows appended a batch at a time: fewer, larger copies into the fresh buffer.
+        const std::size_t batchRows = inPlace ? 1 : std::max<std::size_t>(1, BatchBytes / rowBytes);
+        if (!inPlace && scratch.rowOut.size() < batchRows * rowBytes)
+            scratch.rowOut.resize(batchRows * rowBytes);
+        std::size_t batched = 0;
         for (int s = 0; s < 4; ++s) {
             ChannelPlan& plan = plans[s];
             if (plan.compression != Compression::Rle) continue;
@@ -742,7 +754,7 @@ bool PsdDocument::ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8
             plan.row = scratch.rows[s].data();
         }
 
-        const RowKernels& kernels = Kernels();
+        const RowKernels& kernels = *Kernels();
         const std::uint8_t* rows[4];
         for (int y = 0; y < h; ++y) {
             for (int s = 0; s < 4; ++s) {
@@ -756,9 +768,13 @@ bool PsdDocument::ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8
                 else
                     rows[s] = scratch.zeros.data();
             }
-            std::uint8_t* out = inPlace ? rgba.data() + std::size_t(y) * rowBytes : scratch.rowOut.data();
+            std::uint8_t* out = inPlace ? rgba.data() + std::size_t(y) * rowBytes
+                                        : scratch.rowOut.data() + batched * rowBytes;
             kernels.interleave(rows[0], rows[1], rows[2], rows[3], out, width);
-            if (!inPlace) rgba.insert(rgba.end(), out, out + rowBytes);
+            if (!inPlace && (++batched == batchRows || y + 1 == h)) {
+                rgba.insert(rgba.end(), scratch.rowOut.data(), scratch.rowOut.data() + batched * rowBytes);
+                batched = 0;
+            }
         }
         return true;
     } catch (const std::bad_alloc&) {

@@ -111,6 +111,9 @@ class PsdDocument {
     // A buffer for ReadRgbaInto that lives with the document: callers that cut one layer after
     // another share it instead of mapping fresh memory for every layer. Freed by Dispose.
     std::vector<std::uint8_t>& LayerBuffer() { return layerBuffer_; }
+    // Rows decode in the 16-byte steps every x86-64 processor has, as they do where wider ones
+    // are missing, until called again with false: for tests, which otherwise see only one kind.
+    static void UseNarrowSteps(bool narrow);
 
   private:
     explicit PsdDocument(std::unique_ptr<PsdSource> source);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/JsonTape.h"
+
 namespace Velmora::Platform {
 
 std::string FieldPlace::Text() const {
@@ -20,47 +22,40 @@ std::string FieldPlace::Text() const {
     return {};
 }
 
-const Json* FieldReader::Find(std::string_view key) {
-    if (!in_.is_object()) return nullptr;
-    const Json::object_t& members = in_.get_ref<const Json::object_t&>();
-    auto first = members.begin();
-    if (next_ < members.size() && first[next_].first == key) return &first[next_++].second;
-    for (std::size_t i = 0; i < members.size(); ++i) // the parser keeps one entry per key
-        if (first[i].first == key) {
-            next_ = i + 1;
-            return &first[i].second;
-        }
-    return nullptr;
-}
-
-std::vector<std::string> FieldReader::UnknownKeys(std::initializer_list<std::string_view> also) const {
-    std::vector<std::string> out;
-    if (!in_.is_object()) return out;
-    for (auto it = in_.begin(); it != in_.end(); ++it) {
-        const std::string& k = it.key();
-        bool known = std::find(visited_.begin(), visited_.end(), k) != visited_.end() ||
-                     std::find(also.begin(), also.end(), std::string_view(k)) != also.end();
-        if (!known) out.push_back(k);
+template <class Node> const Node* BasicFieldReader<Node>::Find(std::string_view key) {
+    if constexpr (!Tree) {
+        return in_.Member(key, next_);
+    } else {
+        if (!in_.is_object()) return nullptr;
+        const Json::object_t& members = in_.template get_ref<const Json::object_t&>();
+        auto first = members.begin();
+        if (next_ < members.size() && first[next_].first == key) return &first[next_++].second;
+        for (std::size_t i = 0; i < members.size(); ++i) // the parser keeps one entry per key
+            if (first[i].first == key) {
+                next_ = i + 1;
+                return &first[i].second;
+            }
+        return nullptr;
     }
-    return out;
 }
 
 // Numbers arrive as signed, unsigned or (single-precision) float; each is range-checked before
 // any conversion, so no value wraps round or converts out of range.
-bool FieldReader::ReadInteger(const Json& j, std::int64_t& out, std::int64_t min, std::int64_t max,
-                              const FieldPlace& place) {
+template <class Node>
+bool BasicFieldReader<Node>::ReadInteger(const Node& j, std::int64_t& out, std::int64_t min, std::int64_t max,
+                                         const FieldPlace& place) {
     std::int64_t i;
     if (j.is_number_unsigned()) {
-        std::uint64_t u = j.get<std::uint64_t>();
+        std::uint64_t u = j.template get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(INT64_MAX)) {
             Fail(place, "integer out of range");
             return false;
         }
         i = static_cast<std::int64_t>(u);
     } else if (j.is_number_integer()) {
-        i = j.get<std::int64_t>();
+        i = j.template get<std::int64_t>();
     } else if (j.is_number_float()) {
-        double d = j.get<float>();
+        double d = j.template get<float>();
         if (!std::isfinite(d) || d != std::floor(d)) {
             Fail(place, "expected an integer");
             return false;
@@ -82,20 +77,21 @@ bool FieldReader::ReadInteger(const Json& j, std::int64_t& out, std::int64_t min
     return true;
 }
 
-bool FieldReader::ReadUnsigned(const Json& j, std::uint64_t& out, std::uint64_t max,
-                               const FieldPlace& place) {
+template <class Node>
+bool BasicFieldReader<Node>::ReadUnsigned(const Node& j, std::uint64_t& out, std::uint64_t max,
+                                          const FieldPlace& place) {
     std::uint64_t u;
     if (j.is_number_unsigned()) {
-        u = j.get<std::uint64_t>();
+        u = j.template get<std::uint64_t>();
     } else if (j.is_number_integer()) {
-        std::int64_t i = j.get<std::int64_t>();
+        std::int64_t i = j.template get<std::int64_t>();
         if (i < 0) {
             Fail(place, "integer out of range");
             return false;
         }
         u = static_cast<std::uint64_t>(i);
     } else if (j.is_number_float()) {
-        double d = j.get<float>();
+        double d = j.template get<float>();
         if (!std::isfinite(d) || d != std::floor(d)) {
             Fail(place, "expected an integer");
             return false;
@@ -117,14 +113,15 @@ bool FieldReader::ReadUnsigned(const Json& j, std::uint64_t& out, std::uint64_t 
     return true;
 }
 
-bool FieldReader::ReadFloat(const Json& j, float& out, const FieldPlace& place) {
+template <class Node>
+bool BasicFieldReader<Node>::ReadFloat(const Node& j, float& out, const FieldPlace& place) {
     if (!j.is_number()) {
         Fail(place, "expected a number");
         return false;
     }
-    float f = j.is_number_float()      ? j.get<float>()
-              : j.is_number_unsigned() ? static_cast<float>(j.get<std::uint64_t>())
-                                       : static_cast<float>(j.get<std::int64_t>());
+    float f = j.is_number_float()      ? j.template get<float>()
+              : j.is_number_unsigned() ? static_cast<float>(j.template get<std::uint64_t>())
+                                       : static_cast<float>(j.template get<std::int64_t>());
     if (!std::isfinite(f)) {
         Fail(place, "not a finite number");
         return false;
@@ -133,28 +130,41 @@ bool FieldReader::ReadFloat(const Json& j, float& out, const FieldPlace& place) 
     return true;
 }
 
-void FieldReader::ReadFloats(const Json& j, const FieldPlace& place, std::initializer_list<const char*> keys,
-                             std::initializer_list<float*> fields, std::size_t minArray) {
+template <class Node>
+void BasicFieldReader<Node>::ReadFloats(const Node& j, const FieldPlace& place,
+                                        std::initializer_list<const char*> keys,
+                                        std::initializer_list<float*> fields, std::size_t minArray) {
     auto field = fields.begin();
     if (j.is_object()) {
         for (const char* k : keys) {
-            auto it = j.find(k);
-            if (it != j.end()) {
+            const Node* member = nullptr;
+            if constexpr (Tree) {
+                auto it = j.find(k);
+                if (it != j.end()) member = &*it;
+            } else {
+                member = j.Member(k);
+            }
+            if (member) {
                 float f;
                 FieldPlace at = place.Member(k);
-                if (ReadFloat(*it, f, at)) **field = f;
+                if (ReadFloat(*member, f, at)) **field = f;
             }
             ++field;
         }
     } else if (j.is_array() && j.size() >= minArray && j.size() <= fields.size()) {
-        for (std::size_t i = 0; i < j.size(); ++i, ++field) {
+        std::size_t i = 0;
+        for (const Node& e : j) {
             float f;
-            FieldPlace at = place.Index(i);
-            if (ReadFloat(j[i], f, at)) **field = f;
+            FieldPlace at = place.Index(i++);
+            if (ReadFloat(e, f, at)) **field = f;
+            ++field;
         }
     } else {
         Fail(place, "expected an object with " + std::string(*keys.begin()) + "...");
     }
 }
+
+template class BasicFieldReader<Json>;
+template class BasicFieldReader<JsonTapeNode>;
 
 } // namespace Velmora::Platform

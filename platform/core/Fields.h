@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -34,7 +35,10 @@ using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::strin
 // FieldWriter and FieldReader are the two visitors; scenes, clones and JSON records all use them.
 
 class FieldWriter;
-class FieldReader;
+class JsonTapeNode;
+template <class Node> class BasicFieldReader;
+// Reads a tree; JSON records read their parsed text's nodes (JsonTape) through the same rules.
+using FieldReader = BasicFieldReader<Json>;
 
 // A component type's registered name (scene files use it), else the compiler's name for it.
 std::string ComponentTypeName(std::type_index type);
@@ -164,18 +168,20 @@ class FieldPlace {
     std::size_t index_ = 0;
 };
 
-class FieldReader {
+template <class Node> class BasicFieldReader {
+    static constexpr bool Tree = std::is_same_v<Node, Json>;
+
   public:
     // Problems are appended to errors as "place: what"; the field keeps its value.
-    FieldReader(const Json& in, std::vector<std::string>& errors, std::string place = {},
-                RefResolver* refs = nullptr)
+    BasicFieldReader(const Node& in, std::vector<std::string>& errors, std::string place = {},
+                     RefResolver* refs = nullptr)
         : in_(in), errors_(errors), place_(std::move(place)), refs_(refs) {}
-    FieldReader(const FieldReader&) = delete;
-    FieldReader& operator=(const FieldReader&) = delete;
+    BasicFieldReader(const BasicFieldReader&) = delete;
+    BasicFieldReader& operator=(const BasicFieldReader&) = delete;
 
     template <class T> void operator()(std::string_view key, T& value) {
-        visited_.emplace_back(key);
-        const Json* j = Find(key);
+        if constexpr (Tree) visited_.emplace_back(key);
+        const Node* j = Find(key);
         if (!j) return;
         FieldPlace root(place_);
         const FieldPlace& here = parent_ ? *parent_ : root;
@@ -184,9 +190,21 @@ class FieldReader {
     }
 
     // Keys of the object that no field took (scene files treat them as mistakes).
-    std::vector<std::string> UnknownKeys(std::initializer_list<std::string_view> also = {}) const;
+    template <class N = Node>
+    std::vector<std::string> UnknownKeys(std::initializer_list<std::string_view> also = {}) const
+        requires(std::is_same_v<N, Json>) {
+        std::vector<std::string> out;
+        if (!in_.is_object()) return out;
+        for (auto it = in_.begin(); it != in_.end(); ++it) {
+            const std::string& k = it.key();
+            bool known = std::find(visited_.begin(), visited_.end(), k) != visited_.end() ||
+                         std::find(also.begin(), also.end(), std::string_view(k)) != also.end();
+            if (!known) out.push_back(k);
+        }
+        return out;
+    }
 
-    template <class T> void Read(const Json& j, T& v, const FieldPlace& place) {
+    template <class T> void Read(const Node& j, T& v, const FieldPlace& place) {
         if constexpr (std::is_same_v<T, bool>) {
             if (j.is_boolean())
                 v = j.template get<bool>();
@@ -226,10 +244,11 @@ class FieldReader {
             }
             T out;
             out.reserve(j.size());
-            for (std::size_t i = 0; i < j.size(); ++i) {
+            std::size_t i = 0;
+            for (const Node& e : j) {
                 out.emplace_back();
-                FieldPlace at = place.Index(i);
-                Read(j[i], out.back(), at);
+                FieldPlace at = place.Index(i++);
+                Read(e, out.back(), at);
             }
             v = std::move(out);
         } else if constexpr (IsHandle<T>::value) {
@@ -240,29 +259,30 @@ class FieldReader {
                 Fail(place, "expected an object");
                 return;
             }
-            FieldReader r(j, errors_, place, refs_);
+            BasicFieldReader r(j, errors_, place, refs_);
             v.VisitFields(r);
         }
     }
 
   private:
     // A nested record's reader: its place is its parent's, made into text only for a problem.
-    FieldReader(const Json& in, std::vector<std::string>& errors, const FieldPlace& parent, RefResolver* refs)
+    BasicFieldReader(const Node& in, std::vector<std::string>& errors, const FieldPlace& parent,
+                     RefResolver* refs)
         : in_(in), errors_(errors), refs_(refs), parent_(&parent) {}
 
     // Records write their keys in field order, so the key after the last one found is tried first.
-    const Json* Find(std::string_view key);
+    const Node* Find(std::string_view key);
     void Fail(const FieldPlace& place, std::string_view what) {
         errors_.push_back(place.Text() + ": " + std::string(what));
     }
-    bool ReadInteger(const Json& j, std::int64_t& out, std::int64_t min, std::int64_t max,
+    bool ReadInteger(const Node& j, std::int64_t& out, std::int64_t min, std::int64_t max,
                      const FieldPlace& place);
-    bool ReadUnsigned(const Json& j, std::uint64_t& out, std::uint64_t max, const FieldPlace& place);
-    bool ReadFloat(const Json& j, float& out, const FieldPlace& place);
-    void ReadFloats(const Json& j, const FieldPlace& place, std::initializer_list<const char*> keys,
+    bool ReadUnsigned(const Node& j, std::uint64_t& out, std::uint64_t max, const FieldPlace& place);
+    bool ReadFloat(const Node& j, float& out, const FieldPlace& place);
+    void ReadFloats(const Node& j, const FieldPlace& place, std::initializer_list<const char*> keys,
                     std::initializer_list<float*> fields, std::size_t minArray);
 
-    template <class U> void ReadHandle(const Json& j, Handle<U>& h, const FieldPlace& place) {
+    template <class U> void ReadHandle(const Node& j, Handle<U>& h, const FieldPlace& place) {
         if (j.is_null()) {
             h = Handle<U>();
             return;
@@ -284,6 +304,8 @@ class FieldReader {
                 return;
             }
             h = Handle<U>(typed);
+        } else if constexpr (!Tree) { // only scenes and clones resolve references
+            Fail(place, "object references are not allowed here");
         } else {
             if (!refs_) {
                 Fail(place, "object references are not allowed here");
@@ -307,7 +329,7 @@ class FieldReader {
         }
     }
 
-    const Json& in_;
+    const Node& in_;
     std::vector<std::string>& errors_;
     std::string place_;
     RefResolver* refs_;

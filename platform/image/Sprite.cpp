@@ -31,7 +31,8 @@ Handle<Sprite> Sprite::Create(Handle<Texture> texture, Rect rect, Vector2 pivot,
 
 Handle<Sprite> Sprite::CreateFull(Handle<Texture> texture, std::string name) {
     if (!texture) return {};
-    Rect r{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+    Vector2 size = texture->CanvasSize();
+    Rect r{0, 0, size.x, size.y};
     return Create(texture, r, {0.5f, 0.5f}, 100.0f, std::move(name));
 }
 
@@ -87,7 +88,7 @@ Rect Sprite::UvRect() const {
     if (!load_) {
         Texture* t = texture_.Get();
         if (!t) return {};
-        size = t->Size();
+        size = t->CanvasSize();
     }
     float w = size.x, h = size.y;
     return {rect_.x / w, rect_.y / h, rect_.width / w, rect_.height / h};

@@ -13,15 +13,17 @@ namespace Velmora::Platform {
 // maps keyed by sprite stay sound after the sprite is gone.
 class Sprite final : public Asset {
   public:
-    // `rect` is in texture pixels (x, y the bottom-left corner), `pivot` normalised within the
-    // rectangle ((0.5, 0.5) is its centre).
+    // `rect` is in texture pixels (x, y the bottom-left corner; canvas pixels on a cut texture),
+    // `pivot` normalised within the rectangle ((0.5, 0.5) is its centre).
     static Handle<Sprite> Create(Handle<Texture> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
                                  float pixelsPerUnit = 100.0f, std::string name = {});
-    // A sprite over the whole texture, pivot at the centre, 100 pixels per unit.
+    // A sprite over the whole texture (the whole canvas of a cut one), pivot at the centre, 100
+    // pixels per unit.
     static Handle<Sprite> CreateFull(Handle<Texture> texture, std::string name = {});
     // A sprite whose texture is made the first time anything asks for it (GetTexture), so a
     // picture nobody shows costs no decoding and no memory. `textureSize` is the size the texture
-    // will have; the rect and UVs are answered from it until then. A load that gives none leaves
+    // will have (its canvas size when it will be cut); the rect and UVs are answered from it until
+    // then. A load that gives none leaves
     // a sprite that draws nothing.
     static Handle<Sprite> CreateDeferred(std::function<Handle<Texture>()> load, Vector2 textureSize,
                                          Rect rect, Vector2 pivot = {0.5f, 0.5f},

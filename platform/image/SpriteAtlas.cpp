@@ -7,7 +7,8 @@ namespace Velmora::Platform {
 
 bool SpriteAtlas::CanPack(const Sprite& sprite, int maxSide) {
     const Texture* t = sprite.GetTexture().Get();
-    if (!t || !t->IsReadable() || t->Filter() != FilterMode::Bilinear) return false;
+    // A cut picture samples through its canvas, which a page does not know.
+    if (!t || !t->IsReadable() || t->IsCut() || t->Filter() != FilterMode::Bilinear) return false;
     int w = t->Width(), h = t->Height();
     if (w > maxSide || h > maxSide || w < 3 || h < 3) return false;
     if (sprite.TextureRect() != Rect{0, 0, float(w), float(h)}) return false;

@@ -82,11 +82,29 @@ void Texture::Reinitialize(int width, int height) {
     height_ = std::max(height, 1);
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Color32{});
     readable_ = true;
+    cut_ = false;
     gpu.dirty = true;
+}
+
+bool Texture::SetCanvas(Canvas c) {
+    if (c.x < 0 || c.y < 0 || c.width < 1 || c.height < 1 || width_ > c.width - c.x ||
+        height_ > c.height - c.y)
+        return false;
+    canvas_ = c;
+    cut_ = true;
+    wrap_ = WrapMode::Clamp;
+    return true;
 }
 
 int Texture::Index(int x, int y) const {
     return WrapCoord(y, height_, wrap_) * width_ + WrapCoord(x, width_, wrap_);
+}
+
+Color32 Texture::GetCanvasPixel(int x, int y) const {
+    if (!cut_) return x < 0 || y < 0 || x >= width_ || y >= height_ ? Color32{} : GetPixel(x, y);
+    x -= canvas_.x;
+    y -= canvas_.y;
+    return x < 0 || y < 0 || x >= width_ || y >= height_ ? Color32{} : GetPixel(x, y);
 }
 
 Color32 Texture::GetPixel(int x, int y) const {

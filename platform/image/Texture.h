@@ -59,7 +59,31 @@ class Texture final : public Asset {
 
     bool IsReadable() const { return readable_; }
 
-    // Changes the size; the pixels become transparent black and the texture readable again.
+    // A picture cut out of a larger canvas that is transparent around it: the texture holds the
+    // canvas's pixels from (x, y) (bottom-left) on. Sprites on a cut texture, their rects and UVs,
+    // are in canvas pixels, and the renderer samples it as if it held the whole canvas, so a cut
+    // draws the same pixels as the canvas did. It keeps a transparent ring of texels inside its
+    // edges, so that sampling clamped at its edges reads nothing. Width() and Height() stay the
+    // size of what is held.
+    struct Canvas {
+        int width = 0, height = 0; // the whole canvas
+        int x = 0, y = 0;          // where the held pixels start
+        bool operator==(const Canvas&) const = default;
+    };
+    // False (and nothing changes) unless the held pixels fit inside the canvas; sets Clamp.
+    bool SetCanvas(Canvas canvas);
+    bool IsCut() const { return cut_; }
+    // The canvas; for a texture that is not cut, its own size at (0, 0).
+    Canvas GetCanvas() const { return cut_ ? canvas_ : Canvas{width_, height_, 0, 0}; }
+    // The pixel at (x, y) of the canvas: transparent black where nothing is held. Needs a
+    // readable texture, like GetPixel.
+    Color32 GetCanvasPixel(int x, int y) const;
+    Vector2 CanvasSize() const {
+        Canvas c = GetCanvas();
+        return {static_cast<float>(c.width), static_cast<float>(c.height)};
+    }
+
+    // Changes the size; the pixels become transparent black, the texture readable and not cut.
     void Reinitialize(int width, int height);
 
     // CPU pixel access; all of these need a readable texture. Reads outside the picture follow the
@@ -108,6 +132,8 @@ class Texture final : public Asset {
     FilterMode filter_ = FilterMode::Bilinear;
     WrapMode wrap_ = WrapMode::Repeat;
     bool readable_ = true;
+    bool cut_ = false;
+    Canvas canvas_;
     std::vector<Color32> pixels_;
 };
 

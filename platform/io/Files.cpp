@@ -1,5 +1,6 @@
 #include "platform/io/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,15 +105,24 @@ Result<void> AtomicWrite(const fs::path& file, std::span<const std::uint8_t> byt
     return {};
 }
 
+// Read straight from the directory: the entry's own type is enough but for links (which count as
+// what they lead to) and file systems that give none. A store's folder holds thousands of names.
 std::vector<std::string> ListEntries(const fs::path& folder, bool folders) {
     std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code typeEc;
-        bool match = folders ? it->is_directory(typeEc) : it->is_regular_file(typeEc);
-        if (match) names.push_back(it->path().filename().string());
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* e = ::readdir(dir)) {
+        unsigned char type = e->d_type;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            struct stat st;
+            if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0) continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (type != (folders ? DT_DIR : DT_REG)) continue;
+        if (folders && (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)) continue;
+        names.emplace_back(e->d_name);
     }
+    ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -109,6 +109,29 @@ class TreeBuilder {
 
 } // namespace
 
+namespace {
+thread_local JsonTape ThreadTape;
+thread_local bool ThreadTapeBusy = false;
+// A thread keeps the nodes of a document up to this size (a large store's manifest) for its next read.
+constexpr std::size_t KeptTapeBytes = 8u << 20;
+} // namespace
+
+JsonRecord::TapeLease::TapeLease() : tape_(&ThreadTape), own_(ThreadTapeBusy) {
+    if (own_)
+        tape_ = new JsonTape;
+    else
+        ThreadTapeBusy = true;
+}
+
+JsonRecord::TapeLease::~TapeLease() {
+    if (own_) {
+        delete tape_;
+        return;
+    }
+    if (tape_->HeldBytes() > KeptTapeBytes) tape_->Release();
+    ThreadTapeBusy = false;
+}
+
 Result<Json> JsonRecord::ParseObject(std::string_view text) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return Json();
     Json doc;

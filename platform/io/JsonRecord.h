@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Fields.h"
+#include "platform/core/JsonTape.h"
 #include "platform/core/Result.h"
 
 namespace Velmora::Platform {
@@ -46,6 +47,18 @@ class JsonRecord {
     template <FieldRecord T>
     static Result<bool> Overwrite(std::string_view text, T& record,
                                   std::vector<std::string>* problems = nullptr) {
+        // Fields are read straight from the text's nodes; what the tape does not read (broken
+        // text above all) goes through the tree, whose answer and error texts stand.
+        {
+            TapeLease tape;
+            if (const JsonTapeNode* root = tape->Parse(text)) {
+                std::vector<std::string> found;
+                BasicFieldReader<JsonTapeNode> r(*root, found);
+                record.VisitFields(r);
+                if (problems) *problems = std::move(found);
+                return true;
+            }
+        }
         Result<Json> doc = ParseObject(text);
         if (!doc) return doc.Failed();
         if (doc.Value().is_null()) return false;
@@ -64,6 +77,22 @@ class JsonRecord {
     static constexpr const char* NotAnObject = "JSON must be an object";
     // Strings that are not valid UTF-8 are written with replacement characters.
     static std::string Dump(const Json& j, Style style);
+
+  private:
+    // A thread's tape, kept between reads so a large document's nodes are not allocated afresh;
+    // a read inside a read (a field's loader reading a record) gets a tape of its own.
+    class TapeLease {
+      public:
+        TapeLease();
+        ~TapeLease();
+        TapeLease(const TapeLease&) = delete;
+        TapeLease& operator=(const TapeLease&) = delete;
+        JsonTape* operator->() { return tape_; }
+
+      private:
+        JsonTape* tape_;
+        bool own_;
+    };
 };
 
 } // namespace Velmora::Platform

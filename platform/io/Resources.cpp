@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <typeindex>
@@ -43,6 +44,7 @@ fs::path& TheRoot() {
 struct Pending {
     std::string path;
     std::shared_ptr<std::vector<std::uint8_t>> bytes;
+    std::optional<Texture::Canvas> canvas;
 };
 
 struct Cache {
@@ -93,28 +95,60 @@ bool ReadFloat(const nlohmann::json& obj, const char* key, float& out) {
     return true;
 }
 
-// Reads the optional sprite settings beside a picture. False when the file exists but is bad.
-bool ReadSpriteSettings(const fs::path& file, int width, int height, Rect& rect, Vector2& pivot, float& ppu,
-                        Sprite::Border& border) {
-    rect = {0, 0, static_cast<float>(width), static_cast<float>(height)};
-    border = {};
-    pivot = {0.5f, 0.5f};
-    ppu = 100.0f;
+bool ReadInt(const nlohmann::json& obj, const char* key, int& out) {
+    auto it = obj.find(key);
+    if (it == obj.end() || !it->is_number_integer()) return false;
+    long long v = it->get<long long>();
+    if (v < 0 || v > (1 << 20)) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+struct SpriteSettings {
+    Rect rect;
+    Vector2 pivot{0.5f, 0.5f};
+    float ppu = 100.0f;
+    Sprite::Border border;
+    std::optional<Texture::Canvas> canvas; // the picture is cut out of this canvas
+};
+
+// Reads the optional sprite settings beside a picture of width x height. False when the file
+// exists but is bad. A "canvas" ({"x", "y", "width", "height"}: where the picture starts on a
+// larger canvas, and that canvas's size) makes the picture a cut one; rect, pivot and border are
+// then in canvas pixels, and rect covers the whole canvas unless given.
+bool ReadSpriteSettings(const fs::path& file, int width, int height, SpriteSettings& out) {
+    out = SpriteSettings{};
+    out.rect = {0, 0, static_cast<float>(width), static_cast<float>(height)};
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return true;
     Result<std::string> text = ReadWhole(file);
     if (!text) return false;
     nlohmann::json j = nlohmann::json::parse(text.Value(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) return false;
+    float canvasWidth = static_cast<float>(width), canvasHeight = static_cast<float>(height);
+    if (auto c = j.find("canvas"); c != j.end()) {
+        Texture::Canvas canvas;
+        if (!c->is_object() || !ReadInt(*c, "x", canvas.x) || !ReadInt(*c, "y", canvas.y) ||
+            !ReadInt(*c, "width", canvas.width) || !ReadInt(*c, "height", canvas.height) ||
+            width > canvas.width - canvas.x || height > canvas.height - canvas.y)
+            return false;
+        out.canvas = canvas;
+        canvasWidth = static_cast<float>(canvas.width);
+        canvasHeight = static_cast<float>(canvas.height);
+        out.rect = {0, 0, canvasWidth, canvasHeight};
+    }
+    Rect& rect = out.rect;
     if (auto r = j.find("rect"); r != j.end()) {
         if (!r->is_object() || !ReadFloat(*r, "x", rect.x) || !ReadFloat(*r, "y", rect.y) ||
             !ReadFloat(*r, "width", rect.width) || !ReadFloat(*r, "height", rect.height))
             return false;
     }
     if (auto p = j.find("pivot"); p != j.end()) {
-        if (!p->is_object() || !ReadFloat(*p, "x", pivot.x) || !ReadFloat(*p, "y", pivot.y)) return false;
+        if (!p->is_object() || !ReadFloat(*p, "x", out.pivot.x) || !ReadFloat(*p, "y", out.pivot.y))
+            return false;
     }
-    if (!ReadFloat(j, "pixelsPerUnit", ppu) || !(ppu > 0)) return false;
+    if (!ReadFloat(j, "pixelsPerUnit", out.ppu) || !(out.ppu > 0)) return false;
+    Sprite::Border& border = out.border;
     if (auto b = j.find("border"); b != j.end()) {
         if (!b->is_object() || !ReadFloat(*b, "left", border.left) ||
             !ReadFloat(*b, "bottom", border.bottom) || !ReadFloat(*b, "right", border.right) ||
@@ -125,8 +159,13 @@ bool ReadSpriteSettings(const fs::path& file, int width, int height, Rect& rect,
             return false;
     }
     return rect.x >= 0 && rect.y >= 0 && rect.width > 0 && rect.height > 0 &&
-           rect.x + rect.width <= static_cast<float>(width) &&
-           rect.y + rect.height <= static_cast<float>(height);
+           rect.x + rect.width <= canvasWidth && rect.y + rect.height <= canvasHeight;
+}
+
+fs::path SettingsFile(std::string_view path) {
+    fs::path settings = Resources::Folder() / fs::path(path);
+    settings += ".sprite.json";
+    return settings;
 }
 
 } // namespace
@@ -197,13 +236,19 @@ std::vector<std::string> Resources::ListText(std::string_view folder) {
 
 namespace {
 
-Handle<Texture> Keep(std::string_view path, Handle<Texture> t) {
+Handle<Texture> Keep(std::string_view path, Handle<Texture> t, const std::optional<Texture::Canvas>& canvas) {
+    if (canvas && !t->SetCanvas(*canvas)) {
+        Log::Warning("[Resources] \"" + std::string(path) + "\" does not fit its canvas");
+        Texture::Destroy(t);
+        return {};
+    }
     t->SetResourcePath(std::string(path));
     TheCache().textures[std::string(path)] = t;
     return t;
 }
 
-Handle<Texture> DecodeCached(std::string_view path, std::span<const std::uint8_t> bytes) {
+Handle<Texture> DecodeCached(std::string_view path, std::span<const std::uint8_t> bytes,
+                             const std::optional<Texture::Canvas>& canvas) {
     Cache& cache = TheCache();
     if (auto it = cache.textures.find(path); it != cache.textures.end() && it->second) return it->second;
     Result<Handle<Texture>> decoded = Png::DecodeTexture(bytes, LastComponent(path));
@@ -211,7 +256,7 @@ Handle<Texture> DecodeCached(std::string_view path, std::span<const std::uint8_t
         Log::Warning("[Resources] cannot decode \"" + std::string(path) + "\": " + decoded.Error());
         return {};
     }
-    return Keep(path, decoded.Value());
+    return Keep(path, decoded.Value(), canvas);
 }
 
 } // namespace
@@ -223,7 +268,13 @@ Handle<Texture> Resources::LoadTexture(std::string_view path) {
     if (!file) return {};
     Result<std::vector<std::uint8_t>> bytes = Files::ReadBytes(*file);
     if (!bytes) return {};
-    return DecodeCached(path, bytes.Value());
+    // A cut picture is the same texture whichever way it is asked for.
+    std::optional<Png::Size> header = Png::ReadSize(bytes.Value());
+    SpriteSettings settings;
+    if (header && ReadSpriteSettings(SettingsFile(path), static_cast<int>(header->width),
+                                     static_cast<int>(header->height), settings))
+        return DecodeCached(path, bytes.Value(), settings.canvas);
+    return DecodeCached(path, bytes.Value(), std::nullopt);
 }
 
 Handle<Sprite> Resources::LoadSprite(std::string_view path) {
@@ -250,31 +301,32 @@ Handle<Sprite> Resources::LoadSprite(std::string_view path) {
         size = {static_cast<int>(header->width), static_cast<int>(header->height)};
         bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(read.Value()));
     }
-    Rect rect;
-    Vector2 pivot;
-    float ppu;
-    Sprite::Border border;
-    fs::path settings = Folder() / fs::path(path);
-    settings += ".sprite.json";
-    if (!ReadSpriteSettings(settings, size.first, size.second, rect, pivot, ppu, border)) {
-        Log::Warning("[Resources] bad sprite settings " + settings.string());
+    SpriteSettings settings;
+    fs::path settingsFile = SettingsFile(path);
+    if (!ReadSpriteSettings(settingsFile, size.first, size.second, settings) ||
+        (loaded && loaded->IsCut() != settings.canvas.has_value())) {
+        Log::Warning("[Resources] bad sprite settings " + settingsFile.string());
         return {};
     }
     Handle<Sprite> s;
     if (loaded) {
-        s = Sprite::Create(loaded, rect, pivot, ppu, LastComponent(path));
+        s = Sprite::Create(loaded, settings.rect, settings.pivot, settings.ppu, LastComponent(path));
     } else {
         auto id = std::make_shared<std::uint64_t>(0);
-        auto load = [key = std::string(path), bytes, id]() {
+        auto load = [key = std::string(path), bytes, id, canvas = settings.canvas]() {
             TheCache().pending.erase(*id);
-            return DecodeCached(key, *bytes);
+            return DecodeCached(key, *bytes, canvas);
         };
-        s = Sprite::CreateDeferred(load, {static_cast<float>(size.first), static_cast<float>(size.second)},
-                                   rect, pivot, ppu, LastComponent(path));
+        Vector2 canvasSize{static_cast<float>(size.first), static_cast<float>(size.second)};
+        if (settings.canvas)
+            canvasSize = {static_cast<float>(settings.canvas->width),
+                          static_cast<float>(settings.canvas->height)};
+        s = Sprite::CreateDeferred(load, canvasSize, settings.rect, settings.pivot, settings.ppu,
+                                   LastComponent(path));
         *id = s.Id();
-        cache.pending[s.Id()] = Pending{std::string(path), bytes};
+        cache.pending[s.Id()] = Pending{std::string(path), bytes, settings.canvas};
     }
-    s->SetBorder(border);
+    s->SetBorder(settings.border);
     s->SetResourcePath(std::string(path));
     cache.sprites[std::string(path)] = s;
     return s;
@@ -314,7 +366,7 @@ void Resources::Prefetch(std::span<const Handle<Sprite>> sprites) {
         Handle<Texture> t =
             Texture::Create(j.image->width, j.image->height, std::move(j.image->pixels), LastComponent(path));
         t->Apply();
-        Keep(path, t);
+        if (!Keep(path, t, j.pending->canvas)) continue;
         if (Sprite* s = j.sprite.Get()) (void)s->GetTexture();
     }
 }

@@ -16,7 +16,8 @@ namespace Velmora::Platform {
 
 // Shipped assets, loaded by path without extension from <assets>/Resources ("Velmora/UI-Lift",
 // "Audio/select"). The extension gives the kind: .png picture or sprite (an optional
-// <name>.sprite.json beside it gives rect, pivot and pixelsPerUnit), .json record asset (see
+// <name>.sprite.json beside it gives rect, pivot, pixelsPerUnit, border and, for a picture cut
+// out of a larger canvas, that canvas: see Texture::Canvas), .json record asset (see
 // RecordAssets), .txt text, .bytes binary, .ogg/.wav audio, .shader shader; audio and shaders are resolved to
 // files here and loaded by their own modules. A miss is a failure ("no resource \"path\""), as is
 // an unreadable file. Paths that climb out of the folder ("..", absolute) are misses.

@@ -20,6 +20,8 @@ namespace Velmora::Platform {
 struct GlProgram {
     GLuint id = 0;
     GLint viewScaleOffset = -1;
+    // Where a cut texture's pixels sit on their canvas (Texture::Canvas), for the UI shaders.
+    GLint mainTexCanvas = -1, mainTexTexel = -1;
     std::unordered_map<std::string, GLint> uniforms;
     GLint Uniform(const std::string& name);
 };
@@ -32,6 +34,8 @@ class GlDevice {
 
     // Uploads what changed and binds the texture to a unit; none binds the white texture.
     void BindTexture(Texture* texture, int unit);
+    // Tells the program how to sample the main texture: over its canvas when it is cut.
+    static void SetMainTexCanvas(GlProgram& program, const Texture* texture);
     // The program of a shader, compiled on first use; null when it does not compile.
     GlProgram* Program(Shader& shader);
     // The framebuffer drawing into a target.

@@ -250,6 +250,23 @@ GLint GlProgram::Uniform(const std::string& name) {
     return loc;
 }
 
+void GlDevice::SetMainTexCanvas(GlProgram& program, const Texture* texture) {
+    if (program.mainTexCanvas < 0) return;
+    // In 1/256 texel, the step the sampler rounds bilinear coordinates to: the shader rounds the
+    // canvas coordinate there first, so the cut samples exactly the texels and weights that the
+    // whole canvas did.
+    if (!texture || !texture->IsCut()) {
+        glUniform4f(program.mainTexCanvas, 0, 0, 0, 0);
+        return;
+    }
+    Texture::Canvas c = texture->GetCanvas();
+    glUniform4f(program.mainTexCanvas, float(c.width) * 256, float(c.height) * 256, float(c.x) * 256,
+                float(c.y) * 256);
+    if (program.mainTexTexel >= 0)
+        glUniform2f(program.mainTexTexel, float(1.0 / (double(texture->Width()) * 256)),
+                    float(1.0 / (double(texture->Height()) * 256)));
+}
+
 GlDevice* GlDevice::Get() {
     DeviceState* st = FoundState();
     return st && st->device && st->device->ready ? st->device.get() : nullptr;
@@ -412,6 +429,8 @@ GlProgram* GlDevice::Program(Shader& shader) {
     auto p = std::make_unique<GlProgram>();
     p->id = id;
     p->viewScaleOffset = glGetUniformLocation(id, "_ViewScaleOffset");
+    p->mainTexCanvas = glGetUniformLocation(id, "_MainTexCanvas");
+    p->mainTexTexel = glGetUniformLocation(id, "_MainTexTexel");
     shader.gpu.program = id;
     GlProgram* raw = p.get();
     programs.emplace(shader.Id(), std::move(p));
@@ -608,8 +627,10 @@ bool RenderDevice::Submit(const DrawList& list, Rect viewport, RenderStats& stat
     glBindVertexArray(d.vao);
     MaterialRun run{d, origin, size};
     for (const DrawCommand& b : list.commands) {
-        if (!run.Use(b.material)) continue;
+        GlProgram* program = run.Use(b.material);
+        if (!program) continue;
         d.BindTexture(b.texture, 0);
+        GlDevice::SetMainTexCanvas(*program, b.texture);
         if (b.clipped) {
             float sx = viewport.width / size.x, sy = viewport.height / size.y;
             float x0 = std::floor(viewport.x + (b.clip.x - origin.x) * sx + 0.5f);
@@ -665,8 +686,10 @@ bool RenderDevice::FillPage(const DrawList& list, RenderStats& stats) {
     glBindVertexArray(d.vao);
     MaterialRun run{d, list.origin, list.size};
     for (const DrawCommand& b : list.pageCommands) {
-        if (!run.Use(b.material)) continue;
+        GlProgram* program = run.Use(b.material);
+        if (!program) continue;
         d.BindTexture(b.texture, 0);
+        GlDevice::SetMainTexCanvas(*program, b.texture);
         glScissor(GLint(b.clip.x), GLint(b.clip.y), GLsizei(b.clip.width), GLsizei(b.clip.height));
         glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(std::uintptr_t(b.firstIndex) * sizeof(std::uint32_t)));
@@ -695,6 +718,12 @@ bool RenderDevice::Ink(Texture& texture, InkBounds& out) {
     if (it == d->textures.end() || !it->second.boundsKnown) return false;
     const auto& b = it->second;
     out = {b.x0, b.y0, b.x1, b.y1, b.width, b.height};
+    if (texture.IsCut()) {
+        // On the canvas, where its sprites' UVs are.
+        Texture::Canvas c = texture.GetCanvas();
+        out = {b.x0 + c.x, b.y0 + c.y, b.x1 + c.x, b.y1 + c.y, c.width, c.height};
+        if (b.x1 <= b.x0) out.x0 = out.x1 = out.y0 = out.y1 = 0;
+    }
     return true;
 }
 

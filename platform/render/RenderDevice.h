@@ -33,7 +33,8 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
-// Where a texture has ink (texels with any alpha), [x0, x1) x [y0, y1) of width x height texels.
+// Where a texture has ink (texels with any alpha), [x0, x1) x [y0, y1) of width x height texels
+// (a cut texture answers on its canvas).
 struct InkBounds {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     int width = 0, height = 0;

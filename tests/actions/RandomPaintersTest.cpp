@@ -6,6 +6,7 @@
 
 #include "actions/RandomColorPainters.h"
 #include "data/ClothingCatalog.h"
+#include "data/Game.h"
 #include "data/RandomRules.h"
 #include "data/TintStyle.h"
 #include "platform/image/ColorHsv.h"
@@ -135,28 +136,29 @@ TEST_F(RandomPaintersTest, LastColourIsTheLastCallsAndWhiteWhenItPaintedNothing)
 
 TEST_F(RandomPaintersTest, TwoColourStyleMovesThePairUnlessLocked) {
     Wear({"HF_1"});
-    TintStyle::Get().SetGradKind(TintStyle::GradLuma);
-    TintStyle::Get().SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradLuma);
+    Velmora::Data::Game::Get().tintStyle.SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
 
     // Same palette with nothing colour-checked still moves the pair (kept as it always was).
     rules_.samePalette = true;
     Check({});
     Color last;
     EXPECT_FALSE(RandomColorPainters::ApplyChecked(rules_, avatar_, &catalog_, 0.5f, last));
-    Color start = TintStyle::Get().GradientStart();
+    Color start = Velmora::Data::Game::Get().tintStyle.GradientStart();
     EXPECT_FALSE(Same(start, {1, 0, 0, 1}));
     float h = ColorHsv::FromRgb(start).h;
-    EXPECT_NEAR(ColorHsv::FromRgb(TintStyle::Get().GradientEnd()).h, RandomColorPainters::EndHue(h), 1e-4f);
+    EXPECT_NEAR(ColorHsv::FromRgb(Velmora::Data::Game::Get().tintStyle.GradientEnd()).h,
+                RandomColorPainters::EndHue(h), 1e-4f);
 
     // The lock paints the stops and leaves them alone; outside two-colour style it is ignored.
-    TintStyle::Get().SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
+    Velmora::Data::Game::Get().tintStyle.SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
     rules_.lockGradient = true;
     Check({0});
     EXPECT_TRUE(RandomColorPainters::ApplyChecked(rules_, avatar_, &catalog_, 0.5f, last));
     EXPECT_TRUE(Same(last, {1, 0, 0, 1}));
-    EXPECT_TRUE(Same(TintStyle::Get().GradientEnd(), {0, 0, 1, 1}));
+    EXPECT_TRUE(Same(Velmora::Data::Game::Get().tintStyle.GradientEnd(), {0, 0, 1, 1}));
 
-    TintStyle::Get().SetGradKind(TintStyle::GradNone);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradNone);
     EXPECT_TRUE(RandomColorPainters::ApplyChecked(rules_, avatar_, &catalog_, 0.5f, last));
     EXPECT_FALSE(Same(last, {1, 0, 0, 1}));
 }

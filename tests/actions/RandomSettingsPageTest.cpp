@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "actions/RandomSettingsPanel.h"
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "pad/PadHost.h"
 #include "platform/core/Scene.h"
@@ -93,7 +94,7 @@ class RandomSettingsPageTest : public ::testing::Test {
     void SetUp() override {
         Folders::SetData(data_.Path());
         Settings::Reload();
-        TintStyle::Get().Forget();
+        Velmora::Data::Game::Get().tintStyle.Forget();
         Object* canvas = scene_.CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
         Object* pad = scene_.CreateObject("Pad", canvas);
@@ -113,7 +114,7 @@ class RandomSettingsPageTest : public ::testing::Test {
     }
     void TearDown() override {
         scene_.Shutdown();
-        TintStyle::Get().Forget();
+        Velmora::Data::Game::Get().tintStyle.Forget();
         Settings::Reload();
         Folders::Reset();
     }
@@ -217,9 +218,9 @@ TEST_F(RandomSettingsPageTest, TintModeToggles) {
     panel_->Open();
     EXPECT_TRUE(DotOn("色相变色"));
     Click("色相变色"); // the current mode: nothing changes
-    EXPECT_EQ(TintStyle::Get().Mode(), TintStyle::Hue);
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.Mode(), TintStyle::Hue);
     Click("曲线变色");
-    EXPECT_EQ(TintStyle::Get().Mode(), TintStyle::CurveMode);
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.Mode(), TintStyle::CurveMode);
     EXPECT_TRUE(DotOn("曲线变色"));
     EXPECT_FALSE(DotOn("色相变色"));
 
@@ -227,7 +228,7 @@ TEST_F(RandomSettingsPageTest, TintModeToggles) {
     Click("锁定渐变色");
     EXPECT_FALSE(panel_->Rules().lockGradient);
     Click("明暗渐变");
-    EXPECT_EQ(TintStyle::Get().GradKind(), TintStyle::GradLuma);
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.GradKind(), TintStyle::GradLuma);
     EXPECT_TRUE(Toggle("锁定渐变色")->ActiveSelf());
     Text* tint = page_->FindChild("ColorChangeSettings 2")->GetComponent<Text>();
     EXPECT_TRUE(tint->text.ends_with("锁定渐变色"));
@@ -235,7 +236,7 @@ TEST_F(RandomSettingsPageTest, TintModeToggles) {
     EXPECT_TRUE(panel_->Rules().lockGradient);
     EXPECT_EQ(Settings::GetInt(RandomRules::LockKey), 1);
     Click("明暗渐变"); // luma again: gradient off, the held original released
-    EXPECT_EQ(TintStyle::Get().GradKind(), TintStyle::GradNone);
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.GradKind(), TintStyle::GradNone);
     EXPECT_FALSE(Toggle("锁定渐变色")->ActiveSelf());
     EXPECT_EQ(tint->text.find("锁定渐变色"), std::string::npos);
 
@@ -262,7 +263,8 @@ TEST_F(RandomSettingsPageTest, PageWithoutColumnsRetriesAtEachOpening) {
 // Lines that can be on together are check boxes, lines that exclude each other rings; the
 // frame's corner tells them apart (a ring leaves its texture's corners clear).
 TEST_F(RandomSettingsPageTest, ChecksAreBoxesAndExclusiveChoicesRings) {
-    TintStyle::Get().SetGradKind(TintStyle::GradLuma); // two-colour style: the lock line is there
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(
+        TintStyle::GradLuma); // two-colour style: the lock line is there
     panel_->Open();
     struct Case {
         const char* toggle;

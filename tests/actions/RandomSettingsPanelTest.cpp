@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "actions/RandomSettingsPanel.h"
+#include "data/Game.h"
 #include "data/RandomRules.h"
 #include "data/TintStyle.h"
 #include "platform/core/Scene.h"
@@ -17,28 +18,28 @@ namespace {
 TEST(RandomSettingsPanelTest, CurrentPanelPutsTheRulesInForce) {
     TintSandbox sandbox;
     EXPECT_EQ(RandomSettingsPanel::Current(), nullptr);
-    EXPECT_EQ(RandomRules::Active(), nullptr);
+    EXPECT_EQ(Velmora::Data::Game::Get().RulesInForce(), nullptr);
     Scene scene;
     auto* first = scene.CreateObject("RandomSettings")->AddComponent<RandomSettingsPanel>();
     first->Bind();
     EXPECT_EQ(RandomSettingsPanel::Current(), first);
-    EXPECT_EQ(RandomRules::Active(), &RandomRules::Get());
+    EXPECT_EQ(Velmora::Data::Game::Get().RulesInForce(), &Velmora::Data::Game::Get().randomRules);
     EXPECT_TRUE(first->Rules().partChecks[3]);
 
     // The lock counts only in two-colour style.
     first->Rules().lockGradient = true;
     EXPECT_FALSE(first->Rules().LockGradientActive());
-    TintStyle::Get().SetGradKind(TintStyle::GradLuma);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradLuma);
     EXPECT_TRUE(first->Rules().LockGradientActive());
 
     auto* second = scene.CreateObject("Other")->AddComponent<RandomSettingsPanel>();
     EXPECT_EQ(RandomSettingsPanel::Current(), second);
     scene.DestroyImmediate(&first->GetObject());
     EXPECT_EQ(RandomSettingsPanel::Current(), second);
-    EXPECT_NE(RandomRules::Active(), nullptr);
+    EXPECT_NE(Velmora::Data::Game::Get().RulesInForce(), nullptr);
     scene.DestroyImmediate(&second->GetObject());
     EXPECT_EQ(RandomSettingsPanel::Current(), nullptr);
-    EXPECT_EQ(RandomRules::Active(), nullptr);
+    EXPECT_EQ(Velmora::Data::Game::Get().RulesInForce(), nullptr);
 }
 
 } // namespace

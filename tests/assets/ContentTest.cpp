@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,7 +88,7 @@ std::uint32_t BigEndian(const std::vector<std::uint8_t>& b, std::size_t at) {
            std::uint32_t(b[at + 3]);
 }
 
-// Empty when the resource is an 8-bit RGBA PNG of the given side, else what is wrong with it.
+// Empty when the resource is an 8-bit RGBA PNG (of the given side, unless 0), else what is wrong.
 std::string CheckPicture(const std::string& resource, std::uint32_t side) {
     const fs::path path = Resources / (resource + ".png");
     if (!fs::exists(path)) return resource + ": no such picture";
@@ -96,10 +97,84 @@ std::string CheckPicture(const std::string& resource, std::uint32_t side) {
     if (b.size() < 26 || !std::equal(signature.begin(), signature.end(), b.begin()) ||
         std::string(b.begin() + 12, b.begin() + 16) != "IHDR")
         return resource + ": not a PNG";
-    if (BigEndian(b, 16) != side || BigEndian(b, 20) != side)
+    if (side != 0 && (BigEndian(b, 16) != side || BigEndian(b, 20) != side))
         return resource + ": " + std::to_string(BigEndian(b, 16)) + " x " + std::to_string(BigEndian(b, 20));
     if (b[24] != 8 || b[25] != 6) return resource + ": not 8-bit RGBA";
     return "";
+}
+
+// A layer picture: cut to what it shows out of the 888 layer canvas, its place on the canvas in
+// the .sprite.json beside it.
+struct LayerPicture {
+    Velmora::Platform::PngImage image;
+    int x = 0, y = 0; // its bottom-left corner on the canvas
+    std::string problem;
+};
+
+constexpr int LayerCanvas = 888;
+constexpr int CutMargin = 2; // clear texels kept inside each cut edge, so it samples as the canvas did
+
+LayerPicture LoadLayerPicture(const fs::path& png) {
+    LayerPicture out;
+    const std::string name = png.stem().string();
+    out.problem = CheckPicture(fs::relative(png, Resources).replace_extension().generic_string(), 0);
+    if (!out.problem.empty()) return out;
+    fs::path settings = png;
+    settings.replace_extension(".sprite.json");
+    std::ifstream meta(settings);
+    const Json j = meta ? Json::parse(meta, nullptr, false) : Json();
+    const Json& canvas = Field(j, "canvas");
+    if (!canvas.is_object() || Field(canvas, "width") != LayerCanvas ||
+        Field(canvas, "height") != LayerCanvas || !Field(canvas, "x").is_number_integer() ||
+        !Field(canvas, "y").is_number_integer()) {
+        out.problem = name + ": no 888 x 888 canvas in its sprite settings";
+        return out;
+    }
+    out.x = canvas["x"].get<int>();
+    out.y = canvas["y"].get<int>();
+    const auto bytes = ReadBytes(png, static_cast<std::size_t>(fs::file_size(png)));
+    auto decoded = Velmora::Platform::Png::Decode(bytes);
+    if (!decoded) {
+        out.problem = name + ": " + decoded.Error();
+        return out;
+    }
+    out.image = std::move(decoded.Value());
+    const int w = out.image.width, h = out.image.height;
+    if (out.x < 0 || out.y < 0 || out.x + w > LayerCanvas || out.y + h > LayerCanvas) {
+        out.problem = name + ": does not fit the canvas";
+        return out;
+    }
+    // The ring inside each edge not on the canvas edge is clear, and the content reaches it.
+    auto inkAt = [&](int x, int y) { return out.image.pixels[static_cast<std::size_t>(y) * w + x].a > 0; };
+    auto columnHasInk = [&](int x) {
+        for (int y = 0; y < h; ++y)
+            if (inkAt(x, y)) return true;
+        return false;
+    };
+    auto rowHasInk = [&](int y) {
+        for (int x = 0; x < w; ++x)
+            if (inkAt(x, y)) return true;
+        return false;
+    };
+    const struct {
+        const char* side;
+        bool onCanvasEdge;
+        std::function<bool(int)> hasInk;
+        int inner, count;
+    } sides[] = {{"left", out.x == 0, columnHasInk, 0, w},
+                 {"right", out.x + w == LayerCanvas, [&](int i) { return columnHasInk(w - 1 - i); }, 0, w},
+                 {"bottom", out.y == 0, rowHasInk, 0, h},
+                 {"top", out.y + h == LayerCanvas, [&](int i) { return rowHasInk(h - 1 - i); }, 0, h}};
+    for (const auto& side : sides) {
+        if (side.onCanvasEdge) continue;
+        int clear = 0;
+        while (clear < side.count && !side.hasInk(clear))
+            ++clear;
+        if (clear != CutMargin)
+            out.problem = name + ": " + std::to_string(clear) + " clear texels at its " + side.side +
+                          " edge, not " + std::to_string(CutMargin);
+    }
+    return out;
 }
 
 class CatalogContent : public ::testing::TestWithParam<const char*> {
@@ -140,7 +215,7 @@ TEST_P(CatalogContent, RecordsKeepTheirFieldOrder) {
     }
 }
 
-TEST_P(CatalogContent, EveryPictureExistsOnTheLayerCanvas) {
+TEST_P(CatalogContent, EveryPictureIsCutOutOfTheLayerCanvas) {
     for (const auto& item : catalog["items"]) {
         const std::string id = item.value("itemId", "");
         ASSERT_FALSE(SpritePath(item, "sprite").empty()) << id << " has no fill picture";
@@ -151,7 +226,7 @@ TEST_P(CatalogContent, EveryPictureExistsOnTheLayerCanvas) {
                 pictures.push_back(s);
         for (const auto& p : pictures)
             if (!p.empty()) {
-                EXPECT_EQ(CheckPicture(p, 888), "") << "item " << id;
+                EXPECT_EQ(LoadLayerPicture(Resources / (p + ".png")).problem, "") << "item " << id;
             }
     }
 }
@@ -287,8 +362,8 @@ TEST(TagIconContent, OrvaneIconSetHasEightIconsInOrder) {
     EXPECT_EQ(keys, (std::vector<std::string>{"hair", "top", "pant", "dec", "back", "hat", "hand", "shoes"}));
 }
 
-TEST(LayerPatchContent, BangsPatchIsOnTheLayerCanvas) {
-    EXPECT_EQ(CheckPicture("Velmora/Items/LH/lhS2", 888), "");
+TEST(LayerPatchContent, BangsPatchIsCutOutOfTheLayerCanvas) {
+    EXPECT_EQ(LoadLayerPicture(Resources / "Velmora/Items/LH/lhS2.png").problem, "");
 }
 
 TEST(SparkleContent, StarClipHasEightToTwelveFramesThatAllShip) {
@@ -362,17 +437,18 @@ TEST(LayerPictureContent, FillsAreLightAndNeutralOutlinesDarkNothingCutOff) {
         if (entry.path().extension() != ".png") continue;
         const std::string name = entry.path().stem().string();
         const bool outline = name.size() > 3 && name.compare(name.size() - 3, 3, "_B1") == 0;
-        const auto bytes = ReadBytes(entry.path(), static_cast<std::size_t>(fs::file_size(entry.path())));
-        const auto decoded = Velmora::Platform::Png::Decode(bytes);
-        ASSERT_TRUE(decoded) << name << ": " << decoded.Error();
-        const Velmora::Platform::PngImage* image = &decoded.Value();
+        const LayerPicture picture = LoadLayerPicture(entry.path());
+        ASSERT_EQ(picture.problem, "");
+        const Velmora::Platform::PngImage* image = &picture.image;
         // A piece touching the canvas edge was cut off.
         int edge = 0;
         for (int y = 0; y < image->height; ++y)
-            for (int x = 0; x < image->width; ++x)
-                if ((x == 0 || y == 0 || x == image->width - 1 || y == image->height - 1) &&
+            for (int x = 0; x < image->width; ++x) {
+                const int cx = x + picture.x, cy = y + picture.y;
+                if ((cx == 0 || cy == 0 || cx == LayerCanvas - 1 || cy == LayerCanvas - 1) &&
                     image->pixels[static_cast<std::size_t>(y) * image->width + x].a > 0)
                     ++edge;
+            }
         EXPECT_EQ(edge, 0) << name << " reaches the canvas edge";
         double luma = 0, chroma = 0, weight = 0;
         for (const auto& p : image->pixels) {

@@ -7,6 +7,7 @@
 
 #include "avatar/BodyAvatar.h"
 #include "data/ClothingStore.h"
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Folders.h"
@@ -41,14 +42,15 @@ class NotingStore final : public Velmora::Data::ClothingStore {
     const ClothingItem* Find(std::string_view layerName, std::string_view itemId) override {
         return next ? next->Find(layerName, itemId) : nullptr;
     }
+    bool IsDeleted(const std::string& itemId) override { return next && next->IsDeleted(itemId); }
 };
 
 // A scene with an avatar whose layers are built in code, a tint shader and a fresh settings store.
 class AvatarFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        store_.next = Velmora::Data::ClothingStore::Installed();
-        Velmora::Data::ClothingStore::Install(&store_);
+        store_.next = Velmora::Data::Game::Get().Store();
+        Velmora::Data::Game::Get().SetStore(&store_);
         texture_ = Texture::Create(4, 4);
         avatarObject_ = scene_.CreateObject("Avatar");
         avatarObject_->Rect().sizeDelta = {0, 0};
@@ -57,7 +59,7 @@ class AvatarFixture : public ::testing::Test {
         for (auto& s : sprites_)
             Sprite::Destroy(s);
         Texture::Destroy(texture_);
-        Velmora::Data::ClothingStore::Install(store_.next);
+        Velmora::Data::Game::Get().SetStore(store_.next);
     }
 
     // A layer object with image-carrying part children; an own image when `ownImage`.

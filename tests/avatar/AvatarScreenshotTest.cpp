@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "data/ClothingCatalog.h"
+#include "data/Game.h"
 #include "platform/core/Fields.h"
 #include "platform/ui/Screenshot.h"
 #include "tests/avatar/AvatarFixture.h"
@@ -79,7 +80,7 @@ TEST_F(AvatarScreenshot, DefaultOutfitThenTintedPieces) {
     Handle<Texture> hue = Shoot("avatar-tinted-hue");
     ASSERT_TRUE(avatar_->FindBackLayer("BS"));
 
-    TintStyle::Get().SetMode(TintStyle::CurveMode);
+    Velmora::Data::Game::Get().tintStyle.SetMode(TintStyle::CurveMode);
     avatar_->SetLayerColor("YF", Color(0.9f, 0.25f, 0.3f), 0, true);
     Settle();
     Handle<Texture> curve = Shoot("avatar-tinted-curve");

@@ -1,4 +1,5 @@
 // Layer colours: modes, gradients, outlines, the skip test and remembered colours.
+#include "data/Game.h"
 #include "tests/avatar/AvatarFixture.h"
 #include "tinting/SpriteBrighten.h"
 #include <list>
@@ -38,8 +39,8 @@ class BodyAvatarColors : public AvatarFixture {
 };
 
 TEST_F(BodyAvatarColors, ModeAndGradientRules) {
-    TintStyle::Get().SetMode(1);
-    TintStyle::Get().SetGradKind(TintStyle::GradVertical);
+    Velmora::Data::Game::Get().tintStyle.SetMode(1);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradVertical);
     struct Case {
         const char* layer;
         Color color;
@@ -59,10 +60,10 @@ TEST_F(BodyAvatarColors, ModeAndGradientRules) {
     // A direct paint with a gradient takes the style's end as the layer's own.
     Color own;
     EXPECT_TRUE(Slot("HF").TryGetGradientEnd(own));
-    ExpectColorNear(own, TintStyle::Get().GradientEnd());
+    ExpectColorNear(own, Velmora::Data::Game::Get().tintStyle.GradientEnd());
     EXPECT_FALSE(Slot("YF").TryGetGradientEnd(own));
     // Later style ends reach the layer only through SetLayerGradientEnd.
-    TintStyle::Get().SetGradientEnd(Color(0.1f, 0.9f, 0.1f));
+    Velmora::Data::Game::Get().tintStyle.SetGradientEnd(Color(0.1f, 0.9f, 0.1f));
     avatar_->RefreshCurveOnWornExcept(nullptr);
     Slot("HF").TryGetGradientEnd(own);
     EXPECT_NEAR(own.g, 0.835f, 0.001f);
@@ -86,9 +87,8 @@ TEST_F(BodyAvatarColors, OutlinesFollowTheFill) {
         {0, 0, "YF", grey, -1},                     // hue: the fill colour
     };
     for (const Case& c : cases) {
-        TintStyle::Get().SetMode(c.mode);
-        TintStyle::Get().SetGradKind(c.kind);
-        avatar_->RepaintLayerNextTime(c.layer);
+        Velmora::Data::Game::Get().tintStyle.SetMode(c.mode);
+        Velmora::Data::Game::Get().tintStyle.SetGradKind(c.kind);
         avatar_->SetLayerColor(c.layer, grey, 0, false);
         Image* outline = Part(std::string(c.layer) + "/B1");
         ExpectColorNear(outline->color, c.outline);
@@ -115,7 +115,7 @@ TEST_F(BodyAvatarColors, BakedLiftAndSkippedRepaints) {
     Part("YF/S1")->color = Color(0, 0, 0);
     avatar_->SetLayerColor("YF", Color(0.2f, 0.4f, 0.6f), 0.5f, false);
     EXPECT_EQ(Part("YF/S1")->color, Color(0, 0, 0));
-    TintStyle::Get().SetMode(1); // a style switch repaints
+    Velmora::Data::Game::Get().tintStyle.SetMode(1); // a style switch repaints
     avatar_->SetLayerColor("YF", Color(0.2f, 0.4f, 0.6f), 0.5f, false);
     ExpectColorNear(Part("YF/S1")->color, Color(0.6f, 0.7f, 0.8f));
 
@@ -162,15 +162,15 @@ TEST_F(BodyAvatarColors, WornPieces) {
 // off, the older one shows its own end at once and after a refresh, never the style's or the
 // removed item's.
 TEST_F(BodyAvatarColors, TheOlderAccessoryKeepsItsOwnGradientEnd) {
-    TintStyle::Get().SetGradKind(TintStyle::GradVertical);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradVertical);
     const Color older{0.9f, 0.1f, 0.1f}, newer{0.1f, 0.1f, 0.9f}, style{0.1f, 0.9f, 0.1f};
-    TintStyle::Get().SetGradientEnd(older);
+    Velmora::Data::Game::Get().tintStyle.SetGradientEnd(older);
     avatar_->SetLayerColor("WB", Color(0.3f, 0.4f, 0.5f), 0, false); // WB_1 takes the end of now
-    TintStyle::Get().SetGradientEnd(newer);
+    Velmora::Data::Game::Get().tintStyle.SetGradientEnd(newer);
     ClothingItem second = Item("WB", "WB_2");
     second.presetColor = Color(0.5f, 0.4f, 0.3f);
     avatar_->Equip(&second); // goes on with the end of now
-    TintStyle::Get().SetGradientEnd(style);
+    Velmora::Data::Game::Get().tintStyle.SetGradientEnd(style);
 
     avatar_->RemoveOne(&second);
     Color own;
@@ -208,9 +208,9 @@ TEST_F(BodyAvatarColors, Refreshes) {
 
     // A refresh keeps each layer's own mode and never grants an own end.
     avatar_->SetLayerColor("HF", Color(0.3f, 0.3f, 0.3f), 0, false); // before a gradient: no own end
-    TintStyle::Get().SetGradKind(TintStyle::GradLuma);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradLuma);
     avatar_->SetLayerColor("YF", Color(0.3f, 0.3f, 0.3f), 0, false); // direct: mode 0, own end
-    TintStyle::Get().SetMode(1);
+    Velmora::Data::Game::Get().tintStyle.SetMode(1);
     std::vector<std::string> skip{"WB"};
     avatar_->RefreshCurveOnWornExcept(&skip);
     EXPECT_EQ(PaintedMode("YF"), 0);

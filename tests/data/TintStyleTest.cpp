@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "platform/io/Folders.h"
 #include "platform/io/Settings.h"
@@ -15,12 +16,12 @@ class TintStyleTest : public ::testing::Test {
     void SetUp() override {
         Folders::SetData(data_.Path());
         Settings::Reload();
-        TintStyle::Get().Forget();
-        listener_ = TintStyle::Get().Changed.Add([this] { ++changes_; });
+        Velmora::Data::Game::Get().tintStyle.Forget();
+        listener_ = Velmora::Data::Game::Get().tintStyle.Changed.Add([this] { ++changes_; });
     }
     void TearDown() override {
-        TintStyle::Get().Changed.Remove(listener_);
-        TintStyle::Get().Forget();
+        Velmora::Data::Game::Get().tintStyle.Changed.Remove(listener_);
+        Velmora::Data::Game::Get().tintStyle.Forget();
         Settings::Reload();
         Folders::Reset();
     }
@@ -42,13 +43,13 @@ void ExpectColor(Color c, float r, float g, float b) {
 }
 
 TEST_F(TintStyleTest, FreshInstall) {
-    EXPECT_EQ(TintStyle::Get().Mode(), 0);
-    EXPECT_EQ(TintStyle::Get().GradKind(), 0);
-    EXPECT_FALSE(TintStyle::Get().TwoColor());
-    EXPECT_EQ(TintStyle::Get().EditPoint(), 0);
-    ExpectColor(TintStyle::Get().GradientStart(), 0.950f, 0.4066f, 0.3325f);
-    ExpectColor(TintStyle::Get().GradientEnd(), 0.450f, 0.835f, 1.0f);
-    EXPECT_FALSE(TintStyle::Get().GradientAtOriginal());
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.Mode(), 0);
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.GradKind(), 0);
+    EXPECT_FALSE(Velmora::Data::Game::Get().tintStyle.TwoColor());
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), TintStyle::GradientStop::Start);
+    ExpectColor(Velmora::Data::Game::Get().tintStyle.GradientStart(), 0.950f, 0.4066f, 0.3325f);
+    ExpectColor(Velmora::Data::Game::Get().tintStyle.GradientEnd(), 0.450f, 0.835f, 1.0f);
+    EXPECT_FALSE(Velmora::Data::Game::Get().tintStyle.GradientAtOriginal());
     EXPECT_EQ(changes_, 0);
 }
 
@@ -65,62 +66,64 @@ TEST_F(TintStyleTest, StoredValuesAreReadLeniently) {
         Settings::SetInt(TintStyle::Key, c.curve);
         Settings::SetInt(TintStyle::KindKey, c.kind);
         Settings::SetInt(TintStyle::EditKey, c.edit);
-        TintStyle::Get().Forget();
-        EXPECT_EQ(TintStyle::Get().Mode(), c.mode);
-        EXPECT_EQ(TintStyle::Get().GradKind(), c.readKind);
-        EXPECT_EQ(TintStyle::Get().EditPoint(), c.readEdit);
+        Velmora::Data::Game::Get().tintStyle.Forget();
+        EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.Mode(), c.mode);
+        EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.GradKind(), c.readKind);
+        EXPECT_EQ(static_cast<int>(Velmora::Data::Game::Get().tintStyle.EditPoint()), c.readEdit);
     }
     Settings::SetInt(TintStyle::StartKey, 0x7FFFFFFF); // high bits ignored
-    TintStyle::Get().Forget();
-    ExpectColor(TintStyle::Get().GradientStart(), 1, 1, 1);
-    EXPECT_TRUE(TintStyle::Get().GradientAtOriginal()); // no held key and a near-white start
+    Velmora::Data::Game::Get().tintStyle.Forget();
+    ExpectColor(Velmora::Data::Game::Get().tintStyle.GradientStart(), 1, 1, 1);
+    EXPECT_TRUE(
+        Velmora::Data::Game::Get().tintStyle.GradientAtOriginal()); // no held key and a near-white start
 }
 
 TEST_F(TintStyleTest, ModeAndKindSaveAndNotify) {
-    TintStyle::Get().SetMode(5); // 5 means hue: no change
+    Velmora::Data::Game::Get().tintStyle.SetMode(5); // 5 means hue: no change
     EXPECT_EQ(changes_, 0);
-    TintStyle::Get().SetCurve(true);
+    Velmora::Data::Game::Get().tintStyle.SetCurve(true);
     EXPECT_EQ(changes_, 1);
     EXPECT_EQ(Saved(TintStyle::Key), 1);
-    TintStyle::Get().SetGradKind(9);
-    EXPECT_EQ(TintStyle::Get().GradKind(), 2);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(9);
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.GradKind(), 2);
     EXPECT_EQ(Saved(TintStyle::KindKey), 2);
     EXPECT_EQ(changes_, 2);
-    TintStyle::Get().SetGradKind(2);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(2);
     EXPECT_EQ(changes_, 2);
-    EXPECT_EQ(TintStyle::Get().MaterialStamp(), 1);
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.MaterialStamp(), 1);
 }
 
 TEST_F(TintStyleTest, Stops) {
-    TintStyle::Get().SetEditingEnd(true);
+    Velmora::Data::Game::Get().tintStyle.SetEditingEnd(true);
     EXPECT_EQ(changes_, 1);
-    TintStyle::Get().HoldOriginal();
+    Velmora::Data::Game::Get().tintStyle.HoldOriginal();
 
-    Color end = TintStyle::Get().GradientEnd();
-    TintStyle::Get().SetGradientEnd({end.r + 0.003f, end.g + 0.003f, end.b - 0.003f, 0.2f});
+    Color end = Velmora::Data::Game::Get().tintStyle.GradientEnd();
+    Velmora::Data::Game::Get().tintStyle.SetGradientEnd(
+        {end.r + 0.003f, end.g + 0.003f, end.b - 0.003f, 0.2f});
     EXPECT_EQ(changes_, 1); // stored and written, but not a change
-    EXPECT_NEAR(TintStyle::Get().GradientEnd().r, end.r + 0.003f, 1e-6f);
-    EXPECT_EQ(TintStyle::Get().GradientEnd().a, 1);
-    EXPECT_EQ(TintStyle::Get().EditPoint(), 1);
-    EXPECT_FALSE(TintStyle::Get().GradientAtOriginal());
+    EXPECT_NEAR(Velmora::Data::Game::Get().tintStyle.GradientEnd().r, end.r + 0.003f, 1e-6f);
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.GradientEnd().a, 1);
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), TintStyle::GradientStop::End);
+    EXPECT_FALSE(Velmora::Data::Game::Get().tintStyle.GradientAtOriginal());
 
-    TintStyle::Get().SetGradientPair({0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f});
-    EXPECT_EQ(TintStyle::Get().EditPoint(), 1);
+    Velmora::Data::Game::Get().tintStyle.SetGradientPair({0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f});
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), TintStyle::GradientStop::End);
     EXPECT_EQ(changes_, 2);
 
-    TintStyle::Get().SetGradientStart({0.5f, 0.5f, 0.5f});
-    EXPECT_EQ(TintStyle::Get().EditPoint(), 0);
+    Velmora::Data::Game::Get().tintStyle.SetGradientStart({0.5f, 0.5f, 0.5f});
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), TintStyle::GradientStop::Start);
     EXPECT_EQ(changes_, 3);
     Settings::SetInt("probe", 0); // the stops are written but not saved by themselves
     EXPECT_EQ(Settings::GetInt(TintStyle::StartKey), 128 << 16 | 128 << 8 | 128);
 
-    TintStyle::Get().SetGradientStart({0.502f, 0.2f, 1});
+    Velmora::Data::Game::Get().tintStyle.SetGradientStart({0.502f, 0.2f, 1});
     EXPECT_EQ(Settings::GetInt(TintStyle::StartKey), 128 << 16 | 51 << 8 | 255);
 
-    TintStyle::Get().SetGradKind(1);
-    TintStyle::Get().RememberOriginalColor({0.3f, 0.6f, 0.9f});
-    EXPECT_TRUE(TintStyle::Get().GradientAtOriginal());
-    ExpectColor(TintStyle::Get().GradientEnd(), 0.3f, 0.6f, 0.9f);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(1);
+    Velmora::Data::Game::Get().tintStyle.RememberOriginalColor({0.3f, 0.6f, 0.9f});
+    EXPECT_TRUE(Velmora::Data::Game::Get().tintStyle.GradientAtOriginal());
+    ExpectColor(Velmora::Data::Game::Get().tintStyle.GradientEnd(), 0.3f, 0.6f, 0.9f);
     EXPECT_EQ(Settings::GetInt(TintStyle::OriginalKey), 1);
 }
 
@@ -131,13 +134,14 @@ TEST_F(TintStyleTest, PackingRoundsHalfToEvenAndStaysInRange) {
 }
 
 TEST_F(TintStyleTest, ClearTintSettings) {
-    TintStyle::Get().ClearTintSettings(); // defaults differ from the cleared state
+    Velmora::Data::Game::Get().tintStyle.ClearTintSettings(); // defaults differ from the cleared state
     EXPECT_EQ(changes_, 1);
     EXPECT_EQ(Saved(TintStyle::StartKey), 0xFFFFFF);
     EXPECT_EQ(Saved(TintStyle::OriginalKey), 0);
-    TintStyle::Get().Forget();
-    EXPECT_EQ(TintStyle::Get().EditPoint(), 0); // an edit point never read counts as a change
-    TintStyle::Get().ClearTintSettings();       // already cleared: written and saved, no event
+    Velmora::Data::Game::Get().tintStyle.Forget();
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(),
+              TintStyle::GradientStop::Start);                // an edit point never read counts as a change
+    Velmora::Data::Game::Get().tintStyle.ClearTintSettings(); // already cleared: written and saved, no event
     EXPECT_EQ(changes_, 1);
     EXPECT_EQ(Saved(TintStyle::Key), 0);
     EXPECT_EQ(Saved(TintStyle::EditKey), 0);
@@ -145,12 +149,12 @@ TEST_F(TintStyleTest, ClearTintSettings) {
 
 // Forgetting drops what was read, never who listens: the next change still reaches them.
 TEST_F(TintStyleTest, ForgetKeepsListeners) {
-    TintStyle::Get().SetMode(TintStyle::CurveMode);
+    Velmora::Data::Game::Get().tintStyle.SetMode(TintStyle::CurveMode);
     EXPECT_EQ(changes_, 1);
     Settings::SetInt(TintStyle::Key, 0);
-    TintStyle::Get().Forget();
-    EXPECT_EQ(TintStyle::Get().Mode(), TintStyle::Hue);
-    TintStyle::Get().SetMode(TintStyle::CurveMode);
+    Velmora::Data::Game::Get().tintStyle.Forget();
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.Mode(), TintStyle::Hue);
+    Velmora::Data::Game::Get().tintStyle.SetMode(TintStyle::CurveMode);
     EXPECT_EQ(changes_, 2);
 }
 

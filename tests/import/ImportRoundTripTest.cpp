@@ -7,9 +7,10 @@
 #include <thread>
 
 #include "app/AppTypes.h"
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
+#include "data/Game.h"
 #include "data/TintStyle.h"
-#include "import/ImportTargets.h"
 #include "import/PlayerImportButton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -67,7 +68,7 @@ struct ProgramRun {
         Platform::Folders::SetCache(cache.Path());
         Platform::Settings::Reload();
         ImportedSave::Get().Forget();
-        Data::TintStyle::Get().Forget();
+        Velmora::Data::Game::Get().tintStyle.Forget();
         // Before the scene: pictures of worn items go to the GPU as they load.
         gpu = Testing::GpuAvailable();
         loaded = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json").Ok();
@@ -84,7 +85,9 @@ struct ProgramRun {
             Platform::Host::DrainUiThread();
         }
     }
-    Avatar::BodyAvatar* Avatar() { return Import::ImportTargets::ActiveAvatar(scene); }
+    Avatar::BodyAvatar* Avatar() const {
+        return Velmora::Data::Game::Get().Find<Velmora::Avatar::ActiveCharacter>()->ActiveAvatar();
+    }
 };
 
 } // namespace

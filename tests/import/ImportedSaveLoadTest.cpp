@@ -21,7 +21,7 @@ TEST_F(StoreLoad, AManifestRoundTripsThroughLoadAndRewrite) {
     top.ca = 0; // reads back as 1
     top.cr = 0.25f;
     SavedItem extraOnly = Record("KZ", "KZ_p1", "");
-    extraOnly.extraFillSprites = {{"p2.png"}};
+    extraOnly.extraFillSprites = {Record("", "", "p2.png").sprite};
     SavedItem noFill = Record("WT", "WT_p1", "", "p3.png");
     SavedItem slashed = Record("TSQ", "TSQ/a", "p4.png");
     m.items = {top, extraOnly, noFill, slashed};

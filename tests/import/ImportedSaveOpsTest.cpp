@@ -1,4 +1,6 @@
 // The store's operations: deletion, resets, pictures on demand and the suitcase's snapshot folders.
+#include <functional>
+
 #include "avatar/BodyAvatar.h"
 #include "import/ImportedSave.h"
 #include "tests/import/StoreFixture.h"
@@ -238,6 +240,35 @@ TEST_F(StoreOps, SnapshotIdsAreTheStoresOwn) {
                  {"../VelmoraImports", false}};
     for (const Case& c : cases)
         EXPECT_EQ(StoreFiles::IsSnapshotId(c.id), c.ok) << c.id;
+}
+
+// Whoever shows the store's items hears of every change to them, once per change.
+TEST_F(StoreOps, EveryChangeOfTheItemsIsAnnounced) {
+    int changes = 0;
+    auto heard = ImportedSave::Get().Changed.Add([&] { ++changes; });
+    auto fresh = std::make_shared<ClothingItem>();
+    fresh->layerName = "YF";
+    fresh->itemId = "YF_p9";
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    } steps[] = {
+        {"load", [&] { Standard(); }},
+        {"a snapshot taken", [&] { ASSERT_TRUE(WriteSnapshot(Slot(), nullptr)); }},
+        {"import", [&] { ImportedSave::Get().ImportItems({fresh}, false, nullptr); }},
+        {"delete", [&] { ImportedSave::Get().DeleteOne(fresh.get()); }},
+        {"snapshot put in place", [&] { ASSERT_TRUE(ImportedSave::Get().UseSnapshot(Slot())); }},
+        {"a bad snapshot", [&] { EXPECT_FALSE(ImportedSave::Get().UseSnapshot(Slot("builtin"))); }},
+        {"built-in pack", [&] { ImportedSave::Get().UseBuiltin(); }},
+        {"erase", [&] { ImportedSave::Get().Erase(); }},
+    };
+    const int expected[] = {1, 0, 1, 1, 1, 0, 1, 1};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        changes = 0;
+        steps[i].run();
+        EXPECT_EQ(changes, expected[i]) << steps[i].what;
+    }
+    ImportedSave::Get().Changed.Remove(heard);
 }
 
 } // namespace

@@ -104,7 +104,8 @@ TEST_F(Registry, NextSerialCountsLiveAndDeletedIds) {
     for (const char* id : {"YF_p1", "YF_p3", "YF_pX", "YF_p", "YF_p99999999999999999999", "KZ_p50"})
         registry_->AddOrReplace(Fresh("YF", id));
     EXPECT_EQ(registry_->NextSerial("YF_p"), 2147483648LL);
-    ImportedSave::Get().ForgetDeletedOnceStored("YF_p2147483647");
+    ASSERT_TRUE(Files::WriteText(data_.Path() / ImportedSave::DeletedName, "YF_p7\n"));
+    ImportedSave::Get().Forget(); // the list is read again
     EXPECT_EQ(registry_->NextSerial("YF_p"), 8);
     EXPECT_EQ(registry_->NextSerial("TSQ_p"), 1);
     EXPECT_EQ(registry_->NextSerial(""), 1);

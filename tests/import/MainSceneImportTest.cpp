@@ -5,8 +5,9 @@
 #include <thread>
 
 #include "actions/AvatarTransparentExporter.h"
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
-#include "import/ImportTargets.h"
+#include "data/Game.h"
 #include "import/PlayerImportButton.h"
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
@@ -20,7 +21,6 @@
 using namespace Velmora;
 using Import::ImportedSave;
 using Import::ImportedWardrobe;
-using Import::ImportTargets;
 using Import::PlayerImportButton;
 using Platform::Color32;
 using Platform::Vector2;
@@ -38,7 +38,7 @@ class MainSceneImport : public ::testing::Test {
         ASSERT_TRUE(key);
         pad_ = key->GetComponent<PlayerImportButton>();
         ASSERT_TRUE(pad_);
-        avatar_ = ImportTargets::ActiveAvatar(s_.scene);
+        avatar_ = Velmora::Data::Game::Get().Find<Velmora::Avatar::ActiveCharacter>()->ActiveAvatar();
         ASSERT_TRUE(avatar_);
     }
     void TearDown() override { Platform::Log::SetQuiet(false); }

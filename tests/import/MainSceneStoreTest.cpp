@@ -8,7 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "actions/ActiveAvatarBinder.h"
+#include "avatar/ActiveCharacter.h"
+#include "data/Game.h"
 #include "import/PlayerImportButton.h"
 #include "platform/core/Log.h"
 #include "platform/host/Host.h"
@@ -19,7 +20,7 @@
 #include "tests/support/MainSceneSandbox.h"
 
 using namespace Velmora::Platform;
-using Velmora::Avatar::ActiveAvatarBinder;
+using Velmora::Avatar::ActiveCharacter;
 using Velmora::Avatar::BodyAvatar;
 using Velmora::Avatar::LayerSlot;
 using Velmora::Data::ClothingItem;
@@ -125,13 +126,13 @@ TEST(MainSceneStore, ATemplateImportedAgainShowsItsNewPicturesWhereWorn) {
     MainSceneSandbox main;
     ASSERT_TRUE(main.loaded.Ok()) << main.loaded.Error();
     main.Run(3);
-    auto* binder = main.scene.FindComponent<ActiveAvatarBinder>();
-    ASSERT_TRUE(binder);
-    BodyAvatar* avatar = binder->ActiveAvatar();
+    auto* character = Velmora::Data::Game::Get().Find<ActiveCharacter>();
+    ASSERT_TRUE(character && character->Bound());
+    BodyAvatar* avatar = character->ActiveAvatar();
     ASSERT_TRUE(avatar);
 
     ImportTemplate(main);
-    WearAsAtTheNextStart(*avatar, binder->ActiveCatalog());
+    WearAsAtTheNextStart(*avatar, character->ActiveCatalog());
     for (const char* layer : {"RM", "MS", "HF"}) {
         Velmora::Data::EquippedSlot worn;
         ASSERT_TRUE(avatar->TryGetWearOnLayer(layer, worn)) << layer;
@@ -141,7 +142,7 @@ TEST(MainSceneStore, ATemplateImportedAgainShowsItsNewPicturesWhereWorn) {
     Object* random = main.scene.Find("RandomButton");
     ASSERT_TRUE(random);
     random->GetComponent<Button>()->Clicked.Invoke(); // the random pool is built now
-    WearAsAtTheNextStart(*avatar, binder->ActiveCatalog());
+    WearAsAtTheNextStart(*avatar, character->ActiveCatalog());
 
     ImportTemplate(main);
     EXPECT_EQ(BareLayers(*avatar), std::vector<std::string>{});

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "avatar/ActiveCharacter.h"
 #include "avatar/BodyAvatar.h"
-#include "import/ImportTargets.h"
+#include "data/Game.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Engine.h"
@@ -30,21 +31,24 @@ namespace StoreFiles = Velmora::Import::StoreFiles;
 using Manifest = ImportedSave::ImportManifest;
 using SavedItem = ImportedSave::SavedItem;
 
-// While one lives, the store maps layers with this catalog, as with the binder's.
+// While one lives, the store maps layers with this catalog: the game's character is shown in a
+// wardrobe of the current scene that shows it.
 class ScopedCatalog {
   public:
-    explicit ScopedCatalog(const ClothingCatalog* catalog) : old_(Binder::Binder(Engine::Get())) {
-        Binder::BinderSource source = old_;
-        source.activeCatalog = [catalog](Scene&) { return catalog; };
-        Binder::SetBinder(Engine::Get(), source);
+    explicit ScopedCatalog(const ClothingCatalog* catalog) {
+        Velmora::Avatar::ActiveCharacter::Templates shown;
+        shown.wardrobe = Scene::Current()->CreateObject("ShownCatalog");
+        shown.wardrobeCatalog = catalog;
+        Character().Bind(std::move(shown));
     }
-    ~ScopedCatalog() { Binder::SetBinder(Engine::Get(), old_); }
+    ~ScopedCatalog() { Character().Unbind(); }
     ScopedCatalog(const ScopedCatalog&) = delete;
     ScopedCatalog& operator=(const ScopedCatalog&) = delete;
 
   private:
-    using Binder = Velmora::Import::ImportTargets;
-    Binder::BinderSource old_;
+    static Velmora::Avatar::ActiveCharacter& Character() {
+        return *Velmora::Data::Game::Get().Find<Velmora::Avatar::ActiveCharacter>();
+    }
 };
 
 // A fresh data folder, settings store, resources folder and store state, all put back at the end.

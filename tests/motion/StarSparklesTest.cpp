@@ -50,7 +50,7 @@ struct SparkleScene {
 TEST(StarSparkles, InstallsAnOverlayUnderTheCanvas) {
     SparkleScene s;
     ASSERT_NE(s.sparkles, nullptr);
-    EXPECT_EQ(StarSparkles::Instance(), s.sparkles);
+    EXPECT_EQ(StarSparkles::Find(), s.sparkles);
     s.scene.Step(1.0f / 60); // start: Begin
     Object* canvas = s.scene.Find("Canvas");
     Object* root = s.sparkles->Root();
@@ -135,14 +135,14 @@ TEST(StarSparkles, BeginTwiceKeepsPlayingStarsAndEndFreesThem) {
     EXPECT_TRUE(s.sparkles->Root()->ActiveSelf());
 }
 
-TEST(StarSparkles, DestroyedDecorationIsNoLongerTheInstance) {
+TEST(StarSparkles, DestroyedDecorationIsNoLongerFound) {
     SparkleScene s;
     s.Run(0.2f);
     auto pool = s.sparkles->Pool();
     ASSERT_GT(s.sparkles->BusyCount(), 0);
     s.scene.DestroyImmediate(&s.sparkles->GetObject());
     s.sparkles = nullptr;
-    EXPECT_EQ(StarSparkles::Instance(), nullptr);
+    EXPECT_EQ(StarSparkles::Find(), nullptr);
     StarSparkles::StartSparkles();
     StarSparkles::StopSparkles();
     // The stars under the canvas outlive it: they stop, and finish no play into a dead owner.
@@ -205,7 +205,7 @@ TEST(StarSparkles, IdleMainSceneRedrawsOnlyTheStarsWithTheFullRedrawsPixels) {
     constexpr int W = 270, H = 480;
     SceneRenderer::SetScreenOutput(main.scene, W, H, Rect{0, 0, W, H}, Color::Black(), false);
     main.Run(60); // the launch's own motions settle
-    ASSERT_TRUE(StarSparkles::Instance() && StarSparkles::Instance()->Running());
+    ASSERT_TRUE(StarSparkles::Find() && StarSparkles::Find()->Running());
     const auto settled = SceneRenderer::ScreenFrameCounts(main.scene);
     int compared = 0;
     for (int frame = 0; frame < 120; ++frame) {

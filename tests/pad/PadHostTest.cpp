@@ -36,7 +36,7 @@ TEST(PadHost, FirstWireHidesEverything) {
     PadScene s;
     PadHost* host = PadHost::Wire();
     ASSERT_NE(host, nullptr);
-    EXPECT_EQ(PadHost::Current(), host);
+    EXPECT_EQ(PadHost::Find(), host);
     EXPECT_FALSE(s.pad->ActiveSelf());
     ASSERT_NE(host->Dimmer(), nullptr);
     Object* dim = host->Dimmer();
@@ -71,7 +71,7 @@ TEST(PadHost, ShowingAPageHidesTheOthersAndOrdersTheLayers) {
         EXPECT_EQ(s.Shown("SaveMaleta"), c.suitcase) << c.show;
         EXPECT_TRUE(s.other->ActiveSelf()); // not a page: left alone
         EXPECT_TRUE(s.pad->ActiveSelf());
-        Object* dim = PadHost::Current()->Dimmer();
+        Object* dim = PadHost::Find()->Dimmer();
         EXPECT_TRUE(dim->ActiveSelf());
         auto siblings = s.ui.canvas->Children();
         ASSERT_GE(siblings.size(), 2u);
@@ -95,7 +95,7 @@ TEST(PadHost, DimmerBlocksAndCloseButtonHides) {
     s.ui.Tap({60 + 860 + 48, 220 + 1380 + 48});
     EXPECT_EQ(sounds.played, std::vector<std::string>{"Audio/select"});
     EXPECT_FALSE(s.pad->ActiveSelf());
-    EXPECT_FALSE(PadHost::Current()->Dimmer()->ActiveSelf());
+    EXPECT_FALSE(PadHost::Find()->Dimmer()->ActiveSelf());
     EXPECT_EQ(s.closed, 1);
     s.ui.Tap({30, 30});
     EXPECT_EQ(s.belowClicks, 1);
@@ -111,7 +111,7 @@ TEST(PadHost, StaysOverAPanelThatRaisesItselfWhileItIsOpen) {
     panel->SetAsLastSibling(); // a panel showing itself on top
     s.ui.Frame();
     auto siblings = s.ui.canvas->Children();
-    EXPECT_EQ(siblings[siblings.size() - 2], PadHost::Current()->Dimmer());
+    EXPECT_EQ(siblings[siblings.size() - 2], PadHost::Find()->Dimmer());
     EXPECT_EQ(siblings.back(), s.pad);
     s.ui.Tap({30, 30}); // on the panel, under the dimmer
     EXPECT_EQ(panelClicks, 0);
@@ -145,19 +145,19 @@ TEST(PadHost, MissingPiecesAreQuiet) {
         EXPECT_EQ(PadHost::Wire(), nullptr);
         PadHost::Show("InputPad");
     }
-    EXPECT_EQ(PadHost::Current(), nullptr); // the last host went with its scene
+    EXPECT_EQ(PadHost::Find(), nullptr); // the last host went with its scene
     PadHost::Close();
 
     Scene scene; // a pad without a parent, without a close button
     Object* pad = scene.CreateObject("Pad");
     scene.CreateObject("InputPad", pad);
     PadHost::Show("InputPad");
-    ASSERT_NE(PadHost::Current(), nullptr);
-    EXPECT_EQ(PadHost::Current()->Dimmer(), nullptr);
+    ASSERT_NE(PadHost::Find(), nullptr);
+    EXPECT_EQ(PadHost::Find()->Dimmer(), nullptr);
     EXPECT_TRUE(pad->ActiveSelf());
     EXPECT_TRUE(pad->FindChild("InputPad")->ActiveSelf());
     scene.DestroyImmediate(pad);
-    EXPECT_EQ(PadHost::Current(), nullptr);
+    EXPECT_EQ(PadHost::Find(), nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
@@ -26,14 +27,14 @@ class MainSceneSandbox {
         if (before) before(data_);
         Platform::Settings::Reload();
         Import::ImportedSave::Get().Forget();
-        Data::TintStyle::Get().Forget();
+        Velmora::Data::Game::Get().tintStyle.Forget();
         loaded = scene.LoadFile(VELMORA_SOURCE_DIR "/assets/Scenes/Main.json");
     }
     ~MainSceneSandbox() {
         scene.Shutdown();
         Import::ImportedWardrobe::DestroyReleased();
         Import::ImportedSave::Get().Forget();
-        Data::TintStyle::Get().Forget();
+        Velmora::Data::Game::Get().tintStyle.Forget();
         Platform::Settings::Reload();
         Platform::Folders::Reset();
     }

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "platform/io/Folders.h"
 #include "platform/io/Resources.h"
@@ -24,11 +25,11 @@ class TintSandbox {
         Shader::ClearAll();
         Folders::SetData(data_.Path());
         Settings::Reload();
-        Velmora::Data::TintStyle::Get().Forget();
+        Velmora::Data::Game::Get().tintStyle.Forget();
     }
     ~TintSandbox() {
         using namespace Velmora::Platform;
-        Velmora::Data::TintStyle::Get().Forget();
+        Velmora::Data::Game::Get().tintStyle.Forget();
         Settings::Reload();
         Folders::Reset();
         Shader::ClearAll();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "avatar/BodyAvatar.h"
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/Screenshot.h"
@@ -42,7 +43,7 @@ class ColorPanelScreenshot : public ::testing::Test {
             ASSERT_TRUE(o) << name;
             Tap(*o);
         }
-        ASSERT_TRUE(panel_->TintTarget());
+        ASSERT_TRUE(panel_->HasTintTarget());
     }
     void TearDown() override { main_.reset(); }
     void Settle(int frames = 30) { main_->Run(frames); }
@@ -104,14 +105,14 @@ TEST_F(ColorPanelScreenshot, DragsRecolourTheTopAndTheStripsFollow) {
         EXPECT_TRUE(Close(At(*hue, centre), bars, 0.06f)) << name;
     }
 
-    TintStyle::Get().SetMode(TintStyle::CurveMode);
+    Velmora::Data::Game::Get().tintStyle.SetMode(TintStyle::CurveMode);
     Drag("SatBar", 0.8f);
     ASSERT_TRUE(Shoot("colour-panel-curve"));
     EXPECT_TRUE(Close(TopColor(), panel_->BarColor(), 1e-4f));
 }
 
 TEST_F(ColorPanelScreenshot, TwoColourStyleWithEachChip) {
-    TintStyle::Get().SetGradKind(TintStyle::GradVertical);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradVertical);
     Settle();
     Object* start = main_->scene.FindPath("Canvas/CHANGECOLOR/渐变起");
     Object* end = main_->scene.FindPath("Canvas/CHANGECOLOR/渐变止");
@@ -119,16 +120,16 @@ TEST_F(ColorPanelScreenshot, TwoColourStyleWithEachChip) {
     Drag("HueBar", 0.05f);
     Handle<Texture> first = Shoot("colour-panel-two-colour-start");
     Tap(*end);
-    ASSERT_EQ(TintStyle::Get().EditPoint(), TintStyle::EditEnd);
+    ASSERT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), TintStyle::GradientStop::End);
     Color top = TopColor();
     Drag("HueBar", 0.7f);
     Handle<Texture> second = Shoot("colour-panel-two-colour-end");
     ASSERT_TRUE(first && second);
     EXPECT_EQ(TopColor(), top); // the end stop moved, not the layer's own colour
     Image* endSwatch = end->FindChild("Swatch")->GetComponent<Image>();
-    EXPECT_TRUE(Close(endSwatch->color, TintStyle::Get().GradientEnd(), 1e-4f));
+    EXPECT_TRUE(Close(endSwatch->color, Velmora::Data::Game::Get().tintStyle.GradientEnd(), 1e-4f));
     Vector2 swatchCentre = *PointerInput::ScreenPosition(endSwatch->GetObject());
-    EXPECT_TRUE(Close(At(*second, swatchCentre), TintStyle::Get().GradientEnd(), 0.03f));
+    EXPECT_TRUE(Close(At(*second, swatchCentre), Velmora::Data::Game::Get().tintStyle.GradientEnd(), 0.03f));
 }
 
 TEST_F(ColorPanelScreenshot, APlateKeepsAndGivesBackAColour) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "tests/tinting/ColorPanelFixture.h"
 
@@ -25,7 +26,9 @@ struct PlateScene : ColorPanelScene {
         plateObject->AddComponent<CanvasGroup>(); // a stray group on the plate is removed
         swatch = Box("COLOR", {6, 6, 36, 36}, plateObject)->GetComponent<Image>();
         plate = plateObject->AddComponent<ColorPlateSlot>();
-        panel->SetTintTarget(target, true);
+        // The layer takes what the panel reports, as the wardrobe has the avatar paint it.
+        panel->ColorChosen.Add([this](Color c) { target->color = c; });
+        panel->SetTintTarget(target->color);
         Frame();
     }
     void Tap() { plate->plateButton->Clicked.Invoke(); }
@@ -128,7 +131,7 @@ TEST(ColorPlates, FlightsTakeTheirTimeAndIgnoreTaps) {
 
 TEST(ColorPlates, ARecallInTwoColourStyleMovesTheEditedStop) {
     PlateScene s;
-    TintStyle::Get().SetGradKind(TintStyle::GradLuma);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradLuma);
     s.panel->SetBarColor({0, 0.8f, 0.4f, 1});
     s.Tap();
     s.Land();
@@ -136,7 +139,7 @@ TEST(ColorPlates, ARecallInTwoColourStyleMovesTheEditedStop) {
     Color layer = s.target->color;
     s.Tap();
     s.Land();
-    EXPECT_TRUE(Near(TintStyle::Get().GradientEnd(), {0, 0.8f, 0.4f}, 0.004f));
+    EXPECT_TRUE(Near(Velmora::Data::Game::Get().tintStyle.GradientEnd(), {0, 0.8f, 0.4f}, 0.004f));
     EXPECT_EQ(s.target->color, layer);
 }
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "data/Game.h"
 #include "data/TintStyle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -54,7 +55,7 @@ TEST_F(SpriteBrightenTest, NeutralSettings) {
     EXPECT_FALSE(tinted->material);
     EXPECT_EQ(SpriteBrighten::Get(tinted), 0);
     EXPECT_EQ(SpriteBrighten::Get(nullptr), 0);
-    SpriteBrighten::Set(nullptr, 1);
+    SpriteBrighten::Set(nullptr, 1, S(1, 2, White, true));
 }
 
 TEST_F(SpriteBrightenTest, MaterialProperties) {
@@ -162,7 +163,7 @@ TEST_F(SpriteBrightenTest, StyleSwitchRebuilds) {
     SpriteBrighten::Set(img, 0.5f, S(0, 0, White, false));
     EXPECT_EQ(img->material, before);
     Handle<Material> replaced = img->material;
-    TintStyle::Get().SetMode(1);
+    Velmora::Data::Game::Get().tintStyle.SetMode(1);
     Material::Destroy(replaced); // a destroyed cached material is made again
     SpriteBrighten::Set(img, 0.5f, S(0, 0, White, false));
     ASSERT_TRUE(img->material);

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "actions/ActiveAvatarBinder.h"
+#include "avatar/ActiveCharacter.h"
+#include "data/Game.h"
 #include "platform/core/Log.h"
 #include "platform/image/Sprite.h"
 #include "platform/image/Texture.h"
@@ -23,7 +24,7 @@
 #include "wardrobe/WardrobeTag.h"
 
 using namespace Velmora::Platform;
-using Velmora::Avatar::ActiveAvatarBinder;
+using Velmora::Avatar::ActiveCharacter;
 using Velmora::Avatar::BodyAvatar;
 using Velmora::Wardrobe::ClothingPlotView;
 using Velmora::Wardrobe::SpriteThumbnailUtil;
@@ -78,7 +79,7 @@ int AlphaAt(const Image& image, Vector2 world) {
     float u = (local.x - d.x) / d.width, v = (local.y - d.y) / d.height;
     if (u < 0 || v < 0 || u >= 1 || v >= 1) return 0;
     Rect tr = s->TextureRect();
-    return s->GetTexture()->GetPixel(int(tr.x + u * tr.width), int(tr.y + v * tr.height)).a;
+    return s->GetTexture()->GetCanvasPixel(int(tr.x + u * tr.width), int(tr.y + v * tr.height)).a;
 }
 
 std::vector<Image*> ShownImages(const Object& layer) {
@@ -95,10 +96,10 @@ class MainSceneLayout : public ::testing::Test {
         ASSERT_TRUE(main_.loaded.Ok()) << main_.loaded.Error();
         main_.Run(3);
         wardrobe = scene.FindComponent<WardrobeController>();
-        auto* binder = scene.FindComponent<ActiveAvatarBinder>();
+        auto* character = Velmora::Data::Game::Get().Find<ActiveCharacter>();
         auto* panel = scene.FindComponent<WardrobePanelController>();
-        ASSERT_TRUE(wardrobe && binder && panel);
-        avatar = binder->ActiveAvatar();
+        ASSERT_TRUE(wardrobe && character && character->Bound() && panel);
+        avatar = character->ActiveAvatar();
         ASSERT_TRUE(avatar);
         panel->SnapOpen();
         main_.Run(2);
@@ -239,7 +240,7 @@ TEST_F(MainSceneLayout, SmallItemsAreLegibleInTheirPlots) {
             }
             for (int y = int(r.y); y < int(r.y + r.height); ++y)
                 for (int x = int(r.x); x < int(r.x + r.width); ++x) {
-                    Color32 c = t.GetPixel(x, y);
+                    Color32 c = t.GetCanvasPixel(x, y);
                     if (c.a > 200) luma.push_back((0.299f * c.r + 0.587f * c.g + 0.114f * c.b) / 255);
                 }
             ASSERT_FALSE(luma.empty()) << id;
@@ -271,7 +272,7 @@ TEST_F(MainSceneLayout, BodyStickersShowUnderEveryTopAndCoat) {
                 const RectTransform& rt = image->GetObject().Rect();
                 for (int y = int(tr.y); y < int(tr.y + tr.height); y += 2)
                     for (int x = int(tr.x); x < int(tr.x + tr.width); x += 2) {
-                        if (s.GetTexture()->GetPixel(x, y).a < 128) continue;
+                        if (s.GetTexture()->GetCanvasPixel(x, y).a < 128) continue;
                         Vector2 local{d.x + (x + 0.5f - tr.x) / tr.width * d.width,
                                       d.y + (y + 0.5f - tr.y) / tr.height * d.height};
                         Vector2 world = rt.LocalToWorld(local);

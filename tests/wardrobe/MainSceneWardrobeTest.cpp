@@ -1,11 +1,16 @@
 // The wardrobe in the shipped scene: launch order, the grid, taps, delete and the two tag levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "actions/ActiveAvatarBinder.h"
+#include "actions/AvatarRandomButton.h"
+#include "actions/AvatarSaveButton.h"
+#include "avatar/ActiveCharacter.h"
+#include "data/Game.h"
 #include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
@@ -25,6 +30,7 @@
 
 using namespace Velmora::Platform;
 using Velmora::Avatar::ActiveAvatarBinder;
+using Velmora::Avatar::ActiveCharacter;
 using Velmora::Avatar::BodyAvatar;
 using Velmora::Import::ImportedSave;
 using Velmora::Import::ImportedWardrobe;
@@ -43,9 +49,10 @@ class MainSceneWardrobe : public ::testing::Test {
         Run(3);
         wardrobe = scene.FindComponent<WardrobeController>();
         binder = scene.FindComponent<ActiveAvatarBinder>();
-        ASSERT_TRUE(wardrobe && binder);
+        character = Velmora::Data::Game::Get().Find<ActiveCharacter>();
+        ASSERT_TRUE(wardrobe && binder && character && character->Bound());
         nav = wardrobe->tagNavigator.Get();
-        avatar = binder->ActiveAvatar();
+        avatar = character->ActiveAvatar();
     }
     void TearDown() override { Log::SetQuiet(false); }
     void Run(int frames) { main_.Run(frames); }
@@ -71,6 +78,7 @@ class MainSceneWardrobe : public ::testing::Test {
     Scene& scene = main_.scene;
     WardrobeController* wardrobe = nullptr;
     ActiveAvatarBinder* binder = nullptr;
+    ActiveCharacter* character = nullptr;
     WardrobeTagNavigator* nav = nullptr;
     BodyAvatar* avatar = nullptr;
 };
@@ -157,10 +165,10 @@ TEST_F(MainSceneWardrobe, TheClearKeyReplacesChangedBrowsAndHidesTheColourPanel)
     TapTag("衣服");
     tapPlot("YF_2");
     tapPlot("YF_1");
-    ASSERT_TRUE(panel->TintTarget());
+    ASSERT_TRUE(panel->HasTintTarget());
     tapClear();
     EXPECT_TRUE(Worn("YF_1"));
-    EXPECT_EQ(panel->TintTarget(), nullptr);
+    EXPECT_FALSE(panel->HasTintTarget());
 }
 
 TEST_F(MainSceneWardrobe, DeleteIsForGoodAndTheDeletingPlotIsLeftAlone) {
@@ -186,6 +194,31 @@ TEST_F(MainSceneWardrobe, DeleteIsForGoodAndTheDeletingPlotIsLeftAlone) {
     scene.Find("ClearButton")->GetComponent<Button>()->Clicked.Invoke();
     EXPECT_FALSE(Worn("YF_1"));
     EXPECT_TRUE(Worn("KZ_1"));
+}
+
+// The grid follows the store by itself: an item deleted elsewhere leaves the grid by the next
+// frame, whether the grid is on screen or not, with no one telling the grid.
+TEST_F(MainSceneWardrobe, TheGridFollowsTheStoresChanges) {
+    TapTag("衣服");
+    struct Case {
+        const char* deleted;
+        bool gridActive;
+    } cases[] = {{"YF_2", true}, {"YF_3", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        auto shown = [&] {
+            std::vector<std::string> names = Shown();
+            return std::find(names.begin(), names.end(), std::string("Plot_") + c.deleted) != names.end();
+        };
+        ASSERT_TRUE(shown());
+        wardrobe->GetObject().SetActive(c.gridActive);
+        ImportedSave::Get().DeleteOne(wardrobe->Catalog()->Find(c.deleted));
+        Run(1);
+        wardrobe->GetObject().SetActive(true);
+        EXPECT_FALSE(shown());
+        EXPECT_TRUE(Plot("YF_1") && Plot("YF_1")->GetObject().ActiveSelf());
+        EXPECT_TRUE(Worn("YF_1"));
+    }
 }
 
 TEST_F(MainSceneWardrobe, TwoLevelsOfTags) {
@@ -223,33 +256,49 @@ TEST_F(MainSceneWardrobe, TwoLevelsOfTags) {
 
 TEST_F(MainSceneWardrobe, SwitchingTemplates) {
     binder->SelectByIndex(5); // clamped to the last
-    EXPECT_EQ(binder->ActiveIndex(), 1);
-    EXPECT_EQ(binder->ActiveTemplateId(), "Orvane");
+    EXPECT_EQ(character->ActiveIndex(), 1);
+    EXPECT_EQ(character->ActiveTemplateId(), "Orvane");
     EXPECT_TRUE(scene.FindPath("Canvas/Orvane")->ActiveSelf());
     EXPECT_FALSE(scene.FindPath("Canvas/BodyPanel")->ActiveSelf());
     EXPECT_EQ(wardrobe->TargetAvatar()->characterId, "Orvane");
-    EXPECT_EQ(binder->characters[1].tagASlots.size(), 8u);
-    EXPECT_TRUE(binder->characters[1].tagASlots[0].icon);
+    EXPECT_EQ(character->characters[1].tagASlots.size(), 8u);
+    EXPECT_TRUE(character->characters[1].tagASlots[0].icon);
     EXPECT_EQ(scene.FindPath("Canvas/Maleta/TagA")->Child(0)->Name(), "Hair");  // the profile renames
     EXPECT_FALSE(scene.FindPath("Canvas/Maleta/TagA")->Child(8)->ActiveSelf()); // beyond the profile
 
     // A binding without an avatar is refused before anything changes.
-    binder->characters[0].avatar = nullptr;
+    character->characters[0].avatar = nullptr;
     LogCapture log;
     binder->SelectByIndex(0);
     EXPECT_TRUE(log.Contains("[VelmoraBinder] 模板「BodyPanel」未绑定 Avatar。"));
-    EXPECT_EQ(binder->ActiveIndex(), 1);
+    EXPECT_EQ(character->ActiveIndex(), 1);
     EXPECT_TRUE(scene.FindPath("Canvas/Orvane")->ActiveSelf());
     binder->SelectByTemplateId("nobody");
     EXPECT_TRUE(log.Contains("[VelmoraBinder] 找不到模板「nobody」。"));
-    EXPECT_TRUE(ActiveAvatarBinder::IdsMatch("  orvane ", "Orvane"));
-    EXPECT_FALSE(ActiveAvatarBinder::IdsMatch("", ""));
+    EXPECT_TRUE(ActiveCharacter::IdsMatch("  orvane ", "Orvane"));
+    EXPECT_FALSE(ActiveCharacter::IdsMatch("", ""));
+}
+
+// Nobody hands the keys the avatar: each asks the character when it acts, both ways.
+TEST_F(MainSceneWardrobe, TheKeysWorkOnTheTemplateShown) {
+    auto* random = scene.FindComponent<Velmora::Actions::AvatarRandomButton>(Inactive::Include);
+    auto* save = scene.FindComponent<Velmora::Actions::AvatarSaveButton>(Inactive::Include);
+    ASSERT_TRUE(random && save);
+    binder->SelectByIndex(1);
+    random->Randomize();
+    EXPECT_EQ(random->TargetAvatar(), character->characters[1].avatar.Get());
+    for (int index : {0, 1, 0}) {
+        binder->SelectByIndex(index);
+        save->Load();
+        EXPECT_EQ(save->TargetAvatar(), character->characters[index].avatar.Get()) << index;
+        EXPECT_EQ(wardrobe->TargetAvatar(), character->characters[index].avatar.Get()) << index;
+    }
 }
 
 TEST_F(MainSceneWardrobe, BadDefaultsAndMissingParts) {
     LogCapture log;
-    binder->characters[0].defaultOutfitItemIds = {"YF_404", "YF_2"};
-    binder->ResetToDefaultOutfit();
+    character->characters[0].defaultOutfitItemIds = {"YF_404", "YF_2"};
+    character->ResetToDefaultOutfit();
     EXPECT_TRUE(log.Contains("[VelmoraBinder] 初始穿戴找不到「YF_404」"));
     EXPECT_TRUE(Worn("YF_2"));
 

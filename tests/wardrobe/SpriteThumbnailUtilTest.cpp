@@ -1,6 +1,8 @@
 // Thumbnails: the crop to visible pixels, its margin and the cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/image/Sprite.h"
@@ -71,24 +73,36 @@ TEST_F(ThumbnailTest, CropWithItsMargin) {
         // Part of a larger texture: only its rect is scanned, but the margin may leave it.
         {"sprite on a sheet", 64, 32, {{2, 2, 255}, {33, 5, 255}}, {32, 0, 32, 32}, true, {31, 3, 5, 5}},
     };
-    for (const Case& c : cases) {
-        Handle<Texture> t = Texture::Create(c.w, c.h);
-        textures.push_back(t);
-        for (const Dot& d : c.dots)
-            t->SetPixel(d.x, d.y, {255, 255, 255, d.a});
-        Handle<Sprite> s = SpriteOf(t, c.spriteRect);
-        Handle<Sprite> thumb = SpriteThumbnailUtil::GetZoomedContentSprite(s, 12);
-        ASSERT_TRUE(thumb) << c.what;
-        if (!c.cropped) {
-            EXPECT_EQ(thumb, s) << c.what;
-            continue;
+    // Each case also on a cut texture holding only the dots' box of the same canvas: the answer
+    // is on the canvas, the same.
+    for (bool cut : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (cut ? ", cut" : ""));
+            int x0 = c.w, y0 = c.h, x1 = 0, y1 = 0;
+            for (const Dot& d : c.dots)
+                x0 = std::min(x0, d.x), y0 = std::min(y0, d.y), x1 = std::max(x1, d.x + 1),
+                y1 = std::max(y1, d.y + 1);
+            if (!cut || c.dots.empty()) x0 = y0 = 0, x1 = c.w, y1 = c.h;
+            Handle<Texture> t = Texture::Create(x1 - x0, y1 - y0);
+            textures.push_back(t);
+            if (cut) {
+                ASSERT_TRUE(t->SetCanvas({c.w, c.h, x0, y0}));
+            }
+            for (const Dot& d : c.dots)
+                t->SetPixel(d.x - x0, d.y - y0, {255, 255, 255, d.a});
+            Handle<Sprite> s = SpriteOf(t, c.spriteRect);
+            Handle<Sprite> thumb = SpriteThumbnailUtil::GetZoomedContentSprite(s, 12);
+            ASSERT_TRUE(thumb);
+            if (!c.cropped) {
+                EXPECT_EQ(thumb, s);
+                continue;
+            }
+            EXPECT_NE(thumb, s);
+            EXPECT_EQ(thumb->TextureRect(), c.thumb);
+            EXPECT_EQ(thumb->GetTexture(), t);
+            EXPECT_EQ(thumb->Pivot(), Vector2(0.5f, 0.5f));
+            EXPECT_EQ(thumb->Name(), "YF_1_S1_WardrobeThumb");
         }
-        EXPECT_NE(thumb, s) << c.what;
-        EXPECT_EQ(thumb->TextureRect(), c.thumb) << c.what;
-        EXPECT_EQ(thumb->GetTexture(), t) << c.what;
-        EXPECT_EQ(thumb->Pivot(), Vector2(0.5f, 0.5f)) << c.what;
-        EXPECT_EQ(thumb->Name(), "YF_1_S1_WardrobeThumb") << c.what;
-    }
 }
 
 TEST_F(ThumbnailTest, CacheKeepsOneAnswerPerSpriteAndForgetsDeadOnes) {

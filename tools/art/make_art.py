@@ -5,9 +5,11 @@
     python3 tools/art/make_art.py --preview  # also stack a few dressed dolls into /tmp/velmora-art
 
 Needs rsvg-convert (Debian librsvg2-bin); ImageMagick's convert only for --preview. The SVG sources
-are written to a temporary folder; the PNGs and JSON go under assets/Resources/Velmora/.
+are written to a temporary folder; the PNGs and JSON go under assets/Resources/Velmora/. Layer
+pictures are cut to their content, each with a .sprite.json naming its place on the 888 canvas.
 """
 
+import concurrent.futures
 import json
 import os
 import subprocess
@@ -21,6 +23,7 @@ import icons  # noqa: E402
 from geom import move  # noqa: E402
 from layer_svg import fill_svg, outline_svg  # noqa: E402
 from render import render_all  # noqa: E402
+from trim import trim_to_content  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 RES = os.path.join(ROOT, "assets", "Resources")
@@ -257,12 +260,27 @@ def write_records():
 
 
 def render_pictures():
-    count = render_all(((svg, png_path(res)) for res, svg in jobs()), workers=6)
-    print(f"rendered {count} pictures")
+    todo = jobs()
+    count = render_all(((svg, png_path(res)) for res, svg in todo), workers=6)
+    # Layer pictures are drawn on the whole canvas, then cut to what they show: the game keeps
+    # them cut, with their place on the canvas beside them.
+    layer_pictures = [png_path(res) for res, _ in todo if res.startswith(ITEMS_RES + "/")]
+    with concurrent.futures.ProcessPoolExecutor(6) as pool:
+        list(pool.map(trim_to_content, layer_pictures))
+    print(f"rendered {count} pictures, {len(layer_pictures)} cut to their content")
 
 
 PREVIEW_ORDER = ["BS", "WB", "HFBZ", "HFBZZS", "HF", "SF", "TSH", "RM", "WS", "Z", "YJ", "YJT", "MS", "WZ", "XZ",
                  "KZ", "YF", "YS", "DS", "WT", "ED", "CF", "BF", "BZ", "SE", "J", "LH", "DM", "GG", "TSQ", "CJ"]
+
+
+def placed(res):
+    """Where a cut picture goes on the canvas, as ImageMagick's +x+y from the top-left."""
+    with open(png_path(res)[:-4] + ".sprite.json") as f:
+        c = json.load(f)["canvas"]
+    with open(png_path(res), "rb") as f:
+        height = int.from_bytes(f.read(24)[20:24], "big")
+    return f"+{c['x']}+{c['height'] - c['y'] - height}"
 
 
 def preview(outfits, out_png):
@@ -280,10 +298,10 @@ def preview(outfits, out_png):
             parts.append((sprite_res(layer, n, "B1"), False))
         for res, tinted in parts:
             if tinted:
-                cmd += ["(", png_path(res), "-channel", "RGB", "+level-colors", f"black,{tint}", "+channel", ")",
-                        "-composite"]
+                cmd += ["(", png_path(res), "-channel", "RGB", "+level-colors", f"black,{tint}", "+channel", ")"]
             else:
-                cmd += [png_path(res), "-composite"]
+                cmd += [png_path(res)]
+            cmd += ["-geometry", placed(res), "-composite"]
     cmd.append(out_png)
     subprocess.run(cmd, check=True)
 

@@ -35,7 +35,8 @@ struct Rgba {
     std::vector<std::uint8_t> px; // rows from the top
 };
 
-// An item picture, rows turned top-down; empty when the art has no such picture.
+// An item picture on its whole canvas, rows turned top-down; empty when the art has no such
+// picture. Shipped pictures are cut to what they show, with their place on the canvas beside them.
 Rgba LoadArt(const std::string& code, int index, char kind) {
     fs::path p = Root / "assets/Resources/Velmora/Items" / code /
                  (code + "_" + std::to_string(index) + "_" + kind + "1.png");
@@ -45,11 +46,18 @@ Rgba LoadArt(const std::string& code, int index, char kind) {
     auto decoded = Velmora::Platform::Png::Decode(bytes);
     if (!decoded) return {};
     const Velmora::Platform::PngImage* img = &decoded.Value();
-    Rgba out{img->width, img->height, std::vector<std::uint8_t>(std::size_t(img->width) * img->height * 4)};
+    int w = img->width, h = img->height, left = 0, bottom = 0;
+    fs::path settings = p;
+    settings.replace_extension(".sprite.json");
+    if (std::ifstream meta(settings); meta) {
+        auto canvas = nlohmann::json::parse(meta).at("canvas");
+        w = canvas.at("width"), h = canvas.at("height"), left = canvas.at("x"), bottom = canvas.at("y");
+    }
+    Rgba out{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)};
     for (int y = 0; y < img->height; ++y)
         for (int x = 0; x < img->width; ++x) {
-            auto c = img->pixels[std::size_t(img->height - 1 - y) * img->width + x];
-            std::uint8_t* d = &out.px[(std::size_t(y) * img->width + x) * 4];
+            auto c = img->pixels[std::size_t(y) * img->width + x];
+            std::uint8_t* d = &out.px[(std::size_t(h - 1 - (y + bottom)) * w + x + left) * 4];
             d[0] = c.r, d[1] = c.g, d[2] = c.b, d[3] = c.a;
         }
     return out;

@@ -18,9 +18,20 @@ void main() {
 @fragment
 precision highp float;
 uniform sampler2D _MainTex;
+// A cut texture (a picture kept without the empty canvas around it) is sampled as if it were its
+// whole canvas: _MainTexCanvas is the canvas size (xy) and where the held pixels start (zw), in
+// 1/256 texel; _MainTexTexel is 1 / (the held size in 1/256 texel); x = 0 for a whole texture.
+// The canvas coordinate is rounded to 1/256 texel first, the step bilinear sampling rounds to,
+// so the cut reads the same texels with the same weights as the canvas did, to the bit.
+uniform vec4 _MainTexCanvas;
+uniform vec2 _MainTexTexel;
+vec2 MainUv(vec2 uv) {
+    vec2 held = (roundEven(uv * _MainTexCanvas.xy) - _MainTexCanvas.zw) * _MainTexTexel;
+    return _MainTexCanvas.x > 0.0 ? held : uv;
+}
 in vec4 v_color;
 in vec2 v_uv0;
 out vec4 fragColor;
 void main() {
-    fragColor = texture(_MainTex, v_uv0) * v_color;
+    fragColor = texture(_MainTex, MainUv(v_uv0)) * v_color;
 }

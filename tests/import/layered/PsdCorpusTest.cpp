@@ -8,11 +8,13 @@
 
 #include "import/layered/PsdDocument.h"
 #include "platform/io/Strings.h"
+#include "tests/import/layered/PsdPlainRules.h"
 
 using namespace Velmora::Import;
 namespace Strings = Velmora::Platform::Strings;
 
-// Files written by other programs, listed in INDEX.tsv with what a structural read found in them.
+// Files written by other programs, listed in INDEX.tsv with what a structural read found in them;
+// every layer that decodes gives the pixels of the channel rules applied a byte at a time.
 TEST(PsdCorpus, EveryFileOpensOrIsRefusedWithItsMessage) {
     // VELMORA_CORPUS points elsewhere, for checkouts that do not sit beside the corpus.
     const char* env = std::getenv("VELMORA_CORPUS");
@@ -53,6 +55,9 @@ TEST(PsdCorpus, EveryFileOpensOrIsRefusedWithItsMessage) {
             continue;
         }
         EXPECT_TRUE(v1 && rgb8) << "opened a file outside the scope";
+        std::ifstream in(root / rel, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
 
         int groups = 0, dividers = 0, nonAscii = 0, decoded = 0, zipFailures = 0;
         for (const PsdLayerInfo& layer : doc->Layers()) {
@@ -69,6 +74,8 @@ TEST(PsdCorpus, EveryFileOpensOrIsRefusedWithItsMessage) {
                 auto pixels = doc->ReadRgba(layer);
                 if (pixels) {
                     EXPECT_EQ(pixels->size(), std::size_t(layer.Width()) * std::size_t(layer.Height()) * 4);
+                    const auto plain = Velmora::Testing::PlainRgba(bytes, layer);
+                    EXPECT_TRUE(plain && *plain == *pixels) << layer.Name << ": not the plain rules' pixels";
                     ++decoded;
                 }
             } catch (const PsdError& e) {

@@ -185,6 +185,18 @@ TEST_F(FilesTest, FoldersAreCreatedListedSortedAndDeleted) {
     EXPECT_EQ(Files::ListFolders(tmp_ / "data/VelmoraMaletas"), (std::vector<std::string>{"A", "a", "b"}));
     EXPECT_EQ(Files::ListFiles(tmp_ / "data/VelmoraMaletas"), std::vector<std::string>{"index.json"});
     EXPECT_TRUE(Files::ListFiles(tmp_ / "data/none").empty());
+    // Links count as what they lead to; a broken link, a pipe and a plain file given as the
+    // folder list nothing.
+    fs::path m = tmp_ / "data/VelmoraMaletas";
+    fs::create_symlink("index.json", m / "to-file");
+    fs::create_symlink("b", m / "to-folder");
+    fs::create_symlink("gone", m / "broken");
+    ASSERT_EQ(mkfifo((m / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(Files::ListFiles(m), (std::vector<std::string>{"index.json", "to-file"}));
+    EXPECT_EQ(Files::ListFolders(m), (std::vector<std::string>{"A", "a", "b", "to-folder"}));
+    EXPECT_TRUE(Files::ListFiles(m / "index.json").empty());
+    for (const char* name : {"to-file", "to-folder", "broken", "pipe"})
+        fs::remove(m / name);
 
     EXPECT_TRUE(Files::DeleteFolder(tmp_ / "data/VelmoraMaletas/b"));
     EXPECT_FALSE(Files::Exists(tmp_ / "data/VelmoraMaletas/b"));

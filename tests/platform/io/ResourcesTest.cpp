@@ -201,6 +201,31 @@ TEST_F(ResourcesTest, APictureBrokenPastItsHeaderGivesASpriteThatDrawsNothing) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
 }
 
+// A picture cut out of a larger canvas answers on that canvas, whichever way it is loaded first.
+TEST_F(ResourcesTest, CutPicturesHoldTheirPixelsAndAnswerOnTheirCanvas) {
+    for (bool textureFirst : {false, true}) {
+        std::string name = textureFirst ? "Velmora/CutT" : "Velmora/CutS";
+        Put(name + ".png", PngText(6, 4));
+        Put(name + ".sprite.json", R"({"canvas": {"x": 10, "y": 2, "width": 20, "height": 8}})");
+        Handle<Texture> early = textureFirst ? Resources::LoadTexture(name) : Handle<Texture>();
+        Handle<Sprite> s = Resources::LoadSprite(name);
+        ASSERT_TRUE(s) << name;
+        EXPECT_EQ(s->TextureRect(), (Rect{0, 0, 20, 8})) << name;
+        EXPECT_EQ(s->UvRect(), (Rect{0, 0, 1, 1})) << name;
+        Handle<Texture> t = s->GetTexture();
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->Width(), 6);
+        EXPECT_EQ(t->Height(), 4);
+        EXPECT_TRUE(t->IsCut());
+        EXPECT_EQ(t->GetCanvas(), (Texture::Canvas{20, 8, 10, 2}));
+        EXPECT_EQ(t->Wrap(), WrapMode::Clamp);
+        EXPECT_EQ(Resources::LoadTexture(name), t);
+        if (textureFirst) {
+            EXPECT_EQ(early, t);
+        }
+    }
+}
+
 TEST_F(ResourcesTest, BadPicturesAndSpriteSettingsAreMisses) {
     Put("bad.png", "not a png");
     LogCapture log;
@@ -215,6 +240,11 @@ TEST_F(ResourcesTest, BadPicturesAndSpriteSettingsAreMisses) {
         R"({"pixelsPerUnit": "x"})",
         R"({"rect": {"x": 0, "y": 0, "width": 5, "height": 1}})", // wider than the picture
         R"({"rect": {"x": -1, "y": 0, "width": 1, "height": 1}})",
+        R"({"canvas": {"x": 1, "y": 0, "width": 4, "height": 4}})", // the picture sticks out
+        R"({"canvas": {"x": 0, "y": 0, "width": 8.5, "height": 8}})",
+        R"({"canvas": {"x": -1, "y": 0, "width": 8, "height": 8}})",
+        R"({"canvas": {"x": 0, "y": 0, "width": 8}})",
+        R"({"canvas": {"x": 0, "y": 0, "width": 8, "height": 8}, "rect": {"x": 5, "y": 0, "width": 4, "height": 1}})",
     };
     int i = 0;
     for (const char* s : settings) {

@@ -511,6 +511,94 @@ TEST(SceneRenderer, AFrameWhereNothingChangedDrawsNothingAndAChangeRedrawsOnlyIt
     Texture::Destroy(checker);
 }
 
+// A picture cut out of its canvas (a worn item kept without the empty canvas around it) draws the
+// same pixels as the whole canvas did, to the bit: placed and scaled anywhere, cropped to a part
+// of it as a wardrobe thumbnail is, and through the tint shader, whose vertical gradient runs over
+// the canvas, not over the cut.
+TEST(SceneRenderer, ACutPictureDrawsTheSamePixelsAsItsWholeCanvas) {
+    VELMORA_REQUIRE_GPU();
+    // A layer-sized canvas with a small piece far from its origin, where a sampling position
+    // worked out in another way is most likely to land a fraction of a step off.
+    const int side = 640;
+    const float cx = 431.3f, cy = 352.6f;
+    auto piece = [&](int x, int y) {
+        float dx = (x - cx) / 37, dy = (y - cy) / 51, d = dx * dx + dy * dy;
+        if (d >= 1) return Color32{0, 0, 0, 0};
+        auto b = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); };
+        // Neighbours far apart, so a sample a fraction of a step off shows in the bytes.
+        int h = (x * 73 + y * 151) % 256;
+        return Color32{b(float(h)), b(float(255 - h)), b(3.7f * (x % 64)),
+                       b(255 * (1 - d) * (0.5f + h / 512.0f) + 30)};
+    };
+    Handle<Texture> whole = MakeTexture(side, side, piece);
+    // The ink with two clear texels around it, as the art tools cut it.
+    int x0 = side, y0 = side, x1 = 0, y1 = 0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (piece(x, y).a > 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y),
+                y1 = std::max(y1, y + 1);
+            }
+    x0 -= 2, y0 -= 2, x1 += 2, y1 += 2;
+    Handle<Texture> held = MakeTexture(x1 - x0, y1 - y0, [&](int x, int y) { return piece(x + x0, y + y0); });
+    ASSERT_TRUE(held->SetCanvas({side, side, x0, y0}));
+
+    Handle<Material> gradient = Material::Create("Velmora/UI-Lift");
+    ASSERT_TRUE(gradient);
+    gradient->SetFloat("_Grad", 2);
+    gradient->SetFloat("_TintMode", 1);
+    gradient->SetFloat("_Curve", 1);
+    gradient->SetFloat("_Lift", 0.125f);
+    gradient->SetColor("_GradEnd", {0.1f, 0.3f, 0.9f, 1});
+    const int view = 160;
+    struct Case {
+        float scale; // screen pixels per canvas pixel
+        Rect part;   // of the canvas, in canvas pixels: the whole of it, or a thumbnail's box
+        bool tinted;
+    };
+    const Rect all{0, 0, float(side), float(side)}, thumb{float(x0 + 1), float(y0 + 1), 75, 103};
+    const Case cases[] = {
+        {1, all, false},       {0.4873f, all, false},  {0.97f * 0.5f, all, false},
+        {0.7311f, all, false}, {1.9137f, all, false},  {0.4873f, all, true},
+        {1.3317f, all, true},  {1.137f, thumb, false}, {0.861f, thumb, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << (c.part == all ? "" : ", thumbnail")
+                                        << (c.tinted ? ", tinted" : ""));
+        Handle<Sprite> a = Sprite::Create(whole, c.part), b = Sprite::Create(held, c.part);
+        CanvasScene s(view, view);
+        // The piece near the middle of the view, off the pixel grid.
+        float w = c.part.width * c.scale, h = c.part.height * c.scale;
+        Rect r{view / 2.0f - (cx - c.part.x) * c.scale + 0.37f,
+               view / 2.0f - (cy - c.part.y) * c.scale - 0.21f, w, h};
+        auto* image = s.Add("Layer", r)->AddComponent<Image>();
+        image->preserveAspect = true;
+        image->color = {0.95f, 0.7f, 0.8f, 0.9f};
+        if (c.tinted) image->material = gradient;
+        image->sprite = a;
+        Handle<Texture> want = s.Render();
+        image->sprite = b;
+        Handle<Texture> got = s.Render();
+        ASSERT_TRUE(want && got);
+        int differ = 0, drawn = 0;
+        for (int y = 0; y < view; ++y)
+            for (int x = 0; x < view; ++x) {
+                differ += got->GetPixel(x, y) == want->GetPixel(x, y) ? 0 : 1;
+                drawn += want->GetPixel(x, y).a > 0 ? 1 : 0;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(drawn, 300);
+        image->sprite = {};
+        Texture::Destroy(want);
+        Texture::Destroy(got);
+        Sprite::Destroy(a);
+        Sprite::Destroy(b);
+    }
+    Material::Destroy(gradient);
+    Texture::Destroy(whole);
+    Texture::Destroy(held);
+}
+
 namespace {
 
 // Soft-edged pictures with a transparent margin, each of its own colours.
