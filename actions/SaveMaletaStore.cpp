@@ -402,10 +402,8 @@ void SaveMaletaHistory::Open() {
         }
         if (avatar && outfit) avatar->ApplyOutfit(&*outfit, wardrobe ? wardrobe->Catalog() : nullptr);
     }
-    if (wardrobe) {
-        wardrobe->RebuildPlots();
-        wardrobe->RefreshTagButtons();
-    }
+    // The grid shows the wardrobe it opened (and the outfit put on with it) by itself, late in the
+    // frame, once the store has told it.
     PadHost::Close();
 }
 

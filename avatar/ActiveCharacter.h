@@ -118,8 +118,6 @@ class ActiveCharacter {
     Platform::Event<> Wired;
     // The outfit went back to the defaults.
     Platform::Event<> OutfitReset;
-    // The items the character can wear changed (an import, a deletion): the wardrobe shows them anew.
-    Platform::Event<> ItemsChanged;
 
   private:
     bool bound_ = false;

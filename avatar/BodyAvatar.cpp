@@ -81,10 +81,6 @@ int BodyAvatar::CollectActivePartRects(std::string_view layerName,
     return static_cast<int>(buffer->size());
 }
 
-int BodyAvatar::CollectWornFrontLayers(std::vector<std::string>* into) const {
-    return wearing_.CollectFrontLayers(into);
-}
-
 void BodyAvatar::ResetLayerPartScales(std::string_view layerName) {
     if (LayerSlot* slot = slots_.Find(layerName)) slot->ResetPartScales();
 }
@@ -195,35 +191,47 @@ bool BodyAvatar::Equip(const ClothingItem* item) {
     if (Wearing::IsTemplateBangs(item)) AppendLhPatch(fills);
     Color equipColor = ColorForEquip(item);
     float equipLift = LiftForEquip(item);
-
-    // The first item on a layer a clear kept replaces what it kept: an outfit put on after a
-    // clear shows its own brows, not its brows beside the ones the clear left.
-    if (wearing_.IsCarriedOver(layer)) {
-        DestroyBack(layer);
-        wearing_.TakeOffLayer(layer);
-    }
-    if (Wearing::AllowsTwo(layer)) {
-        if (wearing_.IsWorn(layer, item->itemId)) return true;
-        PushAccessory(*item, *slot, fills, equipColor, equipLift);
-    } else {
-        DestroyBack(layer);
-        PaintSlot(*slot, *item, fills, equipColor, equipLift);
-        wearing_.Wear(layer, item->itemId);
-    }
-    ApplyCompanion(*item);
+    LayerSlot* companion = item->HasCompanion() ? slots_.Find(item->tintCompanionLayer) : nullptr;
+    Wearing::Change change =
+        wearing_.Wear(layer, item->itemId, companion ? item->tintCompanionLayer : std::string());
+    if (!change.changed) return true; // already worn on its pair layer
+    ShowWear(change, *slot, *item, fills, equipColor, equipLift, companion);
     if (outfitBatch_ < 1) Equipped.Invoke(this, item);
     NoteOutfitIfNeeded();
     return true;
 }
 
-bool BodyAvatar::ToggleEquip(const ClothingItem* item) {
-    if (!item) return false;
-    if (!IsWearing(item)) return Equip(item);
-    if (Wearing::AllowsTwo(item->layerName))
+void BodyAvatar::ShowWear(const Wearing::Change& change, LayerSlot& slot, const ClothingItem& item,
+                          const std::vector<Handle<Sprite>>& fills, Color equipColor, float equipLift,
+                          LayerSlot* companion) {
+    const LayerSlot::Style style = CurrentStyle();
+    const std::string& layer = item.layerName;
+    // The front item moves behind before the new one is painted in front (the oldest of two goes
+    // with the old back slot); with nothing behind, a back slot a clear left showing goes.
+    if (change.back)
+        CloneBehind(layer, &slot);
+    else
+        DestroyBack(layer);
+    PaintSlot(slot, item, fills, equipColor, equipLift, style);
+    for (const std::string& code : change.companionsReleased)
+        if (LayerSlot* s = slots_.Find(code)) s->Clear();
+    ShowCompanion(item, companion, equipColor, style);
+}
+
+BodyAvatar::Toggled BodyAvatar::ToggleEquip(const ClothingItem* item) {
+    Toggled result;
+    if (!item) return result;
+    result.wasWorn = IsWearing(item);
+    if (!result.wasWorn)
+        result.wentOn = Equip(item);
+    else if (Wearing::AllowsTwo(item->layerName))
         RemoveOne(item);
     else
         UnequipLayer(item->layerName);
-    return false;
+    // Not worn before, it is worn now exactly when it went on.
+    result.worn = result.wasWorn ? IsWearing(item) : result.wentOn;
+    result.layerColor = LayerColor(item->layerName);
+    return result;
 }
 
 bool BodyAvatar::IsWearing(const ClothingItem* item) const {
@@ -245,34 +253,28 @@ bool BodyAvatar::ShowNewPictures(const ClothingItem* item) {
     bool inFront = wearing_.TryGetFront(layer, front) && front.itemId == item->itemId;
     LayerSlot* slot = inFront ? slots_.Find(layer) : backSlots_.Find(layer);
     if (!slot) return false;
-    slot->ReplacePictures(item->CollectOutlineSprites(), fills);
-    if (inFront) ApplyCompanion(*item);
+    const LayerSlot::Style style = CurrentStyle();
+    slot->ReplacePictures(item->CollectOutlineSprites(), fills, style);
+    if (inFront) {
+        // Its companion picture is shown again from the item as it is now.
+        ClearCompanionOwnedBy(layer);
+        LayerSlot* companion = item->HasCompanion() ? slots_.Find(item->tintCompanionLayer) : nullptr;
+        if (ShowCompanion(*item, companion, ColorForEquip(item), style))
+            wearing_.SetCompanion(item->tintCompanionLayer, layer, item->itemId);
+    }
     return true;
 }
 
 void BodyAvatar::PaintSlot(LayerSlot& slot, const ClothingItem& item,
-                           const std::vector<Handle<Sprite>>& fills, Color equipColor, float equipLift) {
+                           const std::vector<Handle<Sprite>>& fills, Color equipColor, float equipLift,
+                           const LayerSlot::Style& style) {
     std::vector<Handle<Sprite>> outlines = item.CollectOutlineSprites();
     slot.ResetTintCache();
     slot.EnsureParts(static_cast<int>(outlines.size()), static_cast<int>(fills.size()));
     slot.ApplyOutlines(outlines, equipColor);
     slot.ApplyFills(fills, equipColor);
-    std::optional<bool> curve;
-    if (plainEquip_) curve = false;
-    slot.SetFillColor(equipColor, equipLift, curve, std::nullopt, true);
-}
-
-void BodyAvatar::PushAccessory(const ClothingItem& item, LayerSlot& slot,
-                               const std::vector<Handle<Sprite>>& fills, Color equipColor, float equipLift) {
-    const std::string& layer = item.layerName;
-    // Nothing worn: a back slot a clear left showing goes with the old pictures. Otherwise the
-    // front item moves behind (the oldest of two goes) before the new one is painted in front.
-    if (wearing_.CountOn(layer) == 0)
-        DestroyBack(layer);
-    else
-        CloneBehind(layer, &slot);
-    PaintSlot(slot, item, fills, equipColor, equipLift);
-    wearing_.Wear(layer, item.itemId);
+    slot.SetFillColor(equipColor, equipLift, style,
+                      plainEquip_ ? LayerSlot::PaintRule::Plain : LayerSlot::PaintRule::Follow);
 }
 
 void BodyAvatar::ClearCompanionOwnedBy(std::string_view ownerLayer) {
@@ -280,25 +282,27 @@ void BodyAvatar::ClearCompanionOwnedBy(std::string_view ownerLayer) {
         if (LayerSlot* s = slots_.Find(code)) s->Clear();
 }
 
-void BodyAvatar::ApplyCompanion(const ClothingItem& item) {
-    ClearCompanionOwnedBy(item.layerName);
-    if (!item.HasCompanion()) return;
-    const std::string& code = item.tintCompanionLayer;
-    LayerSlot* companion = slots_.Find(code);
+bool BodyAvatar::ShowCompanion(const ClothingItem& item, LayerSlot* companion, Color color,
+                               const LayerSlot::Style& style) {
+    if (!item.HasCompanion()) return false;
     if (!companion) {
-        Log::Warning("[BodyAvatar] 联动层 '" + code + "' 不存在", &GetObject());
-        return;
+        Log::Warning("[BodyAvatar] 联动层 '" + item.tintCompanionLayer + "' 不存在", &GetObject());
+        return false;
     }
-    Color color = ColorForEquip(&item);
-    companion->ResetTintCache();
-    companion->EnsureParts(0, 1);
-    companion->ApplyOutlines({}, White);
-    companion->ApplyFills({item.companionSprite}, color);
+    PaintCompanion(*companion, item, color, style);
+    return true;
+}
+
+void BodyAvatar::PaintCompanion(LayerSlot& companion, const ClothingItem& item, Color color,
+                                const LayerSlot::Style& style) {
+    companion.ResetTintCache();
+    companion.EnsureParts(0, 1);
+    companion.ApplyOutlines({}, White);
+    companion.ApplyFills({item.companionSprite}, color);
     if (plainEquip_)
-        companion->SetFillColor(color, 0, false, std::nullopt, true);
+        companion.SetFillColor(color, 0, style, LayerSlot::PaintRule::Plain);
     else
-        companion->SetFillColor(color, ChosenLift(item.itemId), std::nullopt, std::nullopt, true);
-    wearing_.SetCompanion(code, item.layerName, item.itemId);
+        companion.SetFillColor(color, ChosenLift(item.itemId), style, LayerSlot::PaintRule::Follow);
 }
 
 void BodyAvatar::RemoveOne(const ClothingItem* item) {
@@ -312,7 +316,7 @@ void BodyAvatar::RemoveOne(const ClothingItem* item) {
     case Wearing::TakeOffResult::NotWorn:
         return;
     case Wearing::TakeOffResult::Front:
-        if (LayerSlot* back = backSlots_.Find(layer); front && back) front->AdoptFrom(back);
+        if (LayerSlot* back = backSlots_.Find(layer); front && back) front->AdoptFrom(back, CurrentStyle());
         // The companion layer belongs to the item in front: it goes with it.
         ClearCompanionOwnedBy(layer);
         DestroyBack(layer);

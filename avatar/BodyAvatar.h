@@ -68,12 +68,20 @@ class BodyAvatar : public Platform::Component {
     bool TryGetLayer(std::string_view layerName, Image*& image) const;
     bool TryGetLayerRootRect(std::string_view layerName, Platform::RectTransform*& rect) const;
     int CollectActivePartRects(std::string_view layerName, std::vector<Handle<Object>>* buffer) const;
-    int CollectWornFrontLayers(std::vector<std::string>* into) const;
     void ResetLayerPartScales(std::string_view layerName);
 
     // Wearing.
     bool Equip(const ClothingItem* item);
-    bool ToggleEquip(const ClothingItem* item);
+    // What a tap on an item did: it went on, came off or stayed as it was; and the colour its
+    // layer shows afterwards (none when the avatar has no image for that layer).
+    struct Toggled {
+        bool wasWorn = false;
+        bool wentOn = false;
+        bool worn = false;
+        std::optional<Color> layerColor;
+    };
+    // Takes the item off when it is worn, else puts it on.
+    Toggled ToggleEquip(const ClothingItem* item);
     bool IsWearing(const ClothingItem* item) const;
     // The worn item's pictures were replaced (the same piece imported again): it shows the new
     // ones where it is worn. A single layer wears it again; on a pair layer each piece keeps its
@@ -96,15 +104,21 @@ class BodyAvatar : public Platform::Component {
     float LiftForEquip(const ClothingItem* item) const;
 
     // Colours.
+    // The colour the layer's main fill shows; none without one.
+    std::optional<Color> LayerColor(std::string_view layerName) const;
+    // The player chose `color` for the worn item `itemId` on `layerName`: it is remembered for the
+    // item and painted on its layer; with `linked`, also on each of those layers that wears
+    // something, and remembered for what they wear.
+    void TintWorn(const std::string& itemId, const std::string& layerName, Color color,
+                  const std::vector<std::string>* linked);
+    // The gradient's end stop was moved for `layerName`: it reaches that layer and each of `linked`.
+    void SetGradientEndOn(const std::string& layerName, Color end, const std::vector<std::string>* linked);
     void SetLayerColor(std::string_view layerName, Color color, float lift, bool noteSave,
                        std::optional<Color> gradientEnd = std::nullopt);
     void SetWornPieceColor(std::string_view layerName, int pieceIndex, Color color, float lift,
                            std::optional<Color> gradientEnd = std::nullopt);
     void SetLayerGradientEnd(std::string_view layerName, Color end);
     void RememberChosenColor(const std::string& itemId, Color color, float lift);
-    // The next SetLayerColor repaints the layer even with an unchanged colour: something else (the
-    // colour panel) drew on its main fill meanwhile.
-    void RepaintLayerNextTime(std::string_view layerName);
     bool TryGetChosenColor(const std::string& itemId, Color& color) const;
     float ChosenLift(const std::string& itemId) const;
     void ClearChosenColors();
@@ -134,13 +148,26 @@ class BodyAvatar : public Platform::Component {
     void CloneBehind(const std::string& layerName, LayerSlot* front);
     void DestroyBack(std::string_view layerName);
     void DestroyAllBacks();
+    // The tint style every layer of one pass is painted under.
+    static LayerSlot::Style CurrentStyle();
+    // Shows what one Wear changed: the front item moved behind or the back slot gone, the item
+    // painted in front, released companion pictures cleared and the new one shown.
+    void ShowWear(const Wearing::Change& change, LayerSlot& slot, const ClothingItem& item,
+                  const std::vector<Handle<Sprite>>& fills, Color equipColor, float equipLift,
+                  LayerSlot* companion);
     void PaintSlot(LayerSlot& slot, const ClothingItem& item, const std::vector<Handle<Sprite>>& fills,
-                   Color equipColor, float equipLift);
-    void PushAccessory(const ClothingItem& item, LayerSlot& slot, const std::vector<Handle<Sprite>>& fills,
-                       Color equipColor, float equipLift);
-    void ApplyCompanion(const ClothingItem& item);
+                   Color equipColor, float equipLift, const LayerSlot::Style& style);
+    // Shows the item's companion picture on `companion` (warning when the item has one and the
+    // avatar lacks its layer); false when nothing was shown.
+    bool ShowCompanion(const ClothingItem& item, LayerSlot* companion, Color color,
+                       const LayerSlot::Style& style);
+    void PaintCompanion(LayerSlot& companion, const ClothingItem& item, Color color,
+                        const LayerSlot::Style& style);
     void ClearCompanionOwnedBy(std::string_view ownerLayer);
-    void PaintGradientEnd(LayerSlot* slot, Color end);
+    void PaintLayerColor(std::string_view layerName, Color color, std::optional<Color> gradientEnd,
+                         const LayerSlot::Style& style);
+    void PaintGradientEnd(LayerSlot* slot, Color end, const LayerSlot::Style& style);
+    void PaintGradientEndOn(std::string_view layerName, Color end, const LayerSlot::Style& style);
     void DestroyLayerObject(Object* o);
 
     LayerMap<LayerSlot> slots_{false};

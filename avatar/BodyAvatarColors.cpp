@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "avatar/BodyAvatar.h"
+#include "data/ClothingStore.h"
 #include "data/Game.h"
 #include "data/TintStyle.h"
 #include "platform/core/Log.h"
@@ -44,6 +45,32 @@ void BodyAvatar::BakeLift(Color& color, float& lift) {
     lift = 0;
 }
 
+LayerSlot::Style BodyAvatar::CurrentStyle() {
+    TintStyle& style = Data::Game::Get().tintStyle;
+    return {style.Setting(), style.GradientAtOriginal()};
+}
+
+std::optional<Color> BodyAvatar::LayerColor(std::string_view layerName) const {
+    const LayerSlot* slot = slots_.Find(layerName);
+    Image* primary = slot ? slot->PrimaryFill() : nullptr;
+    if (!primary) return std::nullopt;
+    return primary->color;
+}
+
+void BodyAvatar::PaintLayerColor(std::string_view layerName, Color color, std::optional<Color> gradientEnd,
+                                 const LayerSlot::Style& style) {
+    constexpr auto follow = LayerSlot::PaintRule::Follow;
+    LayerSlot* slot = slots_.Find(layerName);
+    if (!slot) return;
+    slot->SetFillColor(color, 0, style, follow, gradientEnd);
+    if (LayerSlot* back = backSlots_.Find(layerName))
+        back->SetFillColor(color, 0, style, follow, gradientEnd);
+    for (const auto& code : wearing_.CompanionsOf(layerName))
+        if (LayerSlot* c = slots_.Find(code)) c->SetFillColor(color, 0, style, follow, gradientEnd);
+    if (const std::string* owner = wearing_.CompanionOwner(layerName))
+        if (LayerSlot* o = slots_.Find(*owner)) o->SetFillColor(color, 0, style, follow, gradientEnd);
+}
+
 void BodyAvatar::SetLayerColor(std::string_view layerName, Color color, float lift, bool noteSave,
                                std::optional<Color> gradientEnd) {
     if (!Clean(color, lift) || !CleanEnd(gradientEnd)) {
@@ -51,16 +78,39 @@ void BodyAvatar::SetLayerColor(std::string_view layerName, Color color, float li
         return;
     }
     BakeLift(color, lift);
-    LayerSlot* slot = slots_.Find(layerName);
-    if (!slot) return;
-    slot->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
-    if (LayerSlot* back = backSlots_.Find(layerName))
-        back->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
-    for (const auto& code : wearing_.CompanionsOf(layerName))
-        if (LayerSlot* c = slots_.Find(code)) c->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
-    if (const std::string* owner = wearing_.CompanionOwner(layerName))
-        if (LayerSlot* o = slots_.Find(*owner)) o->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
+    if (!slots_.Find(layerName)) return;
+    PaintLayerColor(layerName, color, gradientEnd, CurrentStyle());
     if (noteSave) NoteOutfitIfNeeded();
+}
+
+void BodyAvatar::TintWorn(const std::string& itemId, const std::string& layerName, Color color,
+                          const std::vector<std::string>* linked) {
+    RememberChosenColor(itemId, color, 0);
+    if (!linked) {
+        if (!layerName.empty()) SetLayerColor(layerName, color, 0, true);
+        return;
+    }
+    float lift = 0;
+    if (!Clean(color, lift)) {
+        Platform::Log::Warning("[BodyAvatar] 颜色无效，已忽略", &GetObject());
+        return;
+    }
+    const LayerSlot::Style style = CurrentStyle();
+    std::vector<std::string> worn;
+    for (const std::string& layer : *linked) {
+        EquippedSlot front;
+        if (!wearing_.TryGetFront(layer, front)) continue;
+        PaintLayerColor(layer, color, std::nullopt, style);
+        worn.clear();
+        wearing_.CollectItemIds(layer, &worn);
+        for (const std::string& id : worn)
+            RememberChosenColor(id, color, 0);
+    }
+    // The settings may tie a layer to others without listing it itself; it is the one tinted.
+    if (!layerName.empty() && std::find(linked->begin(), linked->end(), layerName) == linked->end())
+        PaintLayerColor(layerName, color, std::nullopt, style);
+    // Linked layers are part of the outfit even while an outfit is being put on.
+    if (auto* store = Data::Game::Get().Store()) store->NoteOutfitChanged();
 }
 
 void BodyAvatar::SetWornPieceColor(std::string_view layerName, int pieceIndex, Color color, float lift,
@@ -77,37 +127,53 @@ void BodyAvatar::SetWornPieceColor(std::string_view layerName, int pieceIndex, C
         return;
     }
     if (pieceIndex < 0 || pieceIndex >= static_cast<int>(order->size())) return;
+    const LayerSlot::Style style = CurrentStyle();
+    constexpr auto follow = LayerSlot::PaintRule::Follow;
     bool front = pieceIndex == static_cast<int>(order->size()) - 1;
     LayerSlot* target = front ? slots_.Find(layerName) : backSlots_.Find(layerName);
     if (!target) target = slots_.Find(layerName);
-    if (target) target->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
+    if (target) target->SetFillColor(color, 0, style, follow, gradientEnd);
     if (front)
         for (const auto& code : wearing_.CompanionsOf(layerName))
-            if (LayerSlot* c = slots_.Find(code)) c->SetFillColor(color, 0, std::nullopt, gradientEnd, true);
+            if (LayerSlot* c = slots_.Find(code)) c->SetFillColor(color, 0, style, follow, gradientEnd);
     RememberChosenColor((*order)[static_cast<std::size_t>(pieceIndex)].itemId, color, 0);
     NoteOutfitIfNeeded();
 }
 
-void BodyAvatar::PaintGradientEnd(LayerSlot* slot, Color end) {
+void BodyAvatar::PaintGradientEnd(LayerSlot* slot, Color end, const LayerSlot::Style& style) {
     if (!slot) return;
     Image* primary = slot->PrimaryFill();
     if (!primary) return;
-    slot->SetFillColor(primary->color, SpriteBrighten::Get(primary), std::nullopt, end, true);
+    slot->SetFillColor(primary->color, SpriteBrighten::Get(primary), style, LayerSlot::PaintRule::Follow,
+                       end);
+}
+
+void BodyAvatar::PaintGradientEndOn(std::string_view layerName, Color end, const LayerSlot::Style& style) {
+    PaintGradientEnd(slots_.Find(layerName), end, style);
+    PaintGradientEnd(backSlots_.Find(layerName), end, style);
+    for (const auto& code : wearing_.CompanionsOf(layerName))
+        PaintGradientEnd(slots_.Find(code), end, style);
+    if (const std::string* owner = wearing_.CompanionOwner(layerName))
+        PaintGradientEnd(slots_.Find(*owner), end, style);
 }
 
 void BodyAvatar::SetLayerGradientEnd(std::string_view layerName, Color end) {
     float none = 0;
     if (!Clean(end, none)) return;
-    PaintGradientEnd(slots_.Find(layerName), end);
-    PaintGradientEnd(backSlots_.Find(layerName), end);
-    for (const auto& code : wearing_.CompanionsOf(layerName))
-        PaintGradientEnd(slots_.Find(code), end);
-    if (const std::string* owner = wearing_.CompanionOwner(layerName))
-        PaintGradientEnd(slots_.Find(*owner), end);
+    PaintGradientEndOn(layerName, end, CurrentStyle());
 }
 
-void BodyAvatar::RepaintLayerNextTime(std::string_view layerName) {
-    if (LayerSlot* slot = slots_.Find(layerName)) slot->RepaintNextTime();
+void BodyAvatar::SetGradientEndOn(const std::string& layerName, Color end,
+                                  const std::vector<std::string>* linked) {
+    float none = 0;
+    if (!Clean(end, none)) return;
+    const LayerSlot::Style style = CurrentStyle();
+    if (linked)
+        for (const std::string& layer : *linked)
+            PaintGradientEndOn(layer, end, style);
+    if (!layerName.empty() &&
+        (!linked || std::find(linked->begin(), linked->end(), layerName) == linked->end()))
+        PaintGradientEndOn(layerName, end, style);
 }
 
 void BodyAvatar::RememberChosenColor(const std::string& itemId, Color color, float lift) {
@@ -128,6 +194,7 @@ void BodyAvatar::ClearChosenColors() {
 
 void BodyAvatar::RefreshCurveOnWornExcept(const std::vector<std::string>* skipLayers) {
     if (!Data::Game::Get().tintStyle.Curve() && !Data::Game::Get().tintStyle.TwoColor()) return;
+    const LayerSlot::Style style = CurrentStyle();
     std::vector<std::string> worn;
     wearing_.CollectFrontLayers(&worn);
     for (const auto& code : worn) {
@@ -137,16 +204,17 @@ void BodyAvatar::RefreshCurveOnWornExcept(const std::vector<std::string>* skipLa
         LayerSlot* slot = slots_.Find(code);
         Image* primary = slot ? slot->PrimaryFill() : nullptr;
         if (!primary) continue;
-        slot->SetFillColor(primary->color, SpriteBrighten::Get(primary), std::nullopt, std::nullopt, false);
+        slot->SetFillColor(primary->color, SpriteBrighten::Get(primary), style, LayerSlot::PaintRule::Keep);
     }
 }
 
 void BodyAvatar::RefreshTintStyle() {
-    auto refresh = [](const std::string& code, LayerSlot& slot) {
+    const LayerSlot::Style style = CurrentStyle();
+    auto refresh = [&style](const std::string& code, LayerSlot& slot) {
         if (Platform::NamesEqual(code, "RM", Platform::NameMatch::IgnoreAsciiCase)) return;
         Image* primary = slot.PrimaryFill();
         if (!primary) return;
-        slot.SetFillColor(primary->color, SpriteBrighten::Get(primary), std::nullopt, std::nullopt, false);
+        slot.SetFillColor(primary->color, SpriteBrighten::Get(primary), style, LayerSlot::PaintRule::Keep);
     };
     for (auto& [code, slot] : slots_)
         refresh(code, slot);

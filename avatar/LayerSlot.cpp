@@ -6,13 +6,11 @@
 
 #include "data/ClothingStore.h"
 #include "data/Game.h"
-#include "data/TintStyle.h"
 #include "platform/core/Scene.h"
 #include "tinting/SpriteBrighten.h"
 
 namespace Velmora::Avatar {
 
-using Data::TintStyle;
 using Platform::Vector2;
 using Tinting::SpriteBrighten;
 
@@ -259,7 +257,7 @@ void LayerSlot::HideIfNoSprite(Image* image) {
     if (image && !image->sprite.Get()) image->SetEnabled(false);
 }
 
-void LayerSlot::CopyImage(Image* dst, const Image* src) {
+void LayerSlot::CopyImage(Image* dst, const Image* src, const Data::TintSetting& style) {
     if (!dst) return;
     if (!src || !HasSprite(src) || !src->Enabled()) {
         ClearImage(dst);
@@ -268,38 +266,39 @@ void LayerSlot::CopyImage(Image* dst, const Image* src) {
     dst->sprite = src->sprite;
     dst->SetEnabled(true);
     dst->color = src->color;
-    SpriteBrighten::Set(dst, SpriteBrighten::Get(src));
+    SpriteBrighten::Set(dst, SpriteBrighten::Get(src), style);
     dst->GetObject().Rect().CopyPlacementFrom(src->GetObject().Rect());
     dst->SetVerticesDirty();
 }
 
-void LayerSlot::CopyImages(const std::vector<Handle<Image>>& dst, const std::vector<Handle<Image>>& src) {
+void LayerSlot::CopyImages(const std::vector<Handle<Image>>& dst, const std::vector<Handle<Image>>& src,
+                           const Data::TintSetting& style) {
     for (std::size_t i = 0; i < dst.size(); ++i) {
         if (i < src.size())
-            CopyImage(dst[i].Get(), src[i].Get());
+            CopyImage(dst[i].Get(), src[i].Get(), style);
         else
             ClearImage(dst[i].Get());
     }
 }
 
-void LayerSlot::AdoptFrom(const LayerSlot* other) {
+void LayerSlot::AdoptFrom(const LayerSlot* other, const Style& style) {
     if (!other) return;
     int n = static_cast<int>(other->fills_.size());
     if (n == 0) n = HasSprite(other->legacy_.Get()) ? 1 : 0;
     EnsureParts(static_cast<int>(other->outlines_.size()), n);
-    CopyImages(fills_, other->fills_);
-    CopyImages(outlines_, other->outlines_);
-    if (fills_.empty() && legacy_.Get()) CopyImage(legacy_.Get(), other->PrimaryFill());
+    CopyImages(fills_, other->fills_, style.setting);
+    CopyImages(outlines_, other->outlines_, style.setting);
+    if (fills_.empty() && legacy_.Get()) CopyImage(legacy_.Get(), other->PrimaryFill(), style.setting);
     // The copies are tinted with the current style; the adopted item keeps its own mode and
     // gradient end, so it is repainted with them (a refresh would show the same).
     CopyTintStateFrom(*other);
     ForgetLastPaint();
     if (Image* primary = PrimaryFill(); HasSprite(primary) && primary->Enabled())
-        SetFillColor(primary->color, SpriteBrighten::Get(primary), std::nullopt, std::nullopt, false);
+        SetFillColor(primary->color, SpriteBrighten::Get(primary), style, PaintRule::Keep);
 }
 
 void LayerSlot::ReplacePictures(const std::vector<Handle<Sprite>>& outlines,
-                                const std::vector<Handle<Sprite>>& fills) {
+                                const std::vector<Handle<Sprite>>& fills, const Style& style) {
     Image* primary = PrimaryFill();
     Color color = primary ? primary->color : Color{1, 1, 1, 1};
     float lift = primary ? SpriteBrighten::Get(primary) : 0;
@@ -308,19 +307,17 @@ void LayerSlot::ReplacePictures(const std::vector<Handle<Sprite>>& outlines,
     ApplyFills(fills, color);
     // New parts have no tint yet: painted as a refresh, so the item's own mode and end stay.
     ForgetLastPaint();
-    SetFillColor(color, lift, std::nullopt, std::nullopt, false);
+    SetFillColor(color, lift, style, PaintRule::Keep);
 }
 
 void LayerSlot::CopyTintStateFrom(const LayerSlot& other) {
     lastPaint_ = other.lastPaint_;
-    repaintNext_ = other.repaintNext_;
     ownedMode_ = other.ownedMode_;
     gradientEnd_ = other.gradientEnd_;
 }
 
 void LayerSlot::ForgetLastPaint() {
     lastPaint_.reset();
-    repaintNext_ = false;
 }
 
 void LayerSlot::ResetTintCache() {
@@ -350,53 +347,51 @@ bool LayerSlot::TryGetGradientEnd(Color& end) const {
     return gradientEnd_.has_value();
 }
 
-void LayerSlot::SetFillColor(Color color, float lift, std::optional<bool> curveOverride,
-                             std::optional<Color> nextEnd, bool shareEnd) {
+void LayerSlot::SetFillColor(Color color, float lift, const Style& style, PaintRule rule,
+                             std::optional<Color> nextEnd) {
     using Data::GradientKind;
     using Data::TintMode;
     if (nextEnd) gradientEnd_ = Color{nextEnd->r, nextEnd->g, nextEnd->b, 1};
     Object* root = root_.Get();
     bool body = root && Platform::NamesEqual(root->Name(), "RM", Platform::NameMatch::IgnoreAsciiCase);
-    bool forcedOff = curveOverride.has_value() && !*curveOverride;
+    bool plain = rule == PaintRule::Plain;
+    bool keep = rule == PaintRule::Keep;
     bool tinted = Tinted(color);
 
     TintMode mode;
-    if (forcedOff || body)
+    if (plain || body)
         mode = TintMode::Hue;
-    else if (!shareEnd && ownedMode_)
+    else if (keep && ownedMode_)
         mode = *ownedMode_;
-    else if (!shareEnd && lastPaint_)
+    else if (keep && lastPaint_)
         mode = lastPaint_->setting.mode;
-    else if (tinted && Data::Game::Get().tintStyle.Curve())
+    else if (tinted && style.setting.Curve())
         mode = TintMode::Curve;
     else
         mode = TintMode::Hue;
 
     GradientKind kind;
-    if (forcedOff || body)
+    if (plain || body)
         kind = GradientKind::None;
-    else if (Data::Game::Get().tintStyle.GradientAtOriginal() && !gradientEnd_)
+    else if (style.heldAtOriginal && !gradientEnd_)
         kind = GradientKind::None;
     else if (tinted || gradientEnd_)
-        kind = Data::ToGradientKind(Data::Game::Get().tintStyle.GradKind());
+        kind = style.setting.gradient;
     else
         kind = GradientKind::None;
 
-    if (shareEnd) {
-        if (!forcedOff) ownedMode_ = mode;
-        if (kind != GradientKind::None && !gradientEnd_)
-            gradientEnd_ = Data::Game::Get().tintStyle.GradientEnd();
+    if (!keep) {
+        if (!plain) ownedMode_ = mode;
+        if (kind != GradientKind::None && !gradientEnd_) gradientEnd_ = style.setting.gradientEnd;
     } else if (!gradientEnd_) {
         kind = GradientKind::None;
     }
-    // Not value_or: asking the style is not free, and a layer with its own end need not.
-    Color end = gradientEnd_ ? *gradientEnd_ : Data::Game::Get().tintStyle.GradientEnd();
+    Color end = gradientEnd_.value_or(style.setting.gradientEnd);
 
-    Paint paint{color, lift, Data::TintSetting{mode, kind, end, false},
-                Data::Game::Get().tintStyle.MaterialStamp()};
-    if (lastPaint_ && !repaintNext_ && paint.Same(*lastPaint_)) return;
+    // The style's mode stamps the paint: a mode switch repaints even a layer that keeps its own.
+    Paint paint{color, lift, Data::TintSetting{mode, kind, end, false}, static_cast<int>(style.setting.mode)};
+    if (lastPaint_ && paint.Same(*lastPaint_)) return;
     lastPaint_ = paint;
-    repaintNext_ = false;
     const Data::TintSetting& fill = paint.setting;
 
     if (Image* legacy = legacy_.Get(); fills_.empty() && legacy) {

@@ -44,6 +44,19 @@ class LayerSlot {
     static const std::vector<std::string>& HairCurveOutlineLayers();
     static constexpr float HairCurveOutlineMix = 0.62f;
 
+    // The tint style a paint follows, read once for a whole pass over the avatar: the style's mode,
+    // gradient kind and end stop, and whether the gradient is held at the items' own colours.
+    struct Style {
+        Data::TintSetting setting;
+        bool heldAtOriginal = false;
+    };
+    // How a paint takes the style.
+    enum class PaintRule {
+        Follow, // a colour given now: the layer takes the style's mode (and end stop) as its own
+        Plain,  // as Follow, never curved nor graded (outfits dressed in the colours they come in)
+        Keep,   // the same item painted again: the mode and end stop it took stay
+    };
+
     // What the fills were last painted with: a paint asking for the same is skipped.
     struct Paint {
         Color color;
@@ -73,19 +86,18 @@ class LayerSlot {
     void ApplyFills(const std::vector<Handle<Sprite>>& sprites, Color color);
     void ApplyOutlines(const std::vector<Handle<Sprite>>& sprites, Color color);
     // Shows what `other` shows, in its colours and with its tint state.
-    void AdoptFrom(const LayerSlot* other);
+    void AdoptFrom(const LayerSlot* other, const Style& style);
     // Shows new pictures for the item it shows, keeping its colour, lift and tint state.
     void ReplacePictures(const std::vector<Handle<Sprite>>& outlines,
-                         const std::vector<Handle<Sprite>>& fills);
+                         const std::vector<Handle<Sprite>>& fills, const Style& style);
     void Clear();
     void ResetTintCache();
     // Takes over another layer's tint state (the repaint cache, own mode and gradient end).
     void CopyTintStateFrom(const LayerSlot& other);
-    // The next SetFillColor paints even with an unchanged colour: something else drew on the
-    // main fill meanwhile.
-    void RepaintNextTime() { repaintNext_ = true; }
-    void SetFillColor(Color color, float lift, std::optional<bool> curveOverride,
-                      std::optional<Color> gradientEnd, bool shareEnd);
+    // Paints the fills (and the outlines to match) in `color` under `style`; `newEnd` becomes the
+    // layer's own gradient end stop.
+    void SetFillColor(Color color, float lift, const Style& style, PaintRule rule,
+                      std::optional<Color> newEnd = std::nullopt);
     void ResetPartScales();
 
   private:
@@ -95,8 +107,9 @@ class LayerSlot {
     static void ApplyLegacySprite(Image* image, Handle<Sprite> sprite, Color color);
     static void ClearImage(Image* image);
     static void HideIfNoSprite(Image* image);
-    static void CopyImage(Image* dst, const Image* src);
-    static void CopyImages(const std::vector<Handle<Image>>& dst, const std::vector<Handle<Image>>& src);
+    static void CopyImage(Image* dst, const Image* src, const Data::TintSetting& style);
+    static void CopyImages(const std::vector<Handle<Image>>& dst, const std::vector<Handle<Image>>& src,
+                           const Data::TintSetting& style);
     Image* CreatePart(const std::string& name);
     std::string FreePartName(char letter, std::size_t number) const;
     // The next paint is never skipped: the pictures changed under the repaint cache.
@@ -110,7 +123,6 @@ class LayerSlot {
     bool preferLegacy_ = false;
     // None until painted, and after anything that drew on the parts behind the cache's back.
     std::optional<Paint> lastPaint_;
-    bool repaintNext_ = false;
     // The item's own mode and gradient end, kept while a shared style change repaints it.
     std::optional<Data::TintMode> ownedMode_;
     std::optional<Color> gradientEnd_;

@@ -54,13 +54,13 @@ int TintStyle::GradKind() {
     return v_.gradKind;
 }
 
-int TintStyle::EditPoint() {
+TintStyle::GradientStop TintStyle::EditPoint() {
     if (v_.editingEnd < 0) v_.editingEnd = Settings::GetInt(EditKey, 0) == 1 ? 1 : 0;
-    return v_.editingEnd;
+    return v_.editingEnd == 1 ? GradientStop::End : GradientStop::Start;
 }
 
-void TintStyle::SetEditPoint(int value) {
-    int v = value == 1 ? 1 : 0;
+void TintStyle::SetEditPoint(GradientStop stop) {
+    int v = stop == GradientStop::End ? 1 : 0;
     // Not read first: after launch the first set always writes and tells listeners.
     if (v == v_.editingEnd) return;
     v_.editingEnd = v;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "data/TintSetting.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 
@@ -13,13 +14,14 @@ using Platform::Color;
 // change. The game holds one; Changed tells its listeners when the style or a stop changed.
 class TintStyle {
   public:
+    // The gradient stop the colour panel edits.
+    enum class GradientStop : std::int32_t { Start = 0, End = 1 };
+
     static constexpr int Hue = 0;
     static constexpr int CurveMode = 1;
     static constexpr int GradNone = 0;
     static constexpr int GradLuma = 1;
     static constexpr int GradVertical = 2;
-    static constexpr int EditStart = 0;
-    static constexpr int EditEnd = 1;
     static constexpr const char* Key = "Velmora.TintCurve";
     static constexpr const char* StartKey = "Velmora.GradStart";
     static constexpr const char* EndKey = "Velmora.GradEnd";
@@ -31,14 +33,16 @@ class TintStyle {
     bool Curve() { return Mode() == CurveMode; }
     int GradKind();
     bool TwoColor() { return GradKind() != GradNone; }
-    int EditPoint();
-    void SetEditPoint(int value);
-    bool EditingEnd() { return EditPoint() == EditEnd; }
-    void SetEditingEnd(bool b) { SetEditPoint(b ? EditEnd : EditStart); }
+    GradientStop EditPoint();
+    void SetEditPoint(GradientStop stop);
+    bool EditingEnd() { return EditPoint() == GradientStop::End; }
+    void SetEditingEnd(bool b) { SetEditPoint(b ? GradientStop::End : GradientStop::Start); }
     Color GradientStart();
     Color GradientEnd();
     bool GradientAtOriginal();
     int MaterialStamp() { return Mode(); }
+    // What a layer tinted under the style now is given: its mode, gradient kind and end stop.
+    TintSetting Setting() { return {ToTintMode(Mode()), ToGradientKind(GradKind()), GradientEnd(), false}; }
 
     void SetMode(int mode);
     void SetCurve(bool curve) { SetMode(curve ? CurveMode : Hue); }

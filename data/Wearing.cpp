@@ -54,18 +54,41 @@ std::size_t Wearing::CountOn(std::string_view layerName) const {
     return order ? order->size() : 0;
 }
 
-void Wearing::Wear(const std::string& layerName, const std::string& itemId) {
-    if (carriedOver_.Remove(layerName)) order_.Remove(layerName);
+Wearing::Change Wearing::Wear(const std::string& layerName, const std::string& itemId,
+                              const std::string& companionLayer) {
+    Change change;
+    // What a clear kept here goes as a whole: the new item neither pairs with it nor finds it worn.
+    if (carriedOver_.Remove(layerName)) {
+        if (const auto* order = order_.Find(layerName)) change.sentAway = *order;
+        order_.Remove(layerName);
+        front_.Remove(layerName);
+    }
     EquippedSlot record{layerName, itemId};
     if (AllowsTwo(layerName)) {
+        if (IsWorn(layerName, itemId)) return change;
         std::vector<EquippedSlot>* order = order_.Find(layerName);
         if (!order) order = &order_.Set(layerName, {});
-        if (order->size() >= PairCapacity) order->erase(order->begin());
+        if (!order->empty()) change.back = order->back();
+        if (order->size() >= PairCapacity) {
+            change.sentAway.push_back(order->front());
+            order->erase(order->begin());
+        }
         order->push_back(record);
     } else {
+        if (const auto* order = order_.Find(layerName))
+            for (const EquippedSlot& r : *order)
+                if (r.itemId != itemId) change.sentAway.push_back(r);
         order_.Set(layerName, {record});
     }
-    front_.Set(layerName, std::move(record));
+    front_.Set(layerName, record);
+    change.changed = true;
+    change.front = std::move(record);
+    change.companionsReleased = ReleaseCompanionsOf(layerName);
+    if (!companionLayer.empty()) {
+        SetCompanion(companionLayer, layerName, itemId);
+        change.companion = companionLayer;
+    }
+    return change;
 }
 
 Wearing::TakeOffResult Wearing::TakeOff(const std::string& layerName, std::string_view itemId) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,8 +30,26 @@ class Wearing {
     bool IsWorn(std::string_view layerName, std::string_view itemId) const;
     // How many items the layer's wearing order holds (a companion's picture is in none).
     std::size_t CountOn(std::string_view layerName) const;
-    // Puts the item on in front; on a pair layer the oldest goes when two are already worn.
-    void Wear(const std::string& layerName, const std::string& itemId);
+    // What one Wear changed, for the avatar to show in a single pass.
+    struct Change {
+        // False when the item was already worn on its pair layer: nothing else is set.
+        bool changed = false;
+        EquippedSlot front; // the item now in front on its layer
+        // The item that was in front and now sits behind the new one (pair layers only).
+        std::optional<EquippedSlot> back;
+        // Items the layer no longer wears: the one replaced, the oldest of a pair, or all that a
+        // clear carried over.
+        std::vector<EquippedSlot> sentAway;
+        // Companion layers the layer's items showed pictures on, now taken off.
+        std::vector<std::string> companionsReleased;
+        // The companion layer the new item shows its picture on; empty for none.
+        std::string companion;
+    };
+    // Puts the item on in front; on a pair layer the oldest goes when two are already worn. The
+    // layer's companion pictures go with what it wore; `companionLayer` (when not empty) takes the
+    // new item's.
+    Change Wear(const std::string& layerName, const std::string& itemId,
+                const std::string& companionLayer = {});
 
     enum class TakeOffResult {
         NoPair,  // the layer keeps no wearing order (nothing, or only a companion's picture)

@@ -598,7 +598,6 @@ void PlayerImportButton::ClearWardrobe() {
     if (a) a->StripAllClothes();
     ImportedSave::Get().Erase();
     ResetOutfit(avatar);
-    RefreshWardrobe();
 }
 
 void PlayerImportButton::RestoreInitialWardrobe() {
@@ -607,11 +606,6 @@ void PlayerImportButton::RestoreInitialWardrobe() {
     ResolveTargets();
     ImportedSave::Get().UseBuiltin();
     ResetOutfit(avatar);
-    RefreshWardrobe();
-}
-
-void PlayerImportButton::RefreshWardrobe() {
-    Character().ItemsChanged.Invoke();
 }
 
 void PlayerImportButton::ResetImport() {

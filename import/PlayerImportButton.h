@@ -158,7 +158,6 @@ class PlayerImportButton : public Platform::Component {
     void SetNamed(const char* name, bool active);
     void ShakeChoose();
     Platform::Routine Shake();
-    void RefreshWardrobe();
     void HidePad();
     // The prompt the current step opens with, none on the mode and pairing steps.
     const ImportPadCopy::Situation* StepCopy() const;

@@ -280,7 +280,6 @@ std::string PlayerImportButton::Register(PsdClothingBuilder::Items& items, bool 
         return StoreChanged;
     }
     ImportedSave::Get().ImportItems(items, forgetDeleted, reequip ? avatar.Get() : nullptr);
-    RefreshWardrobe();
     ImportedSave::Get().RequestFullWrite();
     if (progress.Lost > 0)
         return "导入了 " + std::to_string(items.size()) + " 件，有 " + std::to_string(progress.Lost) +

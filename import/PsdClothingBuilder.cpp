@@ -498,12 +498,7 @@ void PsdClothingBuilder::DropSolidPlates(std::vector<Handle<Sprite>>& fills,
 }
 
 void PsdClothingBuilder::DestroySprite(Handle<Sprite> sprite) {
-    Sprite* s = sprite.Get();
-    if (!s) return;
-    Handle<Texture> texture = s->GetTexture();
-    ImportedSave::Get().ForgetFrame(sprite);
-    Sprite::Destroy(sprite);
-    Texture::Destroy(texture);
+    ImportedSave::Get().DropSprite(sprite);
 }
 
 void PsdClothingBuilder::DestroySprites(std::vector<Handle<Sprite>>& sprites) {

@@ -14,11 +14,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "tinting/HsvBarFill.h"
-#include "tinting/SpriteBrighten.h"
 
 namespace Velmora::Tinting {
 
 using Data::TintStyle;
+using Stop = Data::TintStyle::GradientStop;
 using Platform::ColorHsv;
 using Platform::Inactive;
 using Platform::NameMatch;
@@ -136,8 +136,8 @@ void LayerColorController::CollectBars(std::vector<ScrollBar*>& into) {
 }
 
 void LayerColorController::AttachBarListeners(bool attach) {
-    if (attach == subscribed) return;
-    subscribed = attach;
+    if (attach == subscribed_) return;
+    subscribed_ = attach;
     struct Slot {
         Handle<ScrollBar>& bar;
         Platform::EventHandlerId& id;
@@ -147,7 +147,7 @@ void LayerColorController::AttachBarListeners(bool attach) {
         ScrollBar* bar = s.bar.Get();
         if (attach) {
             s.id = bar ? bar->ValueChanged.Add([this](float) {
-                if (!suppressCallback) pendingApply = true;
+                if (!suppressCallback_) pendingApply_ = true;
             })
                        : 0;
         } else {
@@ -161,21 +161,21 @@ void LayerColorController::ShowColorOnBars(Color color) {
     FindBars();
     color = Clean(color);
     Platform::Hsv hsv = ColorHsv::FromRgb(color);
-    suppressCallback = true;
-    bool wasAttached = subscribed;
+    suppressCallback_ = true;
+    bool wasAttached = subscribed_;
     AttachBarListeners(false);
     if (ScrollBar* h = hueScrollbar.Get()) h->SetValueWithoutNotify(hsv.h);
     if (ScrollBar* s = saturationScrollbar.Get())
         s->SetValueWithoutNotify(hsv.s < GreySaturation ? DefaultSaturation() : hsv.s);
     if (ScrollBar* t = valueScrollbar.Get()) t->SetValueWithoutNotify(ValueSliderFrom(color));
     if (wasAttached) AttachBarListeners(true);
-    suppressCallback = false;
+    suppressCallback_ = false;
     RefreshHsvStrips(true);
 }
 
 void LayerColorController::OnLateUpdate() {
-    if (!pendingApply) return;
-    pendingApply = false;
+    if (!pendingApply_) return;
+    pendingApply_ = false;
     if (ScrollBar* s = saturationScrollbar.Get()) {
         float v = s->Value();
         if (v <= SnapRadius && v > 0.0005f) s->SetValueWithoutNotify(0);
@@ -187,23 +187,21 @@ void LayerColorController::OnLateUpdate() {
             t->SetValueWithoutNotify(pop);
     }
     RefreshHsvStrips(false);
-    if (tintTarget) ApplyCurrentColor();
+    if (target_) ApplyCurrentColor();
 }
 
-void LayerColorController::PaintTarget(Image& target, Color tint) {
-    target.color = {tint.r, tint.g, tint.b, target.color.a};
-    target.SetVerticesDirty();
-    SpriteBrighten::Set(&target, 0);
-    PlayerTintApplied.Invoke(target.color, 0);
+void LayerColorController::ReportTint(Color tint) {
+    if (!target_) return;
+    target_ = Color{tint.r, tint.g, tint.b, target_->a};
+    ColorChosen.Invoke(*target_);
 }
 
 void LayerColorController::ApplyCurrentColor() {
-    Image* target = tintTarget.Get();
-    if (suppressCallback || !target) return;
+    if (suppressCallback_ || !target_) return;
     Color tint = BarColor();
     if (Data::Game::Get().tintStyle.TwoColor() && Data::Game::Get().tintStyle.EditingEnd()) {
         Data::Game::Get().tintStyle.SetGradientEnd(tint);
-        PlayerGradientEndApplied.Invoke(tint);
+        GradientEndChosen.Invoke(tint);
         RefreshChips();
         return;
     }
@@ -211,32 +209,26 @@ void LayerColorController::ApplyCurrentColor() {
         Data::Game::Get().tintStyle.SetGradientStart(tint);
         RefreshChips();
     }
-    PaintTarget(*target, tint);
+    ReportTint(tint);
 }
 
 // ---- Operations ------------------------------------------------------------------------------
 
-void LayerColorController::SetTintTarget(Image* layerImage, bool syncBars) {
+void LayerColorController::SetTintTarget(Color layerColor) {
     FindBars();
     AttachBarListeners(true);
-    tintTarget = layerImage;
-    if (!layerImage) {
-        HidePanel();
-        return;
-    }
+    target_ = layerColor;
     ShowPanel();
-    if (syncBars) {
-        if (Data::Game::Get().tintStyle.TwoColor() && Data::Game::Get().tintStyle.EditingEnd()) {
-            ShowColorOnBars(Data::Game::Get().tintStyle.GradientEnd());
-        } else {
-            Color own = Clean(layerImage->color);
-            ShowColorOnBars(own);
-            if (Data::Game::Get().tintStyle.TwoColor() && !GradientLockActive()) {
-                if (Data::Game::Get().tintStyle.GradientAtOriginal()) {
-                    if (!TintStyle::NearWhite(own)) Data::Game::Get().tintStyle.RememberOriginalColor(own);
-                } else {
-                    Data::Game::Get().tintStyle.SetGradientStart(own);
-                }
+    if (Data::Game::Get().tintStyle.TwoColor() && Data::Game::Get().tintStyle.EditingEnd()) {
+        ShowColorOnBars(Data::Game::Get().tintStyle.GradientEnd());
+    } else {
+        Color own = Clean(layerColor);
+        ShowColorOnBars(own);
+        if (Data::Game::Get().tintStyle.TwoColor() && !GradientLockActive()) {
+            if (Data::Game::Get().tintStyle.GradientAtOriginal()) {
+                if (!TintStyle::NearWhite(own)) Data::Game::Get().tintStyle.RememberOriginalColor(own);
+            } else {
+                Data::Game::Get().tintStyle.SetGradientStart(own);
             }
         }
     }
@@ -244,7 +236,7 @@ void LayerColorController::SetTintTarget(Image* layerImage, bool syncBars) {
 }
 
 void LayerColorController::ClearTintTarget() {
-    tintTarget.Reset();
+    target_.reset();
     HidePanel();
 }
 
@@ -253,18 +245,18 @@ void LayerColorController::SetBarColor(Color color) {
     ShowColorOnBars(color);
     if (Data::Game::Get().tintStyle.TwoColor() && Data::Game::Get().tintStyle.EditingEnd()) {
         Data::Game::Get().tintStyle.SetGradientEnd(color);
-        PlayerGradientEndApplied.Invoke(color);
+        GradientEndChosen.Invoke(color);
         return;
     }
     if (Data::Game::Get().tintStyle.TwoColor()) Data::Game::Get().tintStyle.SetGradientStart(color);
-    if (Image* target = tintTarget.Get()) PaintTarget(*target, color);
+    ReportTint(color);
 }
 
 void LayerColorController::ShowOriginalGradient() {
     if (Data::Game::Get().tintStyle.TwoColor()) {
         Data::Game::Get().tintStyle.HoldOriginal();
-        if (Image* target = tintTarget.Get(); target && !TintStyle::NearWhite(Clean(target->color)))
-            Data::Game::Get().tintStyle.RememberOriginalColor(Clean(target->color));
+        if (target_ && !TintStyle::NearWhite(Clean(*target_)))
+            Data::Game::Get().tintStyle.RememberOriginalColor(Clean(*target_));
     }
     RefreshChips();
 }
@@ -313,9 +305,9 @@ bool LayerColorController::BindChips() {
         Handle<Object>& chipField;
         Handle<Image>& ring;
         Handle<Image>& swatch;
-        int point;
-    } chips[] = {{start, startChip, startRing, startSwatch, TintStyle::EditStart},
-                 {end, endChip, endRing, endSwatch, TintStyle::EditEnd}};
+        Stop point;
+    } chips[] = {{start, startChip, startRing, startSwatch, Stop::Start},
+                 {end, endChip, endRing, endSwatch, Stop::End}};
     for (Chip& c : chips) {
         c.chipField = c.chip;
         Object* ring = c.chip->FindChild("Ring");
@@ -326,7 +318,7 @@ bool LayerColorController::BindChips() {
         if (auto* button = c.chip->GetComponent<Platform::Button>()) {
             button->Clicked.RemoveAll();
             Handle<LayerColorController> self = HandleAs<LayerColorController>();
-            int point = c.point;
+            Stop point = c.point;
             button->Clicked.Add([self, point] {
                 if (LayerColorController* panel = self.Get()) panel->SelectEditPoint(point);
             });
@@ -350,20 +342,20 @@ void LayerColorController::RefreshChips() {
     };
     paintSwatch(startSwatch.Get(), Data::Game::Get().tintStyle.GradientStart());
     paintSwatch(endSwatch.Get(), Data::Game::Get().tintStyle.GradientEnd());
-    int point = Data::Game::Get().tintStyle.EditPoint();
+    Stop point = Data::Game::Get().tintStyle.EditPoint();
     auto paintRing = [](Image* ring, Image* swatch, bool selected) {
         if (!ring || ring == swatch) return;
         ring->color = selected ? RingSelected : RingUnselected;
         ring->SetVerticesDirty();
     };
-    paintRing(startRing.Get(), startSwatch.Get(), point == TintStyle::EditStart);
-    paintRing(endRing.Get(), endSwatch.Get(), point == TintStyle::EditEnd);
+    paintRing(startRing.Get(), startSwatch.Get(), point == Stop::Start);
+    paintRing(endRing.Get(), endSwatch.Get(), point == Stop::End);
 }
 
-void LayerColorController::SelectEditPoint(int point) {
+void LayerColorController::SelectEditPoint(Stop point) {
     Data::Game::Get().tintStyle.SetEditPoint(point);
-    ShowColorOnBars(point == TintStyle::EditEnd ? Data::Game::Get().tintStyle.GradientEnd()
-                                                : Data::Game::Get().tintStyle.GradientStart());
+    ShowColorOnBars(point == Stop::End ? Data::Game::Get().tintStyle.GradientEnd()
+                                       : Data::Game::Get().tintStyle.GradientStart());
     RefreshChips();
 }
 

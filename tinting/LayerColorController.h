@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/TintStyle.h"
 #include "motion/UiFadeMotion.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -22,9 +23,10 @@ using Platform::ScrollBar;
 using Platform::Vector2;
 
 // The colour panel: hue, saturation and value-position bars painted as live strips, the two
-// gradient chips of the two-colour style, and the panel's fade. The wardrobe points it at one
-// layer image; bar moves recolour that image once per frame (or the gradient's end stop while it
-// is being edited) and are reported through the two events, never written to the outfit here.
+// gradient chips of the two-colour style, and the panel's fade. The wardrobe points it at the
+// colour of the layer it tints; bar moves are reported once per frame through the two events (the
+// new layer colour, or the gradient's end stop while it is being edited). It draws on no layer:
+// the avatar paints what the wardrobe makes of the report.
 class LayerColorController : public Platform::Component {
   public:
     // One bar's strip: the bar's own image drawn with a private strip material.
@@ -56,10 +58,6 @@ class LayerColorController : public Platform::Component {
     float fadeDuration = 0.28f;
 
     // Run-time state.
-    Handle<Image> tintTarget;
-    bool suppressCallback = false;
-    bool subscribed = false;
-    bool pendingApply = false;
     Handle<Object> startChip, endChip;
     Handle<Image> startSwatch, endSwatch;
     Handle<Image> startRing, endRing;
@@ -67,8 +65,8 @@ class LayerColorController : public Platform::Component {
     std::optional<HsvBar> hueBar, satBar, valBar;
     float shownHue = -1, shownSat = -1, shownValue = -1;
 
-    Platform::Event<Color, float> PlayerTintApplied; // the target's new colour; the lift is always 0
-    Platform::Event<Color> PlayerGradientEndApplied;
+    Platform::Event<Color> ColorChosen; // the target layer's new colour, its alpha kept
+    Platform::Event<Color> GradientEndChosen;
 
     template <class V> void VisitFields(V& v) {
         v("hueScrollbar", hueScrollbar);
@@ -81,9 +79,12 @@ class LayerColorController : public Platform::Component {
         v("fadeDuration", fadeDuration);
     }
 
-    void SetTintTarget(Image* layerImage, bool syncBars);
+    // The layer to tint shows `layerColor`: the panel shows, the bars take that colour (or the end
+    // stop while it is edited) and bar moves are reported from now on.
+    void SetTintTarget(Color layerColor);
+    // Nothing to tint: the panel hides and reports no moves.
     void ClearTintTarget();
-    Image* TintTarget() const { return tintTarget.Get(); }
+    bool HasTintTarget() const { return target_.has_value(); }
     void ShowPanel();
     void HidePanel();
     void SnapHidden();
@@ -124,7 +125,8 @@ class LayerColorController : public Platform::Component {
     void ShowColorOnBars(Color color);
     void AttachBarListeners(bool attach);
     void ApplyCurrentColor();
-    void PaintTarget(Image& target, Color tint);
+    // The target layer takes `tint` (keeping its alpha): remembered and reported.
+    void ReportTint(Color tint);
 
     // The panel root and its fade.
     // Finds the root and gives it its fade; none without a root.
@@ -134,7 +136,7 @@ class LayerColorController : public Platform::Component {
     // Gradient chips.
     bool BindChips();
     void RefreshChips();
-    void SelectEditPoint(int point);
+    void SelectEditPoint(Data::TintStyle::GradientStop stop);
 
     // Strips.
     void EnsureHsvStrips();
@@ -142,6 +144,11 @@ class LayerColorController : public Platform::Component {
     void RefreshHsvStrips(bool force);
     void ReleaseStrips();
 
+    // The colour of the layer being tinted, as last shown or reported; none without a target.
+    std::optional<Color> target_;
+    bool suppressCallback_ = false;
+    bool subscribed_ = false;
+    bool pendingApply_ = false;
     Platform::EventHandlerId hueListener_ = 0, satListener_ = 0, valListener_ = 0;
     Platform::EventHandlerId styleListener_ = 0;
 };

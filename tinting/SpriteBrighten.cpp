@@ -91,13 +91,6 @@ void SpriteBrighten::Set(Image* image, float lift, const TintSetting& setting) {
         record->Apply(lift, setting);
 }
 
-void SpriteBrighten::Set(Image* image, float lift) {
-    Set(image, lift,
-        TintSetting{Data::ToTintMode(Data::Game::Get().tintStyle.Mode()),
-                    Data::ToGradientKind(Data::Game::Get().tintStyle.GradKind()),
-                    Data::Game::Get().tintStyle.GradientEnd(), false});
-}
-
 float SpriteBrighten::Get(const Image* image) {
     if (!image) return 0;
     const LiftMaterial* record = image->GetObject().GetComponent<LiftMaterial>();

@@ -60,8 +60,6 @@ class SpriteBrighten {
     };
 
     static void Set(Image* image, float lift, const TintSetting& setting);
-    // With the current tint style's mode and gradient.
-    static void Set(Image* image, float lift);
     static float Get(const Image* image);
 
     static int LiftStep(float lift);

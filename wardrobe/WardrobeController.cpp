@@ -31,6 +31,19 @@ namespace {
 
 const std::string NoCategory;
 
+// Marks the store changes made while it lives as the grid's own, also when it is left by a throw.
+class OwnChange {
+  public:
+    explicit OwnChange(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~OwnChange() { flag_ = was_; }
+    OwnChange(const OwnChange&) = delete;
+    OwnChange& operator=(const OwnChange&) = delete;
+
+  private:
+    bool& flag_;
+    bool was_;
+};
+
 bool HasScrollViewUp(const Object* o) {
     for (; o; o = o->Parent())
         if (o->GetComponent<ScrollView>()) return true;
@@ -72,6 +85,12 @@ std::pair<Vector2, Vector2> WorldBox(const RectTransform& r) {
 void WardrobeController::ShowWaitingPicturesIn(Scene&) {
     auto& grids = Engine::Get().State<LiveGrids>().list;
     std::erase_if(grids, [](const Handle<WardrobeController>& h) { return !h.Get(); });
+    for (std::size_t i = 0; i < grids.size(); ++i)
+        if (WardrobeController* w = grids[i].Get(); w && w->storeChanged_ && !w->IsActiveAndEnabled())
+            Scene::Guard("wardrobe store change", &w->GetObject(), w, [&] {
+                w->storeChanged_ = false;
+                w->ShowStoreChange();
+            });
     for (std::size_t i = 0; i < grids.size(); ++i)
         if (WardrobeController* w = grids[i].Get(); w && w->IsActiveAndEnabled())
             Scene::Guard("wardrobe pictures", &w->GetObject(), w,
@@ -146,6 +165,10 @@ void WardrobeController::OnCreate() {
     }
     RebindAllTags();
     HookColorEvents();
+    Handle<WardrobeController> me(this);
+    storeHook_ = ImportedSave::Get().Changed.Add([me] {
+        if (WardrobeController* w = me.Get()) w->OnStoreChanged();
+    });
 }
 
 void WardrobeController::OnStart() {
@@ -163,9 +186,31 @@ Routine WardrobeController::FirstFill() {
         ShowCategory(defaultCategory, false);
     }
     RefreshTagButtons();
+    filled_ = true;
+}
+
+// Shown late in the frame, when whoever changed the store is done (an outfit put on after a
+// suitcase opened, say): an active grid in its late update, before the plots are laid out for
+// the frame; one that is not active (nothing draws it) at the layout step.
+void WardrobeController::OnStoreChanged() {
+    if (!ownChange_ && filled_) storeChanged_ = true;
+}
+
+void WardrobeController::OnLateUpdate() {
+    if (!storeChanged_) return;
+    storeChanged_ = false;
+    ShowStoreChange();
+}
+
+void WardrobeController::ShowStoreChange() {
+    RefreshTagButtons();
+    RebuildPlots();
+    RefreshTagButtons();
 }
 
 void WardrobeController::OnDestroy() {
+    if (storeHook_) ImportedSave::Get().Changed.Remove(storeHook_);
+    storeHook_ = 0;
     UnhookColorEvents();
     UnhookTags();
     SpriteThumbnailUtil::ClearCache();
@@ -318,6 +363,8 @@ void WardrobeController::RebuildPlots() {
         Log::Warning("[WardrobeController] 缺少 Content / Plot 预制体 / Catalog。", &GetObject());
         return;
     }
+    storeChanged_ = false;
+    OwnChange own(ownChange_);
     ImportedSave::Get().LoadPage(cat, CurrentCategory(), targetAvatar.Get());
     rebuiltFrame_ = Time::FrameCount();
     std::vector<const ClothingItem*> items;
@@ -452,11 +499,6 @@ void WardrobeController::ClearSpawnedPlotsOnly() {
     Harvest();
 }
 
-void WardrobeController::ClearSpawned() {
-    ParkShown();
-    HideEmpty();
-}
-
 // ---- taps
 
 namespace {
@@ -504,11 +546,9 @@ void WardrobeController::OnPlotClicked(const ClothingItem* item) {
         return;
     }
     PlayPopup();
-    bool wasWorn = avatar->IsWearing(item);
-    bool wentOn = avatar->ToggleEquip(item);
-    bool stillWorn = wasWorn ? avatar->IsWearing(item) : true;
-    Image* layer = nullptr;
-    if (!wentOn && stillWorn && !avatar->TryGetLayer(item->layerName, layer))
+    Avatar::BodyAvatar::Toggled tap = avatar->ToggleEquip(item);
+    bool stillWorn = tap.wasWorn ? tap.worn : true;
+    if (!tap.wentOn && stillWorn && !tap.layerColor)
         Log::Warning("[WardrobeController] 无法穿上「" + item->itemId + "」：角色「" + avatar->characterId +
                          "」没有图层「" + item->layerName + "」。",
                      &GetObject());
@@ -518,11 +558,11 @@ void WardrobeController::OnPlotClicked(const ClothingItem* item) {
             break;
         }
     RefreshSelectionVisuals();
-    if (wentOn) {
+    if (tap.wentOn) {
         tintItemId = item->itemId;
         InvalidateTintLinkCache();
-        ApplyTintSelection(item->layerName);
-    } else if (wasWorn && !avatar->IsWearing(item)) {
+        ApplyTintSelection(item->layerName, tap.layerColor);
+    } else if (tap.wasWorn && !tap.worn) {
         ClearTintIfNotWorn();
     }
 }
@@ -557,7 +597,10 @@ void WardrobeController::OnPlotDeleted(const ClothingItem* item) {
         if (!plot || plot->Item() == item)
             plotViews.erase(plotViews.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    ImportedSave::Get().DeleteOne(item);
+    {
+        OwnChange own(ownChange_); // the plot pops away by itself: no rebuild for it
+        ImportedSave::Get().DeleteOne(item);
+    }
     PlayPopup();
     RefreshSelectionVisuals();
     RefreshTagButtons();
@@ -572,10 +615,13 @@ void WardrobeController::RefreshSelection() {
 
 void WardrobeController::RefreshSelectionVisuals() {
     Avatar::BodyAvatar* avatar = targetAvatar.Get();
+    const Data::Wearing* worn = avatar ? &avatar->Worn() : nullptr;
     LiveItems live(catalog.Get());
     for (const auto& p : plotViews)
-        if (ClothingPlotView* plot = p.Get(); plot && plot->Item())
-            plot->SetWorn(avatar && live.Contains(plot->Item()) && avatar->IsWearing(plot->Item()));
+        if (ClothingPlotView* plot = p.Get(); plot && plot->Item()) {
+            const ClothingItem* item = plot->Item();
+            plot->SetWorn(worn && live.Contains(item) && worn->IsWorn(item->layerName, item->itemId));
+        }
 }
 
 bool WardrobeController::CategoriesMatch(std::string_view a, std::string_view b) const {

@@ -21,7 +21,8 @@ class WardrobeTag;
 
 // The wardrobe grid inside the "Maleta" panel: the plots of the current tag, catalog and imported
 // items merged behind the empty plot. A tap wears or takes off an item, the empty plot takes off
-// the tag's clothes, a held plot deletes its item. Plots are pooled and rebound.
+// the tag's clothes, a held plot deletes its item. Plots are pooled and rebound. A change of the
+// imported store's items shows in the grid and the tag keys at the end of the frame's updates.
 class WardrobeController : public Platform::Component {
   public:
     Platform::Handle<Avatar::BodyAvatar> targetAvatar;
@@ -36,7 +37,7 @@ class WardrobeController : public Platform::Component {
 
     std::vector<Platform::Handle<ClothingPlotView>> plotViews; // shown, in binding order
     std::vector<Platform::Handle<ClothingPlotView>> plotPool;  // parked: inactive, under the content
-    std::vector<std::string> tintLinkedScratch, tintWornIdsScratch;
+    std::vector<std::string> tintLinkedScratch;
     Platform::Handle<ClothingPlotView> emptyView;
     std::optional<std::string> currentCategory;
     std::optional<std::string> tintItemId;
@@ -74,8 +75,6 @@ class WardrobeController : public Platform::Component {
     void OnTagClicked(const std::string& category);
     bool CategoryHasSlots(std::string_view category) const;
     void ParkPage();
-    void ClearSpawned();
-    void SyncTintPanel() { RestoreTintIfStillSelected(); }
 
     // The colour panel's side (tint routing).
     void SetColorController(Tinting::LayerColorController* controller);
@@ -97,6 +96,7 @@ class WardrobeController : public Platform::Component {
   protected:
     void OnCreate() override;
     void OnStart() override;
+    void OnLateUpdate() override;
     void OnDestroy() override;
 
   private:
@@ -107,6 +107,9 @@ class WardrobeController : public Platform::Component {
     void OnPlotClicked(const ClothingItem* item);
     void OnEmptySlotClicked();
     void OnPlotDeleted(const ClothingItem* item);
+    void OnStoreChanged();
+    // The tag keys and the plots, again from what the store holds now.
+    void ShowStoreChange();
     void ClearSpawnedPlotsOnly();
     void Harvest();
     void Park(ClothingPlotView* plot);
@@ -118,14 +121,15 @@ class WardrobeController : public Platform::Component {
     void RefreshTagSelectionVisuals();
     bool CategoriesMatch(std::string_view a, std::string_view b) const;
     bool CategoryHasSlots(std::string_view category, std::vector<std::string>& visiting) const;
-    void ApplyTintSelection(const std::string& layerName);
+    // Points the colour panel at the selected item's layer, which shows `layerColor`.
+    void ApplyTintSelection(const std::string& layerName, std::optional<Platform::Color> layerColor);
     void HookColorEvents();
     void UnhookColorEvents();
     Tinting::LayerColorController* ColorPanel();
     const ClothingItem* FindTintedItem() const;
     bool ResolveTintLinked(const ClothingItem* tinted);
-    void OnPlayerTintApplied(Platform::Color color, float lift);
-    void OnGradientEndApplied(Platform::Color end);
+    void OnColorChosen(Platform::Color color);
+    void OnGradientEndChosen(Platform::Color end);
     static void PlayPopup();
 
     struct TagHook {
@@ -133,7 +137,13 @@ class WardrobeController : public Platform::Component {
         Platform::EventHandlerId id = 0;
     };
     std::vector<TagHook> tagHooks;
-    Platform::EventHandlerId tintHook_ = 0, gradientEndHook_ = 0;
+    Platform::EventHandlerId tintHook_ = 0, gradientEndHook_ = 0, storeHook_ = 0;
+    // The store changed since the last rebuild; shown once, late in the frame.
+    bool storeChanged_ = false;
+    // Store changes the grid made itself (its rebuilds, its deletions) need no rebuild; nor do
+    // those before the first fill, which shows the store as it is.
+    bool ownChange_ = false;
+    bool filled_ = false;
     std::uint64_t rebuiltFrame_ = UINT64_MAX;
 };
 

@@ -5,7 +5,6 @@
 
 #include "data/Game.h"
 #include "data/RandomRules.h"
-#include "import/ImportedSave.h"
 #include "import/ImportedWardrobe.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -34,34 +33,32 @@ void WardrobeController::HookColorEvents() {
     hookedColor = current;
     if (!current) return;
     Platform::Handle<WardrobeController> self = HandleAs<WardrobeController>();
-    tintHook_ = current->PlayerTintApplied.Add([self](Color c, float lift) {
-        if (WardrobeController* w = self.Get()) w->OnPlayerTintApplied(c, lift);
+    tintHook_ = current->ColorChosen.Add([self](Color c) {
+        if (WardrobeController* w = self.Get()) w->OnColorChosen(c);
     });
-    gradientEndHook_ = current->PlayerGradientEndApplied.Add([self](Color end) {
-        if (WardrobeController* w = self.Get()) w->OnGradientEndApplied(end);
+    gradientEndHook_ = current->GradientEndChosen.Add([self](Color end) {
+        if (WardrobeController* w = self.Get()) w->OnGradientEndChosen(end);
     });
 }
 
 void WardrobeController::UnhookColorEvents() {
     if (LayerColorController* hooked = hookedColor.Get()) {
-        hooked->PlayerTintApplied.Remove(tintHook_);
-        hooked->PlayerGradientEndApplied.Remove(gradientEndHook_);
+        hooked->ColorChosen.Remove(tintHook_);
+        hooked->GradientEndChosen.Remove(gradientEndHook_);
     }
     hookedColor.Reset();
     tintHook_ = gradientEndHook_ = 0;
 }
 
-void WardrobeController::ApplyTintSelection(const std::string& layerName) {
+void WardrobeController::ApplyTintSelection(const std::string& layerName, std::optional<Color> layerColor) {
     LayerColorController* panel = ColorPanel();
-    Avatar::BodyAvatar* avatar = targetAvatar.Get();
-    if (!panel || !avatar) return;
-    Platform::Image* image = nullptr;
-    if (!avatar->TryGetLayer(layerName, image) || !image) {
+    if (!panel || !targetAvatar) return;
+    if (!layerColor) {
         Platform::Log::Warning(
             "[WardrobeController] 找不到图层「" + layerName + "」的 Image，染色条无法显示。", &GetObject());
         return;
     }
-    panel->SetTintTarget(image, true);
+    panel->SetTintTarget(*layerColor);
     panel->ShowPanel();
 }
 
@@ -78,8 +75,8 @@ void WardrobeController::RestoreTintIfStillSelected() {
     if (tintItemId) {
         const ClothingItem* item = FindTintedItem();
         Avatar::BodyAvatar* avatar = targetAvatar.Get();
-        if (item && avatar && avatar->IsWearing(item)) {
-            ApplyTintSelection(item->layerName);
+        if (item && avatar && avatar->Worn().IsWorn(item->layerName, item->itemId)) {
+            ApplyTintSelection(item->layerName, avatar->LayerColor(item->layerName));
             return;
         }
     }
@@ -116,50 +113,20 @@ bool WardrobeController::ResolveTintLinked(const ClothingItem* tinted) {
     return tintLinkCacheTogether;
 }
 
-void WardrobeController::OnPlayerTintApplied(Color color, float lift) {
+void WardrobeController::OnColorChosen(Color color) {
     Avatar::BodyAvatar* avatar = targetAvatar.Get();
     if (!avatar || !tintItemId) return;
-    avatar->RememberChosenColor(*tintItemId, color, lift);
     const ClothingItem* tinted = FindTintedItem();
-    // The panel has just drawn on the layer's main fill with the style it knows; an unchanged
-    // colour must still bring the layer back to the avatar's own rule for it.
-    if (tinted) avatar->RepaintLayerNextTime(tinted->layerName);
-    if (ResolveTintLinked(tinted)) {
-        tintWornIdsScratch.clear();
-        for (const std::string& layer : tintLinkedScratch) {
-            Data::EquippedSlot worn;
-            if (!avatar->TryGetWearOnLayer(layer, worn)) continue;
-            avatar->SetLayerColor(layer, color, lift, false);
-            std::size_t first = tintWornIdsScratch.size();
-            avatar->CollectWornItemIds(layer, &tintWornIdsScratch);
-            for (std::size_t i = first; i < tintWornIdsScratch.size(); ++i)
-                avatar->RememberChosenColor(tintWornIdsScratch[i], color, lift);
-        }
-        // The settings may tie a layer to others without listing it itself; it is the one tinted.
-        if (tinted && !tinted->layerName.empty() &&
-            std::find(tintLinkedScratch.begin(), tintLinkedScratch.end(), tinted->layerName) ==
-                tintLinkedScratch.end())
-            avatar->SetLayerColor(tinted->layerName, color, lift, false);
-        Import::ImportedSave::Get().NoteOutfitChanged();
-        return;
-    }
-    if (tinted && !tinted->layerName.empty()) avatar->SetLayerColor(tinted->layerName, color, lift, true);
+    const std::vector<std::string>* linked = ResolveTintLinked(tinted) ? &tintLinkedScratch : nullptr;
+    avatar->TintWorn(*tintItemId, tinted ? tinted->layerName : std::string(), color, linked);
 }
 
-void WardrobeController::OnGradientEndApplied(Color end) {
+void WardrobeController::OnGradientEndChosen(Color end) {
     Avatar::BodyAvatar* avatar = targetAvatar.Get();
     if (!avatar || !tintItemId) return;
     const ClothingItem* tinted = FindTintedItem();
-    if (ResolveTintLinked(tinted)) {
-        for (const std::string& layer : tintLinkedScratch)
-            avatar->SetLayerGradientEnd(layer, end);
-        if (tinted && !tinted->layerName.empty() &&
-            std::find(tintLinkedScratch.begin(), tintLinkedScratch.end(), tinted->layerName) ==
-                tintLinkedScratch.end())
-            avatar->SetLayerGradientEnd(tinted->layerName, end);
-        return;
-    }
-    if (tinted && !tinted->layerName.empty()) avatar->SetLayerGradientEnd(tinted->layerName, end);
+    const std::vector<std::string>* linked = ResolveTintLinked(tinted) ? &tintLinkedScratch : nullptr;
+    avatar->SetGradientEndOn(tinted ? tinted->layerName : std::string(), end, linked);
 }
 
 } // namespace Velmora::Wardrobe

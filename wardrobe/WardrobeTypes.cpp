@@ -24,8 +24,8 @@ void RegisterWardrobeTypes(Platform::Engine& engine) {
     engine.Components().Add<WardrobeTag>("WardrobeTag");
     engine.Components().Add<WardrobeTagNavigator>("WardrobeTagNavigator");
 
-    // The wardrobe shows the game's active character: it hears when the character is wired, its
-    // outfit is reset or the items it can wear changed.
+    // The wardrobe shows the game's active character: it hears when the character is wired or its
+    // outfit is reset. What the character can wear it hears from the store itself.
     Avatar::ActiveCharacter& character = *Data::Game::Get().Find<Avatar::ActiveCharacter>();
     auto shown = [&character]() -> WardrobeController* {
         Platform::Object* o = character.Wardrobe();
@@ -43,15 +43,6 @@ void RegisterWardrobeTypes(Platform::Engine& engine) {
             w->RefreshSelection();
             w->RefreshTagButtons();
         }
-    });
-    character.ItemsChanged.Add([] {
-        Platform::Scene* scene = Platform::Scene::Current();
-        auto* wardrobe =
-            scene ? scene->FindComponent<WardrobeController>(Platform::Inactive::Include) : nullptr;
-        if (!wardrobe) return;
-        wardrobe->RefreshTagButtons();
-        wardrobe->RebuildPlots();
-        wardrobe->RefreshTagButtons();
     });
 }
 

@@ -430,6 +430,7 @@ constexpr std::size_t MaxRun = 128;
 // one header and a run's worth of 16-byte steps.
 constexpr std::size_t RowOverread = MaxRun + 1;
 constexpr std::size_t SmallLayerBytes = 64 * 1024;
+constexpr std::size_t BatchBytes = 128 * 1024;
 
 // One colour or transparency channel being decoded row by row.
 struct ChannelPlan {
@@ -735,7 +736,11 @@ bool PsdDocument::ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8
             scratch.zeros.assign(width, 0);
             scratch.opaque.assign(width, 255);
         }
-        if (!inPlace && scratch.rowOut.size() < rowBytes) scratch.rowOut.resize(rowBytes);
+        // Rows appended a batch at a time: fewer, larger copies into the fresh buffer.
+        const std::size_t batchRows = inPlace ? 1 : std::max<std::size_t>(1, BatchBytes / rowBytes);
+        if (!inPlace && scratch.rowOut.size() < batchRows * rowBytes)
+            scratch.rowOut.resize(batchRows * rowBytes);
+        std::size_t batched = 0;
         for (int s = 0; s < 4; ++s) {
             ChannelPlan& plan = plans[s];
             if (plan.compression != Compression::Rle) continue;
@@ -763,9 +768,13 @@ bool PsdDocument::ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8
                 else
                     rows[s] = scratch.zeros.data();
             }
-            std::uint8_t* out = inPlace ? rgba.data() + std::size_t(y) * rowBytes : scratch.rowOut.data();
+            std::uint8_t* out = inPlace ? rgba.data() + std::size_t(y) * rowBytes
+                                        : scratch.rowOut.data() + batched * rowBytes;
             kernels.interleave(rows[0], rows[1], rows[2], rows[3], out, width);
-            if (!inPlace) rgba.insert(rgba.end(), out, out + rowBytes);
+            if (!inPlace && (++batched == batchRows || y + 1 == h)) {
+                rgba.insert(rgba.end(), scratch.rowOut.data(), scratch.rowOut.data() + batched * rowBytes);
+                batched = 0;
+            }
         }
         return true;
     } catch (const std::bad_alloc&) {

@@ -89,7 +89,6 @@ TEST_F(BodyAvatarColors, OutlinesFollowTheFill) {
     for (const Case& c : cases) {
         Velmora::Data::Game::Get().tintStyle.SetMode(c.mode);
         Velmora::Data::Game::Get().tintStyle.SetGradKind(c.kind);
-        avatar_->RepaintLayerNextTime(c.layer);
         avatar_->SetLayerColor(c.layer, grey, 0, false);
         Image* outline = Part(std::string(c.layer) + "/B1");
         ExpectColorNear(outline->color, c.outline);

@@ -84,19 +84,37 @@ TEST_F(BodyAvatarWearing, AccessoryLayerHoldsTwoWithABackSlot) {
 
 TEST_F(BodyAvatarWearing, ToggleAndRefusals) {
     ClothingItem top = Item("YF", "YF_1"), bare = Item("YF", "YF_bare", 0, 1), lost = Item("XX", "XX_1");
-    EXPECT_TRUE(avatar_->ToggleEquip(&top));
-    EXPECT_TRUE(avatar_->IsWearing(&top));
-    EXPECT_FALSE(avatar_->ToggleEquip(&top)); // worn: taken off
-    EXPECT_FALSE(avatar_->IsWearing(&top));
+    top.presetColor = Color(0.3f, 0.5f, 0.7f);
+    const Color none{-1, -1, -1, -1};
+    struct Tap {
+        const ClothingItem* item;
+        bool wasWorn, wentOn, worn;
+        Color layerColor; // what its layer shows afterwards; `none` without a layer
+        const char* warning;
+    } taps[] = {
+        {&top, false, true, true, {0.3f, 0.5f, 0.7f}, nullptr}, // put on, in its preset colour
+        {&top, true, false, false, {1, 1, 1}, nullptr},         // worn: taken off
+        {&bare, false, false, false, {1, 1, 1}, "[BodyAvatar] 「YF_bare」没有 sprite"},
+        {&lost, false, false, false, none, "[BodyAvatar] 找不到图层 'XX'"}, // no layer: no colour
+        {nullptr, false, false, false, none, nullptr},
+    };
+    for (const Tap& t : taps) {
+        SCOPED_TRACE(t.item ? t.item->itemId : "none");
+        LogCapture log;
+        BodyAvatar::Toggled got = avatar_->ToggleEquip(t.item);
+        EXPECT_EQ(got.wasWorn, t.wasWorn);
+        EXPECT_EQ(got.wentOn, t.wentOn);
+        EXPECT_EQ(got.worn, t.worn);
+        EXPECT_EQ(avatar_->IsWearing(t.item), t.worn);
+        EXPECT_EQ(got.layerColor.value_or(none), t.layerColor);
+        if (t.warning) {
+            EXPECT_TRUE(log.Has(LogLevel::Warning, t.warning));
+        }
+    }
     EXPECT_FALSE(Part("YF/S1")->Enabled());
-    LogCapture log;
-    EXPECT_FALSE(avatar_->ToggleEquip(&bare));
-    EXPECT_TRUE(log.Has(LogLevel::Warning, "[BodyAvatar] 「YF_bare」没有 sprite"));
-    EXPECT_FALSE(avatar_->Equip(&lost));
-    EXPECT_TRUE(log.Has(LogLevel::Warning, "[BodyAvatar] 找不到图层 'XX'"));
-    EXPECT_FALSE(avatar_->ToggleEquip(nullptr));
     avatar_->swappableLayers = {"RM"};
     EXPECT_FALSE(avatar_->Equip(&top));
+    EXPECT_FALSE(avatar_->ToggleEquip(&top).wentOn);
 }
 
 TEST_F(BodyAvatarWearing, OverflowLayerComesAndGoes) {
@@ -144,7 +162,7 @@ TEST_F(BodyAvatarWearing, ClearClothesKeepsKeptLayersWornAndTakesOffTheRest) {
     EXPECT_FALSE(avatar_->IsWearing(&top));
     EXPECT_FALSE(Part("YF/S1")->Enabled());
     std::vector<std::string> fronts;
-    EXPECT_EQ(avatar_->CollectWornFrontLayers(&fronts), 1);
+    EXPECT_EQ(avatar_->Worn().CollectFrontLayers(&fronts), 1);
     EXPECT_EQ(fronts, std::vector<std::string>{"RM"});
     Color chosen;
     EXPECT_TRUE(avatar_->TryGetChosenColor("YF_1", chosen)); // chosen colours stay
@@ -260,7 +278,7 @@ TEST_F(BodyAvatarWearing, CompanionLayers) {
     EXPECT_EQ(Part("YJT/S1")->sprite, eyes.companionSprite);
     ExpectColorNear(Part("YJT/S1")->color, eyes.presetColor);
     std::vector<std::string> fronts;
-    avatar_->CollectWornFrontLayers(&fronts);
+    avatar_->Worn().CollectFrontLayers(&fronts);
     EXPECT_EQ(fronts, (std::vector<std::string>{"YJ", "YJT"}));
 
     // Tinting either one tints both.
@@ -297,7 +315,7 @@ TEST_F(BodyAvatarWearing, ARemovedAccessoryTakesItsCompanion) {
         EXPECT_EQ(avatar_->Worn().CompanionOwner("YJT") != nullptr, !removeFront);
         EXPECT_EQ(Part("YJT/S1")->Enabled(), !removeFront);
         std::vector<std::string> fronts;
-        avatar_->CollectWornFrontLayers(&fronts);
+        avatar_->Worn().CollectFrontLayers(&fronts);
         const std::vector<std::string> expected =
             removeFront ? std::vector<std::string>{"WB"} : std::vector<std::string>{"WB", "YJT"};
         EXPECT_EQ(fronts, expected);

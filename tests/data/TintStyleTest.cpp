@@ -46,7 +46,7 @@ TEST_F(TintStyleTest, FreshInstall) {
     EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.Mode(), 0);
     EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.GradKind(), 0);
     EXPECT_FALSE(Velmora::Data::Game::Get().tintStyle.TwoColor());
-    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), 0);
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), TintStyle::GradientStop::Start);
     ExpectColor(Velmora::Data::Game::Get().tintStyle.GradientStart(), 0.950f, 0.4066f, 0.3325f);
     ExpectColor(Velmora::Data::Game::Get().tintStyle.GradientEnd(), 0.450f, 0.835f, 1.0f);
     EXPECT_FALSE(Velmora::Data::Game::Get().tintStyle.GradientAtOriginal());
@@ -69,7 +69,7 @@ TEST_F(TintStyleTest, StoredValuesAreReadLeniently) {
         Velmora::Data::Game::Get().tintStyle.Forget();
         EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.Mode(), c.mode);
         EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.GradKind(), c.readKind);
-        EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), c.readEdit);
+        EXPECT_EQ(static_cast<int>(Velmora::Data::Game::Get().tintStyle.EditPoint()), c.readEdit);
     }
     Settings::SetInt(TintStyle::StartKey, 0x7FFFFFFF); // high bits ignored
     Velmora::Data::Game::Get().tintStyle.Forget();
@@ -104,15 +104,15 @@ TEST_F(TintStyleTest, Stops) {
     EXPECT_EQ(changes_, 1); // stored and written, but not a change
     EXPECT_NEAR(Velmora::Data::Game::Get().tintStyle.GradientEnd().r, end.r + 0.003f, 1e-6f);
     EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.GradientEnd().a, 1);
-    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), 1);
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), TintStyle::GradientStop::End);
     EXPECT_FALSE(Velmora::Data::Game::Get().tintStyle.GradientAtOriginal());
 
     Velmora::Data::Game::Get().tintStyle.SetGradientPair({0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f});
-    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), 1);
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), TintStyle::GradientStop::End);
     EXPECT_EQ(changes_, 2);
 
     Velmora::Data::Game::Get().tintStyle.SetGradientStart({0.5f, 0.5f, 0.5f});
-    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), 0);
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), TintStyle::GradientStop::Start);
     EXPECT_EQ(changes_, 3);
     Settings::SetInt("probe", 0); // the stops are written but not saved by themselves
     EXPECT_EQ(Settings::GetInt(TintStyle::StartKey), 128 << 16 | 128 << 8 | 128);
@@ -140,7 +140,7 @@ TEST_F(TintStyleTest, ClearTintSettings) {
     EXPECT_EQ(Saved(TintStyle::OriginalKey), 0);
     Velmora::Data::Game::Get().tintStyle.Forget();
     EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(),
-              0);                                             // an edit point never read counts as a change
+              TintStyle::GradientStop::Start);                // an edit point never read counts as a change
     Velmora::Data::Game::Get().tintStyle.ClearTintSettings(); // already cleared: written and saved, no event
     EXPECT_EQ(changes_, 1);
     EXPECT_EQ(Saved(TintStyle::Key), 0);

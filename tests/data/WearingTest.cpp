@@ -44,6 +44,58 @@ TEST(Wearing, WhatReplacesWhat) {
     EXPECT_FALSE(w.IsWorn("", "WB_3"));
 }
 
+// Each Wear tells the avatar all it has to show: what is in front, what moved behind, what went
+// and which companion pictures went or came.
+TEST(Wearing, WearTellsWhatChanged) {
+    using Slots = std::vector<EquippedSlot>;
+    using Codes = std::vector<std::string>;
+    struct Step {
+        const char* layer;
+        const char* item;
+        const char* companion;
+        bool changed;
+        const char* back; // "" for none
+        Slots sentAway;
+        Codes released;
+    } steps[] = {
+        {"YF", "YF_1", "", true, "", {}, {}},
+        {"YF", "YF_2", "", true, "", {{"YF", "YF_1"}}, {}}, // one a layer: the old one goes
+        {"YF", "YF_2", "", true, "", {}, {}},               // worn again: it replaces itself
+        {"WB", "WB_1", "", true, "", {}, {}},
+        {"WB", "WB_2", "", true, "WB_1", {}, {}},               // the front moves behind
+        {"WB", "WB_3", "", true, "WB_2", {{"WB", "WB_1"}}, {}}, // and the oldest goes
+        {"WB", "WB_3", "", false, "", {}, {}},                  // already worn: nothing changes
+        {"YJ", "YJ_1", "YJT", true, "", {}, {}},
+        {"YJ", "YJ_2", "", true, "", {{"YJ", "YJ_1"}}, {"YJT"}}, // its companion picture goes with it
+    };
+    Wearing w;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.layer) + " " + s.item);
+        Wearing::Change c = w.Wear(s.layer, s.item, s.companion);
+        EXPECT_EQ(c.changed, s.changed);
+        EXPECT_EQ(c.back ? c.back->itemId : "", s.back);
+        EXPECT_EQ(c.sentAway, s.sentAway);
+        EXPECT_EQ(c.companionsReleased, s.released);
+        EXPECT_EQ(c.companion, s.changed ? s.companion : "");
+        if (s.changed) {
+            EXPECT_EQ(c.front, (EquippedSlot{s.layer, s.item}));
+        }
+        EXPECT_EQ(Front(w, s.layer), s.item);
+    }
+    EXPECT_EQ(w.CompanionOwner("YJT"), nullptr); // released: no longer owned
+
+    // What a clear kept goes as a whole with the first item put on there, which pairs with none.
+    w.TakeOffAllBut([](std::string_view code) { return code == "WB"; });
+    Wearing::Change c = w.Wear("WB", "WB_3");
+    EXPECT_TRUE(c.changed); // not "already worn": the kept pair went first
+    EXPECT_FALSE(c.back);
+    EXPECT_EQ(c.sentAway, (Slots{{"WB", "WB_2"}, {"WB", "WB_3"}}));
+    EXPECT_EQ(Ids(w, "WB"), (Codes{"WB_3"}));
+    c = w.Wear("WB", "WB_4"); // carried over no more: it pairs again
+    EXPECT_EQ(c.back->itemId, "WB_3");
+    EXPECT_TRUE(c.sentAway.empty());
+}
+
 TEST(Wearing, TakingOffOneOfAPair) {
     struct Case {
         const char* takeOff;

@@ -83,7 +83,7 @@ TEST(BarStrips, GreyAndWhiteBarsPaintFlatStrips) {
 
 TEST(BarStrips, StripsRepaintOnlyWhenABarMovedEnough) {
     ColorPanelScene s;
-    s.panel->SetTintTarget(s.target, true);
+    s.panel->SetTintTarget(s.target->color);
     s.Move(s.hue, 0.3f);
     const auto* sat = s.panel->StripOf(s.sat);
     Color32 before = sat->gradient->GetPixel(0, 100);

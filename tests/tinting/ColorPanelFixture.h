@@ -20,7 +20,8 @@ using Velmora::Tinting::LayerColorController;
 
 // A colour panel shaped like the game's: "CHANGECOLOR" holding the three forward bars (each a
 // 760 x 56 image with a scroll bar, a track and a pinned handle), the two chips with ring and
-// swatch, and a layer image to tint. Parts can be left out to try a damaged panel.
+// swatch, and a layer image whose colour the panel is pointed at (the panel itself never paints
+// it). Parts can be left out to try a damaged panel.
 struct PanelParts {
     bool bars = true;
     bool chips = true;
@@ -62,11 +63,11 @@ struct ColorPanelScene : UiScene {
         }
         target = Box("Layer", {0, 600, 400, 400})->GetComponent<Image>();
         panel = root->AddComponent<LayerColorController>();
-        panel->PlayerTintApplied.Add([this](Color c, float) {
+        panel->ColorChosen.Add([this](Color c) {
             ++tintEvents;
             lastTint = c;
         });
-        panel->PlayerGradientEndApplied.Add([this](Color c) {
+        panel->GradientEndChosen.Add([this](Color c) {
             ++endEvents;
             lastEnd = c;
         });

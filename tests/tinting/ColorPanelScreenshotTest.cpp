@@ -43,7 +43,7 @@ class ColorPanelScreenshot : public ::testing::Test {
             ASSERT_TRUE(o) << name;
             Tap(*o);
         }
-        ASSERT_TRUE(panel_->TintTarget());
+        ASSERT_TRUE(panel_->HasTintTarget());
     }
     void TearDown() override { main_.reset(); }
     void Settle(int frames = 30) { main_->Run(frames); }
@@ -120,7 +120,7 @@ TEST_F(ColorPanelScreenshot, TwoColourStyleWithEachChip) {
     Drag("HueBar", 0.05f);
     Handle<Texture> first = Shoot("colour-panel-two-colour-start");
     Tap(*end);
-    ASSERT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), TintStyle::EditEnd);
+    ASSERT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), TintStyle::GradientStop::End);
     Color top = TopColor();
     Drag("HueBar", 0.7f);
     Handle<Texture> second = Shoot("colour-panel-two-colour-end");

@@ -26,7 +26,9 @@ struct PlateScene : ColorPanelScene {
         plateObject->AddComponent<CanvasGroup>(); // a stray group on the plate is removed
         swatch = Box("COLOR", {6, 6, 36, 36}, plateObject)->GetComponent<Image>();
         plate = plateObject->AddComponent<ColorPlateSlot>();
-        panel->SetTintTarget(target, true);
+        // The layer takes what the panel reports, as the wardrobe has the avatar paint it.
+        panel->ColorChosen.Add([this](Color c) { target->color = c; });
+        panel->SetTintTarget(target->color);
         Frame();
     }
     void Tap() { plate->plateButton->Clicked.Invoke(); }

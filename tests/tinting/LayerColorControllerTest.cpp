@@ -105,7 +105,7 @@ TEST(ColorPanel, ColoursShownOnTheBarsComeBack) {
 TEST(ColorPanel, BarMovesApplyOncePerFrameAndSnap) {
     ColorPanelScene s({.marker = true, .markerAt = 0.6f});
     s.target->color = {1, 1, 1, 0.5f};
-    s.panel->SetTintTarget(s.target, true);
+    s.panel->SetTintTarget(s.target->color);
     s.Frame();
     ASSERT_EQ(s.tintEvents, 0); // pointing the panel at a layer applies nothing
 
@@ -117,9 +117,8 @@ TEST(ColorPanel, BarMovesApplyOncePerFrameAndSnap) {
     s.Frame();
     EXPECT_EQ(s.tintEvents, 1);
     Color expected = LayerColorController::ResolveTint(0.35f, 0.9f, 0.45f);
-    EXPECT_TRUE(Near(s.target->color, expected));
-    EXPECT_EQ(s.target->color.a, 0.5f); // the layer keeps its alpha
-    EXPECT_EQ(s.lastTint.a, 0.5f);
+    EXPECT_TRUE(Near(s.lastTint, expected));
+    EXPECT_EQ(s.lastTint.a, 0.5f); // the layer keeps its alpha
     s.Frame();
     EXPECT_EQ(s.tintEvents, 1); // nothing moved: nothing applied
 
@@ -134,7 +133,7 @@ TEST(ColorPanel, BarMovesApplyOncePerFrameAndSnap) {
         SCOPED_TRACE(c.moved);
         s.Move(c.bar, c.moved);
         EXPECT_NEAR(c.bar->Value(), c.expected, 1e-5f);
-        EXPECT_TRUE(Near(s.target->color, s.panel->BarColor()));
+        EXPECT_TRUE(Near(s.lastTint, s.panel->BarColor()));
     }
 }
 
@@ -142,7 +141,7 @@ TEST(ColorPanel, TheValueBarSnapsToTheMarkerWhereverTheHandleSizePutsIt) {
     // Handle size 0.2 and the marker at 60 % of the track: the handle is centred on it at 0.625.
     ColorPanelScene s({.marker = true, .markerAt = 0.6f, .handleSize = 0.2f});
     EXPECT_NEAR(LayerColorController::PopSliderValue(s.val), 0.625f, 1e-5f);
-    s.panel->SetTintTarget(s.target, true);
+    s.panel->SetTintTarget(s.target->color);
     s.Move(s.val, 0.6f);
     EXPECT_NEAR(s.val->Value(), 0.625f, 1e-5f);
     EXPECT_FALSE(s.val->handleRect->Parent()->FindChild("Pop")->GetComponent<Image>()->raycastTarget);
@@ -152,9 +151,9 @@ TEST(ColorPanel, TheEndStopIsEditedInsteadOfTheLayer) {
     ColorPanelScene s;
     Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradLuma);
     s.target->color = {0.2f, 0.3f, 0.4f, 1};
-    s.panel->SetTintTarget(s.target, true);
+    s.panel->SetTintTarget(s.target->color);
     s.ClickChip("渐变止");
-    ASSERT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), TintStyle::EditEnd);
+    ASSERT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), TintStyle::GradientStop::End);
     EXPECT_TRUE(Near(s.panel->BarColor(), Velmora::Data::Game::Get().tintStyle.GradientEnd(),
                      3e-3f)); // the bars show the end stop
 
@@ -163,8 +162,6 @@ TEST(ColorPanel, TheEndStopIsEditedInsteadOfTheLayer) {
     EXPECT_EQ(s.tintEvents, 0);
     EXPECT_TRUE(Near(Velmora::Data::Game::Get().tintStyle.GradientEnd(), s.panel->BarColor(), 0.004f));
     EXPECT_TRUE(Near(s.lastEnd, s.panel->BarColor()));
-    EXPECT_TRUE(Near(s.target->color, {0.2f, 0.3f, 0.4f}));
-    EXPECT_FALSE(s.target->material); // the layer keeps its material too
 
     // Exact colours from the plates or the random outfit follow the same rule.
     s.panel->SetBarColor({0, 0, 1, 1});
@@ -176,7 +173,7 @@ TEST(ColorPanel, TheEndStopIsEditedInsteadOfTheLayer) {
     s.Move(s.sat, 0.7f);
     EXPECT_EQ(s.tintEvents, 1);
     EXPECT_TRUE(Near(Velmora::Data::Game::Get().tintStyle.GradientStart(), s.panel->BarColor(), 0.004f));
-    EXPECT_TRUE(Near(s.target->color, s.panel->BarColor()));
+    EXPECT_TRUE(Near(s.lastTint, s.panel->BarColor()));
 }
 
 TEST(ColorPanel, ChipsShowTheStopsAndTheEditPoint) {
@@ -233,7 +230,7 @@ TEST(ColorPanel, PointingAtALayerSetsTheStartStopByTheHeldFlagAndTheLock) {
         Velmora::Data::Game::Get().tintStyle.SetGradientPair({1, 0, 0, 1}, {0, 0, 1, 1});
         if (c.held) Velmora::Data::Game::Get().tintStyle.HoldOriginal();
         s.target->color = c.layerColor;
-        s.panel->SetTintTarget(s.target, true);
+        s.panel->SetTintTarget(s.target->color);
         EXPECT_TRUE(Near(Velmora::Data::Game::Get().tintStyle.GradientStart(), c.start, 0.004f));
         EXPECT_TRUE(Near(Velmora::Data::Game::Get().tintStyle.GradientEnd(), c.end, 0.004f));
         EXPECT_EQ(s.tintEvents + s.endEvents, 0);
@@ -244,7 +241,7 @@ TEST(ColorPanel, ShowingAndHidingKeepsOrDropsTheTarget) {
     ColorPanelScene s;
     EXPECT_EQ(s.Alpha(), 0); // hidden until an item is selected
     EXPECT_FALSE(s.root->GetComponent<CanvasGroup>()->blocksRaycasts);
-    s.panel->SetTintTarget(s.target, true);
+    s.panel->SetTintTarget(s.target->color);
     EXPECT_GT(s.Alpha(), 0);
     EXPECT_LT(s.Alpha(), 1); // fading in over the panel's own duration
     EXPECT_EQ(s.root->SiblingIndex(), static_cast<int>(s.canvas->ChildCount()) - 1); // drawn on top
@@ -256,13 +253,14 @@ TEST(ColorPanel, ShowingAndHidingKeepsOrDropsTheTarget) {
     for (int i = 0; i < 18; ++i)
         s.Frame();
     EXPECT_EQ(s.Alpha(), 0);
-    EXPECT_EQ(s.panel->TintTarget(), s.target); // hiding keeps the target
-    s.panel->SetTintTarget(nullptr, true);
-    EXPECT_EQ(s.panel->TintTarget(), nullptr);
-    Color before = s.target->color;
+    EXPECT_TRUE(s.panel->HasTintTarget()); // hiding keeps the target
+    s.Move(s.hue, 0.6f);
+    EXPECT_EQ(s.tintEvents, 1);
+    s.panel->ClearTintTarget();
+    EXPECT_FALSE(s.panel->HasTintTarget());
     s.Move(s.hue, 0.4f);
-    EXPECT_EQ(s.tintEvents, 0);
-    EXPECT_EQ(s.target->color, before);
+    s.panel->SetBarColor({0, 0, 1, 1});
+    EXPECT_EQ(s.tintEvents, 1); // nothing to tint: nothing reported
 }
 
 TEST(ColorPanel, DamagedPanelsAndTargetsAreHandled) {
@@ -273,44 +271,43 @@ TEST(ColorPanel, DamagedPanelsAndTargetsAreHandled) {
         s.panel->CollectBars(bars);
         EXPECT_TRUE(bars.empty());
         EXPECT_TRUE(Near(s.panel->BarColor(), LayerColorController::ResolveTint(0, 0.55f, 0.5f)));
-        s.panel->SetTintTarget(s.target, true);
+        s.panel->SetTintTarget(s.target->color);
         s.panel->SetBarColor({0.3f, 0.6f, 0.1f, 1});
-        EXPECT_TRUE(Near(s.target->color, {0.3f, 0.6f, 0.1f}));
+        EXPECT_TRUE(Near(s.lastTint, {0.3f, 0.6f, 0.1f}));
     }
     {
         SCOPED_TRACE("no chips: two-colour edits still reach the stops");
         ColorPanelScene s({.chips = false});
         Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradLuma);
-        s.panel->SetTintTarget(s.target, true);
+        s.panel->SetTintTarget(s.target->color);
         s.Move(s.hue, 0.3f);
         EXPECT_FALSE(s.panel->gradientChipsBound);
         EXPECT_TRUE(Near(Velmora::Data::Game::Get().tintStyle.GradientStart(), s.panel->BarColor(), 0.004f));
     }
     {
-        SCOPED_TRACE("the target destroyed while it is the target");
+        SCOPED_TRACE("the layer image destroyed while it is tinted: the panel holds none");
         ColorPanelScene s;
-        s.panel->SetTintTarget(s.target, true);
+        s.panel->SetTintTarget(s.target->color);
         s.scene.Destroy(&s.target->GetObject());
         s.Frame();
         s.Move(s.hue, 0.3f);
-        EXPECT_EQ(s.tintEvents, 0);
-        EXPECT_EQ(s.panel->TintTarget(), nullptr);
+        EXPECT_EQ(s.tintEvents, 1);
+        EXPECT_TRUE(s.panel->HasTintTarget());
     }
     {
         SCOPED_TRACE("colours out of range or not finite never reach the layer");
         ColorPanelScene s;
         s.panel->defaultSaturation = NAN;
-        s.panel->SetTintTarget(s.target, true);
+        s.panel->SetTintTarget(s.target->color);
         s.panel->SetBarColor({NAN, 1.7f, -3, INFINITY});
-        Color c = s.target->color;
+        Color c = s.lastTint;
         EXPECT_TRUE(std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a));
         EXPECT_TRUE(Near(c, {0, 1, 0}));
-        s.target->color = {NAN, NAN, 0.5f, 1}; // a layer colour that went bad elsewhere
-        s.panel->SetTintTarget(s.target, true);
+        s.panel->SetTintTarget({NAN, NAN, 0.5f, 1}); // a layer colour that went bad elsewhere
         for (ScrollBar* bar : {s.hue, s.sat, s.val})
             EXPECT_TRUE(std::isfinite(bar->Value()));
         s.Move(s.hue, 0.5f);
-        EXPECT_TRUE(std::isfinite(s.target->color.r));
+        EXPECT_TRUE(std::isfinite(s.lastTint.r));
     }
 }
 
@@ -318,22 +315,47 @@ TEST(ColorPanel, APanelWithoutRootStillTintsAndNeverShows) {
     UiScene ui;
     TintSandbox sandbox;
     Object* host = ui.Box("Panel", {0, 0, 400, 200}, nullptr, false);
-    Object* layer = ui.Box("Layer", {0, 400, 100, 100});
     auto* panel = host->AddComponent<LayerColorController>();
-    panel->SetTintTarget(layer->GetComponent<Image>(), true);
+    Color reported{-1, -1, -1, -1};
+    panel->ColorChosen.Add([&](Color c) { reported = c; });
+    panel->SetTintTarget({1, 1, 1, 1});
     EXPECT_FALSE(host->HasComponent<CanvasGroup>());
     panel->SetBarColor({0, 0.5f, 1, 1});
-    EXPECT_TRUE(Near(layer->GetComponent<Image>()->color, {0, 0.5f, 1}));
+    EXPECT_TRUE(Near(reported, {0, 0.5f, 1}));
     panel->HidePanel();
     panel->SnapHidden();
 }
 
-TEST(ColorPanel, TheTargetTakesTheStyleMaterial) {
+// The panel reports and paints nothing: the layer it tints keeps its colour and material until
+// the one painter of the avatar's layers is told.
+TEST(ColorPanel, TheLayerIsLeftToItsPainter) {
     ColorPanelScene s;
     Velmora::Data::Game::Get().tintStyle.SetMode(TintStyle::CurveMode);
-    s.panel->SetTintTarget(s.target, true);
-    s.Move(s.hue, 0.2f);
-    ASSERT_TRUE(s.target->material);
-    EXPECT_EQ(s.target->material->GetFloat("_TintMode"), 1);
-    EXPECT_EQ(SpriteBrighten::Get(s.target), 0);
+    s.target->color = {0.2f, 0.6f, 0.4f, 0.8f};
+    s.panel->SetTintTarget(s.target->color);
+    struct Step {
+        const char* name;
+        void (*act)(ColorPanelScene&);
+    } steps[] = {
+        {"a drag", [](ColorPanelScene& p) { p.Move(p.hue, 0.2f); }},
+        {"a plate",
+         [](ColorPanelScene& p) {
+             p.panel->SetBarColor({0.9f, 0.1f, 0.1f, 1});
+         }},
+        {"the two-colour start",
+         [](ColorPanelScene& p) {
+             Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradLuma);
+             p.Move(p.sat, 0.7f);
+         }},
+    };
+    int events = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act(s);
+        EXPECT_EQ(s.tintEvents, ++events);
+        EXPECT_EQ(s.lastTint.a, 0.8f);
+        EXPECT_EQ(s.target->color, (Color{0.2f, 0.6f, 0.4f, 0.8f}));
+        EXPECT_FALSE(s.target->material);
+        EXPECT_FALSE(s.target->GetObject().HasComponent<SpriteBrighten::LiftMaterial>());
+    }
 }

@@ -55,7 +55,7 @@ TEST_F(SpriteBrightenTest, NeutralSettings) {
     EXPECT_FALSE(tinted->material);
     EXPECT_EQ(SpriteBrighten::Get(tinted), 0);
     EXPECT_EQ(SpriteBrighten::Get(nullptr), 0);
-    SpriteBrighten::Set(nullptr, 1);
+    SpriteBrighten::Set(nullptr, 1, S(1, 2, White, true));
 }
 
 TEST_F(SpriteBrightenTest, MaterialProperties) {

@@ -1,6 +1,7 @@
 // The wardrobe in the shipped scene: launch order, the grid, taps, delete and the two tag levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -164,10 +165,10 @@ TEST_F(MainSceneWardrobe, TheClearKeyReplacesChangedBrowsAndHidesTheColourPanel)
     TapTag("衣服");
     tapPlot("YF_2");
     tapPlot("YF_1");
-    ASSERT_TRUE(panel->TintTarget());
+    ASSERT_TRUE(panel->HasTintTarget());
     tapClear();
     EXPECT_TRUE(Worn("YF_1"));
-    EXPECT_EQ(panel->TintTarget(), nullptr);
+    EXPECT_FALSE(panel->HasTintTarget());
 }
 
 TEST_F(MainSceneWardrobe, DeleteIsForGoodAndTheDeletingPlotIsLeftAlone) {
@@ -193,6 +194,31 @@ TEST_F(MainSceneWardrobe, DeleteIsForGoodAndTheDeletingPlotIsLeftAlone) {
     scene.Find("ClearButton")->GetComponent<Button>()->Clicked.Invoke();
     EXPECT_FALSE(Worn("YF_1"));
     EXPECT_TRUE(Worn("KZ_1"));
+}
+
+// The grid follows the store by itself: an item deleted elsewhere leaves the grid by the next
+// frame, whether the grid is on screen or not, with no one telling the grid.
+TEST_F(MainSceneWardrobe, TheGridFollowsTheStoresChanges) {
+    TapTag("衣服");
+    struct Case {
+        const char* deleted;
+        bool gridActive;
+    } cases[] = {{"YF_2", true}, {"YF_3", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        auto shown = [&] {
+            std::vector<std::string> names = Shown();
+            return std::find(names.begin(), names.end(), std::string("Plot_") + c.deleted) != names.end();
+        };
+        ASSERT_TRUE(shown());
+        wardrobe->GetObject().SetActive(c.gridActive);
+        ImportedSave::Get().DeleteOne(wardrobe->Catalog()->Find(c.deleted));
+        Run(1);
+        wardrobe->GetObject().SetActive(true);
+        EXPECT_FALSE(shown());
+        EXPECT_TRUE(Plot("YF_1") && Plot("YF_1")->GetObject().ActiveSelf());
+        EXPECT_TRUE(Worn("YF_1"));
+    }
 }
 
 TEST_F(MainSceneWardrobe, TwoLevelsOfTags) {

@@ -51,7 +51,7 @@ class TintRouting : public ::testing::Test {
         wardrobeOpen_ = true;
         Tap(tag);
         Tap(plot);
-        ASSERT_TRUE(panel_->TintTarget()) << plot;
+        ASSERT_TRUE(panel_->HasTintTarget()) << plot;
     }
     ScrollBar* Bar(const char* name) {
         return main_->scene.FindPath(std::string("Canvas/CHANGECOLOR/") + name)->GetComponent<ScrollBar>();
@@ -145,15 +145,15 @@ TEST_F(TintRouting, AnItemTakenOffElsewhereLosesThePanel) {
     Select("衣服", "Plot_YF_2");
     avatar_->UnequipLayer("YF");
     wardrobe_->RefreshSelection();
-    EXPECT_EQ(panel_->TintTarget(), nullptr);
+    EXPECT_FALSE(panel_->HasTintTarget());
     EXPECT_FALSE(wardrobe_->tintItemId);
     Settle();
     EXPECT_EQ(main_->scene.Find("CHANGECOLOR", Inactive::Include)->GetComponent<CanvasGroup>()->alpha, 0);
 }
 
-// The panel paints its target with the style it knows; when the avatar's own rule for the layer
-// differs and the colour did not change (here: white, which the avatar keeps in hue mode), the
-// layer's main fill must still end up as the avatar paints it.
+// The avatar alone paints the layer, by its own rule for it: under the curve style a drag that
+// keeps the colour (here: white, which the avatar keeps in hue mode) leaves the main fill as the
+// avatar painted it, with no curve material from anywhere else.
 TEST_F(TintRouting, TheMainFillFollowsTheAvatarsRuleEvenWhenTheColourIsUnchanged) {
     Velmora::Data::Game::Get().tintStyle.SetMode(TintStyle::CurveMode);
     Select("衣服", "Plot_YF_2");
@@ -161,9 +161,9 @@ TEST_F(TintRouting, TheMainFillFollowsTheAvatarsRuleEvenWhenTheColourIsUnchanged
     Image* fill = nullptr;
     ASSERT_TRUE(avatar_->TryGetLayer("YF", fill));
     EXPECT_FALSE(fill->material);
-    Move("SatBar", 0.2f); // still white: the panel draws curve, the avatar would skip
+    Move("SatBar", 0.2f); // still white: the avatar skips the same paint
     EXPECT_TRUE(Same(fill->color, {1, 1, 1}));
-    EXPECT_FALSE(fill->material) << "the main fill kept the panel's curve material";
+    EXPECT_FALSE(fill->material) << "the main fill took a curve material";
 }
 
 TEST_F(TintRouting, WhileATagLevelOpensThePanelHidesAndEditsLandNowhere) {

@@ -517,24 +517,30 @@ TEST(SceneRenderer, AFrameWhereNothingChangedDrawsNothingAndAChangeRedrawsOnlyIt
 // the canvas, not over the cut.
 TEST(SceneRenderer, ACutPictureDrawsTheSamePixelsAsItsWholeCanvas) {
     VELMORA_REQUIRE_GPU();
-    const int side = 96;
-    auto soft = [](int x, int y) {
-        float dx = (x - 47.3f) / 17, dy = (y - 40.6f) / 23, d = dx * dx + dy * dy;
+    // A layer-sized canvas with a small piece far from its origin, where a sampling position
+    // worked out in another way is most likely to land a fraction of a step off.
+    const int side = 640;
+    const float cx = 431.3f, cy = 352.6f;
+    auto piece = [&](int x, int y) {
+        float dx = (x - cx) / 37, dy = (y - cy) / 51, d = dx * dx + dy * dy;
         if (d >= 1) return Color32{0, 0, 0, 0};
         auto b = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); };
-        return Color32{b(255 - x), b(120 + y), b(3.7f * x), b(255 * (1 - d) + 30)};
+        // Neighbours far apart, so a sample a fraction of a step off shows in the bytes.
+        int h = (x * 73 + y * 151) % 256;
+        return Color32{b(float(h)), b(float(255 - h)), b(3.7f * (x % 64)),
+                       b(255 * (1 - d) * (0.5f + h / 512.0f) + 30)};
     };
-    Handle<Texture> whole = MakeTexture(side, side, soft);
+    Handle<Texture> whole = MakeTexture(side, side, piece);
     // The ink with two clear texels around it, as the art tools cut it.
     int x0 = side, y0 = side, x1 = 0, y1 = 0;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
-            if (soft(x, y).a > 0) {
+            if (piece(x, y).a > 0) {
                 x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y),
                 y1 = std::max(y1, y + 1);
             }
     x0 -= 2, y0 -= 2, x1 += 2, y1 += 2;
-    Handle<Texture> held = MakeTexture(x1 - x0, y1 - y0, [&](int x, int y) { return soft(x + x0, y + y0); });
+    Handle<Texture> held = MakeTexture(x1 - x0, y1 - y0, [&](int x, int y) { return piece(x + x0, y + y0); });
     ASSERT_TRUE(held->SetCanvas({side, side, x0, y0}));
 
     Handle<Material> gradient = Material::Create("Velmora/UI-Lift");
@@ -544,25 +550,28 @@ TEST(SceneRenderer, ACutPictureDrawsTheSamePixelsAsItsWholeCanvas) {
     gradient->SetFloat("_Curve", 1);
     gradient->SetFloat("_Lift", 0.125f);
     gradient->SetColor("_GradEnd", {0.1f, 0.3f, 0.9f, 1});
+    const int view = 160;
     struct Case {
-        const char* name;
-        Rect rect;
-        Rect part; // of the canvas, in canvas pixels
+        float scale; // screen pixels per canvas pixel
+        Rect part;   // of the canvas, in canvas pixels: the whole of it, or a thumbnail's box
         bool tinted;
     };
+    const Rect all{0, 0, float(side), float(side)}, thumb{float(x0 + 1), float(y0 + 1), 75, 103};
     const Case cases[] = {
-        {"a layer at its size", {12, 9, 96, 96}, {0, 0, 96, 96}, false},
-        {"shrunk off the grid", {3.37f, 17.81f, 61.3f, 61.3f}, {0, 0, 96, 96}, false},
-        {"enlarged", {-40.5f, -21.25f, 203, 203}, {0, 0, 96, 96}, false},
-        {"a thumbnail of its ink", {20, 30, 70, 70}, {28, 15, 39, 52}, false},
-        {"tinted with a vertical gradient", {3.37f, 17.81f, 91.3f, 91.3f}, {0, 0, 96, 96}, true},
-        {"a tinted thumbnail", {20, 30, 70, 70}, {28, 15, 39, 52}, true},
+        {1, all, false},       {0.4873f, all, false},  {0.97f * 0.5f, all, false},
+        {0.7311f, all, false}, {1.9137f, all, false},  {0.4873f, all, true},
+        {1.3317f, all, true},  {1.137f, thumb, false}, {0.861f, thumb, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << (c.part == all ? "" : ", thumbnail")
+                                        << (c.tinted ? ", tinted" : ""));
         Handle<Sprite> a = Sprite::Create(whole, c.part), b = Sprite::Create(held, c.part);
-        CanvasScene s(120, 120);
-        auto* image = s.Add("Layer", c.rect)->AddComponent<Image>();
+        CanvasScene s(view, view);
+        // The piece near the middle of the view, off the pixel grid.
+        float w = c.part.width * c.scale, h = c.part.height * c.scale;
+        Rect r{view / 2.0f - (cx - c.part.x) * c.scale + 0.37f,
+               view / 2.0f - (cy - c.part.y) * c.scale - 0.21f, w, h};
+        auto* image = s.Add("Layer", r)->AddComponent<Image>();
         image->preserveAspect = true;
         image->color = {0.95f, 0.7f, 0.8f, 0.9f};
         if (c.tinted) image->material = gradient;
@@ -572,13 +581,13 @@ TEST(SceneRenderer, ACutPictureDrawsTheSamePixelsAsItsWholeCanvas) {
         Handle<Texture> got = s.Render();
         ASSERT_TRUE(want && got);
         int differ = 0, drawn = 0;
-        for (int y = 0; y < 120; ++y)
-            for (int x = 0; x < 120; ++x) {
+        for (int y = 0; y < view; ++y)
+            for (int x = 0; x < view; ++x) {
                 differ += got->GetPixel(x, y) == want->GetPixel(x, y) ? 0 : 1;
                 drawn += want->GetPixel(x, y).a > 0 ? 1 : 0;
             }
         EXPECT_EQ(differ, 0);
-        EXPECT_GT(drawn, 100);
+        EXPECT_GT(drawn, 300);
         image->sprite = {};
         Texture::Destroy(want);
         Texture::Destroy(got);
@@ -663,17 +672,25 @@ TEST(SceneRenderer, PicturesOnThePageCostOneDrawAndDrawTheSamePixels) {
         };
         const std::vector<Color32> plain = RenderedPixels(s);
         EXPECT_EQ(RenderDevice::LastStats().drawCalls, c.plainCalls);
+        // Pictures go on the page once they were the same in the two frames before.
         page(true);
-        EXPECT_EQ(Differ(RenderedPixels(s), plain), 0u) << "the frame that fills the page";
-        EXPECT_EQ(Differ(RenderedPixels(s), plain), 0u) << "a frame from the page as it is";
+        const char* frames[] = {"the first frame they are marked", "the second",
+                                "the frame that fills the page", "a frame from the page as it is"};
+        for (const char* f : frames)
+            EXPECT_EQ(Differ(RenderedPixels(s), plain), 0u) << f;
         EXPECT_EQ(RenderDevice::LastStats().drawCalls, c.drawCalls);
 
-        // New pixels in one picture fill the page again.
+        // New pixels in one picture: drawn on their own, then filled into the page again.
         textures[2]->SetPixel(c.textureWidth / 2, c.textureHeight / 2, {255, 0, 0, 255});
         textures[2]->Apply();
-        const std::vector<Color32> paged = RenderedPixels(s);
+        std::vector<Color32> after[4];
+        for (auto& a : after)
+            a = RenderedPixels(s);
+        EXPECT_EQ(RenderDevice::LastStats().drawCalls, c.drawCalls);
         page(false);
-        EXPECT_EQ(Differ(paged, RenderedPixels(s)), 0u) << "after new texture pixels";
+        const std::vector<Color32> want = RenderedPixels(s);
+        for (const auto& a : after)
+            EXPECT_EQ(Differ(a, want), 0u) << "frame " << &a - after << " after new texture pixels";
         for (Handle<Texture>& t : textures)
             Texture::Destroy(t);
     }
@@ -681,51 +698,63 @@ TEST(SceneRenderer, PicturesOnThePageCostOneDrawAndDrawTheSamePixels) {
 
 TEST(SceneRenderer, AKeptPictureDrawsPagePicturesAsAFullRedrawWithoutThePage) {
     VELMORA_REQUIRE_GPU();
-    CanvasScene s(120, 60);
-    AddPanel(s, {0, 0, 120, 60}, {0.2f, 0.3f, 0.4f, 1});
-    Object* grid = s.Add("Grid", {6, 6, 100, 48});
-    grid->AddComponent<RectMask>();
-    std::vector<Handle<Texture>> textures;
-    std::vector<Image*> pictures;
-    for (int i = 0; i < 4; ++i) {
-        textures.push_back(SoftPicture(30, 30, i));
-        auto* image = s.Add("Picture", {2.25f + 26 * i, 9.5f, 21.5f, 21.5f}, grid)->AddComponent<Image>();
-        image->sprite = Sprite::CreateFull(textures.back());
-        image->onPage = true;
-        pictures.push_back(image);
-    }
-    PictureRun run(s);
-    auto matchesNoPage = [&](const std::string& what) {
-        run.StepAndCompare(what);
-        auto kept = SceneRenderer::ScreenPicture(s.scene)->ReadPixels();
-        ASSERT_TRUE(kept);
-        for (Image* p : pictures)
-            p->onPage = false;
-        EXPECT_EQ(Differ(*kept, RenderedPixels(s)), 0u) << what << ": against pictures drawn on their own";
-        for (Image* p : pictures)
-            p->onPage = true;
+    // Twin scenes, pictures through the page in one and on their own in the other; every change
+    // is made to both.
+    struct Twin {
+        CanvasScene s{120, 60};
+        std::vector<Handle<Texture>> textures;
+        std::vector<Image*> pictures;
+        explicit Twin(bool onPage) {
+            AddPanel(s, {0, 0, 120, 60}, {0.2f, 0.3f, 0.4f, 1});
+            Object* grid = s.Add("Grid", {6, 6, 100, 48});
+            grid->AddComponent<RectMask>();
+            for (int i = 0; i < 4; ++i) {
+                textures.push_back(SoftPicture(30, 30, i));
+                auto* image =
+                    s.Add("Picture", {2.25f + 26 * i, 9.5f, 21.5f, 21.5f}, grid)->AddComponent<Image>();
+                image->sprite = Sprite::CreateFull(textures.back());
+                image->onPage = onPage;
+                pictures.push_back(image);
+            }
+        }
+        ~Twin() {
+            for (Handle<Texture>& t : textures)
+                Texture::Destroy(t);
+        }
     };
-    matchesNoPage("first frame");
-    const std::function<void()> changes[] = {
-        [&] {
-            for (Image* p : pictures)
+    Twin paged(true), plain(false);
+    PictureRun run(paged.s);
+    auto matchesPlain = [&](const std::string& what) {
+        run.StepAndCompare(what);
+        auto kept = SceneRenderer::ScreenPicture(paged.s.scene)->ReadPixels();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(Differ(*kept, RenderedPixels(plain.s)), 0u)
+            << what << ": against pictures drawn on their own";
+    };
+    matchesPlain("first frame");
+    const std::function<void(Twin&)> changes[] = {
+        [](Twin& t) {
+            for (Image* p : t.pictures)
                 p->GetObject().Rect().anchoredPosition.x -= 3.4f; // a scroll
         },
-        [&] {
-            pictures[1]->color = {0.5f, 1, 1, 0.7f};
+        [](Twin& t) {
+            for (Image* p : t.pictures)
+                p->GetObject().Rect().anchoredPosition.x += 7.3f; // and back past where it was
         },
-        [&] { pictures[3]->GetObject().SetActive(false); },
-        [&] {
-            textures[0]->SetPixel(15, 15, {0, 0, 255, 255});
-            textures[0]->Apply();
+        [](Twin& t) {
+            t.pictures[1]->color = {0.5f, 1, 1, 0.7f};
+        },
+        [](Twin& t) { t.pictures[3]->GetObject().SetActive(false); },
+        [](Twin& t) {
+            t.textures[0]->SetPixel(15, 15, {0, 0, 255, 255});
+            t.textures[0]->Apply();
         },
     };
     int n = 0;
     for (const auto& change : changes) {
-        change();
-        matchesNoPage("change " + std::to_string(++n));
+        change(paged);
+        change(plain);
+        matchesPlain("change " + std::to_string(++n));
     }
     EXPECT_GE(run.Frames().partial, 2u);
-    for (Handle<Texture>& t : textures)
-        Texture::Destroy(t);
 }
