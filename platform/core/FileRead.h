@@ -21,6 +21,8 @@ class FileRead {
 
     // The file's bytes; a file larger than maxBytes fails.
     static Result<std::vector<std::uint8_t>> Whole(const std::filesystem::path& file, std::size_t maxBytes);
+    // The same, as text (bytes as they are, no check of their encoding).
+    static Result<std::string> WholeText(const std::filesystem::path& file, std::size_t maxBytes);
 };
 
 } // namespace Velmora::Platform

@@ -1,5 +1,6 @@
 #include "platform/core/JsonTape.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -50,16 +51,25 @@ std::size_t Utf8(const unsigned char* p, const unsigned char* end) {
     return 0;
 }
 
-// A key's length and end bytes mixed: keys whose signs differ differ.
+// A key's length and end bytes mixed: keys whose signs differ differ. Fixed-size loads only,
+// which the compiler makes plain moves.
 std::uint64_t Sign(std::string_view key) {
+    const char* p = key.data();
+    std::size_t n = key.size();
     std::uint64_t head = 0, tail = 0;
-    if (key.size() >= 8) {
-        std::memcpy(&head, key.data(), 8);
-        std::memcpy(&tail, key.data() + key.size() - 8, 8);
-    } else {
-        std::memcpy(&head, key.data(), key.size());
+    if (n >= 8) {
+        std::memcpy(&head, p, 8);
+        std::memcpy(&tail, p + n - 8, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        head = a | (std::uint64_t{b} << 32);
+    } else if (n > 0) {
+        head = static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[n / 2]) << 8) |
+               (static_cast<unsigned char>(p[n - 1]) << 16);
     }
-    std::uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15ull)) + key.size();
+    std::uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15ull)) + n;
     return h ^ (h >> 29);
 }
 
@@ -124,7 +134,7 @@ const JsonTapeNode* JsonTapeNode::Member(std::string_view key, std::size_t& hint
 }
 
 const JsonTapeNode* JsonTape::Parse(std::string_view text) {
-    nodes_.clear();
+    used_ = 0;
     unescaped_.clear();
     at_ = text.data();
     end_ = text.data() + text.size();
@@ -135,6 +145,10 @@ const JsonTapeNode* JsonTape::Parse(std::string_view text) {
     SkipSpace();
     if (at_ != end_) return nullptr;
     return nodes_.data();
+}
+
+void JsonTape::Grow() {
+    nodes_.resize(std::max<std::size_t>(256, nodes_.size() * 2));
 }
 
 void JsonTape::SkipSpace() {
@@ -206,7 +220,7 @@ void JsonTape::Close(std::size_t self, JsonTapeNode::Kind kind, std::uint32_t co
     JsonTapeNode& n = nodes_[self];
     n.kind_ = kind;
     n.size_ = count;
-    n.span_ = static_cast<std::uint32_t>(nodes_.size() - self);
+    n.span_ = static_cast<std::uint32_t>(used_ - self);
 }
 
 bool JsonTape::Object(int depth) {

@@ -100,6 +100,7 @@ class JsonTape {
     std::size_t HeldBytes() const { return nodes_.capacity() * sizeof(JsonTapeNode) + unescaped_.capacity(); }
     void Release() {
         std::vector<JsonTapeNode>().swap(nodes_);
+        used_ = 0;
         std::string().swap(unescaped_);
     }
 
@@ -116,11 +117,14 @@ class JsonTape {
     bool Literal(std::string_view word);
     void SkipSpace();
     std::size_t Add() {
-        nodes_.emplace_back();
-        return nodes_.size() - 1;
+        if (used_ == nodes_.size()) Grow();
+        nodes_[used_] = JsonTapeNode();
+        return used_++;
     }
+    void Grow();
 
-    std::vector<JsonTapeNode> nodes_;
+    std::vector<JsonTapeNode> nodes_; // grown, never shrunk between parses: only the used ones count
+    std::size_t used_ = 0;
     std::string unescaped_; // strings with escapes, reserved whole so their pointers stay put
     const char* at_ = nullptr;
     const char* end_ = nullptr;

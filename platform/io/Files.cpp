@@ -146,11 +146,11 @@ Result<std::vector<std::uint8_t>> Files::ReadBytes(const Path& file, std::size_t
 }
 
 Result<std::string> Files::ReadText(const Path& file, std::size_t maxBytes) {
-    Result<std::vector<std::uint8_t>> read = ReadBytes(file, maxBytes);
+    Result<std::string> read = FileRead::WholeText(file, maxBytes);
     if (!read) return read.Failed();
-    const std::vector<std::uint8_t>& bytes = read.Value();
-    std::size_t skip = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
-    return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(skip), bytes.end());
+    std::string& text = read.Value();
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    return read;
 }
 
 Result<std::vector<std::string>> Files::ReadLines(const Path& file, std::size_t maxBytes) {

@@ -45,11 +45,13 @@ struct DrawPiece {
 
 // A picture kept from frame to frame for small pictures that each would cost a draw of their own:
 // each is drawn into it once at the very pixels it covers on the screen (same viewport, same
-// vertices, no blending), then all are copied out of it texel for texel in one draw. Drawn again
-// only when what it holds changes.
+// vertices, no blending), then all are copied out of it texel for texel in one draw. Used once
+// they stay as they are from one list to the next, and drawn again only when what it holds changes.
 struct DrawPage {
     Handle<RenderTexture> target;
-    std::uint64_t held = 0; // digest of the pieces it was last drawn with
+    std::uint64_t held = 0;  // digest of the pieces it was last drawn with
+    std::uint64_t asked = 0; // digest of the pieces the last list had for it
+    bool atRest = false;     // the last two lists had the same
 };
 
 // What one canvas draws, in order: the UI collects it, the renderer only submits it. Positions
@@ -64,8 +66,9 @@ struct DrawList {
     int graphics = 0; // graphics that reached the list
     std::vector<DrawPiece> pieces;
     std::vector<std::uint32_t> treeIndices;
-    // The pieces drawn through a page: drawn into it first (unclipped, unblended, with the
-    // viewport the list is submitted with) when `pageDigest` is not what it holds.
+    // The pieces drawn through a page: drawn into it first (unblended, with the viewport the list
+    // is submitted with) when `pageDigest` is not what it holds. A page command's clip is its own
+    // area of the page, in the page's pixels: cleared, then drawn into.
     DrawPage* page = nullptr;
     std::uint64_t pageDigest = 0;
     Rect pageViewport;

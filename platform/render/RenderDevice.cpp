@@ -671,9 +671,13 @@ bool RenderDevice::FillPage(const DrawList& list, RenderStats& stats) {
     GLuint fbo = d.Framebuffer(*target);
     if (!fbo) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Only the areas the pieces own are copied out, so only those are cleared.
+    glEnable(GL_SCISSOR_TEST);
+    for (const DrawCommand& b : list.pageCommands) {
+        glScissor(GLint(b.clip.x), GLint(b.clip.y), GLsizei(b.clip.width), GLsizei(b.clip.height));
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     d.UploadVertices(list.vertices, list.indices);
     const Rect& v = list.pageViewport;
     glViewport(GLint(v.x), GLint(v.y), GLsizei(v.width), GLsizei(v.height));
@@ -686,10 +690,12 @@ bool RenderDevice::FillPage(const DrawList& list, RenderStats& stats) {
         if (!program) continue;
         d.BindTexture(b.texture, 0);
         GlDevice::SetMainTexCanvas(*program, b.texture);
+        glScissor(GLint(b.clip.x), GLint(b.clip.y), GLsizei(b.clip.width), GLsizei(b.clip.height));
         glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(std::uintptr_t(b.firstIndex) * sizeof(std::uint32_t)));
         ++stats.drawCalls;
     }
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
     if (!d.Check("drawing a page")) return false;

@@ -17,9 +17,9 @@ class Graphic : public Component {
     Color color = Color::White();
     Handle<Material> material; // none: the default UI material
     bool raycastTarget = true; // takes part in pointer hit tests
-    // A small picture that stays put while others move (a grid's thumbnails): drawn through its
-    // canvas's page, so that many such pictures, each of its own texture, cost one draw. Only
-    // for the default material; the pixels are the same either way.
+    // A small picture that mostly stays put (a grid's thumbnails): while it does, it is drawn
+    // through its canvas's page, so that many such pictures, each of its own texture, cost one
+    // draw. Only for the default material; the pixels are the same either way.
     bool onPage = false;
 
     // The material it draws with: its own, else the default UI material (none without a shader).

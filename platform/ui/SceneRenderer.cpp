@@ -66,6 +66,9 @@ class CanvasCollector {
             viewport_ = *viewport;
             pageWidth_ = int(std::ceil(viewport->x + viewport->width));
             pageHeight_ = int(std::ceil(viewport->y + viewport->height));
+            auto& pages = root.GetObject().GetScene().Extension<PageStore>().pages;
+            auto it = pages.find(root.Id());
+            atRest_ = it != pages.end() && it->second.atRest;
         }
     }
 
@@ -209,15 +212,17 @@ class CanvasCollector {
             return;
         }
         Piece piece{{material, texture, clipped, clip, first, count}, x0, y0, x1, y1};
-        if (paging_ && texture && !g.material && g.onPage && ToPage(*material, *texture, piece, base)) return;
-        pieces_.push_back(piece);
-        Describe(*material, texture, piece, base);
+        PixelRect area;
+        const bool onPage = paging_ && texture && !g.material && g.onPage && PageArea(piece, area);
+        if (!(onPage && atRest_ && ToPage(*material, *texture, piece, base, area))) {
+            pieces_.push_back(piece);
+            Describe(*material, texture, piece, base);
+        }
+        if (onPage) DigestForPage(base);
     }
 
-    // A picture drawn through the canvas's page: into it at the pixels it covers, then copied out
-    // of it by a quad over those pixels. Pictures on one page share no pixel; one that would stays
-    // a piece of its own (false).
-    bool ToPage(Material& material, Texture& texture, const Piece& p, std::uint32_t base) {
+    // The page's pixels a picture on it owns; false when it would share one with another.
+    bool PageArea(const Piece& p, PixelRect& r) {
         const Vector2 o = out_.origin, s = out_.size;
         const float sx = viewport_.width / s.x, sy = viewport_.height / s.y;
         const float wx0 = viewport_.x + (p.x0 - o.x) * sx, wx1 = viewport_.x + (p.x1 - o.x) * sx;
@@ -226,17 +231,17 @@ class CanvasCollector {
             return false;
         // A pixel to spare on each side: those hold nothing and copy out as nothing.
         auto in = [](float v, int hi) { return int(std::clamp(v, 0.0f, float(hi))); };
-        PixelRect r{in(std::floor(wx0) - 1, pageWidth_), in(std::floor(wy0) - 1, pageHeight_),
-                    in(std::ceil(wx1) + 1, pageWidth_), in(std::ceil(wy1) + 1, pageHeight_)};
+        r = {in(std::floor(wx0) - 1, pageWidth_), in(std::floor(wy0) - 1, pageHeight_),
+             in(std::ceil(wx1) + 1, pageWidth_), in(std::ceil(wy1) + 1, pageHeight_)};
         if (r.Empty()) return false;
         for (const PixelRect& q : pageAreas_)
             if (!q.Intersect(r).Empty()) return false;
-        Texture* pageTexture = PageTexture();
-        if (!pageTexture) return false;
         pageAreas_.push_back(r);
+        return true;
+    }
 
-        // What the page holds of it: its own vertices and indices, drawn into the page first.
-        Describe(material, &texture, p, base);
+    // What a picture on the page draws, from its description (the last one made).
+    void DigestForPage(std::uint32_t base) {
         const DrawPiece& d = out_.pieces.back();
         pageDigest_.Word(d.material);
         pageDigest_.Word(d.materialVersion);
@@ -246,9 +251,22 @@ class CanvasCollector {
         pageDigest_.Word(std::uint64_t(d.filter) << 8 | d.wrap);
         pageDigest_.Bytes(out_.vertices.data() + base, d.vertexCount * sizeof(GpuVertex));
         pageDigest_.Bytes(out_.treeIndices.data() + d.firstIndex, d.indexCount * sizeof(std::uint32_t));
+    }
+
+    // A picture drawn through the canvas's page: into it at the pixels it covers, then copied out
+    // of it by a quad over those pixels; false when there is no page.
+    bool ToPage(Material& material, Texture& texture, const Piece& p, std::uint32_t base,
+                const PixelRect& r) {
+        Texture* pageTexture = PageTexture();
+        if (!pageTexture) return false;
+        const Vector2 o = out_.origin;
+        const float sx = viewport_.width / out_.size.x, sy = viewport_.height / out_.size.y;
+        // What the page holds of it: its own vertices and indices, drawn into the page first.
+        Describe(material, &texture, p, base);
         auto& indices = out_.indices;
+        const Rect area{float(r.x0), float(r.y0), float(r.x1 - r.x0), float(r.y1 - r.y0)};
         out_.pageCommands.push_back(
-            {&material, &texture, false, {}, std::uint32_t(pageIndices_.size()), p.command.indexCount});
+            {&material, &texture, true, area, std::uint32_t(pageIndices_.size()), p.command.indexCount});
         pageIndices_.insert(pageIndices_.end(), indices.begin() + p.command.firstIndex, indices.end());
         indices.resize(p.command.firstIndex);
 
@@ -289,26 +307,31 @@ class CanvasCollector {
         return page_->target->ColorTexture().Get();
     }
 
-    // The page's pieces go after the list's own indices. A canvas that drew nothing through its
-    // page lets it go.
+    // The page's pieces go after the list's own indices. Pictures that moved or changed since the
+    // last list are drawn on their own: filling the page each frame would cost more than it
+    // saves. A canvas with no pictures for its page lets it go.
     void FinishPage() {
         if (!paging_) return;
-        if (!page_) {
-            auto& pages = root_.GetObject().GetScene().Extension<PageStore>().pages;
+        auto& pages = root_.GetObject().GetScene().Extension<PageStore>().pages;
+        if (pageAreas_.empty()) {
             if (auto it = pages.find(root_.Id()); it != pages.end()) {
                 RenderTexture::Destroy(it->second.target);
                 pages.erase(it);
             }
             return;
         }
-        auto offset = static_cast<std::uint32_t>(out_.indices.size());
-        out_.indices.insert(out_.indices.end(), pageIndices_.begin(), pageIndices_.end());
-        for (DrawCommand& c : out_.pageCommands)
-            c.firstIndex += offset;
         pageDigest_.Word(std::uint64_t(pageWidth_) << 32 | std::uint32_t(pageHeight_));
         pageDigest_.Bytes(&viewport_, sizeof viewport_);
         pageDigest_.Bytes(&out_.origin, sizeof out_.origin);
         pageDigest_.Bytes(&out_.size, sizeof out_.size);
+        DrawPage& entry = pages[root_.Id()];
+        entry.atRest = entry.asked == pageDigest_.value;
+        entry.asked = pageDigest_.value;
+        if (!page_) return; // drawn on their own this time
+        auto offset = static_cast<std::uint32_t>(out_.indices.size());
+        out_.indices.insert(out_.indices.end(), pageIndices_.begin(), pageIndices_.end());
+        for (DrawCommand& c : out_.pageCommands)
+            c.firstIndex += offset;
         out_.page = page_;
         out_.pageDigest = pageDigest_.value;
         out_.pageViewport = viewport_;
@@ -425,6 +448,7 @@ class CanvasCollector {
     bool crop_ = false;
     // The page: only when the list's viewport is known (its pixels are the page's).
     bool paging_ = false;
+    bool atRest_ = false; // the page's pictures are as the last list asked for them
     Rect viewport_;
     int pageWidth_ = 0, pageHeight_ = 0;
     DrawPage* page_ = nullptr;

@@ -186,9 +186,12 @@ TEST(ClothingPlotView, PopAwayReadsAsSquashStretchAndShrink) {
         squashed = squashed || (s.x > 1.1f && s.y < 0.9f);
         stretched = stretched || (squashed && s.y > 1.1f && s.x < 0.9f);
         if (shrinkFrom < 0 && s.x * s.y < 0.5f) shrinkFrom = static_cast<int>(i);
-        if (shrinkFrom >= 0) EXPECT_LT(std::max(s.x, s.y), 1) << "full size again at frame " << i;
-        if (i > 0 && scales[i - 1].x == 0 && scales[i - 1].y == 0)
+        if (shrinkFrom >= 0) {
+            EXPECT_LT(std::max(s.x, s.y), 1) << "full size again at frame " << i;
+        }
+        if (i > 0 && scales[i - 1].x == 0 && scales[i - 1].y == 0) {
             EXPECT_EQ(std::max(s.x, s.y), 0) << "a speck again at frame " << i << " after the plot had gone";
+        }
     }
     EXPECT_TRUE(squashed);
     EXPECT_TRUE(stretched) << "the stretch follows the squash";

@@ -262,6 +262,10 @@ Outcome FromRecordReader(std::string_view text) {
 // read itself (refused text above all) it hands to the tree.
 TEST(JsonRecord, TheTapeReadsEveryTextAsTheTreeDoes) {
     std::string deep = R"({"count": 3, "zzz": )" + std::string(300, '[') + std::string(300, ']') + "}";
+    std::string many = R"({"count": 1)";
+    for (int i = 0; i < 40; ++i)
+        many += ", \"key" + std::to_string(i) + "\": " + std::to_string(i);
+    many += R"(, "count": 2, "aaaaaaaaXbbbbbbbb": 1, "aaaaaaaaYbbbbbbbb": 2})";
     struct Case {
         std::string text;
         bool tape; // read by the tape itself
@@ -301,6 +305,9 @@ TEST(JsonRecord, TheTapeReadsEveryTextAsTheTreeDoes) {
         {R"({"count": 1, "name": "a", "count": 2})", true},
         {R"({"sprite": {"w": 1, "framed": 3}, "count": 4, "sprite": {"file": "b"}})", true},
         {R"({"tint": {"r": 0.5, "g": 0.1, "r": 0.25}, "f": "bad", "f": 2})", true},
+        {R"({"weights": [1], "grid": [[1]], "weights": [2], "f": 1, "f": 3, "extras": [{}], "extras": [{"w": 2}]})",
+         true},
+        {many, true},
         // Wrong types and the other forms of a colour.
         {R"({"name": 5, "flag": 2, "tint": [1, 2], "extras": {}, "sprite": [], "weights": [true, null, 1]})",
          true},

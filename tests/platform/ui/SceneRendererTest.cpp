@@ -672,17 +672,25 @@ TEST(SceneRenderer, PicturesOnThePageCostOneDrawAndDrawTheSamePixels) {
         };
         const std::vector<Color32> plain = RenderedPixels(s);
         EXPECT_EQ(RenderDevice::LastStats().drawCalls, c.plainCalls);
+        // Pictures go on the page once they were the same in the two frames before.
         page(true);
-        EXPECT_EQ(Differ(RenderedPixels(s), plain), 0u) << "the frame that fills the page";
-        EXPECT_EQ(Differ(RenderedPixels(s), plain), 0u) << "a frame from the page as it is";
+        const char* frames[] = {"the first frame they are marked", "the second",
+                                "the frame that fills the page", "a frame from the page as it is"};
+        for (const char* f : frames)
+            EXPECT_EQ(Differ(RenderedPixels(s), plain), 0u) << f;
         EXPECT_EQ(RenderDevice::LastStats().drawCalls, c.drawCalls);
 
-        // New pixels in one picture fill the page again.
+        // New pixels in one picture: drawn on their own, then filled into the page again.
         textures[2]->SetPixel(c.textureWidth / 2, c.textureHeight / 2, {255, 0, 0, 255});
         textures[2]->Apply();
-        const std::vector<Color32> paged = RenderedPixels(s);
+        std::vector<Color32> after[4];
+        for (auto& a : after)
+            a = RenderedPixels(s);
+        EXPECT_EQ(RenderDevice::LastStats().drawCalls, c.drawCalls);
         page(false);
-        EXPECT_EQ(Differ(paged, RenderedPixels(s)), 0u) << "after new texture pixels";
+        const std::vector<Color32> want = RenderedPixels(s);
+        for (const auto& a : after)
+            EXPECT_EQ(Differ(a, want), 0u) << "frame " << &a - after << " after new texture pixels";
         for (Handle<Texture>& t : textures)
             Texture::Destroy(t);
     }
@@ -690,51 +698,63 @@ TEST(SceneRenderer, PicturesOnThePageCostOneDrawAndDrawTheSamePixels) {
 
 TEST(SceneRenderer, AKeptPictureDrawsPagePicturesAsAFullRedrawWithoutThePage) {
     VELMORA_REQUIRE_GPU();
-    CanvasScene s(120, 60);
-    AddPanel(s, {0, 0, 120, 60}, {0.2f, 0.3f, 0.4f, 1});
-    Object* grid = s.Add("Grid", {6, 6, 100, 48});
-    grid->AddComponent<RectMask>();
-    std::vector<Handle<Texture>> textures;
-    std::vector<Image*> pictures;
-    for (int i = 0; i < 4; ++i) {
-        textures.push_back(SoftPicture(30, 30, i));
-        auto* image = s.Add("Picture", {2.25f + 26 * i, 9.5f, 21.5f, 21.5f}, grid)->AddComponent<Image>();
-        image->sprite = Sprite::CreateFull(textures.back());
-        image->onPage = true;
-        pictures.push_back(image);
-    }
-    PictureRun run(s);
-    auto matchesNoPage = [&](const std::string& what) {
-        run.StepAndCompare(what);
-        auto kept = SceneRenderer::ScreenPicture(s.scene)->ReadPixels();
-        ASSERT_TRUE(kept);
-        for (Image* p : pictures)
-            p->onPage = false;
-        EXPECT_EQ(Differ(*kept, RenderedPixels(s)), 0u) << what << ": against pictures drawn on their own";
-        for (Image* p : pictures)
-            p->onPage = true;
+    // Twin scenes, pictures through the page in one and on their own in the other; every change
+    // is made to both.
+    struct Twin {
+        CanvasScene s{120, 60};
+        std::vector<Handle<Texture>> textures;
+        std::vector<Image*> pictures;
+        explicit Twin(bool onPage) {
+            AddPanel(s, {0, 0, 120, 60}, {0.2f, 0.3f, 0.4f, 1});
+            Object* grid = s.Add("Grid", {6, 6, 100, 48});
+            grid->AddComponent<RectMask>();
+            for (int i = 0; i < 4; ++i) {
+                textures.push_back(SoftPicture(30, 30, i));
+                auto* image =
+                    s.Add("Picture", {2.25f + 26 * i, 9.5f, 21.5f, 21.5f}, grid)->AddComponent<Image>();
+                image->sprite = Sprite::CreateFull(textures.back());
+                image->onPage = onPage;
+                pictures.push_back(image);
+            }
+        }
+        ~Twin() {
+            for (Handle<Texture>& t : textures)
+                Texture::Destroy(t);
+        }
     };
-    matchesNoPage("first frame");
-    const std::function<void()> changes[] = {
-        [&] {
-            for (Image* p : pictures)
+    Twin paged(true), plain(false);
+    PictureRun run(paged.s);
+    auto matchesPlain = [&](const std::string& what) {
+        run.StepAndCompare(what);
+        auto kept = SceneRenderer::ScreenPicture(paged.s.scene)->ReadPixels();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(Differ(*kept, RenderedPixels(plain.s)), 0u)
+            << what << ": against pictures drawn on their own";
+    };
+    matchesPlain("first frame");
+    const std::function<void(Twin&)> changes[] = {
+        [](Twin& t) {
+            for (Image* p : t.pictures)
                 p->GetObject().Rect().anchoredPosition.x -= 3.4f; // a scroll
         },
-        [&] {
-            pictures[1]->color = {0.5f, 1, 1, 0.7f};
+        [](Twin& t) {
+            for (Image* p : t.pictures)
+                p->GetObject().Rect().anchoredPosition.x += 7.3f; // and back past where it was
         },
-        [&] { pictures[3]->GetObject().SetActive(false); },
-        [&] {
-            textures[0]->SetPixel(15, 15, {0, 0, 255, 255});
-            textures[0]->Apply();
+        [](Twin& t) {
+            t.pictures[1]->color = {0.5f, 1, 1, 0.7f};
+        },
+        [](Twin& t) { t.pictures[3]->GetObject().SetActive(false); },
+        [](Twin& t) {
+            t.textures[0]->SetPixel(15, 15, {0, 0, 255, 255});
+            t.textures[0]->Apply();
         },
     };
     int n = 0;
     for (const auto& change : changes) {
-        change();
-        matchesNoPage("change " + std::to_string(++n));
+        change(paged);
+        change(plain);
+        matchesPlain("change " + std::to_string(++n));
     }
     EXPECT_GE(run.Frames().partial, 2u);
-    for (Handle<Texture>& t : textures)
-        Texture::Destroy(t);
 }
