@@ -220,8 +220,7 @@ std::vector<const ClothingItem*> ImportedSave::MergeAll(const Data::ClothingCata
 
 void ImportedSave::DropDeleted(std::vector<const ClothingItem*>& list) {
     for (std::size_t i = list.size(); i-- > 0;)
-        if (!list[i] || IsDeleted(list[i]->itemId))
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!list[i] || IsDeleted(list[i]->itemId)) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 } // namespace Velmora::Import
