@@ -351,7 +351,7 @@ int RandomSettingsPanel::BuildTintMode() {
         switch (role) {
         case RoleCurve:
         case RoleHue: {
-            int mode = role == RoleCurve ? TintStyle::CurveMode : TintStyle::Hue;
+            Data::TintMode mode = role == RoleCurve ? TintStyle::CurveMode : TintStyle::Hue;
             on = Data::Game::Get().tintStyle.Mode() == mode;
             click = call([mode](RandomSettingsPanel& p) { p.ChooseTintMode(mode); });
             keep = role == RoleCurve ? &curveDot : &hueDot;
@@ -364,7 +364,7 @@ int RandomSettingsPanel::BuildTintMode() {
             break;
         case RoleVertical:
         case RoleLuma: {
-            int kind = role == RoleVertical ? TintStyle::GradVertical : TintStyle::GradLuma;
+            Data::GradientKind kind = role == RoleVertical ? TintStyle::GradVertical : TintStyle::GradLuma;
             on = Data::Game::Get().tintStyle.GradKind() == kind;
             click = call([kind](RandomSettingsPanel& p) { p.ToggleGradKind(kind); });
             keep = role == RoleVertical ? &verticalDot : &lumaDot;
@@ -440,15 +440,15 @@ void RandomSettingsPanel::RefreshLockRow() {
     }
 }
 
-void RandomSettingsPanel::ChooseTintMode(int mode) {
+void RandomSettingsPanel::ChooseTintMode(Data::TintMode mode) {
     if (mode == Data::Game::Get().tintStyle.Mode()) return;
     Data::Game::Get().tintStyle.SetMode(mode);
     SyncTintDots();
 }
 
-void RandomSettingsPanel::ToggleGradKind(int kind) {
+void RandomSettingsPanel::ToggleGradKind(Data::GradientKind kind) {
     bool same = kind == Data::Game::Get().tintStyle.GradKind();
-    int next = same ? TintStyle::GradNone : kind;
+    Data::GradientKind next = same ? TintStyle::GradNone : kind;
     Data::Game::Get().tintStyle.SetGradKind(next);
     if (same || next == TintStyle::GradNone) Data::Game::Get().tintStyle.ReleaseOriginal();
     SyncTintDots();

@@ -8,6 +8,7 @@
 
 #include "data/Game.h"
 #include "data/RandomRules.h"
+#include "data/TintSetting.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -84,8 +85,8 @@ class RandomSettingsPanel : public Platform::Component {
     void DestroyGeneratedCircles();
 
     // Clicks of the tint-mode toggles.
-    void ChooseTintMode(int mode);
-    void ToggleGradKind(int kind);
+    void ChooseTintMode(Data::TintMode mode);
+    void ToggleGradKind(Data::GradientKind kind);
     void ToggleSamePalette();
     void ToggleLockGradient();
 

@@ -44,14 +44,14 @@ bool TintStyle::ApproximatelyEqual(Color a, Color b) {
     return std::fabs(a.r - b.r) < 0.004f && std::fabs(a.g - b.g) < 0.004f && std::fabs(a.b - b.b) < 0.004f;
 }
 
-int TintStyle::Mode() {
+TintMode TintStyle::Mode() {
     EnsureMode();
-    return v_.cached;
+    return ToTintMode(v_.cached);
 }
 
-int TintStyle::GradKind() {
+GradientKind TintStyle::GradKind() {
     EnsureKind();
-    return v_.gradKind;
+    return ToGradientKind(v_.gradKind);
 }
 
 TintStyle::GradientStop TintStyle::EditPoint() {
@@ -108,9 +108,9 @@ bool TintStyle::GradientAtOriginal() {
     return s.holdingOriginal;
 }
 
-void TintStyle::SetMode(int mode) {
+void TintStyle::SetMode(TintMode mode) {
     EnsureMode();
-    int v = mode == 1 ? 1 : 0;
+    int v = mode == TintMode::Curve ? 1 : 0;
     if (v == v_.cached) return;
     v_.cached = v;
     Settings::SetInt(Key, v);
@@ -118,9 +118,9 @@ void TintStyle::SetMode(int mode) {
     Changed.Invoke();
 }
 
-void TintStyle::SetGradKind(int kind) {
+void TintStyle::SetGradKind(GradientKind kind) {
     EnsureKind();
-    int k = std::clamp(kind, 0, 2);
+    int k = static_cast<int>(ToGradientKind(static_cast<int>(kind)));
     if (k == v_.gradKind) return;
     v_.gradKind = k;
     Settings::SetInt(KindKey, k);

@@ -17,11 +17,11 @@ class TintStyle {
     // The gradient stop the colour panel edits.
     enum class GradientStop : std::int32_t { Start = 0, End = 1 };
 
-    static constexpr int Hue = 0;
-    static constexpr int CurveMode = 1;
-    static constexpr int GradNone = 0;
-    static constexpr int GradLuma = 1;
-    static constexpr int GradVertical = 2;
+    static constexpr TintMode Hue = TintMode::Hue;
+    static constexpr TintMode CurveMode = TintMode::Curve;
+    static constexpr GradientKind GradNone = GradientKind::None;
+    static constexpr GradientKind GradLuma = GradientKind::Luma;
+    static constexpr GradientKind GradVertical = GradientKind::Vertical;
     static constexpr const char* Key = "Velmora.TintCurve";
     static constexpr const char* StartKey = "Velmora.GradStart";
     static constexpr const char* EndKey = "Velmora.GradEnd";
@@ -29,9 +29,9 @@ class TintStyle {
     static constexpr const char* KindKey = "Velmora.GradKind";
     static constexpr const char* OriginalKey = "Velmora.GradOriginal";
 
-    int Mode();
+    TintMode Mode();
     bool Curve() { return Mode() == CurveMode; }
-    int GradKind();
+    GradientKind GradKind();
     bool TwoColor() { return GradKind() != GradNone; }
     GradientStop EditPoint();
     void SetEditPoint(GradientStop stop);
@@ -40,13 +40,14 @@ class TintStyle {
     Color GradientStart();
     Color GradientEnd();
     bool GradientAtOriginal();
-    int MaterialStamp() { return Mode(); }
+    // The stored number of the mode, which tint materials keep to notice a switch.
+    int MaterialStamp() { return static_cast<int>(Mode()); }
     // What a layer tinted under the style now is given: its mode, gradient kind and end stop.
-    TintSetting Setting() { return {ToTintMode(Mode()), ToGradientKind(GradKind()), GradientEnd(), false}; }
+    TintSetting Setting() { return {Mode(), GradKind(), GradientEnd(), false}; }
 
-    void SetMode(int mode);
+    void SetMode(TintMode mode);
     void SetCurve(bool curve) { SetMode(curve ? CurveMode : Hue); }
-    void SetGradKind(int kind);
+    void SetGradKind(GradientKind kind);
     void HoldOriginal();
     void ReleaseOriginal();
     void SetGradientStart(Color c);

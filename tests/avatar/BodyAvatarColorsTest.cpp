@@ -7,6 +7,8 @@
 namespace AvatarTest {
 namespace {
 
+using Velmora::Data::GradientKind;
+using Velmora::Data::TintMode;
 using Velmora::Data::TintStyle;
 using Velmora::Tinting::SpriteBrighten;
 
@@ -39,7 +41,7 @@ class BodyAvatarColors : public AvatarFixture {
 };
 
 TEST_F(BodyAvatarColors, ModeAndGradientRules) {
-    Velmora::Data::Game::Get().tintStyle.SetMode(1);
+    Velmora::Data::Game::Get().tintStyle.SetMode(Velmora::Data::TintStyle::CurveMode);
     Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradVertical);
     struct Case {
         const char* layer;
@@ -76,15 +78,20 @@ TEST_F(BodyAvatarColors, ModeAndGradientRules) {
 TEST_F(BodyAvatarColors, OutlinesFollowTheFill) {
     const Color grey{0.5f, 0.5f, 0.5f, 1};
     struct Case {
-        int mode, kind;
+        TintMode mode;
+        GradientKind kind;
         const char* layer;
         Color outline;
         float keepValue; // -1: the default material
     } cases[] = {
-        {1, 0, "HF", {0.69f, 0.69f, 0.69f, 1}, -1}, // curve: hair outlines soften
-        {1, 0, "YF", {1, 1, 1, 1}, -1},             // curve: other outlines go white
-        {0, 1, "YF", grey, 1},                      // luma: fill colour, value kept
-        {0, 0, "YF", grey, -1},                     // hue: the fill colour
+        {TintMode::Curve,
+         GradientKind::None,
+         "HF",
+         {0.69f, 0.69f, 0.69f, 1},
+         -1},                                                          // curve: hair outlines soften
+        {TintMode::Curve, GradientKind::None, "YF", {1, 1, 1, 1}, -1}, // curve: other outlines go white
+        {TintMode::Hue, GradientKind::Luma, "YF", grey, 1},            // luma: fill colour, value kept
+        {TintMode::Hue, GradientKind::None, "YF", grey, -1},           // hue: the fill colour
     };
     for (const Case& c : cases) {
         Velmora::Data::Game::Get().tintStyle.SetMode(c.mode);
@@ -92,7 +99,8 @@ TEST_F(BodyAvatarColors, OutlinesFollowTheFill) {
         avatar_->SetLayerColor(c.layer, grey, 0, false);
         Image* outline = Part(std::string(c.layer) + "/B1");
         ExpectColorNear(outline->color, c.outline);
-        EXPECT_EQ(MaterialFloat(outline, "_KeepValue"), c.keepValue) << c.mode << c.kind << c.layer;
+        EXPECT_EQ(MaterialFloat(outline, "_KeepValue"), c.keepValue)
+            << static_cast<int>(c.mode) << static_cast<int>(c.kind) << c.layer;
     }
 }
 
@@ -115,7 +123,8 @@ TEST_F(BodyAvatarColors, BakedLiftAndSkippedRepaints) {
     Part("YF/S1")->color = Color(0, 0, 0);
     avatar_->SetLayerColor("YF", Color(0.2f, 0.4f, 0.6f), 0.5f, false);
     EXPECT_EQ(Part("YF/S1")->color, Color(0, 0, 0));
-    Velmora::Data::Game::Get().tintStyle.SetMode(1); // a style switch repaints
+    Velmora::Data::Game::Get().tintStyle.SetMode(
+        Velmora::Data::TintStyle::CurveMode); // a style switch repaints
     avatar_->SetLayerColor("YF", Color(0.2f, 0.4f, 0.6f), 0.5f, false);
     ExpectColorNear(Part("YF/S1")->color, Color(0.6f, 0.7f, 0.8f));
 
@@ -210,7 +219,7 @@ TEST_F(BodyAvatarColors, Refreshes) {
     avatar_->SetLayerColor("HF", Color(0.3f, 0.3f, 0.3f), 0, false); // before a gradient: no own end
     Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradLuma);
     avatar_->SetLayerColor("YF", Color(0.3f, 0.3f, 0.3f), 0, false); // direct: mode 0, own end
-    Velmora::Data::Game::Get().tintStyle.SetMode(1);
+    Velmora::Data::Game::Get().tintStyle.SetMode(Velmora::Data::TintStyle::CurveMode);
     std::vector<std::string> skip{"WB"};
     avatar_->RefreshCurveOnWornExcept(&skip);
     EXPECT_EQ(PaintedMode("YF"), 0);

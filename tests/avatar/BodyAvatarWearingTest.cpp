@@ -393,7 +393,7 @@ TEST_F(BodyAvatarWearing, EquipColours) {
     EXPECT_EQ(avatar_->ColorForEquip(&top), Color(0.7f, 0.1f, 0.1f));
     EXPECT_FLOAT_EQ(avatar_->LiftForEquip(&top), 0.5f);
 
-    Velmora::Data::Game::Get().tintStyle.SetMode(1);
+    Velmora::Data::Game::Get().tintStyle.SetMode(Velmora::Data::TintStyle::CurveMode);
     avatar_->BeginOutfitBatch(true); // plain colours: preset, no lift, curve off
     ASSERT_TRUE(avatar_->Equip(&top));
     ExpectColorNear(Part("YF/S1")->color, top.presetColor);

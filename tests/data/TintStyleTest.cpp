@@ -43,8 +43,8 @@ void ExpectColor(Color c, float r, float g, float b) {
 }
 
 TEST_F(TintStyleTest, FreshInstall) {
-    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.Mode(), 0);
-    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.GradKind(), 0);
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.Mode(), TintStyle::Hue);
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.GradKind(), TintStyle::GradNone);
     EXPECT_FALSE(Velmora::Data::Game::Get().tintStyle.TwoColor());
     EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.EditPoint(), TintStyle::GradientStop::Start);
     ExpectColor(Velmora::Data::Game::Get().tintStyle.GradientStart(), 0.950f, 0.4066f, 0.3325f);
@@ -67,8 +67,8 @@ TEST_F(TintStyleTest, StoredValuesAreReadLeniently) {
         Settings::SetInt(TintStyle::KindKey, c.kind);
         Settings::SetInt(TintStyle::EditKey, c.edit);
         Velmora::Data::Game::Get().tintStyle.Forget();
-        EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.Mode(), c.mode);
-        EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.GradKind(), c.readKind);
+        EXPECT_EQ(static_cast<int>(Velmora::Data::Game::Get().tintStyle.Mode()), c.mode);
+        EXPECT_EQ(static_cast<int>(Velmora::Data::Game::Get().tintStyle.GradKind()), c.readKind);
         EXPECT_EQ(static_cast<int>(Velmora::Data::Game::Get().tintStyle.EditPoint()), c.readEdit);
     }
     Settings::SetInt(TintStyle::StartKey, 0x7FFFFFFF); // high bits ignored
@@ -79,16 +79,16 @@ TEST_F(TintStyleTest, StoredValuesAreReadLeniently) {
 }
 
 TEST_F(TintStyleTest, ModeAndKindSaveAndNotify) {
-    Velmora::Data::Game::Get().tintStyle.SetMode(5); // 5 means hue: no change
+    Velmora::Data::Game::Get().tintStyle.SetMode(Velmora::Data::ToTintMode(5)); // 5 means hue: no change
     EXPECT_EQ(changes_, 0);
     Velmora::Data::Game::Get().tintStyle.SetCurve(true);
     EXPECT_EQ(changes_, 1);
     EXPECT_EQ(Saved(TintStyle::Key), 1);
-    Velmora::Data::Game::Get().tintStyle.SetGradKind(9);
-    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.GradKind(), 2);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(Velmora::Data::ToGradientKind(9));
+    EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.GradKind(), TintStyle::GradVertical);
     EXPECT_EQ(Saved(TintStyle::KindKey), 2);
     EXPECT_EQ(changes_, 2);
-    Velmora::Data::Game::Get().tintStyle.SetGradKind(2);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradVertical);
     EXPECT_EQ(changes_, 2);
     EXPECT_EQ(Velmora::Data::Game::Get().tintStyle.MaterialStamp(), 1);
 }
@@ -120,7 +120,7 @@ TEST_F(TintStyleTest, Stops) {
     Velmora::Data::Game::Get().tintStyle.SetGradientStart({0.502f, 0.2f, 1});
     EXPECT_EQ(Settings::GetInt(TintStyle::StartKey), 128 << 16 | 51 << 8 | 255);
 
-    Velmora::Data::Game::Get().tintStyle.SetGradKind(1);
+    Velmora::Data::Game::Get().tintStyle.SetGradKind(TintStyle::GradLuma);
     Velmora::Data::Game::Get().tintStyle.RememberOriginalColor({0.3f, 0.6f, 0.9f});
     EXPECT_TRUE(Velmora::Data::Game::Get().tintStyle.GradientAtOriginal());
     ExpectColor(Velmora::Data::Game::Get().tintStyle.GradientEnd(), 0.3f, 0.6f, 0.9f);

@@ -163,7 +163,7 @@ TEST_F(SpriteBrightenTest, StyleSwitchRebuilds) {
     SpriteBrighten::Set(img, 0.5f, S(0, 0, White, false));
     EXPECT_EQ(img->material, before);
     Handle<Material> replaced = img->material;
-    Velmora::Data::Game::Get().tintStyle.SetMode(1);
+    Velmora::Data::Game::Get().tintStyle.SetMode(Velmora::Data::TintStyle::CurveMode);
     Material::Destroy(replaced); // a destroyed cached material is made again
     SpriteBrighten::Set(img, 0.5f, S(0, 0, White, false));
     ASSERT_TRUE(img->material);
