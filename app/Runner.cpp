@@ -59,10 +59,9 @@ struct StopSignals {
     }
 };
 
-std::string WriteScreenshot(Scene& scene, int width, int height, const std::string& file) {
-    if (!RenderDevice::Available()) return "no GL device: " + RenderDevice::FailureReason();
-    Result<void> saved = Screenshot::SavePng(scene, file, width, height);
-    return saved ? std::string() : saved.Error();
+Result<void> WriteScreenshot(Scene& scene, int width, int height, const std::string& file) {
+    if (!RenderDevice::Available()) return Fail("no GL device: " + RenderDevice::FailureReason());
+    return Screenshot::SavePng(scene, file, width, height);
 }
 
 // The game goes away as on a phone: focus lost (pending saves are written at the next frame),
@@ -104,7 +103,7 @@ int RunGame(const AppOptions& o) {
     Settings::Reload();
     if (o.seed >= 0) Random::Shared().Seed(static_cast<std::uint64_t>(o.seed));
 
-    std::optional<ScriptParseResult> script;
+    std::optional<std::vector<ScriptCommand>> script;
     if (!o.script.empty()) {
         auto text = Files::ReadText(o.script);
         if (!text) {
@@ -112,11 +111,12 @@ int RunGame(const AppOptions& o) {
                          text.Error().c_str());
             return 2;
         }
-        script = ParseScript(text.Value(), o.script);
-        if (!script->Ok()) {
-            std::fprintf(stderr, "velmora: %s\n", script->error.c_str());
+        Result<std::vector<ScriptCommand>> parsed = ParseScript(text.Value(), o.script);
+        if (!parsed) {
+            std::fprintf(stderr, "velmora: %s\n", parsed.Error().c_str());
             return 2;
         }
+        script = std::move(parsed).Value();
     }
 
     std::string scenePath = o.scene;
@@ -174,20 +174,19 @@ int RunGame(const AppOptions& o) {
         return WriteScreenshot(scene, w, h, file);
     };
     // The avatar in use: the binder's, else any in the scene.
-    auto outfit = [](Scene& s, const std::string& file) -> std::string {
+    auto outfit = [](Scene& s, const std::string& file) -> Result<void> {
         Avatar::BodyAvatar* avatar = nullptr;
         if (auto* c = Velmora::Data::Game::Get().Find<Avatar::ActiveCharacter>(); c && c->Bound())
             avatar = c->ActiveAvatar();
         if (!avatar) avatar = s.FindComponent<Avatar::BodyAvatar>();
-        if (!avatar) return "no avatar in the scene";
-        Result<void> r =
-            Files::WriteText(file, JsonRecord::Write(avatar->CaptureOutfit(), JsonRecord::Style::Indented));
-        return r.Ok() ? std::string() : r.Error();
+        if (!avatar) return Fail("no avatar in the scene");
+        return Files::WriteText(file,
+                                JsonRecord::Write(avatar->CaptureOutfit(), JsonRecord::Style::Indented));
     };
     std::unique_ptr<ScriptDriver> driver;
     if (script)
-        driver = std::make_unique<ScriptDriver>(std::move(script->commands), o.script, screenshot,
-                                                PointerSink::Ui(), outfit);
+        driver = std::make_unique<ScriptDriver>(std::move(*script), o.script, screenshot, PointerSink::Ui(),
+                                                outfit);
     FileChooser::SetScripted(driver != nullptr);
     int status = 0;
 
@@ -215,8 +214,8 @@ int RunGame(const AppOptions& o) {
     }
     signals.reset(); // a second Ctrl-C ends the process at once
     if (status == 0 && !o.screenshot.empty()) {
-        if (std::string why = screenshot(o.screenshot); !why.empty()) {
-            std::fprintf(stderr, "velmora: screenshot %s: %s\n", o.screenshot.c_str(), why.c_str());
+        if (Result<void> shot = screenshot(o.screenshot); !shot) {
+            std::fprintf(stderr, "velmora: screenshot %s: %s\n", o.screenshot.c_str(), shot.Error().c_str());
             status = 1;
         }
     }

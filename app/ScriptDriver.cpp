@@ -73,15 +73,11 @@ long FramesFor(float seconds) {
     return std::lround(static_cast<double>(seconds) * 60.0);
 }
 
-std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int number, std::string* error) {
-    auto fail = [&](std::string what) -> std::optional<ScriptCommand> {
-        if (error) *error = std::move(what);
-        return std::nullopt;
-    };
-    if (error) error->clear();
+Result<std::optional<ScriptCommand>> ParseScriptLine(std::string_view line, int number) {
+    auto fail = [](std::string what) { return Platform::Fail(std::move(what)); };
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     auto w = Words(line);
-    if (w.empty() || w[0].starts_with("#")) return std::nullopt;
+    if (w.empty() || w[0].starts_with("#")) return std::optional<ScriptCommand>();
 
     ScriptCommand c;
     c.line = number;
@@ -178,29 +174,23 @@ std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int number, 
     return c;
 }
 
-ScriptParseResult ParseScript(std::string_view text, std::string_view sourceName) {
-    ScriptParseResult result;
+Result<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::string_view sourceName) {
+    std::vector<ScriptCommand> commands;
     int number = 0;
     for (std::size_t pos = 0; pos <= text.size();) {
         ++number;
         auto lf = text.find('\n', pos);
         std::string_view line = text.substr(pos, lf == std::string_view::npos ? lf : lf - pos);
-        std::string error;
-        std::optional<ScriptCommand> c;
-        if (line.find('\0') != std::string_view::npos)
-            error = "NUL character in the line";
-        else
-            c = ParseScriptLine(line, number, &error);
-        if (!error.empty()) {
-            result.error = std::string(sourceName) + ":" + std::to_string(number) + ": " + error;
-            result.commands.clear();
-            return result;
-        }
-        if (c) result.commands.push_back(std::move(*c));
+        Result<std::optional<ScriptCommand>> c = line.find('\0') != std::string_view::npos
+                                                     ? Platform::Fail("NUL character in the line")
+                                                     : ParseScriptLine(line, number);
+        if (!c)
+            return Platform::Fail(std::string(sourceName) + ":" + std::to_string(number) + ": " + c.Error());
+        if (c.Value()) commands.push_back(std::move(*c.Value()));
         if (lf == std::string_view::npos) break;
         pos = lf + 1;
     }
-    return result;
+    return commands;
 }
 
 PointerSink PointerSink::Ui() {
@@ -308,13 +298,13 @@ bool ScriptDriver::Start(const ScriptCommand& c, Scene& scene) {
         SaveActivity::QueueAnswer({SaveActivity::Answer::Kind::Failed, c.text});
         break;
     case Kind::Screenshot: {
-        std::string why = screenshot_ ? screenshot_(c.text) : "no screen to take";
-        if (!why.empty()) return Fail(c, "screenshot failed: " + why, 1);
+        Result<void> shot = screenshot_ ? screenshot_(c.text) : Platform::Fail("no screen to take");
+        if (!shot) return Fail(c, "screenshot failed: " + shot.Error(), 1);
         break;
     }
     case Kind::Outfit: {
-        std::string why = outfit_ ? outfit_(scene, c.text) : "no avatar to read";
-        if (!why.empty()) return Fail(c, "outfit failed: " + why, 1);
+        Result<void> written = outfit_ ? outfit_(scene, c.text) : Platform::Fail("no avatar to read");
+        if (!written) return Fail(c, "outfit failed: " + written.Error(), 1);
         break;
     }
     case Kind::FocusLost:

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Result.h"
 
 namespace Velmora::Platform {
 class Object;
@@ -80,15 +81,10 @@ struct ScriptCommand {
     long frames = 0;
 };
 
-struct ScriptParseResult {
-    std::vector<ScriptCommand> commands;
-    std::string error; // "file:line: what", empty when the script parsed
-    bool Ok() const { return error.empty(); }
-};
-
-// One line; nullopt for a blank or comment line, or with *error set when it does not parse.
-std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int number, std::string* error);
-ScriptParseResult ParseScript(std::string_view text, std::string_view sourceName);
+// One line; nullopt for a blank or comment line, a failure saying why when it does not parse.
+Platform::Result<std::optional<ScriptCommand>> ParseScriptLine(std::string_view line, int number);
+// The commands, or a failure "file:line: what" naming the first line that does not parse.
+Platform::Result<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::string_view sourceName);
 
 // Where scripted presses go: the UI's pointer input, or a test's recorder.
 struct PointerSink {
@@ -102,10 +98,10 @@ struct PointerSink {
 class ScriptDriver {
   public:
     enum class Status { Running, Finished, Failed };
-    // Writes the current screen to a PNG file; returns "" or the reason it could not.
-    using ScreenshotFn = std::function<std::string(const std::string& file)>;
-    // Writes the active avatar's outfit to a JSON file; returns "" or the reason it could not.
-    using OutfitFn = std::function<std::string(Platform::Scene& scene, const std::string& file)>;
+    // Writes the current screen to a PNG file.
+    using ScreenshotFn = std::function<Platform::Result<void>(const std::string& file)>;
+    // Writes the active avatar's outfit to a JSON file.
+    using OutfitFn = std::function<Platform::Result<void>(Platform::Scene& scene, const std::string& file)>;
 
     ScriptDriver(std::vector<ScriptCommand> commands, std::string sourceName, ScreenshotFn screenshot,
                  PointerSink pointer = PointerSink::Ui(), OutfitFn outfit = nullptr);

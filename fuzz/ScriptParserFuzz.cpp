@@ -15,7 +15,7 @@ using namespace Velmora;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Platform::Log::SetQuiet(true);
     auto parsed = App::ParseScript(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.txt");
-    if (!parsed.Ok()) return 0;
+    if (!parsed) return 0;
     Platform::Scene scene;
     scene.CreateObject("Button", scene.CreateObject("Canvas"));
     App::PointerSink pointer{[](Platform::Scene&, Platform::Vector2) {},
@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  return std::optional<Platform::Vector2>({1, 2});
                              }};
     App::ScriptDriver driver(
-        std::move(parsed.commands), "fuzz.txt", [](const std::string&) { return std::string(); }, pointer);
+        std::move(parsed).Value(), "fuzz.txt", [](const std::string&) { return Platform::Result<void>(); },
+        pointer);
     // Long waits are fine to parse; a few hundred frames are enough to run.
     for (int frame = 0; frame < 300 && driver.BeforeFrame(scene) == App::ScriptDriver::Status::Running;
          ++frame)

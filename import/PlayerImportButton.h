@@ -12,6 +12,7 @@
 #include "import/PsdClothingBuilder.h"
 #include "import/layered/PsdGroups.h"
 #include "platform/core/Component.h"
+#include "platform/core/Result.h"
 #include "platform/core/Routine.h"
 #include "platform/image/Sprite.h"
 
@@ -88,10 +89,10 @@ class PlayerImportButton : public Platform::Component {
                                         std::string tagName, PsdClothingBuilder::Items* items,
                                         ImportProgress* progress);
     Platform::Routine ImportMergedPicture(std::string path);
-    // The picture's sprite from what the route's worker read; none when the file could not be
-    // read or decoded, `why` then gets the prompt to show.
+    // The picture's sprite from what the route's worker read, or the prompt to show when the file
+    // could not be read or decoded.
     struct PickedPicture;
-    Platform::Handle<Platform::Sprite> MakePictureSprite(PickedPicture& picked, std::string* why = nullptr);
+    Platform::Result<Platform::Handle<Platform::Sprite>> MakePictureSprite(PickedPicture& picked);
     // The prompt for picture bytes that do not decode: the size when that is what is wrong.
     static std::string PictureProblem(std::span<const std::uint8_t> bytes);
     float CanvasSize();

@@ -324,15 +324,15 @@ Platform::Routine PlayerImportButton::ImportMergedPicture(std::string path) {
             co_await Platform::NextFrame{};
     }
     ReleaseWebFile(path);
-    std::string why = PictureUnreadable;
-    Handle<Sprite> sprite = MakePictureSprite(*picked, &why);
+    Platform::Result<Handle<Sprite>> made = MakePictureSprite(*picked);
     picked.reset();
-    if (!sprite) {
+    if (!made) {
         guard.done = true;
         busy = false;
-        SetChoose(why);
+        SetChoose(made.Error());
         co_return;
     }
+    Handle<Sprite> sprite = std::move(made).Value();
     ResolveTargets();
     ImportedSave::Get().EnsureLoaded();
     ImportedWardrobe* registry = ImportedSave::Get().EnsureRegistry();
@@ -363,15 +363,12 @@ Platform::Routine PlayerImportButton::ImportMergedPicture(std::string path) {
     FinishRoute(&guard, "", items, {"", "", PictureUnreadable, false, false}, epoch, progress);
 }
 
-Handle<Sprite> PlayerImportButton::MakePictureSprite(PickedPicture& picked, std::string* why) {
+Platform::Result<Handle<Sprite>> PlayerImportButton::MakePictureSprite(PickedPicture& picked) {
     if (!picked.bytes || !*picked.bytes) {
         if (picked.bytes) SetChoose(picked.bytes->Error());
-        return {};
+        return Platform::Fail(PictureUnreadable);
     }
-    if (!picked.image || !*picked.image) {
-        if (why) *why = PictureProblem(picked.bytes->Value());
-        return {};
-    }
+    if (!picked.image || !*picked.image) return Platform::Fail(PictureProblem(picked.bytes->Value()));
     const Platform::PngImage& image = picked.image->Value();
     Handle<Platform::Texture> texture = Platform::Texture::Create(image.width, image.height);
     texture->SetPixels(image.pixels);

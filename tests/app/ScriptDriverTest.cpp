@@ -44,9 +44,9 @@ TEST(ScriptParser, GoodLines) {
         {"quit", Kind::Quit, "", {}, {}, 0, 0},
     };
     for (auto& c : cases) {
-        std::string error;
-        auto parsed = ParseScriptLine(c.line, 7, &error);
-        ASSERT_TRUE(parsed) << c.line << ": " << error;
+        auto result = ParseScriptLine(c.line, 7);
+        ASSERT_TRUE(result && result.Value()) << c.line << ": " << (result ? "skipped" : result.Error());
+        const auto& parsed = result.Value();
         EXPECT_EQ(parsed->kind, c.kind) << c.line;
         EXPECT_EQ(parsed->text, c.text) << c.line;
         EXPECT_EQ(parsed->from, c.from) << c.line;
@@ -56,9 +56,9 @@ TEST(ScriptParser, GoodLines) {
         EXPECT_EQ(parsed->line, 7);
     }
     for (const char* skipped : {"", "   ", "# a comment", "  #tap 1 2"}) {
-        std::string error = "x";
-        EXPECT_FALSE(ParseScriptLine(skipped, 1, &error));
-        EXPECT_EQ(error, "") << skipped;
+        auto parsed = ParseScriptLine(skipped, 1);
+        ASSERT_TRUE(parsed) << skipped << ": " << parsed.Error();
+        EXPECT_FALSE(parsed.Value()) << skipped;
     }
 }
 
@@ -93,23 +93,23 @@ TEST(ScriptParser, BadLines) {
         {"quit now", "quit takes nothing"},
     };
     for (auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(ParseScriptLine(c.line, 1, &error)) << c.line;
-        EXPECT_EQ(error, c.error) << c.line;
+        auto parsed = ParseScriptLine(c.line, 1);
+        ASSERT_FALSE(parsed) << c.line;
+        EXPECT_EQ(parsed.Error(), c.error) << c.line;
     }
 }
 
 TEST(ScriptParser, WholeScriptNamesTheBadLine) {
     auto good = ParseScript("# demo\ntap 1 2\n\nwait 3 frames\nquit\n", "demo.txt");
-    ASSERT_TRUE(good.Ok()) << good.error;
-    ASSERT_EQ(good.commands.size(), 3u);
-    EXPECT_EQ(good.commands[1].line, 4);
+    ASSERT_TRUE(good) << good.Error();
+    ASSERT_EQ(good.Value().size(), 3u);
+    EXPECT_EQ(good.Value()[1].line, 4);
 
     auto bad = ParseScript("tap 1 2\r\nwait 1\r\njump 3\r\n", "demo.txt");
-    EXPECT_EQ(bad.error, "demo.txt:3: unknown command 'jump'");
-    EXPECT_TRUE(bad.commands.empty());
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.Error(), "demo.txt:3: unknown command 'jump'");
     using std::string_literals::operator""s;
-    EXPECT_EQ(ParseScript("tap 1 2\ntap\0 3\n"s, "s").error, "s:2: NUL character in the line");
+    EXPECT_EQ(ParseScript("tap 1 2\ntap\0 3\n"s, "s").Error(), "s:2: NUL character in the line");
 }
 
 namespace {
@@ -127,7 +127,8 @@ struct ScriptRun {
 
     ScriptDriver::Status Drive(const std::string& text, int maxFrames = 1000) {
         auto parsed = ParseScript(text, "t.txt");
-        EXPECT_TRUE(parsed.Ok()) << parsed.error;
+        EXPECT_TRUE(parsed) << parsed.Error();
+        if (!parsed) return ScriptDriver::Status::Failed;
         PointerSink sink{[this](Scene& s, Vector2 p) {
                              events.push_back({"down", p, s.FrameCount() + 1});
                          },
@@ -142,10 +143,11 @@ struct ScriptRun {
                              return Vector2{100, 200};
                          }};
         driver = std::make_unique<ScriptDriver>(
-            std::move(parsed.commands), "t.txt",
-            [this](const std::string& file) {
+            std::move(parsed).Value(), "t.txt",
+            [this](const std::string& file) -> Result<void> {
                 shots.push_back(file + "@" + std::to_string(scene.FrameCount()));
-                return file == "bad.png" ? std::string("disk full") : std::string();
+                if (file == "bad.png") return Fail("disk full");
+                return {};
             },
             sink);
         for (int i = 0; i < maxFrames; ++i) {
