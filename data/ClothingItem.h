@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ItemPictures.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/image/Sprite.h"
@@ -12,16 +13,12 @@ using Platform::Color;
 using Platform::Handle;
 using Platform::Sprite;
 
-// One wearable item. Catalog items and imported items share this record.
-struct ClothingItem {
+// One wearable item. Catalog items and imported items share this record. Its pictures: the main
+// fill is part S1, the main outline part B1.
+struct ClothingItem : ItemPictures<Handle<Sprite>> {
     std::string layerName;
     std::string itemId;
-    Handle<Sprite> sprite;        // main fill (part S1), also the thumbnail
-    Handle<Sprite> outlineSprite; // main outline (part B1)
-    std::vector<Handle<Sprite>> extraFillSprites;
-    std::vector<Handle<Sprite>> extraOutlineSprites;
     std::string tintCompanionLayer;
-    Handle<Sprite> companionSprite;
     Color presetColor{1, 1, 1, 1};
     bool tintable = true;
 

@@ -14,6 +14,7 @@
 
 #include "data/ClothingCatalog.h"
 #include "data/ClothingItem.h"
+#include "data/ItemPictures.h"
 #include "data/OutfitSnapshot.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
@@ -65,17 +66,12 @@ class ImportedSave {
     };
 
     // One stored item.
-    struct SavedItem {
+    struct SavedItem : Data::ItemPictures<SavedSprite> {
         std::string layerName;
         std::string itemId;
         std::string tintCompanionLayer;
         bool tintable = true;
         float cr = 1, cg = 1, cb = 1, ca = 1;
-        SavedSprite sprite;
-        SavedSprite outlineSprite;
-        SavedSprite companionSprite;
-        std::vector<SavedSprite> extraFillSprites;
-        std::vector<SavedSprite> extraOutlineSprites;
 
         template <class V> void VisitFields(V& v) {
             v("layerName", layerName);
@@ -86,11 +82,7 @@ class ImportedSave {
             v("cg", cg);
             v("cb", cb);
             v("ca", ca);
-            v("sprite", sprite);
-            v("outlineSprite", outlineSprite);
-            v("companionSprite", companionSprite);
-            v("extraFillSprites", extraFillSprites);
-            v("extraOutlineSprites", extraOutlineSprites);
+            VisitPictures(v);
         }
     };
 
