@@ -57,8 +57,10 @@ void RegisterImportTypes(Platform::Engine& engine) {
     });
     engine.AddAfterLoadHook("PlayerImportButton",
                             [](Platform::Scene& scene) { PlayerImportButton::EnsureOnInput(scene); });
-    engine.AddPhaseHook(Platform::FramePhase::AfterFrame,
-                        [](Platform::Scene&) { ImportedSave::Get().DestroyReleased(); });
+    engine.AddPhaseHook(Platform::FramePhase::AfterFrame, [](Platform::Scene&) {
+        ImportedSave::Get().DestroyReleased();
+        ImportedSave::Get().SweepWhenDue();
+    });
 }
 
 } // namespace Velmora::Import

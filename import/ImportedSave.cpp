@@ -226,13 +226,13 @@ void ImportedSave::EnsureLoaded() {
                 if (partial)
                     KeepCopy(manifest);
                 else // what a run cut off left: pictures of an import whose items were never stored
-                    DeleteStale(FolderPath(), {});
+                    run_.sweepInFrames = 2;
             }
         } else if (std::error_code ec;
                    Files::IsFolder(FolderPath()) &&
                    !std::filesystem::exists(std::filesystem::symlink_status(manifest, ec))) {
             // No manifest at all (the first import was cut off): nothing names the pictures there.
-            DeleteStale(FolderPath(), {});
+            run_.sweepInFrames = 2;
         }
     } catch (const std::exception& e) {
         Log::Warning(std::string("[Velmora] 读本地导入失败：") + e.what());

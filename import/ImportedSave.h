@@ -272,6 +272,10 @@ class ImportedSave {
     // Destroys sprites and textures released during a frame; the engine calls it when the frame
     // ends, and outside a frame they go at once.
     void DestroyReleased();
+    // The start's sweep of pictures nothing names runs when the frame after the first one ends,
+    // so that listing the store folder does not hold back the first frame; the engine calls this
+    // at the end of every frame.
+    void SweepWhenDue();
 
     // Forgets everything in memory, as at a fresh start: the scene is gone (or a test begins).
     void Forget();
@@ -302,6 +306,8 @@ class ImportedSave {
         bool manifestUnsaved = false;
         // Set when this run's manifest could not be read: nothing on disk is swept until the next run.
         bool sweepBlocked = false;
+        // Frame ends left before the start's sweep; 0 when none is due.
+        int sweepInFrames = 0;
         // Picture names Take handed out that no record holds yet; the sweep keeps them.
         std::unordered_set<std::string> handedOut;
         // The registry the pump runs on; a new registry starts a new pump.

@@ -288,6 +288,15 @@ ImportedSave::WriteSpriteList(const std::vector<Handle<Sprite>>* sprites, const 
     return out;
 }
 
+void ImportedSave::SweepWhenDue() {
+    if (run_.sweepInFrames <= 0 || --run_.sweepInFrames > 0) return;
+    try {
+        DeleteStale(FolderPath(), {});
+    } catch (const std::exception& e) {
+        Log::Warning(std::string("[Velmora] 旧图片没能删除：") + e.what());
+    }
+}
+
 void ImportedSave::DeleteStale(const Path& dir, const std::unordered_set<std::string>& keep) {
     // After an unreadable manifest, the pictures on disk may be all that is left of the player's work.
     if (run_.sweepBlocked) return;

@@ -210,6 +210,7 @@ TEST_F(StoreFaults, DeletionsThatCannotBeWrittenAreToldOnceAndWrittenLater) {
     Files::SimulateCrashBeforeRename(false);
     ImportedSave::Get().FlushNow();
     Restart();
+    Frames(2); // the start's sweep
     EXPECT_TRUE(RegisteredIds().empty());
     EXPECT_TRUE(Pictures().empty());
     SaveTrouble::Reset();
@@ -250,6 +251,11 @@ TEST_F(StoreFaults, PicturesNothingNamesGoAtStartAfterAWholeRead) {
 
     ASSERT_TRUE(Files::WriteText(Store() / ImportedSave::ManifestName, whole));
     Restart();
+    // The sweep waits until the frame after the first one has ended, so the first frame is not
+    // held back by listing the folder.
+    Frames(1);
+    EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png", "p2.png", "p5.png"}));
+    Frames(1);
     EXPECT_EQ(RegisteredIds(), (std::vector<std::string>{"YF_p0", "YF_p1"}));
     EXPECT_EQ(Pictures(), (std::vector<std::string>{"p0.png", "p1.png", "p5.png"}));
     EXPECT_TRUE(Files::IsFolder(Store() / "p6.png"));
@@ -258,6 +264,7 @@ TEST_F(StoreFaults, PicturesNothingNamesGoAtStartAfterAWholeRead) {
     // No manifest at all, as when the first import is cut off: nothing names them either.
     ASSERT_TRUE(Files::DeleteFile(Store() / ImportedSave::ManifestName));
     Restart();
+    Frames(2);
     EXPECT_EQ(Pictures(), (std::vector<std::string>{"p5.png"}));
     EXPECT_TRUE(Files::Exists(outside / "holiday.png"));
 }

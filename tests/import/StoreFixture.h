@@ -176,7 +176,7 @@ class StoreFixture : public ::testing::Test {
     }
     std::vector<std::string> RegisteredIds() const {
         std::vector<std::string> out;
-        if (ImportedWardrobe* r = ImportedSave::Get().Registry()) {
+        if (ImportedSave::Get().Registry()) {
             std::vector<std::shared_ptr<ClothingItem>> items;
             ImportedSave::Get().CopyItems(items);
             for (auto& i : items)
