@@ -2,19 +2,25 @@
 
 #include <string>
 
+#include "data/Game.h"
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
 namespace Velmora::Audio {
 
 using namespace Velmora::Platform;
 
-Handle<VelmoraAudio>& VelmoraAudio::Instance() {
-    struct Slot {
-        Handle<VelmoraAudio> audio;
-    };
-    return Engine::Get().State<Slot>().audio;
+namespace {
+
+AudioHold* Hold() {
+    return Data::Game::Get().Find<AudioHold>();
+}
+
+} // namespace
+
+VelmoraAudio* VelmoraAudio::Get() {
+    AudioHold* hold = Hold();
+    return hold ? hold->live.Get() : nullptr;
 }
 
 Handle<AudioClip> VelmoraAudio::LoadClip(std::string_view name) {
@@ -26,11 +32,11 @@ Handle<AudioClip> VelmoraAudio::LoadClip(std::string_view name) {
 }
 
 void VelmoraAudio::OnCreate() {
-    if (VelmoraAudio* other = Instance().Get(); other && other != this) {
+    if (VelmoraAudio* other = Get(); other && other != this) {
         GetScene().Destroy(&GetObject());
         return;
     }
-    Instance() = this;
+    if (AudioHold* hold = Hold()) hold->live = this;
     EnsureSources();
     ResolveClips();
 }

@@ -8,12 +8,10 @@
 namespace Velmora::Audio {
 
 // The game's one sound service: a one-shot channel for effects and a looping music channel.
-// Callers go through Instance and stay silent when there is none. A clip field left empty falls
+// Callers go through Get and stay silent when there is none. A clip field left empty falls
 // back to the shipped clip of its name; a clip still missing is silence.
 class VelmoraAudio : public Platform::Component {
   public:
-    static Platform::Handle<VelmoraAudio>& Instance();
-
     Platform::Handle<Platform::AudioClip> selectClip;
     Platform::Handle<Platform::AudioClip> popupClip;
     Platform::Handle<Platform::AudioClip> errorClip;
@@ -42,7 +40,7 @@ class VelmoraAudio : public Platform::Component {
     }
 
     // The live service, or null.
-    static VelmoraAudio* Get() { return Instance().Get(); }
+    static VelmoraAudio* Get();
     // "Audio/" + name, else "Velmora/" + name, else the bare name; none for an empty name.
     static Platform::Handle<Platform::AudioClip> LoadClip(std::string_view resourcesName);
 
@@ -69,6 +67,12 @@ class VelmoraAudio : public Platform::Component {
         ResolveClips();
         return field.Get();
     }
+};
+
+// The game object's hold on the live service; the audio registration adds it, the first service
+// made takes it.
+struct AudioHold {
+    Platform::Handle<VelmoraAudio> live;
 };
 
 } // namespace Velmora::Audio

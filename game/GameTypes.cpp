@@ -22,7 +22,8 @@ namespace Velmora {
 void RegisterGameTypes(Platform::Engine& engine) {
     // The game object first, with its models in this order: the tint style and the random rules
     // (its members), the active character, the store of imported clothing. The folders below
-    // find them made.
+    // find them made, and add their own as they register (the sound service's hold, the
+    // wardrobe's grids).
     Data::Game& game = Data::Game::Make(engine);
     game.Add(std::make_unique<Avatar::ActiveCharacter>());
     Import::AddStore(game);

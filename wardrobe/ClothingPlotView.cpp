@@ -7,11 +7,11 @@
 #include "import/ImportedSave.h"
 #include "motion/VelmoraSpring.h"
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "tinting/SpriteBrighten.h"
 #include "wardrobe/SpriteThumbnailUtil.h"
+#include "wardrobe/WardrobeController.h"
 
 namespace Velmora::Wardrobe {
 
@@ -20,10 +20,7 @@ using Motion::UiButtonPressMotion;
 using Motion::VelmoraSpring;
 
 Handle<ClothingPlotView>& ClothingPlotView::armedView() {
-    struct Armed {
-        Handle<ClothingPlotView> view;
-    };
-    return Engine::Get().State<Armed>().view;
+    return WardrobeGrids::Get().armed;
 }
 
 namespace {

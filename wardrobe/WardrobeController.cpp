@@ -4,9 +4,9 @@
 #include <chrono>
 
 #include "audio/VelmoraAudio.h"
+#include "data/Game.h"
 #include "import/ImportedSave.h"
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -62,10 +62,6 @@ void WardrobeController::PlayPopup() {
 
 namespace {
 
-struct LiveGrids {
-    std::vector<Handle<WardrobeController>> list;
-};
-
 // The world box of a rect (min and max corners).
 std::pair<Vector2, Vector2> WorldBox(const RectTransform& r) {
     Vector2 c[4];
@@ -80,8 +76,12 @@ std::pair<Vector2, Vector2> WorldBox(const RectTransform& r) {
 
 } // namespace
 
+WardrobeGrids& WardrobeGrids::Get() {
+    return *Data::Game::Get().Find<WardrobeGrids>();
+}
+
 void WardrobeController::ShowWaitingPicturesIn(Scene&) {
-    auto& grids = Engine::Get().State<LiveGrids>().list;
+    auto& grids = WardrobeGrids::Get().live;
     std::erase_if(grids, [](const Handle<WardrobeController>& h) { return !h.Get(); });
     for (std::size_t i = 0; i < grids.size(); ++i)
         if (WardrobeController* w = grids[i].Get(); w && w->storeChanged_ && !w->IsActiveAndEnabled())
@@ -145,7 +145,7 @@ void WardrobeController::ShowWaitingPictures(double budgetMs) {
 }
 
 void WardrobeController::OnCreate() {
-    Engine::Get().State<LiveGrids>().list.emplace_back(this);
+    WardrobeGrids::Get().live.emplace_back(this);
     FindClothesContent();
     Object& self = GetObject();
     if (ScrollView* scroll = self.GetComponentInChildren<ScrollView>(Inactive::Include)) {

@@ -147,4 +147,14 @@ class WardrobeController : public Platform::Component {
     std::uint64_t rebuiltFrame_ = UINT64_MAX;
 };
 
+// The wardrobe's state across its grids, held by the game object: the grids alive now (each frame
+// they show their waiting pictures) and the one plot, among all their plots, armed to delete.
+struct WardrobeGrids {
+    std::vector<Platform::Handle<WardrobeController>> live;
+    Platform::Handle<ClothingPlotView> armed;
+
+    // The game's; the wardrobe registration adds it.
+    static WardrobeGrids& Get();
+};
+
 } // namespace Velmora::Wardrobe

@@ -1,5 +1,7 @@
 #include "wardrobe/WardrobeTypes.h"
 
+#include <memory>
+
 #include "avatar/ActiveCharacter.h"
 #include "data/Game.h"
 #include "platform/core/Engine.h"
@@ -19,6 +21,7 @@ void RegisterWardrobeTypes(Platform::Engine& engine) {
                             [](Platform::Scene& scene) { WardrobePanelController::EnsureInScene(scene); });
     engine.Components().Add<ClothingPlotView>("ClothingPlotView");
     engine.Components().Add<WardrobeController>("WardrobeController");
+    Data::Game::Get().Add(std::make_unique<WardrobeGrids>());
     // After the canvases are laid out, so the plots' places are this frame's.
     engine.AddPhaseHook(Platform::FramePhase::Layout, WardrobeController::ShowWaitingPicturesIn);
     engine.Components().Add<WardrobeTag>("WardrobeTag");
