@@ -118,7 +118,7 @@ std::string TemplateFile() {
 // The reader's own work for the same file: open, decode every layer, cut it and encode the cut.
 double Baseline(const std::string& path, bool panel, std::uint64_t& largestRgba) {
     auto start = Clock::now();
-    auto doc = PsdDocument::Open(path);
+    auto doc = PsdDocument::Open(path).Value();
     largestRgba = 0;
     for (const PsdLayerInfo& l : doc->Layers()) {
         if (!l.HasPixels()) continue;
@@ -139,7 +139,7 @@ struct RouteRun {
 RouteRun Run(Velmora::Platform::Scene& scene, const std::string& path, bool grouped) {
     RouteRun r;
     auto start = Clock::now();
-    auto doc = PsdDocument::Open(path);
+    auto doc = PsdDocument::Open(path).Value();
     PsdClothingBuilder::Items items;
     std::vector<PsdGarment> garments;
     ImportProgress progress;

@@ -121,23 +121,32 @@ int main(int argc, char** argv) {
     for (const std::string& path : files) {
         Pass first;
         std::vector<double> times;
+        auto refused = [&](const PsdError& e) {
+            std::printf("%-60s refused: %s%s%s\n", path.c_str(), e.what(), e.Detail().empty() ? "" : " - ",
+                        e.Detail().c_str());
+            ++failed;
+        };
+        PsdDocument::Opened opened = PsdDocument::Open(path);
+        if (!opened) {
+            refused(opened.Error());
+            continue;
+        }
         try {
             // A file that opens is read whole first, so that the memory runs see its bytes.
-            first = DecodeAll(PsdDocument::Open(path), true, keepAll);
+            first = DecodeAll(std::move(opened).Value(), true, keepAll);
             const std::vector<std::uint8_t> bytes =
                 fromMemory ? ReadWhole(path) : std::vector<std::uint8_t>();
             for (int r = 0; r < runs; ++r) {
                 std::vector<std::uint8_t> copy = bytes;
                 auto start = std::chrono::steady_clock::now();
-                DecodeAll(fromMemory ? PsdDocument::OpenBytes(std::move(copy)) : PsdDocument::Open(path),
-                          false, keepAll);
+                DecodeAll(
+                    (fromMemory ? PsdDocument::OpenBytes(std::move(copy)) : PsdDocument::Open(path)).Value(),
+                    false, keepAll);
                 times.push_back(
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             }
         } catch (const PsdError& e) {
-            std::printf("%-60s refused: %s%s%s\n", path.c_str(), e.what(), e.Detail().empty() ? "" : " - ",
-                        e.Detail().c_str());
-            ++failed;
+            refused(e);
             continue;
         }
         std::error_code ec;

@@ -10,12 +10,9 @@
 using namespace Velmora::Import;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::unique_ptr<PsdDocument> doc;
-    try {
-        doc = PsdDocument::OpenBytes(std::vector<std::uint8_t>(data, data + size));
-    } catch (const PsdError&) {
-        return 0;
-    }
+    PsdDocument::Opened opened = PsdDocument::OpenBytes(std::vector<std::uint8_t>(data, data + size));
+    if (!opened) return 0;
+    std::unique_ptr<PsdDocument> doc = std::move(opened).Value();
     for (const PsdLayerInfo& layer : doc->Layers()) {
         if (!Velmora::Platform::Strings::IsValidUtf8(layer.Name)) __builtin_trap();
         // Huge layers are legal up to the reader's cap but make each run slow; the cap itself

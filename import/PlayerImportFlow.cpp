@@ -138,26 +138,30 @@ Platform::Routine PlayerImportButton::ImportTemplate(std::string path) {
     progress->Cancelled = [epoch] { return ImportedSave::Get().Epoch() != epoch; };
     std::vector<TemplateSheet> found;
     std::vector<PsdGarment> garments;
-    try {
-        doc = PsdDocument::Open(path);
-        const TemplateLayerMap::Map& map = TemplateLayerMap::Load();
-        if (CountMatched(*doc, map) >= TemplateLayerMap::SuccessMatchedLayers) {
-            ResolveTargets();
-            co_await PsdClothingBuilder::FromTemplate(
-                doc.get(), &map, ImportedSave::Get().EnsureRegistry(), &items, progress.get(),
-                [this](const std::string& l) { return LayerToTagName(l); });
-        } else {
-            co_await TemplateLibrary::Match(doc.get(), &found);
-            if (found.empty()) {
-                fixedText = NoMatch;
-            } else {
+    if (PsdDocument::Opened opened = PsdDocument::Open(path); !opened) {
+        failure = FailureText(opened.Error(), &GetObject());
+    } else {
+        try {
+            doc = std::move(opened).Value();
+            const TemplateLayerMap::Map& map = TemplateLayerMap::Load();
+            if (CountMatched(*doc, map) >= TemplateLayerMap::SuccessMatchedLayers) {
                 ResolveTargets();
-                garments = found.front().Rebuild(*doc);
-                co_await BuildGroupedItems(&garments, doc.get(), "", &items, progress.get());
+                co_await PsdClothingBuilder::FromTemplate(
+                    doc.get(), &map, ImportedSave::Get().EnsureRegistry(), &items, progress.get(),
+                    [this](const std::string& l) { return LayerToTagName(l); });
+            } else {
+                co_await TemplateLibrary::Match(doc.get(), &found);
+                if (found.empty()) {
+                    fixedText = NoMatch;
+                } else {
+                    ResolveTargets();
+                    garments = found.front().Rebuild(*doc);
+                    co_await BuildGroupedItems(&garments, doc.get(), "", &items, progress.get());
+                }
             }
+        } catch (const std::exception& e) {
+            failure = FailureText(e, &GetObject());
         }
-    } catch (const std::exception& e) {
-        failure = FailureText(e, &GetObject());
     }
     garments.clear();
     doc.reset();
@@ -179,17 +183,21 @@ Platform::Routine PlayerImportButton::ImportGrouped(std::string path, std::strin
     std::unique_ptr<ImportProgress> progress = NewProgress();
     progress->Cancelled = [epoch] { return ImportedSave::Get().Epoch() != epoch; };
     std::vector<PsdGarment> garments;
-    try {
-        doc = PsdDocument::Open(path);
-        garments = PsdGroups::Collect(*doc, eachLayer);
-        if (garments.empty()) {
-            fixedText = NoLayers;
-        } else {
-            ResolveTargets();
-            co_await BuildGroupedItems(&garments, doc.get(), tagName, &items, progress.get());
+    if (PsdDocument::Opened opened = PsdDocument::Open(path); !opened) {
+        failure = FailureText(opened.Error(), &GetObject());
+    } else {
+        try {
+            doc = std::move(opened).Value();
+            garments = PsdGroups::Collect(*doc, eachLayer);
+            if (garments.empty()) {
+                fixedText = NoLayers;
+            } else {
+                ResolveTargets();
+                co_await BuildGroupedItems(&garments, doc.get(), tagName, &items, progress.get());
+            }
+        } catch (const std::exception& e) {
+            failure = FailureText(e, &GetObject());
         }
-    } catch (const std::exception& e) {
-        failure = FailureText(e, &GetObject());
     }
     garments.clear();
     doc.reset();

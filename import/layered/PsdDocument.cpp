@@ -258,22 +258,31 @@ void PsdDocument::Dispose() {
     std::vector<std::uint8_t>().swap(layerBuffer_);
 }
 
-std::unique_ptr<PsdDocument> PsdDocument::Open(const std::string& path) {
-    return OpenSource(std::make_unique<FileSource>(path));
+PsdDocument::Opened PsdDocument::Open(const std::string& path) {
+    std::unique_ptr<PsdSource> source;
+    try {
+        source = std::make_unique<FileSource>(path);
+    } catch (const PsdError& e) {
+        return e;
+    }
+    return OpenSource(std::move(source));
 }
 
-std::unique_ptr<PsdDocument> PsdDocument::OpenBytes(std::vector<std::uint8_t> bytes) {
+PsdDocument::Opened PsdDocument::OpenBytes(std::vector<std::uint8_t> bytes) {
     return OpenSource(std::make_unique<MemorySource>(std::move(bytes)));
 }
 
-std::unique_ptr<PsdDocument> PsdDocument::OpenSource(std::unique_ptr<PsdSource> source) {
+PsdDocument::Opened PsdDocument::OpenSource(std::unique_ptr<PsdSource> source) {
     Platform::Memory::KeepLargeBlocks(); // layers come and go in large buffers
     std::unique_ptr<PsdDocument> doc(new PsdDocument(std::move(source)));
     try {
         doc->ReadStructure();
+    } catch (const PsdError& e) {
+        doc->Dispose();
+        return e;
     } catch (const std::bad_alloc&) {
         doc->Dispose();
-        Fail(PsdErrorKind::OutOfMemory, "内存不够，读不了这个 PSD。");
+        return PsdError(PsdErrorKind::OutOfMemory, "内存不够，读不了这个 PSD。");
     } catch (...) {
         doc->Dispose();
         throw;

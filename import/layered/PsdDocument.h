@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace Velmora::Import {
 
 enum class PsdErrorKind {
@@ -87,9 +89,10 @@ class PsdDocument {
     // Groups opened inside groups; deeper files are refused.
     static constexpr int MaxGroupDepth = 64;
 
-    // Throw PsdError; the document is disposed before a failure leaves.
-    static std::unique_ptr<PsdDocument> Open(const std::string& path);
-    static std::unique_ptr<PsdDocument> OpenBytes(std::vector<std::uint8_t> bytes);
+    using Opened = Platform::Result<std::unique_ptr<PsdDocument>, PsdError>;
+    // The document, or why it cannot be read; a document that fails is disposed first.
+    static Opened Open(const std::string& path);
+    static Opened OpenBytes(std::vector<std::uint8_t> bytes);
 
     PsdDocument(const PsdDocument&) = delete;
     PsdDocument& operator=(const PsdDocument&) = delete;
@@ -117,7 +120,7 @@ class PsdDocument {
 
   private:
     explicit PsdDocument(std::unique_ptr<PsdSource> source);
-    static std::unique_ptr<PsdDocument> OpenSource(std::unique_ptr<PsdSource> source);
+    static Opened OpenSource(std::unique_ptr<PsdSource> source);
 
     void ReadStructure();
     PsdLayerInfo ReadLayerRecord();

@@ -65,7 +65,7 @@ TEST_F(BuilderRoutes, GroupedRouteNumbersItemsAndDropsPlates) {
     w.width = w.height = 64;
     w.layers = {Patch("plate", 0, 0, 8, 8, false), Patch("line", 0, 0, 10, 10), Patch("fill", 4, 4, 12, 12),
                 Patch("fill-line", 4, 4, 14, 14), PsdWriter::Solid("clear", 0, 0, 6, 6, 0, 0, 0, 0)};
-    auto doc = PsdDocument::OpenBytes(w.Write());
+    auto doc = PsdDocument::OpenBytes(w.Write()).Value();
     const auto& L = doc->Layers();
     std::vector<PsdGarment> garments(4);
     garments[0].Fills = {&L[0]};    // only a plate: no item, no number used
@@ -117,7 +117,7 @@ TEST_F(BuilderRoutes, TemplateRouteBuildsByTheMap) {
                 Patch("图层 9", 0, 0, 1776, 1000, false),
                 Patch("图层 10", 0, 0, 8, 8),
                 Patch("other", 0, 0, 8, 8)};
-    auto doc = PsdDocument::OpenBytes(w.Write());
+    auto doc = PsdDocument::OpenBytes(w.Write()).Value();
     auto map = TemplateLayerMap::Parse("1 LH 1 S1\n2 LH 1 B1\n3 YJ 2 S1\n4 YJT 2 C\n"
                                        "5 LH 2 B10\n6 LH 2 S3\n7 LH 2 B2\n8 LH 2 S1\n9 RM 1 S1\n10 WZ 1 C\n");
     PsdClothingBuilder::Items items;
@@ -151,7 +151,7 @@ TEST_F(BuilderRoutes, StoppedRouteFreesWhatItCut) {
     w.width = w.height = 32;
     for (int i = 0; i < 12; ++i)
         w.layers.push_back(Patch("l" + std::to_string(i), i, i, 6, 6));
-    auto doc = PsdDocument::OpenBytes(w.Write());
+    auto doc = PsdDocument::OpenBytes(w.Write()).Value();
     std::vector<PsdGarment> garments(1);
     for (const PsdLayerInfo& l : doc->Layers())
         garments[0].Fills.push_back(&l);
@@ -174,7 +174,7 @@ TEST_F(BuilderRoutes, CancelledRouteStopsAtItsNextPause) {
     w.width = w.height = 32;
     for (int i = 0; i < 20; ++i)
         w.layers.push_back(Patch("l" + std::to_string(i), 0, 0, 5, 5));
-    auto doc = PsdDocument::OpenBytes(w.Write());
+    auto doc = PsdDocument::OpenBytes(w.Write()).Value();
     std::vector<PsdGarment> garments(20);
     for (int i = 0; i < 20; ++i)
         garments[i].Fills = {&doc->Layers()[i]};

@@ -169,7 +169,7 @@ TEST(PsdClothingBuilder, LayersFromADocument) {
     w.layers = {PsdWriter::Solid("empty", 0, 0, 8, 8, 0, 0, 0, 0),
                 PsdWriter::Solid("none", 0, 0, 0, 0, 0, 0, 0, 0),
                 PsdWriter::Solid("patch", 4, 6, 6, 3, 9, 9, 9, 255), PsdWriter::GroupEnd()};
-    auto doc = PsdDocument::OpenBytes(w.Write());
+    auto doc = PsdDocument::OpenBytes(w.Write()).Value();
     PsdClothingBuilder::OwnedTextures owned;
     for (int i : {0, 1}) {
         Made blank{PsdClothingBuilder::CreateSprite(*doc, &doc->Layers()[i], &owned, false)};

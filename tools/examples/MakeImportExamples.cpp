@@ -228,7 +228,7 @@ int main() {
     auto templBytes = templ.Write();
     std::ofstream(out / "模板示例.psd", std::ios::binary)
         .write(reinterpret_cast<const char*>(templBytes.data()), std::streamsize(templBytes.size()));
-    auto doc = PsdDocument::OpenBytes(templBytes);
+    auto doc = PsdDocument::OpenBytes(templBytes).Value();
     TemplateSheet sheet = TemplateSheet::Build("1", *doc);
     fs::create_directories(Root / "assets/Resources/Velmora/Templates");
     std::ofstream(Root / "assets/Resources/Velmora/Templates/1.txt", std::ios::binary) << sheet.ToText();

@@ -42,10 +42,9 @@ TEST(PsdCorpus, EveryFileOpensOrIsRefusedWithItsMessage) {
         const bool v1 = get("version") == "1", rgb8 = get("depth") == "8" && get("mode") == "rgb";
         const bool zip = get("other_comp") == "y";
 
-        std::unique_ptr<PsdDocument> doc;
-        try {
-            doc = PsdDocument::Open((root / rel).string());
-        } catch (const PsdError& e) {
+        PsdDocument::Opened opened = PsdDocument::Open((root / rel).string());
+        if (!opened) {
+            const PsdError& e = opened.Error();
             std::string expected =
                 !v1 ? "只支持普通 PSD，不支持 PSB。" : (!rgb8 ? "只支持 8 位 RGB 的 PSD。" : "");
             EXPECT_FALSE(expected.empty()) << "refused: " << e.what();
@@ -54,6 +53,7 @@ TEST(PsdCorpus, EveryFileOpensOrIsRefusedWithItsMessage) {
             std::cout << "refused  " << rel << "  " << e.what() << "\n";
             continue;
         }
+        std::unique_ptr<PsdDocument> doc = std::move(opened).Value();
         EXPECT_TRUE(v1 && rgb8) << "opened a file outside the scope";
         std::ifstream in(root / rel, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),

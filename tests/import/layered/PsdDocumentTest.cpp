@@ -26,7 +26,15 @@ namespace fs = std::filesystem;
 namespace {
 
 std::unique_ptr<PsdDocument> OpenW(const PsdWriter& w) {
-    return PsdDocument::OpenBytes(w.Write());
+    return PsdDocument::OpenBytes(w.Write()).Value();
+}
+
+// Checks e is of kind and (when given) says exactly message.
+void ExpectError(const PsdError& e, PsdErrorKind kind, const std::string& message) {
+    EXPECT_EQ(e.Kind(), kind) << e.what();
+    if (!message.empty()) {
+        EXPECT_EQ(e.what(), message);
+    }
 }
 
 // Runs f and checks it fails with kind and (when given) exactly message.
@@ -35,11 +43,14 @@ void ExpectFailure(const std::function<void()>& f, PsdErrorKind kind, const std:
         f();
         ADD_FAILURE() << "no failure";
     } catch (const PsdError& e) {
-        EXPECT_EQ(e.Kind(), kind) << e.what();
-        if (!message.empty()) {
-            EXPECT_EQ(e.what(), message);
-        }
+        ExpectError(e, kind, message);
     }
+}
+
+// Checks the open was refused with kind and (when given) exactly message.
+void ExpectRefused(const PsdDocument::Opened& opened, PsdErrorKind kind, const std::string& message = {}) {
+    ASSERT_FALSE(opened) << "opened";
+    ExpectError(opened.Error(), kind, message);
 }
 
 std::vector<std::uint8_t> Gradient(int w, int h) {
@@ -154,7 +165,7 @@ void ReadRunLengthLayersAsThePlainRulesSay() {
     for (std::size_t size : {whole.size(), dataEnd, dataEnd - 40, dataEnd - 300}) {
         SCOPED_TRACE(size);
         const std::vector<std::uint8_t> bytes(whole.begin(), whole.begin() + std::ptrdiff_t(size));
-        auto doc = PsdDocument::OpenBytes(bytes);
+        auto doc = PsdDocument::OpenBytes(bytes).Value();
         std::vector<std::uint8_t> kept;
         for (const PsdLayerInfo& layer : doc->Layers()) {
             const auto expected = PlainRgba(bytes, layer);
@@ -207,7 +218,7 @@ TEST(PsdDocument, RefusesOtherKindsWithTheirMessages) {
         PsdWriter w;
         w.layers.push_back(PsdWriter::Solid("a", 0, 0, 2, 2, 1, 2, 3, 4));
         c.change(w);
-        ExpectFailure([&] { OpenW(w); }, PsdErrorKind::InvalidData, c.message);
+        ExpectRefused(PsdDocument::OpenBytes(w.Write()), PsdErrorKind::InvalidData, c.message);
     }
 }
 
@@ -230,9 +241,9 @@ TEST(PsdDocument, FileAccessFailuresSayWhyInChinese) {
     };
     for (const Case& c : cases) {
         auto open = std::async(std::launch::async, [&] {
-            try {
-                PsdDocument::Open(c.path);
-            } catch (const PsdError& e) {
+            PsdDocument::Opened opened = PsdDocument::Open(c.path);
+            if (!opened) {
+                const PsdError& e = opened.Error();
                 return std::make_tuple(e.Kind(), std::string(e.what()), e.Detail());
             }
             return std::make_tuple(PsdErrorKind::InvalidData, std::string("opened"), std::string());
@@ -268,7 +279,7 @@ TEST(PsdDocument, LayerCounts) {
 
     w.negativeCount = false;
     w.countOverride = -32768;
-    ExpectFailure([&] { OpenW(w); }, PsdErrorKind::Overflow);
+    ExpectRefused(PsdDocument::OpenBytes(w.Write()), PsdErrorKind::Overflow);
 
     PsdWriter empty;
     empty.noLayerSection = true;
@@ -520,7 +531,7 @@ TEST(PsdDocument, HostileSizesAreRefusedBeforeAllocating) {
     l.extraBlocks = {'8', 'B', 'I', 'M', 'l', 'u', 'n', 'i', 0x7F, 0xFF, 0xFF, 0xFF, 0x3F, 0xFF, 0xFF, 0xFF};
     names.layers.push_back(l);
     std::vector<std::uint8_t> bytes = names.Write();
-    ExpectFailure([&] { PsdDocument::OpenBytes(bytes); }, PsdErrorKind::TooLarge,
+    ExpectRefused(PsdDocument::OpenBytes(bytes), PsdErrorKind::TooLarge,
                   "PSD 里有个图层的 Unicode 名字比文件剩下的数据还长。");
 }
 
@@ -551,8 +562,8 @@ TEST(PsdDocument, GroupNestingIsBounded) {
     };
     EXPECT_EQ(OpenW(nested(PsdDocument::MaxGroupDepth))->Layers().size(),
               2u * PsdDocument::MaxGroupDepth + 1);
-    ExpectFailure([&] { OpenW(nested(PsdDocument::MaxGroupDepth + 1)); }, PsdErrorKind::TooLarge,
-                  "这个 PSD 的图层组套了超过 64 层，读不了。");
+    ExpectRefused(PsdDocument::OpenBytes(nested(PsdDocument::MaxGroupDepth + 1).Write()),
+                  PsdErrorKind::TooLarge, "这个 PSD 的图层组套了超过 64 层，读不了。");
     // Closing groups that were never opened does not count against the bound.
     PsdWriter siblings;
     for (int i = 0; i < 200; ++i) {
@@ -573,22 +584,22 @@ TEST(PsdDocument, TruncationAnywhereFailsCleanly) {
     file.layers.push_back(PsdWriter::Pixels("b", 1, 1, 3, 2, Gradient(3, 2), 0));
     file.layers.push_back(PsdWriter::GroupStart("组"));
     const std::vector<std::uint8_t> whole = file.Write();
-    auto full = PsdDocument::OpenBytes(whole);
+    auto full = PsdDocument::OpenBytes(whole).Value();
     const std::int64_t firstData = full->Layers()[0].Channels[0].DataOffset;
     const auto& last = full->Layers()[2].Channels.back();
     const std::int64_t dataEnd = last.DataOffset + last.DataLength;
 
     for (std::size_t cut = 0; cut < whole.size(); ++cut) {
         std::vector<std::uint8_t> part(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
-        std::unique_ptr<PsdDocument> doc;
-        try {
-            doc = PsdDocument::OpenBytes(part);
-        } catch (const PsdError& e) {
+        PsdDocument::Opened opened = PsdDocument::OpenBytes(part);
+        if (!opened) {
             // Cut inside the records; a cut "luni" counts as a name longer than what is left.
-            EXPECT_TRUE(e.Kind() == PsdErrorKind::EndOfData || e.Kind() == PsdErrorKind::TooLarge) << cut;
+            const PsdErrorKind kind = opened.Error().Kind();
+            EXPECT_TRUE(kind == PsdErrorKind::EndOfData || kind == PsdErrorKind::TooLarge) << cut;
             EXPECT_LT(std::int64_t(cut), firstData) << cut;
             continue;
         }
+        std::unique_ptr<PsdDocument> doc = std::move(opened).Value();
         EXPECT_GE(std::int64_t(cut), firstData) << cut;
         ASSERT_EQ(doc->Layers().size(), 4u) << cut;
         bool failed = false;
@@ -613,7 +624,7 @@ TEST(PsdDocument, OpensFilesAndReadsLayersLargerThanOneWindow) {
     file.layers.push_back(PsdWriter::Pixels("raw", 0, 0, w, h, rgba, 0));
     file.layers.push_back(PsdWriter::Pixels("rle", 0, 0, w, h, rgba, 1));
     std::string path = file.WriteTemp("window");
-    auto doc = PsdDocument::Open(path);
+    auto doc = PsdDocument::Open(path).Value();
     EXPECT_EQ(*doc->ReadRgba(doc->Layers()[1]), rgba);
     EXPECT_EQ(*doc->ReadRgba(doc->Layers()[0]), rgba);
     doc->Dispose();

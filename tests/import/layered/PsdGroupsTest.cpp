@@ -25,7 +25,7 @@ std::unique_ptr<PsdDocument> Doc(std::initializer_list<std::string> records) {
         else
             w.layers.push_back(PsdWriter::Solid(r, 0, 0, 1, 1, 9, 9, 9, 255));
     }
-    return PsdDocument::OpenBytes(w.Write());
+    return PsdDocument::OpenBytes(w.Write()).Value();
 }
 
 // "fill+line@group|outer" per garment, "fill@" without groups.
@@ -162,7 +162,7 @@ TEST(PsdGroups, DeepNestingDoesNotRecurse) {
     w.layers.push_back(PsdWriter::Solid("x", 0, 0, 1, 1, 1, 1, 1, 255));
     for (int i = 0; i < depth; ++i)
         w.layers.push_back(PsdWriter::GroupStart("g" + std::to_string(i)));
-    auto doc = PsdDocument::OpenBytes(w.Write());
+    auto doc = PsdDocument::OpenBytes(w.Write()).Value();
     auto garments = PsdGroups::Collect(*doc, true);
     ASSERT_EQ(garments.size(), 1u);
     ASSERT_EQ(garments[0].GroupNames.size(), std::size_t(depth));

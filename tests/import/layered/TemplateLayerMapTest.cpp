@@ -133,7 +133,8 @@ TEST(TemplateLayerMap, ShippedMapCoversTheTemplate) {
 
     // A file drawn on the template reaches the map route.
     auto doc =
-        PsdDocument::OpenBytes(PsdWriter::NumberedTemplate(TemplateLayerMap::SuccessMatchedLayers).Write());
+        PsdDocument::OpenBytes(PsdWriter::NumberedTemplate(TemplateLayerMap::SuccessMatchedLayers).Write())
+            .Value();
     int known = 0;
     for (const PsdLayerInfo& layer : doc->Layers()) {
         int n;

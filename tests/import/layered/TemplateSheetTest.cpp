@@ -101,7 +101,7 @@ TEST(TemplateSheet, FingerprintOfOneRedPixel) {
     w.width = w.height = 1;
     w.layers.push_back(PsdWriter::Solid("图层 1", 0, 0, 1, 1, 255, 0, 0, 255));
     w.layers.push_back(PsdWriter::Solid("图层 2", 0, 0, 0, 0, 0, 0, 0, 0));
-    auto doc = PsdDocument::OpenBytes(w.Write());
+    auto doc = PsdDocument::OpenBytes(w.Write()).Value();
     EXPECT_EQ(TemplateSheet::Fingerprint(doc.get(), &doc->Layers()[0]), 0x8DC682E0u);
     EXPECT_EQ(TemplateSheet::Fingerprint(doc.get(), &doc->Layers()[1]), 0u);
     EXPECT_EQ(TemplateSheet::Fingerprint(nullptr, &doc->Layers()[0]), 0u);
@@ -184,7 +184,7 @@ TEST(TemplateSheet, RebuildAndBuild) {
                 PsdWriter::Solid("图层 2", 8, 8, 12, 12, 9, 9, 9, 255),
                 PsdWriter::GroupStart("上衣|\t\r\n"),
                 PsdWriter::Solid("图层 9", 0, 0, 1, 1, 9, 9, 9, 255)}; // root: no group, no row
-    auto doc = PsdDocument::OpenBytes(w.Write());
+    auto doc = PsdDocument::OpenBytes(w.Write()).Value();
     TemplateSheet s = TemplateSheet::Build("1", *doc);
     ASSERT_EQ(s.Rows.size(), 4u);
     EXPECT_EQ(s.Rows[0].Number, 1);
@@ -230,7 +230,7 @@ TEST(TemplateSheet, FullCanvasLayersAreMeasuredByWhatIsDrawn) {
             rgba[(y * 16 + x) * 4 + 3] = 255;
     w.layers = {PsdWriter::Pixels("图层 1", 0, 0, 16, 16, rgba),
                 PsdWriter::Pixels("图层 2", 2, 2, 12, 12, std::vector<std::uint8_t>(12 * 12 * 4, 0))};
-    auto doc = PsdDocument::OpenBytes(w.Write());
+    auto doc = PsdDocument::OpenBytes(w.Write()).Value();
     int l, t, r, b;
     TemplateSheet::MatchBounds(doc.get(), &doc->Layers()[0], l, t, r, b);
     EXPECT_EQ(std::vector<int>({l, t, r, b}), std::vector<int>({3, 4, 7, 6}));
@@ -253,7 +253,7 @@ TEST(TemplateSheet, ShippedSheetsParse) {
 }
 
 TEST(TemplateSheet, ShippedSheetFitsTheExampleTemplate) {
-    auto doc = PsdDocument::Open(VELMORA_SOURCE_DIR "/examples/import/模板示例.psd");
+    auto doc = PsdDocument::Open(VELMORA_SOURCE_DIR "/examples/import/模板示例.psd").Value();
     auto text = Velmora::Platform::Resources::LoadText("Velmora/Templates/1");
     ASSERT_TRUE(text);
     std::vector<TemplateSheet> sheets{TemplateSheet::Parse("1", text.Value())};

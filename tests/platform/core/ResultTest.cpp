@@ -70,6 +70,40 @@ TEST(Result, MovesItsValueOut) {
     EXPECT_EQ(out.data(), data); // moved, not copied
 }
 
+// An error richer than a message: a kind the caller branches on, passed up as it is.
+TEST(Result, CarriesAnErrorOfItsOwnType) {
+    enum class Why { Cut, Odd };
+    struct Error {
+        Why why;
+        std::string what;
+    };
+    auto half = [](int n) -> Result<int, Error> {
+        if (n < 0) return Error{Why::Cut, "negative"};
+        if (n % 2 != 0) return Error{Why::Odd, std::to_string(n)};
+        return n / 2;
+    };
+    auto quarter = [&](int n) -> Result<void, Error> {
+        Result<int, Error> h = half(n);
+        if (!h) return h.Failed();
+        if (Result<int, Error> q = half(h.Value()); !q) return q.Failed();
+        return {};
+    };
+    struct Case {
+        int n;
+        bool ok;
+        Why why;
+        const char* what;
+    } cases[] = {{8, true, Why::Cut, ""}, {-4, false, Why::Cut, "negative"}, {6, false, Why::Odd, "3"}};
+    for (const Case& c : cases) {
+        Result<void, Error> r = quarter(c.n);
+        ASSERT_EQ(r.Ok(), c.ok) << c.n;
+        if (c.ok) continue;
+        EXPECT_EQ(r.Error().why, c.why) << c.n;
+        EXPECT_EQ(r.Error().what, c.what) << c.n;
+    }
+    EXPECT_EQ(half(10), 5);
+}
+
 // Reading the value of a failure is a bug in the caller: it stops at once, naming the reason.
 TEST(ResultDeathTest, UncheckedUseStops) {
     EXPECT_DEATH((void)Half(3).Value(), "Value\\(\\) of a failure \\(3 is odd\\)");
