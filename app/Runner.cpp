@@ -137,12 +137,12 @@ int RunGame(const AppOptions& o) {
         if (Result<void> started = RenderDevice::InitHeadless(); !started)
             Log::Warning("[Velmora] headless drawing is off: " + started.Error());
         Canvas::SetScreenSize(scene, screen.width, screen.height);
-    } else if (std::string why = window.Open({o.width, o.height}, scene); !why.empty()) {
+    } else if (Result<void> opened = window.Open({o.width, o.height}, scene); !opened) {
         std::fprintf(stderr,
                      "velmora: %s\n"
                      "Without a display, run it headless (velmora --headless) or under a virtual display:\n"
                      "  xvfb-run -s '-screen 0 1080x1920x24' velmora\n",
-                     why.c_str());
+                     opened.Error().c_str());
         return 1;
     }
     // Headless runs (tests, scripts) stay silent unless SDL_AUDIODRIVER names an output. A window

@@ -51,8 +51,8 @@ WindowSize ChooseWindowSize(WindowSize asked, WindowSize desktop) {
     return {round(h * 9.0 / 16.0), round(h)};
 }
 
-std::string Window::Open(WindowSize asked, Scene& scene) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+Result<void> Window::Open(WindowSize asked, Scene& scene) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(std::string("no display: ") + SDL_GetError());
     WindowSize desktop;
     if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0) desktop = {usable.w, usable.h};
     WindowSize size = ChooseWindowSize(asked, desktop);
@@ -73,14 +73,14 @@ std::string Window::Open(WindowSize asked, Scene& scene) {
     if (!window_) {
         std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return "cannot open the window: " + why;
+        return Fail("cannot open the window: " + why);
     }
     SDL_SetWindowMinimumSize(window_, 90, 160);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         std::string why = SDL_GetError();
         Close();
-        return "cannot make a GL ES 3.0 context: " + why;
+        return Fail("cannot make a GL ES 3.0 context: " + why);
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("[Window] no vsync; frames are paced by the clock");

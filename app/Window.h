@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
+#include "platform/core/Result.h"
 
 struct SDL_Window;
 
@@ -38,9 +39,9 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Opens the window and its context and starts the render device on it; "" or the reason. The
-    // window shows itself with the first frame presented. Sides of 0 are chosen from the desktop.
-    std::string Open(WindowSize asked, Platform::Scene& scene);
+    // Opens the window and its context and starts the render device on it. The window shows
+    // itself with the first frame presented. Sides of 0 are chosen from the desktop.
+    Platform::Result<void> Open(WindowSize asked, Platform::Scene& scene);
     // Takes the window off the screen; the window and its context live on until the process ends.
     void Hide();
 
