@@ -44,8 +44,8 @@ bool RandomSettingsPanel::LineMatches(std::string_view line, std::string_view lo
     return t == l || t.starts_with(l);
 }
 
-int RandomSettingsPanel::Longer(std::string_view label, std::string_view lookup, int role, int best,
-                                int& bestLen) {
+RandomSettingsPanel::LineRole RandomSettingsPanel::Longer(std::string_view label, std::string_view lookup,
+                                                          LineRole role, LineRole best, int& bestLen) {
     std::string_view l = Strings::Trim(lookup);
     if (l.empty() || !LineMatches(label, l)) return best;
     if (static_cast<int>(l.size()) <= bestLen) return best;
@@ -53,8 +53,9 @@ int RandomSettingsPanel::Longer(std::string_view label, std::string_view lookup,
     return role;
 }
 
-int RandomSettingsPanel::BestLookup(std::string_view label) const {
-    int best = RoleNone, bestLen = -1;
+RandomSettingsPanel::LineRole RandomSettingsPanel::BestLookup(std::string_view label) const {
+    LineRole best = RoleNone;
+    int bestLen = -1;
     best = Longer(label, curveLookup, RoleCurve, best, bestLen);
     best = Longer(label, hueLookup, RoleHue, best, bestLen);
     best = Longer(label, paletteLookup, RolePalette, best, bestLen);

@@ -342,7 +342,7 @@ int RandomSettingsPanel::BuildTintMode() {
         };
     };
     for (const RenderedLine& line : RenderedLines(*label)) {
-        int role = BestLookup(line.text);
+        LineRole role = BestLookup(line.text);
         if (role == RoleNone) continue;
         const TextCharacterInfo ch = label->Layout().characters[static_cast<std::size_t>(line.first)];
         std::function<void()> click;

@@ -28,13 +28,14 @@ namespace Velmora::Actions {
 class RandomSettingsPanel : public Platform::Component {
   public:
     // Roles of the tint-mode column's lines.
-    static constexpr int RoleNone = 0;
-    static constexpr int RoleCurve = 1;
-    static constexpr int RoleHue = 2;
-    static constexpr int RolePalette = 3;
-    static constexpr int RoleVertical = 4;
-    static constexpr int RoleLuma = 5;
-    static constexpr int RoleLock = 6;
+    enum class LineRole { None = 0, Curve = 1, Hue = 2, Palette = 3, Vertical = 4, Luma = 5, Lock = 6 };
+    static constexpr LineRole RoleNone = LineRole::None;
+    static constexpr LineRole RoleCurve = LineRole::Curve;
+    static constexpr LineRole RoleHue = LineRole::Hue;
+    static constexpr LineRole RolePalette = LineRole::Palette;
+    static constexpr LineRole RoleVertical = LineRole::Vertical;
+    static constexpr LineRole RoleLuma = LineRole::Luma;
+    static constexpr LineRole RoleLock = LineRole::Lock;
 
     std::string curveLookup = "曲线变色";
     std::string hueLookup = "色相变色";
@@ -94,8 +95,9 @@ class RandomSettingsPanel : public Platform::Component {
     static constexpr const char* CirclePrefix = "rs-circle:";
     static std::string NormalizeOptionLabel(std::string_view label);
     static int IndexOfOption(std::string_view label);
-    int BestLookup(std::string_view label) const;
-    static int Longer(std::string_view label, std::string_view lookup, int role, int best, int& bestLen);
+    LineRole BestLookup(std::string_view label) const;
+    static LineRole Longer(std::string_view label, std::string_view lookup, LineRole role, LineRole best,
+                           int& bestLen);
     static bool LineMatches(std::string_view line, std::string_view lookup);
     // The first line of text that matches the lookup, trimmed; empty when none.
     static std::string MatchingLine(std::string_view text, std::string_view lookup);

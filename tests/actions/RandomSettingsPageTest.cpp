@@ -42,7 +42,7 @@ TEST(RandomSettingsLines, LabelsAndLookups) {
     auto* p = scene.CreateObject("RandomSettings")->AddComponent<RandomSettingsPanel>();
     struct Role {
         const char* line;
-        int role;
+        RandomSettingsPanel::LineRole role;
     } roles[] = {
         {"曲线变色", RandomSettingsPanel::RoleCurve},
         {"  色系保持一致 ", RandomSettingsPanel::RolePalette},
