@@ -105,7 +105,6 @@ class ActiveCharacter {
     // The object of the wardrobe showing the character; none when the scene names none.
     Platform::Object* Wardrobe() const { return wardrobe_.Get(); }
     bool HasWardrobe() const { return hasWardrobe_; }
-    BodyAvatar* WardrobeAvatar() const { return wardrobeAvatar_.Get(); }
     const Data::ClothingCatalog* WardrobeCatalog() const { return wardrobeCatalog_.Get(); }
 
     // Wears the active template's default items (deleted ones skipped).

@@ -67,9 +67,6 @@ class Wearing {
     // only when its layer and its owner are both kept); the chosen colours stay. What they wear
     // is carried over until something is put on there.
     void TakeOffAllBut(const std::function<bool(std::string_view)>& keep);
-    // The layer still wears what it wore before the last clear, and nothing was put on or taken
-    // off there since: the next item put on replaces it all, a pair included.
-    bool IsCarriedOver(std::string_view layerName) const { return carriedOver_.Contains(layerName); }
     // The outfit put on after the clear is complete: kept layers pair as usual again.
     void EndCarryOver() { carriedOver_.Clear(); }
 
@@ -104,6 +101,8 @@ class Wearing {
     LayerMap<EquippedSlot> front_{false};
     LayerMap<std::vector<EquippedSlot>> order_{true};
     LayerMap<std::string> companionOwner_{false};
+    // Layers that still wear what they wore before the last clear, with nothing put on or taken
+    // off there since: the next item put on replaces it all, a pair included.
     LayerMap<bool> carriedOver_{true};
     std::unordered_map<std::string, Color> chosenColors_;
     std::unordered_map<std::string, float> chosenLifts_;

@@ -48,10 +48,6 @@ int SpriteBrighten::LiftStep(float lift) {
     return std::clamp(s, 0, LiftSteps);
 }
 
-std::size_t SpriteBrighten::SharedCount() {
-    return Platform::Engine::Get().State<SharedLifts>().materials.size();
-}
-
 Handle<Material> SpriteBrighten::SharedMaterial(int step, const TintSetting& setting) {
     SharedLifts& shared = Platform::Engine::Get().State<SharedLifts>();
     MaterialKey key{setting, step};

@@ -66,7 +66,6 @@ class SpriteBrighten {
     // The shared material of a setting at a lift step; none (with a warning) when the shader is
     // missing.
     static Platform::Handle<Material> SharedMaterial(int step, const TintSetting& setting);
-    static std::size_t SharedCount();
 };
 
 } // namespace Velmora::Tinting

@@ -47,7 +47,6 @@ class ClothingPlotView : public Platform::Component,
     bool IsEmptySlot() const { return isEmptySlot; }
     bool IsArmed() const { return armed; }
     bool IsDeleting() const { return deleting; }
-    bool IsHolding() const { return holding; }
 
     void Bind(const ClothingItem* clothingItem, ItemAction clicked, bool zoomThumbnail, float thumbScale,
               ItemAction deleted);
