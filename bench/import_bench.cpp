@@ -123,7 +123,7 @@ double Baseline(const std::string& path, bool panel, std::uint64_t& largestRgba)
     for (const PsdLayerInfo& l : doc->Layers()) {
         if (!l.HasPixels()) continue;
         largestRgba = std::max<std::uint64_t>(largestRgba, std::uint64_t(l.Width()) * l.Height() * 4);
-        auto sprite = PsdClothingBuilder::CreateSprite(*doc, &l, nullptr, panel);
+        auto sprite = PsdClothingBuilder::CreateSprite(*doc, &l, nullptr, panel).Value();
         if (auto* s = sprite.Get()) (void)Velmora::Platform::Png::Encode(*s->GetTexture().Get());
         PsdClothingBuilder::DestroySprite(sprite);
     }

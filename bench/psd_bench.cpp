@@ -48,18 +48,22 @@ std::uint64_t Mix(std::uint64_t h, const std::vector<std::uint8_t>& bytes) {
 
 // Layer after layer into one buffer, as the import flow reads them; or, keeping all, each layer
 // into a buffer of its own.
-Pass DecodeAll(std::unique_ptr<PsdDocument> doc, bool withChecksum, bool keepAll) {
+Velmora::Platform::Result<Pass, PsdError> DecodeAll(std::unique_ptr<PsdDocument> doc, bool withChecksum,
+                                                    bool keepAll) {
     Pass pass;
     pass.layers = doc->Layers().size();
     std::vector<std::uint8_t> rgba;
     std::vector<std::vector<std::uint8_t>> kept;
     for (const PsdLayerInfo& layer : doc->Layers()) {
         if (keepAll) {
-            auto read = doc->ReadRgba(layer);
-            if (!read) continue;
-            rgba = std::move(*read);
-        } else if (!doc->ReadRgbaInto(layer, rgba)) {
-            continue;
+            PsdDocument::Pixels read = doc->ReadRgba(layer);
+            if (!read) return read.Failed();
+            if (!read.Value()) continue;
+            rgba = std::move(*read.Value());
+        } else {
+            PsdDocument::Read read = doc->ReadRgbaInto(layer, rgba);
+            if (!read) return read.Failed();
+            if (!read.Value()) continue;
         }
         pass.decodedBytes += rgba.size();
         pass.largestLayerBytes = std::max<std::uint64_t>(pass.largestLayerBytes, rgba.size());
@@ -131,23 +135,22 @@ int main(int argc, char** argv) {
             refused(opened.Error());
             continue;
         }
-        try {
-            // A file that opens is read whole first, so that the memory runs see its bytes.
-            first = DecodeAll(std::move(opened).Value(), true, keepAll);
-            const std::vector<std::uint8_t> bytes =
-                fromMemory ? ReadWhole(path) : std::vector<std::uint8_t>();
-            for (int r = 0; r < runs; ++r) {
-                std::vector<std::uint8_t> copy = bytes;
-                auto start = std::chrono::steady_clock::now();
-                DecodeAll(
-                    (fromMemory ? PsdDocument::OpenBytes(std::move(copy)) : PsdDocument::Open(path)).Value(),
-                    false, keepAll);
-                times.push_back(
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            }
-        } catch (const PsdError& e) {
-            refused(e);
+        // A file that opens is read whole first, so that the memory runs see its bytes.
+        auto whole = DecodeAll(std::move(opened).Value(), true, keepAll);
+        if (!whole) {
+            refused(whole.Error());
             continue;
+        }
+        first = whole.Value();
+        const std::vector<std::uint8_t> bytes = fromMemory ? ReadWhole(path) : std::vector<std::uint8_t>();
+        for (int r = 0; r < runs; ++r) {
+            std::vector<std::uint8_t> copy = bytes;
+            auto start = std::chrono::steady_clock::now();
+            auto again = DecodeAll(
+                (fromMemory ? PsdDocument::OpenBytes(std::move(copy)) : PsdDocument::Open(path)).Value(),
+                false, keepAll);
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            (void)again; // the first pass read this file whole
         }
         std::error_code ec;
         const std::uint64_t fileBytes = std::filesystem::file_size(path, ec);

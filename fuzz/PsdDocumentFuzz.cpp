@@ -18,16 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Huge layers are legal up to the reader's cap but make each run slow; the cap itself
         // is covered by the tests.
         if (std::int64_t(layer.Width()) * layer.Height() > (1 << 22)) continue;
-        try {
-            auto rgba = doc->ReadRgba(layer);
-            if (!rgba) continue;
-            if (rgba->size() != std::size_t(layer.Width()) * std::size_t(layer.Height()) * 4)
-                __builtin_trap();
-            std::optional<std::vector<std::uint8_t>> cropped;
-            int x, y, w, h;
-            PsdPixels::Crop(*rgba, layer.Width(), layer.Height(), cropped, x, y, w, h);
-        } catch (const PsdError&) {
-        }
+        PsdDocument::Pixels read = doc->ReadRgba(layer);
+        if (!read || !read.Value()) continue;
+        const std::vector<std::uint8_t>& rgba = *read.Value();
+        if (rgba.size() != std::size_t(layer.Width()) * std::size_t(layer.Height()) * 4) __builtin_trap();
+        std::optional<std::vector<std::uint8_t>> cropped;
+        int x, y, w, h;
+        PsdPixels::Crop(rgba, layer.Width(), layer.Height(), cropped, x, y, w, h);
     }
     return 0;
 }

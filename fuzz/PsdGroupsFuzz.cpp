@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const PsdGarment& g : garments) {
                 OwnedSprites fills, lines;
                 for (const PsdLayerInfo* l : g.Fills)
-                    fills.Add(PsdClothingBuilder::CreateSprite(*doc, l, nullptr, eachLayer));
+                    fills.Add(PsdClothingBuilder::CreateSprite(*doc, l, nullptr, eachLayer).ValueOr({}));
                 for (const PsdLayerInfo* l : g.Outlines)
-                    lines.Add(PsdClothingBuilder::CreateSprite(*doc, l, nullptr, eachLayer));
+                    lines.Add(PsdClothingBuilder::CreateSprite(*doc, l, nullptr, eachLayer).ValueOr({}));
                 PsdClothingBuilder::DropSolidPlates(fills.List(), lines.List());
             }
             TemplateSheet sheet = TemplateSheet::Build("1", *doc);

@@ -58,13 +58,15 @@ void PsdClothingBuilder::NoteImportedSprite() {
     }
 }
 
-Handle<Sprite> PsdClothingBuilder::CreateSprite(PsdDocument& doc, const PsdLayerInfo* layer,
-                                                OwnedTextures* owned, bool placeOnPanel) {
-    if (!layer || layer->IsGroup || layer->IsGroupEnd) return {};
+PsdClothingBuilder::LayerSprite PsdClothingBuilder::CreateSprite(PsdDocument& doc, const PsdLayerInfo* layer,
+                                                                 OwnedTextures* owned, bool placeOnPanel) {
+    if (!layer || layer->IsGroup || layer->IsGroupEnd) return Handle<Sprite>();
     if (!layer->HasPixels()) return CreateBlank(owned);
     std::vector<std::uint8_t>& rgba = doc.LayerBuffer();
+    PsdDocument::Read read = doc.ReadRgbaInto(*layer, rgba);
+    if (!read) return read.Failed();
     int left, top, right, bottom;
-    if (!doc.ReadRgbaInto(*layer, rgba) ||
+    if (!read.Value() ||
         !PsdPixels::ContentBounds(rgba, layer->Width(), layer->Height(), left, top, right, bottom))
         return CreateBlank(owned);
     // Sampled straight from the layer's pixels: no cropped copy of a large layer.
@@ -291,7 +293,11 @@ struct Slice {
 Platform::Routine CutLayer(PsdDocument* doc, const PsdLayerInfo* layer, bool templateRoute,
                            PictureQueue* queue, Slice* slice, ImportProgress* progress, std::string tag,
                            PendingRef* out) {
-    Handle<Sprite> s = PsdClothingBuilder::CreateSprite(*doc, layer, nullptr, templateRoute);
+    PsdClothingBuilder::LayerSprite cut =
+        PsdClothingBuilder::CreateSprite(*doc, layer, nullptr, templateRoute);
+    // An unreadable layer ends the route the way every other import failure does.
+    if (!cut) throw cut.Failed();
+    Handle<Sprite> s = std::move(cut).Value();
     if (!s) {
         if (progress) ++progress->Lost;
     } else if (!templateRoute && PsdClothingBuilder::IsPlate(s)) {

@@ -89,9 +89,11 @@ class PsdClothingBuilder {
 
     using OwnedTextures = std::vector<Platform::Handle<Platform::Texture>>;
 
-    // None for a group marker, for a layer too large to keep, or when the reader gives nothing.
-    static Platform::Handle<Platform::Sprite> CreateSprite(PsdDocument& doc, const PsdLayerInfo* layer,
-                                                           OwnedTextures* owned, bool placeOnPanel);
+    using LayerSprite = Platform::Result<Platform::Handle<Platform::Sprite>, PsdError>;
+    // None for a group marker, for a layer too large to keep, or when the reader gives nothing;
+    // fails when the layer's pixels cannot be read.
+    static LayerSprite CreateSprite(PsdDocument& doc, const PsdLayerInfo* layer, OwnedTextures* owned,
+                                    bool placeOnPanel);
     // `rgbaTopLeft` holds width x height pixels, rows from the top.
     static Platform::Handle<Platform::Sprite> CreateSprite(std::span<const std::uint8_t> rgbaTopLeft,
                                                            int width, int height, int docX, int docY,

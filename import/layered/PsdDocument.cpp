@@ -673,13 +673,23 @@ void PsdDocument::UseNarrowSteps(bool narrow) {
     Kernels() = narrow ? &NarrowKernels : BestKernels();
 }
 
-std::optional<std::vector<std::uint8_t>> PsdDocument::ReadRgba(const PsdLayerInfo& layer) {
+PsdDocument::Pixels PsdDocument::ReadRgba(const PsdLayerInfo& layer) {
     std::vector<std::uint8_t> rgba;
-    if (!ReadRgbaInto(layer, rgba)) return std::nullopt;
+    Read read = ReadRgbaInto(layer, rgba);
+    if (!read) return read.Failed();
+    if (!read.Value()) return std::optional<std::vector<std::uint8_t>>();
     return rgba;
 }
 
-bool PsdDocument::ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8_t>& rgba) {
+PsdDocument::Read PsdDocument::ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8_t>& rgba) {
+    try {
+        return DecodeInto(layer, rgba);
+    } catch (const PsdError& e) {
+        return e;
+    }
+}
+
+bool PsdDocument::DecodeInto(const PsdLayerInfo& layer, std::vector<std::uint8_t>& rgba) {
     const int w = layer.Width(), h = layer.Height();
     if (w < 1 || h < 1) {
         rgba.clear();

@@ -104,13 +104,15 @@ class PsdDocument {
     int Depth() const { return depth_; }
     const std::vector<PsdLayerInfo>& Layers() const { return layers_; }
 
-    // Width x Height x 4 bytes, rows top to bottom, R G B A; none for a layer without area.
-    // Throws PsdError on a bad or cut channel and on an unsupported compression.
-    std::optional<std::vector<std::uint8_t>> ReadRgba(const PsdLayerInfo& layer);
+    using Pixels = Platform::Result<std::optional<std::vector<std::uint8_t>>, PsdError>;
+    using Read = Platform::Result<bool, PsdError>;
+    // Width x Height x 4 bytes, rows top to bottom, R G B A; none for a layer without area. Fails
+    // on a bad or cut channel and on an unsupported compression.
+    Pixels ReadRgba(const PsdLayerInfo& layer);
     // The same pixels into rgba, resized to Width x Height x 4; false (and rgba emptied) for a
     // layer without area. A caller reading layer after layer keeps one buffer: large layers then
     // land in memory that is already mapped instead of faulting in fresh pages every time.
-    bool ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8_t>& rgba);
+    Read ReadRgbaInto(const PsdLayerInfo& layer, std::vector<std::uint8_t>& rgba);
     // A buffer for ReadRgbaInto that lives with the document: callers that cut one layer after
     // another share it instead of mapping fresh memory for every layer. Freed by Dispose.
     std::vector<std::uint8_t>& LayerBuffer() { return layerBuffer_; }
@@ -123,6 +125,8 @@ class PsdDocument {
     static Opened OpenSource(std::unique_ptr<PsdSource> source);
 
     void ReadStructure();
+    // ReadRgbaInto's work; throws PsdError, which ReadRgbaInto hands back as its result.
+    bool DecodeInto(const PsdLayerInfo& layer, std::vector<std::uint8_t>& rgba);
     PsdLayerInfo ReadLayerRecord();
     std::string ReadPascalName();
     std::string ReadFourCC();

@@ -87,7 +87,10 @@ void TemplateSheet::MatchBounds(const PsdDocument* doc, const PsdLayerInfo* laye
     if (!spansCanvas) return;
     // The document reads pixels but keeps no state a caller could see; the pointer is only const
     // so that matching can be offered on a const document.
-    auto rgba = const_cast<PsdDocument*>(doc)->ReadRgba(*layer);
+    PsdDocument::Pixels read = const_cast<PsdDocument*>(doc)->ReadRgba(*layer);
+    // A layer that cannot be read stops the import that is matching it.
+    if (!read) throw read.Failed();
+    const auto& rgba = read.Value();
     if (!rgba) return;
     int x, y, r, b;
     if (PsdPixels::ContentBounds(*rgba, layer->Width(), layer->Height(), x, y, r, b)) {
@@ -192,7 +195,9 @@ std::vector<PsdGarment> TemplateSheet::Rebuild(const PsdDocument& doc) const {
 
 std::uint32_t TemplateSheet::Fingerprint(const PsdDocument* doc, const PsdLayerInfo* layer) {
     if (!doc || !layer || !layer->HasPixels()) return 0;
-    auto rgba = const_cast<PsdDocument*>(doc)->ReadRgba(*layer);
+    PsdDocument::Pixels read = const_cast<PsdDocument*>(doc)->ReadRgba(*layer);
+    if (!read) throw read.Failed(); // as in MatchBounds
+    const auto& rgba = read.Value();
     if (!rgba || rgba->size() < 4) return 0;
     std::uint32_t w = static_cast<std::uint32_t>(layer->Width());
     std::uint32_t h = static_cast<std::uint32_t>(layer->Height());

@@ -172,7 +172,7 @@ TEST(PsdClothingBuilder, LayersFromADocument) {
     auto doc = PsdDocument::OpenBytes(w.Write()).Value();
     PsdClothingBuilder::OwnedTextures owned;
     for (int i : {0, 1}) {
-        Made blank{PsdClothingBuilder::CreateSprite(*doc, &doc->Layers()[i], &owned, false)};
+        Made blank{PsdClothingBuilder::CreateSprite(*doc, &doc->Layers()[i], &owned, false).Value()};
         ASSERT_TRUE(blank.sprite);
         EXPECT_EQ(blank.sprite->Name(), "blank");
         EXPECT_FALSE(PsdClothingBuilder::IsPlate(blank.sprite));
@@ -181,14 +181,42 @@ TEST(PsdClothingBuilder, LayersFromADocument) {
         ASSERT_TRUE(ImportedSave::Get().TryGetFrame(blank.sprite, a, s));
         EXPECT_EQ(s, (Vector2{1, 1}));
     }
-    Made patch{PsdClothingBuilder::CreateSprite(*doc, &doc->Layers()[2], &owned, false)};
+    Made patch{PsdClothingBuilder::CreateSprite(*doc, &doc->Layers()[2], &owned, false).Value()};
     EXPECT_EQ(patch.sprite->GetTexture()->Width(), 6);
     Vector2 a, s;
     ASSERT_TRUE(ImportedSave::Get().TryGetFrame(patch.sprite, a, s));
     EXPECT_EQ(a, (Vector2{4 + 3 - 16, 16 - (6 + 1.5f)}));
     EXPECT_EQ(owned.size(), 3u) << "every texture made is handed to the owner list";
-    EXPECT_FALSE(PsdClothingBuilder::CreateSprite(*doc, &doc->Layers()[3], nullptr, false)) << "group marker";
-    EXPECT_FALSE(PsdClothingBuilder::CreateSprite(*doc, nullptr, nullptr, false));
+    EXPECT_FALSE(PsdClothingBuilder::CreateSprite(*doc, &doc->Layers()[3], nullptr, false).Value())
+        << "group marker";
+    EXPECT_FALSE(PsdClothingBuilder::CreateSprite(*doc, nullptr, nullptr, false).Value());
+}
+
+// A layer the reader cannot decode gives the reader's own error, for the import to show; the
+// layers after it still cut, until the document is closed.
+TEST(PsdClothingBuilder, UnreadableLayersPassTheReadersErrorUp) {
+    PsdWriter w;
+    w.width = w.height = 8;
+    PsdWriter::Layer zip = PsdWriter::Solid("zip", 0, 0, 4, 4, 1, 2, 3, 255);
+    zip.channels[0].compression = 2;
+    zip.channels[0].payload = {0x78, 0x9C, 1, 2};
+    w.layers = {zip, PsdWriter::Solid("fine", 1, 1, 2, 2, 9, 9, 9, 255)};
+    auto doc = PsdDocument::OpenBytes(w.Write()).Value();
+    auto expectRefused = [&](int layer, PsdErrorKind kind, const std::string& message) {
+        PsdClothingBuilder::LayerSprite made =
+            PsdClothingBuilder::CreateSprite(*doc, &doc->Layers()[layer], nullptr, false);
+        ASSERT_FALSE(made) << layer;
+        EXPECT_EQ(made.Error().Kind(), kind) << layer;
+        EXPECT_EQ(std::string(made.Error().what()), message) << layer;
+    };
+    expectRefused(0, PsdErrorKind::NotSupported, "这个 PSD 的图层用了压缩方式 2，当前只读未压缩和 RLE。");
+    {
+        Made fine{PsdClothingBuilder::CreateSprite(*doc, &doc->Layers()[1], nullptr, false).Value()};
+        ASSERT_TRUE(fine.sprite);
+        EXPECT_EQ(fine.sprite->GetTexture()->Width(), 2);
+    }
+    doc->Dispose();
+    expectRefused(1, PsdErrorKind::FileAccess, "PSD 文件已经关闭了。");
 }
 
 TEST(PsdClothingBuilder, PicturesBeyondTheTextureLimitAreSkipped) {

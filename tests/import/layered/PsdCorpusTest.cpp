@@ -70,17 +70,16 @@ TEST(PsdCorpus, EveryFileOpensOrIsRefusedWithItsMessage) {
                     break;
                 }
             }
-            try {
-                auto pixels = doc->ReadRgba(layer);
-                if (pixels) {
-                    EXPECT_EQ(pixels->size(), std::size_t(layer.Width()) * std::size_t(layer.Height()) * 4);
-                    const auto plain = Velmora::Testing::PlainRgba(bytes, layer);
-                    EXPECT_TRUE(plain && *plain == *pixels) << layer.Name << ": not the plain rules' pixels";
-                    ++decoded;
-                }
-            } catch (const PsdError& e) {
+            const PsdDocument::Pixels read = doc->ReadRgba(layer);
+            if (!read) {
+                const PsdError& e = read.Error();
                 EXPECT_TRUE(zip && e.Kind() == PsdErrorKind::NotSupported) << layer.Name << ": " << e.what();
                 ++zipFailures;
+            } else if (const auto& pixels = read.Value()) {
+                EXPECT_EQ(pixels->size(), std::size_t(layer.Width()) * std::size_t(layer.Height()) * 4);
+                const auto plain = Velmora::Testing::PlainRgba(bytes, layer);
+                EXPECT_TRUE(plain && *plain == *pixels) << layer.Name << ": not the plain rules' pixels";
+                ++decoded;
             }
         }
         EXPECT_EQ(std::to_string(doc->Layers().size()), get("layers"));

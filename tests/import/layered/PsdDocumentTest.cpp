@@ -37,14 +37,20 @@ void ExpectError(const PsdError& e, PsdErrorKind kind, const std::string& messag
     }
 }
 
-// Runs f and checks it fails with kind and (when given) exactly message.
-void ExpectFailure(const std::function<void()>& f, PsdErrorKind kind, const std::string& message = {}) {
-    try {
-        f();
-        ADD_FAILURE() << "no failure";
-    } catch (const PsdError& e) {
-        ExpectError(e, kind, message);
+// Checks the read failed with kind and (when given) exactly message.
+void ExpectFailure(const PsdDocument::Pixels& read, PsdErrorKind kind, const std::string& message = {}) {
+    ASSERT_FALSE(read) << "no failure";
+    ExpectError(read.Error(), kind, message);
+}
+
+// The layer's pixels (none for a layer without area); a failed read fails the test.
+std::optional<std::vector<std::uint8_t>> Pixels(PsdDocument& doc, const PsdLayerInfo& layer) {
+    PsdDocument::Pixels read = doc.ReadRgba(layer);
+    if (!read) {
+        ADD_FAILURE() << "read failed: " << read.Error().what();
+        return std::nullopt;
     }
+    return std::move(read).Value();
 }
 
 // Checks the open was refused with kind and (when given) exactly message.
@@ -169,21 +175,21 @@ void ReadRunLengthLayersAsThePlainRulesSay() {
         std::vector<std::uint8_t> kept;
         for (const PsdLayerInfo& layer : doc->Layers()) {
             const auto expected = PlainRgba(bytes, layer);
-            try {
-                const auto fresh = doc->ReadRgba(layer);
-                ASSERT_TRUE(fresh) << layer.Name;
-                EXPECT_TRUE(expected) << layer.Name << ": read past the end without failing";
-                if (expected) {
-                    EXPECT_EQ(*fresh, *expected) << layer.Name;
-                }
-                ASSERT_TRUE(doc->ReadRgbaInto(layer, kept));
-                EXPECT_EQ(kept, *fresh) << layer.Name;
-                ++layers;
-            } catch (const PsdError& e) {
-                EXPECT_EQ(e.Kind(), PsdErrorKind::EndOfData) << layer.Name;
+            const PsdDocument::Pixels fresh = doc->ReadRgba(layer);
+            if (!fresh) {
+                EXPECT_EQ(fresh.Error().Kind(), PsdErrorKind::EndOfData) << layer.Name;
                 EXPECT_FALSE(expected) << layer.Name << ": failed where the rules read it";
                 ++failures;
+                continue;
             }
+            ASSERT_TRUE(fresh.Value()) << layer.Name;
+            EXPECT_TRUE(expected) << layer.Name << ": read past the end without failing";
+            if (expected) {
+                EXPECT_EQ(*fresh.Value(), *expected) << layer.Name;
+            }
+            ASSERT_TRUE(doc->ReadRgbaInto(layer, kept) == true);
+            EXPECT_EQ(kept, *fresh.Value()) << layer.Name;
+            ++layers;
         }
     }
     EXPECT_GT(layers, 150);
@@ -303,10 +309,10 @@ TEST(PsdDocument, DecodesRawRleAndMixedChannels) {
         EXPECT_TRUE(layer.HasPixels());
         EXPECT_EQ(layer.Width(), w);
         EXPECT_EQ(layer.Height(), h);
-        auto pixels = doc->ReadRgba(layer);
+        auto pixels = Pixels(*doc, layer);
         ASSERT_TRUE(pixels) << layer.Name;
         EXPECT_EQ(*pixels, rgba) << layer.Name;
-        EXPECT_EQ(*doc->ReadRgba(layer), rgba) << "every call decodes anew";
+        EXPECT_EQ(*Pixels(*doc, layer), rgba) << "every call decodes anew";
     }
     EXPECT_EQ(doc->Layers()[1].Left, -3);
     EXPECT_EQ(doc->Layers()[1].Top, -4);
@@ -330,11 +336,11 @@ TEST(PsdDocument, ChannelSelection) {
     file.layers.push_back(oneByte);
     auto doc = OpenW(file);
     using V = std::vector<std::uint8_t>;
-    EXPECT_EQ(*doc->ReadRgba(doc->Layers()[0]), (V{10, 30, 0, 255, 20, 40, 0, 255}));
-    EXPECT_EQ(*doc->ReadRgba(doc->Layers()[1]), (V{7, 0, 0, 255, 8, 0, 0, 255})); // zip mask not read
-    EXPECT_EQ(*doc->ReadRgba(doc->Layers()[2]), (V{0, 5, 0, 255, 0, 6, 0, 255}));
+    EXPECT_EQ(*Pixels(*doc, doc->Layers()[0]), (V{10, 30, 0, 255, 20, 40, 0, 255}));
+    EXPECT_EQ(*Pixels(*doc, doc->Layers()[1]), (V{7, 0, 0, 255, 8, 0, 0, 255})); // zip mask not read
+    EXPECT_EQ(*Pixels(*doc, doc->Layers()[2]), (V{0, 5, 0, 255, 0, 6, 0, 255}));
     EXPECT_EQ(doc->Layers()[3].Channels[0].DataLength, 1u);
-    EXPECT_EQ(*doc->ReadRgba(doc->Layers()[3]), (V{0, 5, 0, 255, 0, 6, 0, 255}));
+    EXPECT_EQ(*Pixels(*doc, doc->Layers()[3]), (V{0, 5, 0, 255, 0, 6, 0, 255}));
 }
 
 TEST(PsdDocument, UnsupportedCompressionFailsAtFirstPixelRead) {
@@ -345,9 +351,9 @@ TEST(PsdDocument, UnsupportedCompressionFailsAtFirstPixelRead) {
         file.layers.push_back(l);
         file.layers.push_back(PsdWriter::Solid("fine", 0, 0, 4, 4, 1, 2, 3, 4));
         auto doc = OpenW(file); // opening does not look at pixels
-        ExpectFailure([&] { doc->ReadRgba(doc->Layers()[0]); }, PsdErrorKind::NotSupported,
+        ExpectFailure(doc->ReadRgba(doc->Layers()[0]), PsdErrorKind::NotSupported,
                       "这个 PSD 的图层用了压缩方式 " + std::to_string(code) + "，当前只读未压缩和 RLE。");
-        EXPECT_TRUE(doc->ReadRgba(doc->Layers()[1]));
+        EXPECT_TRUE(Pixels(*doc, doc->Layers()[1]));
     }
 }
 
@@ -364,7 +370,7 @@ TEST(PsdDocument, RunLengthRowRules) {
     l.channels = {Payload(0, 1, rle)};
     file.layers.push_back(l);
     auto doc = OpenW(file);
-    auto px = doc->ReadRgba(doc->Layers()[0]);
+    auto px = Pixels(*doc, doc->Layers()[0]);
     ASSERT_TRUE(px);
     std::vector<std::uint8_t> red;
     for (std::size_t i = 0; i < px->size(); i += 4)
@@ -378,7 +384,7 @@ TEST(PsdDocument, RunLengthRowRules) {
     PsdWriter f2;
     f2.layers.push_back(l);
     auto d2 = OpenW(f2);
-    auto p2 = d2->ReadRgba(d2->Layers()[0]);
+    auto p2 = Pixels(*d2, d2->Layers()[0]);
     EXPECT_EQ((*p2)[0], 7);
     EXPECT_EQ((*p2)[4], 8);
     EXPECT_EQ((*p2)[8], 6);
@@ -435,7 +441,7 @@ TEST(PsdDocument, GroupMarkersAndTaggedBlocks) {
     EXPECT_EQ(L[8].Name, "past");
     EXPECT_EQ(L[9].Section, 0);
     EXPECT_EQ(L[10].Name, "after"); // the next record is read from its own start
-    EXPECT_EQ(*doc->ReadRgba(L[10]), (std::vector<std::uint8_t>{0, 0, 0, 255}));
+    EXPECT_EQ(*Pixels(*doc, L[10]), (std::vector<std::uint8_t>{0, 0, 0, 255}));
 }
 
 TEST(PsdDocument, UnicodeNames) {
@@ -490,11 +496,11 @@ TEST(PsdDocument, LayersWithoutArea) {
     huge.bottom = 1;
     file.layers.push_back(huge);
     auto doc = OpenW(file);
-    EXPECT_FALSE(doc->ReadRgba(doc->Layers()[0]));
+    EXPECT_FALSE(Pixels(*doc, doc->Layers()[0]));
     EXPECT_EQ(doc->Layers()[1].Width(), 0);
-    EXPECT_FALSE(doc->ReadRgba(doc->Layers()[1]));
+    EXPECT_FALSE(Pixels(*doc, doc->Layers()[1]));
     EXPECT_EQ(doc->Layers()[2].Width(), INT32_MAX);
-    ExpectFailure([&] { doc->ReadRgba(doc->Layers()[2]); }, PsdErrorKind::TooLarge);
+    ExpectFailure(doc->ReadRgba(doc->Layers()[2]), PsdErrorKind::TooLarge);
 }
 
 TEST(PsdDocument, HostileSizesAreRefusedBeforeAllocating) {
@@ -504,7 +510,7 @@ TEST(PsdDocument, HostileSizesAreRefusedBeforeAllocating) {
         l.channels = {Payload(0, 1, {0, 0})};
         file.layers.push_back(l);
         auto doc = OpenW(file);
-        ExpectFailure([&] { doc->ReadRgba(doc->Layers()[0]); }, PsdErrorKind::TooLarge,
+        ExpectFailure(doc->ReadRgba(doc->Layers()[0]), PsdErrorKind::TooLarge,
                       "这个 PSD 有个图层太大（" + std::to_string(w) + "×" + std::to_string(h) +
                           "），当前最多只读每边 30000、共 8192×8192 像素的图层。");
     };
@@ -522,8 +528,8 @@ TEST(PsdDocument, HostileSizesAreRefusedBeforeAllocating) {
     rle.channels = {Payload(0, 1, {0, 1})};
     file.layers.push_back(rle);
     auto doc = OpenW(file);
-    ExpectFailure([&] { doc->ReadRgba(doc->Layers()[0]); }, PsdErrorKind::EndOfData);
-    ExpectFailure([&] { doc->ReadRgba(doc->Layers()[1]); }, PsdErrorKind::EndOfData);
+    ExpectFailure(doc->ReadRgba(doc->Layers()[0]), PsdErrorKind::EndOfData);
+    ExpectFailure(doc->ReadRgba(doc->Layers()[1]), PsdErrorKind::EndOfData);
 
     // A Unicode name longer than the rest of the file.
     PsdWriter names;
@@ -544,7 +550,7 @@ TEST(PsdDocument, ReadsAFullLayerOfAnEightKCanvas) {
     l.channels = {Payload(0, 1, counts), Payload(-1, 1, counts)};
     file.layers.push_back(l);
     auto doc = OpenW(file);
-    std::optional<std::vector<std::uint8_t>> rgba = doc->ReadRgba(doc->Layers()[0]);
+    std::optional<std::vector<std::uint8_t>> rgba = Pixels(*doc, doc->Layers()[0]);
     ASSERT_TRUE(rgba);
     EXPECT_EQ(rgba->size(), std::size_t(8192) * 8192 * 4);
     EXPECT_EQ(std::count(rgba->begin(), rgba->end(), 0), std::ptrdiff_t(rgba->size()));
@@ -604,10 +610,9 @@ TEST(PsdDocument, TruncationAnywhereFailsCleanly) {
         ASSERT_EQ(doc->Layers().size(), 4u) << cut;
         bool failed = false;
         for (const auto& layer : doc->Layers()) {
-            try {
-                doc->ReadRgba(layer);
-            } catch (const PsdError& e) {
-                EXPECT_EQ(e.Kind(), PsdErrorKind::EndOfData) << cut;
+            const PsdDocument::Pixels read = doc->ReadRgba(layer);
+            if (!read) {
+                EXPECT_EQ(read.Error().Kind(), PsdErrorKind::EndOfData) << cut;
                 failed = true;
             }
         }
@@ -625,11 +630,11 @@ TEST(PsdDocument, OpensFilesAndReadsLayersLargerThanOneWindow) {
     file.layers.push_back(PsdWriter::Pixels("rle", 0, 0, w, h, rgba, 1));
     std::string path = file.WriteTemp("window");
     auto doc = PsdDocument::Open(path).Value();
-    EXPECT_EQ(*doc->ReadRgba(doc->Layers()[1]), rgba);
-    EXPECT_EQ(*doc->ReadRgba(doc->Layers()[0]), rgba);
+    EXPECT_EQ(*Pixels(*doc, doc->Layers()[1]), rgba);
+    EXPECT_EQ(*Pixels(*doc, doc->Layers()[0]), rgba);
     doc->Dispose();
     doc->Dispose(); // safe twice
-    ExpectFailure([&] { doc->ReadRgba(doc->Layers()[0]); }, PsdErrorKind::FileAccess);
+    ExpectFailure(doc->ReadRgba(doc->Layers()[0]), PsdErrorKind::FileAccess);
     std::remove(path.c_str());
 }
 
@@ -649,8 +654,8 @@ TEST(PsdDocument, ReadsLayersIntoAKeptBuffer) {
     const std::uint8_t* memory = nullptr;
     for (std::size_t i = 0; i < doc->Layers().size(); ++i) {
         const PsdLayerInfo& layer = doc->Layers()[i];
-        std::optional<std::vector<std::uint8_t>> fresh = doc->ReadRgba(layer);
-        ASSERT_EQ(doc->ReadRgbaInto(layer, kept), fresh.has_value()) << layer.Name;
+        std::optional<std::vector<std::uint8_t>> fresh = Pixels(*doc, layer);
+        ASSERT_TRUE(doc->ReadRgbaInto(layer, kept) == fresh.has_value()) << layer.Name;
         if (!fresh) {
             EXPECT_TRUE(kept.empty());
             continue;
